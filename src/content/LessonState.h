@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quenlark {
+
+/// The lesson-wide variables: zero or empty when the program starts.
+struct TLessonState
+{
+    /// Questions that the last opened lesson file filled.
+    std::int32_t QuestionCount = 0;
+    /// Slot 1 to 5 that holds the right answer of the question on screen; 0 when it has none.
+    std::int32_t CorrectSlot = 0;
+    /// Index of the question on screen.
+    std::int32_t CurrentIndex = 0;
+    /// Index of the question last answered right.
+    std::int32_t PrevIndex = 0;
+    /// Next question index in file order.
+    std::int32_t SeqIndex = 0;
+    std::int32_t RightCount = 0;
+    std::int32_t WrongCount = 0;
+    /// Always RightCount + WrongCount.
+    std::int32_t AttemptCount = 0;
+    /// The configured number of questions as last read, and the countdown of a running lesson.
+    std::int32_t RemainingCount = 0;
+
+    /// "Random", "GoLesson", or empty until the settings have once said which.
+    std::string OrderMode;
+    /// The first line of the settings file, exactly as read.
+    std::string RandomFlag;
+    /// The settings file's full path, formed afresh by each settings operation.
+    std::string SettingsPath;
+};
+
+} // namespace quenlark

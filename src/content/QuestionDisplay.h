@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string_view>
+
+namespace quenlark {
+
+/// How an answer label is drawn.
+enum class AnswerStyle {
+    Bold,
+    BoldStruckOut,
+};
+
+/// What presenting a question needs of the main window. Texts are lesson bytes in the
+/// encoding of the loaded lesson; the window decodes them. Slots are numbered 1 to 5.
+class TQuestionDisplay
+{
+public:
+    virtual ~TQuestionDisplay() = default;
+
+    /// The question area KLabel21.
+    virtual void SetQuestionText(std::string_view text) = 0;
+    /// The answer labels Label11 .. Label15.
+    virtual void SetAnswerText(int slot, std::string_view text) = 0;
+    virtual void SetAnswerStyle(int slot, AnswerStyle style) = 0;
+    /// The answer buttons Button1 .. Button5.
+    virtual void SetAnswerButtonVisible(int slot, bool visible) = 0;
+};
+
+} // namespace quenlark

@@ -1,0 +1,91 @@
+#include "content/QuestionTable.h"
+
+#include "content/LessonState.h"
+
+#include <algorithm>
+
+namespace quenlark {
+
+namespace {
+
+const TQuestionRecord kEmptyRecord{};
+
+} // namespace
+
+const TQuestionRecord &TQuestionTable::operator[](std::int32_t index) const noexcept
+{
+    if (index < 0 || index >= LoadedCount())
+        return kEmptyRecord;
+    return m_records[static_cast<std::size_t>(index)];
+}
+
+void TQuestionTable::SetAnswers(std::int32_t index, const std::array<std::string_view, 5> &answers) noexcept
+{
+    if (index >= 0 && index < LoadedCount())
+        m_records[static_cast<std::size_t>(index)].Answers = answers;
+}
+
+std::int32_t TQuestionTable::Size() const noexcept
+{
+    return std::max(kMinRecordCount, LoadedCount());
+}
+
+void TQuestionTable::Clear() noexcept
+{
+    m_records.clear();
+    m_records.shrink_to_fit();
+    m_bytes.clear();
+    m_bytes.shrink_to_fit();
+    m_encoding = TextEncoding::Windows1251;
+    m_lineEnds = LineEnds::CarriageReturn;
+}
+
+TLessonText SplitLessonText(std::string_view bytes) noexcept
+{
+    std::string_view text = TextBeforeEndMark(bytes);
+    TextEncoding encoding;
+    if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+        text.remove_prefix(kUtf8Bom.size());
+        encoding = TextEncoding::Utf8;
+    } else {
+        encoding = DetectEncoding(text);
+    }
+    return {text, encoding, DetectLineEnds(text)};
+}
+
+std::int32_t TQuestionTable::Read(std::string bytes)
+{
+    Clear();
+    m_bytes = std::move(bytes);
+
+    const TLessonText lesson = SplitLessonText(m_bytes);
+    m_encoding = lesson.Encoding;
+    m_lineEnds = lesson.Ends;
+
+    LineReader reader(lesson.Text, lesson.Ends);
+    const auto cut = [&](std::string_view line) {
+        return line.substr(0, CutLength(line, kMaxTextLength, m_encoding));
+    };
+
+    // The end test comes only before the first line of a group: a group cut short by the
+    // end of the file keeps its missing lines as empty texts.
+    while (!reader.AtEnd()) {
+        TQuestionRecord &record = m_records.emplace_back();
+        record.QuestionText = cut(reader.ReadLine());
+        for (std::string_view &answer : record.Answers) {
+            const std::string_view line = reader.ReadLine();
+            if (line == kBlankSlot)
+                ++record.BlankCount;
+            answer = cut(line);
+        }
+    }
+    return LoadedCount();
+}
+
+void LoadLesson(const std::string &path, TQuestionTable &questions, TLessonState &state)
+{
+    questions.Clear();
+    state.QuestionCount = questions.Read(ReadFileBytes(path));
+}
+
+} // namespace quenlark

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quenlark {
+
+/// How the lines of a text end.
+enum class LineEnds {
+    /// A line ends at CR; an LF right after it belongs to the line end, any other LF is
+    /// an ordinary character. Every text that holds a CR is read this way.
+    CarriageReturn,
+    /// A line ends at LF: a text with no CR at all but with LFs was written on Unix.
+    LineFeed,
+};
+
+/// The whole contents of a file as bytes.
+/// @throws InOutError when the file cannot be opened or read.
+std::string ReadFileBytes(const std::string& path);
+
+/// Whether something that is not a directory exists at path.
+bool FileExists(const std::string& path);
+
+/// Replaces the contents of the file at path with bytes, so that the old contents stay
+/// whole until the new ones are safely on disk: the bytes go to a temporary file in the
+/// same folder, which is flushed and then renamed over path. On failure the temporary
+/// file is removed and the old file is left as it was.
+/// @throws InOutError naming the step that failed.
+void ReplaceFileContents(const std::string& path, std::string_view bytes);
+
+/// Creates the folder at path and its missing parents.
+/// @throws InOutError when a folder cannot be made (a regular file in the way, no access).
+void CreateFolders(const std::string& path);
+
+/// The text of file bytes: everything before the first byte 26 (Ctrl+Z).
+std::string_view TextBeforeEndMark(std::string_view bytes) noexcept;
+
+/// LineFeed when text holds no CR but at least one LF, else CarriageReturn.
+LineEnds DetectLineEnds(std::string_view text) noexcept;
+
+/// Reads a text line by line. A line read at the end of the text is empty; that is no error.
+class LineReader final
+{
+public:
+    /// Reads the text part of file bytes, with the line ends that the text itself shows.
+    explicit LineReader(std::string_view bytes) noexcept;
+    LineReader(std::string_view text, LineEnds ends) noexcept;
+
+    /// True when no byte is left to read.
+    bool AtEnd() const noexcept { return m_pos >= m_text.size(); }
+
+    /// The next line, without its line end; a view into the text given to the constructor.
+    std::string_view ReadLine() noexcept;
+
+    LineEnds lineEnds() const noexcept { return m_ends; }
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+    LineEnds m_ends;
+};
+
+} // namespace quenlark

@@ -1,0 +1,94 @@
+#include "settings/Settings.h"
+
+#include "content/LessonState.h"
+#include "runtime/Convert.h"
+#include "runtime/Errors.h"
+#include "runtime/TextFile.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace quenlark {
+
+namespace {
+
+constexpr std::string_view kFileName = "qk.ini";
+
+#ifndef _WIN32
+std::string HomeFolder()
+{
+    if (const char *home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return home;
+    if (const passwd *entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        return entry->pw_dir;
+    // No home to keep settings in: the path cannot be formed.
+    throw InOutError(3);
+}
+#endif
+
+std::string FolderOf(const std::string &path)
+{
+    return std::filesystem::path(path).parent_path().string();
+}
+
+} // namespace
+
+std::string SettingsPath()
+{
+#ifdef _WIN32
+    char directory[260] = {};
+    ::GetWindowsDirectoryA(directory, sizeof directory);
+    // The backslash comes even after a drive root that already ends in one.
+    return std::string(directory) + "\\" + std::string(kFileName);
+#else
+    std::string folder;
+    if (const char *config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
+        folder = config;
+    else
+        folder = HomeFolder() + "/.config";
+    return folder + "/quenlark/" + std::string(kFileName);
+#endif
+}
+
+void EnsureSettingsFile(TLessonState &state)
+{
+    state.SettingsPath = SettingsPath();
+    if (FileExists(state.SettingsPath))
+        return;
+    CreateFolders(FolderOf(state.SettingsPath));
+    ReplaceFileContents(state.SettingsPath, kDefaultSettings);
+    state.RemainingCount = 200;
+    state.OrderMode = kRandomOrder;
+}
+
+void ReadFromFile(TLessonState &state)
+{
+    state.SettingsPath = SettingsPath();
+    const std::string bytes = ReadFileBytes(state.SettingsPath);
+    LineReader reader(bytes);
+    state.RandomFlag = reader.ReadLine();
+    const std::string_view count = reader.ReadLine();
+
+    state.RemainingCount = StrToInt(count);
+    if (state.RandomFlag == "true")
+        state.OrderMode = kRandomOrder;
+    if (state.RandomFlag == "false")
+        state.OrderMode = kFileOrder;
+}
+
+void WriteSettings(TLessonState &state, bool randomOrder, std::int32_t questionCount)
+{
+    state.SettingsPath = SettingsPath();
+    const std::string bytes = std::string(randomOrder ? "true" : "false") + "\r\n" + IntToStr(questionCount) + "\r\n";
+    CreateFolders(FolderOf(state.SettingsPath));
+    ReplaceFileContents(state.SettingsPath, bytes);
+}
+
+} // namespace quenlark

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quenlark {
+
+struct TLessonState;
+
+/// Order modes, as TLessonState::OrderMode holds them.
+inline constexpr std::string_view kRandomOrder = "Random";
+inline constexpr std::string_view kFileOrder = "GoLesson";
+
+/// The settings file's contents when it is first made: "true" and "200", each line ended by CR LF.
+inline constexpr std::string_view kDefaultSettings = "true\r\n200\r\n";
+
+/// The settings file's full path, formed afresh on each call.
+/// On Windows: the Windows directory, a backslash and "qk.ini". Elsewhere the user's
+/// configuration folder: $XDG_CONFIG_HOME/quenlark/qk.ini when XDG_CONFIG_HOME is an
+/// absolute path, otherwise $HOME/.config/quenlark/qk.ini.
+std::string SettingsPath();
+
+/// Creates the settings file with its defaults when no file exists at SettingsPath()
+/// (a directory of that name does not count); then RemainingCount is 200 and OrderMode
+/// "Random". RandomFlag is left for the following ReadFromFile.
+/// @throws InOutError when the file cannot be made.
+void EnsureSettingsFile(TLessonState &state);
+
+/// Reads the settings file: line 1 into RandomFlag, line 2 as a number into
+/// RemainingCount, and OrderMode "Random" for a line 1 of exactly "true", "GoLesson" for
+/// exactly "false", unchanged otherwise.
+/// RandomFlag is set before line 2 is converted, OrderMode only after it.
+/// @throws InOutError when the file cannot be read, ConvertError when line 2 is no number.
+void ReadFromFile(TLessonState &state);
+
+/// Rewrites the settings file with the order ("true" for random) and the number of questions.
+/// Changes no setting in memory. A failed write leaves the old file as it was.
+/// @throws InOutError when the file cannot be written.
+void WriteSettings(TLessonState &state, bool randomOrder, std::int32_t questionCount);
+
+} // namespace quenlark

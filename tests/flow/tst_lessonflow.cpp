@@ -1,0 +1,339 @@
+#include "content/LessonState.h"
+#include "content/QuestionTable.h"
+#include "flow/LessonFlow.h"
+#include "runtime/Errors.h"
+#include "support/RecordingDisplay.h"
+#include "support/ScriptedRandom.h"
+#include "support/TestText.h"
+
+#include <QTest>
+
+using namespace quenlark;
+using quenlark::test::Bytes;
+using quenlark::test::RecordingDisplay;
+using quenlark::test::ResultShown;
+using quenlark::test::ScriptedRandom;
+
+namespace {
+
+const QByteArray kTitle = "Quenlark V 1.0b Work Preview";
+
+/// A lesson of n questions "Q0", "Q1", ..., each with the right answer "@R<i>" and two wrong ones.
+QByteArray Lesson(int n)
+{
+    QByteArray bytes;
+    for (int i = 0; i < n; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        bytes += "Q" + number + "\r\n@R" + number + "\r\nW" + number + "\r\nV" + number + "\r\n#\r\n#\r\n";
+    }
+    return bytes;
+}
+
+/// A lesson run against the recording display, with the settings file in a folder of its own.
+class Run final
+{
+public:
+    explicit Run(const QByteArray &settings, int questions = 3)
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        if (!settings.isNull())
+            WriteSettings(settings);
+        m_lessonPath = quenlark::test::WriteFile(m_config, "lesson.qk", Lesson(questions));
+    }
+
+    void WriteSettings(const QByteArray &bytes) const
+    {
+        QDir().mkpath(m_config.filePath("quenlark"));
+        QFile file(m_config.filePath("quenlark/qk.ini"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the settings file");
+    }
+    void RemoveSettings() const { QFile::remove(m_config.filePath("quenlark/qk.ini")); }
+
+    /// Start-up, first activation and the lesson file opened.
+    void Open()
+    {
+        flow.StartUp();
+        flow.FirstActivation();
+        flow.OpenLesson(m_lessonPath);
+    }
+
+    int WrongSlot() const { return state.CorrectSlot == 1 ? 2 : 1; }
+    void ClickRight() { flow.AnswerClick(state.CorrectSlot); }
+    void ClickWrong() { flow.AnswerClick(WrongSlot()); }
+
+    /// The question on screen without its line end.
+    QByteArray Question() const { return Bytes(display.questionText).chopped(2); }
+
+    std::string LessonPath() const { return m_lessonPath; }
+
+    QTemporaryDir m_config;
+    std::string m_lessonPath;
+    TQuestionTable questions;
+    TLessonState state;
+    ScriptedRandom random;
+    RecordingDisplay display;
+    TLessonFlow flow{questions, state, random, display};
+};
+
+} // namespace
+
+class TestLessonFlow final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startUp();
+    void startUpFailures();
+    void openingALesson();
+    void wholeRandomLesson();
+    void wholeFileOrderLesson();
+    void lessonsThatEndAtOnce_data();
+    void lessonsThatEndAtOnce();
+    void abortAndRestart();
+    void abortOnTheLastQuestion();
+    void negativeCountRunsUntilAborted();
+    void settingsUnreadableAtTheEnd();
+    void noOrderModePresentsNothing();
+};
+
+void TestLessonFlow::startUp()
+{
+    Run run(QByteArray{});
+    run.flow.StartUp();
+    QCOMPARE(Bytes(run.display.caption), kTitle);
+    QCOMPARE(run.display.Score(), std::string("0 0 0 0"));
+    QCOMPARE(run.display.commandEnabled[TCommand::N9], false);
+    QCOMPARE(run.random.randomized, 1);
+    QCOMPARE(run.state.RemainingCount, 200);
+    QCOMPARE(Bytes(run.state.OrderMode), QByteArray("Random"));
+    QCOMPARE(Bytes(run.state.RandomFlag), QByteArray("true"));
+
+    run.state.QuestionCount = 5;
+    run.flow.FirstActivation();
+    QCOMPARE(run.state.QuestionCount, 0);
+    QCOMPARE(run.display.Commands(), std::string("11000"));
+    QVERIFY(run.display.AllAnswerButtonsEnabled(false));
+}
+
+void TestLessonFlow::startUpFailures()
+{
+    // A damaged count: everything before the read is done.
+    Run damaged("false\r\nabc\r\n");
+    QVERIFY_THROWS_EXCEPTION(ConvertError, damaged.flow.StartUp());
+    QCOMPARE(Bytes(damaged.display.caption), kTitle);
+    QCOMPARE(damaged.display.Score(), std::string("0 0 0 0"));
+    QCOMPARE(Bytes(damaged.state.RandomFlag), QByteArray("false"));
+    QVERIFY(damaged.state.OrderMode.empty());
+
+    // The file cannot be made: the caption, the score and the seed stay as they were.
+    Run blocked(QByteArray{});
+    QDir().mkpath(blocked.m_config.filePath("quenlark/qk.ini"));
+    QVERIFY_THROWS_EXCEPTION(InOutError, blocked.flow.StartUp());
+    QVERIFY(blocked.display.caption.empty());
+    QVERIFY(blocked.display.score.empty());
+    QCOMPARE(blocked.random.randomized, 0);
+    QCOMPARE(blocked.state.RemainingCount, 0);
+    QVERIFY(blocked.state.OrderMode.empty());
+    blocked.flow.FirstActivation();
+    QCOMPARE(blocked.display.Commands(), std::string("11000"));
+}
+
+void TestLessonFlow::openingALesson()
+{
+    Run run("true\r\n4\r\n");
+    run.Open();
+    QCOMPARE(run.state.QuestionCount, 3);
+    QCOMPARE(Bytes(run.display.caption), kTitle + " | " + QByteArray::fromStdString(run.LessonPath()));
+    QCOMPARE(run.display.Commands(), std::string("11100"));
+    QCOMPARE(run.display.Score(), std::string("0 0 0 0"));
+
+    // A file that cannot be read leaves the count, the caption and Start as they were.
+    QVERIFY_THROWS_EXCEPTION(InOutError, run.flow.OpenLesson(run.LessonPath() + ".missing"));
+    QCOMPARE(run.state.QuestionCount, 3);
+    QCOMPARE(Bytes(run.display.caption), kTitle + " | " + QByteArray::fromStdString(run.LessonPath()));
+}
+
+void TestLessonFlow::wholeRandomLesson()
+{
+    Run run("true\r\n3\r\n");
+    run.Open();
+    run.random.Queue({2});
+    run.flow.StartLesson();
+
+    QCOMPARE(run.display.Commands(), std::string("00011"));
+    QVERIFY(run.display.AllAnswerButtonsEnabled(true));
+    QCOMPARE(run.display.remainingShown, (std::vector<std::string>{"0", "3", "2"}));
+    QCOMPARE(run.display.Score(), std::string("0 0 0 2"));
+    QCOMPARE(run.Question(), QByteArray("Q2"));
+    QCOMPARE(run.random.arguments.front(), 3);
+
+    const int wrong = run.WrongSlot();
+    run.ClickWrong();
+    run.ClickWrong();
+    QCOMPARE(run.display.Score(), std::string("0 2 2 2"));
+    QCOMPARE(run.display.answerStyle[wrong - 1], AnswerStyle::BoldStruckOut);
+
+    run.ClickRight();
+    QCOMPARE(run.state.PrevIndex, 2);
+    QCOMPARE(run.display.answerStyle[wrong - 1], AnswerStyle::Bold);
+    QCOMPARE(run.display.Score(), std::string("1 2 3 1"));
+    run.ClickRight();
+    QVERIFY(run.display.results.empty());
+    const QByteArray lastQuestion = run.Question();
+    const int lastIndex = run.state.CurrentIndex;
+    run.ClickRight();
+
+    QCOMPARE(run.display.results, (std::vector<ResultShown>{{3, 2, 5}}));
+    QCOMPARE(Bytes(run.display.questionWhileResult).chopped(2), lastQuestion);
+    QCOMPARE(RecordingDisplay::JoinScore(run.display.scoreWhileResult), std::string("3 2 5 0"));
+    QCOMPARE(Bytes(run.display.questionText), kTitle);
+    for (const std::string &label : run.display.answerText)
+        QVERIFY(label.empty());
+    QCOMPARE(run.display.Score(), std::string("0 0 0 3"));
+    QCOMPARE(run.display.Commands(), std::string("11101"));
+    QVERIFY(run.display.AllAnswerButtonsEnabled(false));
+    QCOMPARE(run.state.PrevIndex, lastIndex);
+    QCOMPARE(run.state.RemainingCount, 3);
+}
+
+void TestLessonFlow::wholeFileOrderLesson()
+{
+    Run run("false\r\n200\r\n", 4);
+    run.Open();
+    run.flow.StartLesson();
+    QCOMPARE(run.display.remainingShown, (std::vector<std::string>{"0", "4", "3"}));
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(run.Question(), "Q" + QByteArray::number(i));
+        QCOMPARE(run.display.Score(), std::to_string(i) + " 0 " + std::to_string(i) + " " + std::to_string(3 - i));
+        run.ClickRight();
+    }
+    QCOMPARE(run.display.results, (std::vector<ResultShown>{{4, 0, 4}}));
+    QCOMPARE(run.display.Score(), std::string("0 0 0 200"));
+
+    // The next start runs the same questions again from the first.
+    run.flow.StartLesson();
+    QCOMPARE(run.Question(), QByteArray("Q0"));
+}
+
+void TestLessonFlow::lessonsThatEndAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("questions");
+
+    QTest::newRow("file order, empty lesson") << QByteArray("false\r\n200\r\n") << 0;
+    QTest::newRow("random order, count 0") << QByteArray("true\r\n0\r\n") << 3;
+}
+
+void TestLessonFlow::lessonsThatEndAtOnce()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(int, questions);
+
+    Run run(settings, questions);
+    run.Open();
+    run.flow.StartLesson();
+    QCOMPARE(run.display.results, (std::vector<ResultShown>{{0, 0, 0}}));
+    QCOMPARE(run.display.Commands(), std::string("11101"));
+    QCOMPARE(Bytes(run.display.questionText), kTitle);
+}
+
+void TestLessonFlow::abortAndRestart()
+{
+    Run run("true\r\n5\r\n");
+    run.Open();
+    run.flow.StartLesson();
+    run.ClickRight();
+    run.ClickWrong();
+    run.flow.AbortLesson();
+
+    QCOMPARE(run.display.informations, (std::vector<std::string>{"Урок прерван!"}));
+    QCOMPARE(run.display.Commands(), std::string("11100"));
+    QVERIFY(run.display.AllAnswerButtonsEnabled(false));
+    QCOMPARE(Bytes(run.display.questionText), kTitle);
+    QCOMPARE(run.display.Score(), std::string("0 0 0 3"));
+    QVERIFY(run.display.results.empty());
+    const int prevIndex = run.state.PrevIndex;
+
+    // The new random lesson draws only what was left.
+    run.flow.StartLesson();
+    QCOMPARE(run.state.PrevIndex, prevIndex);
+    for (int i = 0; i < 3; ++i)
+        run.ClickRight();
+    QCOMPARE(run.display.results, (std::vector<ResultShown>{{3, 0, 3}}));
+    QCOMPARE(run.display.Score(), std::string("0 0 0 5"));
+}
+
+void TestLessonFlow::abortOnTheLastQuestion()
+{
+    Run run("true\r\n1\r\n");
+    run.Open();
+    run.flow.StartLesson();
+    QCOMPARE(run.display.Score(), std::string("0 0 0 0"));
+    run.flow.AbortLesson();
+
+    run.WriteSettings("false\r\n9\r\n");
+    run.flow.StartLesson();
+    QCOMPARE(run.display.results, (std::vector<ResultShown>{{0, 0, 0}}));
+    QCOMPARE(Bytes(run.state.OrderMode), QByteArray("GoLesson"));
+    QCOMPARE(run.display.Score(), std::string("0 0 0 9"));
+}
+
+void TestLessonFlow::negativeCountRunsUntilAborted()
+{
+    Run run("true\r\n-5\r\n");
+    run.Open();
+    run.flow.StartLesson();
+    for (int i = 0; i < 3; ++i)
+        run.ClickRight();
+    QCOMPARE(run.display.remainingShown, (std::vector<std::string>{"0", "-5", "-6", "-7", "-8", "-9"}));
+    QVERIFY(run.display.results.empty());
+    run.flow.AbortLesson();
+    QCOMPARE(run.display.Score(), std::string("0 0 0 -9"));
+}
+
+void TestLessonFlow::settingsUnreadableAtTheEnd()
+{
+    Run run("true\r\n1\r\n");
+    run.Open();
+    run.flow.StartLesson();
+    run.ClickWrong();
+    const QByteArray question = run.Question();
+    run.RemoveSettings();
+
+    try {
+        run.ClickRight();
+        QFAIL("the lesson ended without its settings");
+    } catch (const InOutError &error) {
+        QCOMPARE(quenlark::test::Bytes(error.message()), QByteArray("File not found"));
+    }
+    QVERIFY(run.display.results.empty());
+    QCOMPARE(run.display.Commands(), std::string("11101"));
+    QVERIFY(run.display.AllAnswerButtonsEnabled(false));
+    QCOMPARE(run.Question(), question);
+    QCOMPARE(run.display.Score(), std::string("1 1 2 0"));
+    QCOMPARE(run.state.RemainingCount, 0);
+
+    // The next random start ends at once and reads the settings again.
+    run.WriteSettings("true\r\n6\r\n");
+    run.flow.StartLesson();
+    QCOMPARE(run.display.results, (std::vector<ResultShown>{{0, 0, 0}}));
+    QCOMPARE(run.display.Score(), std::string("0 0 0 6"));
+}
+
+void TestLessonFlow::noOrderModePresentsNothing()
+{
+    Run run("maybe\r\n3\r\n");
+    run.Open();
+    QVERIFY(run.state.OrderMode.empty());
+    run.flow.StartLesson();
+    QCOMPARE(run.display.remainingShown.back(), std::string("2"));
+    QVERIFY(run.display.questionText.empty());
+    run.flow.AnswerClick(1);
+    run.flow.AnswerClick(2);
+    QCOMPARE(run.display.Score(), std::string("0 2 2 2"));
+    QVERIFY(run.display.results.empty());
+}
+
+QTEST_APPLESS_MAIN(TestLessonFlow)
+#include "tst_lessonflow.moc"

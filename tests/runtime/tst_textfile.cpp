@@ -1,0 +1,133 @@
+#include "runtime/Errors.h"
+#include "runtime/TextFile.h"
+#include "support/TestText.h"
+
+#include <QTest>
+
+#include <cerrno>
+
+using namespace quenlark;
+using quenlark::test::Bytes;
+using quenlark::test::Std;
+
+Q_DECLARE_METATYPE(quenlark::LineEnds)
+
+class TestTextFile final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsLines_data();
+    void readsLines();
+    void readingAtTheEndGivesEmptyLines();
+    void readErrors();
+    void errorMessages_data();
+    void errorMessages();
+};
+
+void TestTextFile::readsLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<LineEnds>("ends");
+
+    const auto cr = LineEnds::CarriageReturn;
+    QTest::newRow("empty") << QByteArray() << QList<QByteArray>{} << cr;
+    QTest::newRow("one line, no end") << QByteArray("abc") << QList<QByteArray>{"abc"} << cr;
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QList<QByteArray>{"a", "b"} << cr;
+    QTest::newRow("CR alone") << QByteArray("a\rb") << QList<QByteArray>{"a", "b"} << cr;
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\n") << QList<QByteArray>{"", ""} << cr;
+    QTest::newRow("LF after CR LF is a character") << QByteArray("a\r\n\nb") << QList<QByteArray>{"a", "\nb"} << cr;
+    QTest::newRow("LF before CR is a character") << QByteArray("a\nb\rc") << QList<QByteArray>{"a\nb", "c"} << cr;
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QList<QByteArray>{"a", "", "b"} << cr;
+    QTest::newRow("LF alone ends lines") << QByteArray("a\nb\n") << QList<QByteArray>{"a", "b"} << LineEnds::LineFeed;
+    QTest::newRow("LF alone, empty line") << QByteArray("a\n\nb") << QList<QByteArray>{"a", "", "b"}
+                                          << LineEnds::LineFeed;
+    QTest::newRow("byte 26 ends the text") << QByteArray("a\r\nb\x1a\r\nc") << QList<QByteArray>{"a", "b"} << cr;
+    QTest::newRow("byte 26 first") << QByteArray("\x1a" "a\r\n") << QList<QByteArray>{} << cr;
+    QTest::newRow("CR after byte 26 does not count")
+        << QByteArray("a\nb\x1a\r") << QList<QByteArray>{"a", "b"} << LineEnds::LineFeed;
+    QTest::newRow("NUL bytes are characters") << QByteArray("a\0b\r\n", 5) << QList<QByteArray>{QByteArray("a\0b", 3)}
+                                              << cr;
+}
+
+void TestTextFile::readsLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(LineEnds, ends);
+
+    const std::string text = Std(bytes);
+    LineReader reader(text);
+    QCOMPARE(reader.lineEnds(), ends);
+    QList<QByteArray> read;
+    while (!reader.AtEnd())
+        read << Bytes(reader.ReadLine());
+    QCOMPARE(read, lines);
+}
+
+void TestTextFile::readingAtTheEndGivesEmptyLines()
+{
+    LineReader reader(std::string_view("x\r\n"));
+    QCOMPARE(Bytes(reader.ReadLine()), QByteArray("x"));
+    QVERIFY(reader.AtEnd());
+    QCOMPARE(Bytes(reader.ReadLine()), QByteArray());
+    QCOMPARE(Bytes(reader.ReadLine()), QByteArray());
+}
+
+void TestTextFile::readErrors()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+
+    try {
+        ReadFileBytes(QFile::encodeName(dir.filePath("missing.qk")).toStdString());
+        QFAIL("a missing file was read");
+    } catch (const InOutError &error) {
+        QCOMPARE(error.code(), 2);
+        QCOMPARE(quenlark::test::Bytes(error.message()), QByteArray("File not found"));
+    }
+
+    try {
+        ReadFileBytes(QFile::encodeName(dir.path()).toStdString());
+        QFAIL("a directory was read");
+    } catch (const InOutError &error) {
+        QCOMPARE(quenlark::test::Bytes(error.message()), QByteArray("File access denied"));
+    }
+
+    const std::string path = quenlark::test::WriteFile(dir, "plain.qk", QByteArray("abc\x1a" "def", 7));
+    QCOMPARE(Bytes(ReadFileBytes(path)), QByteArray("abc\x1a" "def", 7));
+}
+
+void TestTextFile::errorMessages_data()
+{
+    QTest::addColumn<int>("err");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("ENOENT") << ENOENT << QByteArray("File not found");
+    QTest::newRow("ENOTDIR") << ENOTDIR << QByteArray("Invalid filename");
+    QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << QByteArray("Invalid filename");
+    QTest::newRow("EMFILE") << EMFILE << QByteArray("Too many open files");
+    QTest::newRow("EACCES") << EACCES << QByteArray("File access denied");
+    QTest::newRow("EROFS") << EROFS << QByteArray("File access denied");
+    QTest::newRow("EISDIR") << EISDIR << QByteArray("File access denied");
+    QTest::newRow("ENOSPC") << ENOSPC << QByteArray("Disk full");
+    QTest::newRow("EIO") << EIO << QByteArray("I/O error ") + QByteArray::number(EIO);
+    QTest::newRow("EFBIG") << EFBIG << QByteArray("I/O error ") + QByteArray::number(EFBIG);
+}
+
+void TestTextFile::errorMessages()
+{
+    QFETCH(int, err);
+    QFETCH(QByteArray, message);
+    try {
+        ThrowSystemError(err);
+    } catch (const InOutError &error) {
+        QCOMPARE(quenlark::test::Bytes(error.message()), message);
+    }
+    QCOMPARE(QByteArray(InOutMessage(100).c_str()), QByteArray("Read beyond end of file"));
+    QCOMPARE(QByteArray(InOutMessage(106).c_str()), QByteArray("Invalid numeric input"));
+}
+
+QTEST_APPLESS_MAIN(TestTextFile)
+#include "tst_textfile.moc"

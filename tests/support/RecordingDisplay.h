@@ -1,0 +1,114 @@
+#pragma once
+
+// A display for the lesson logic that remembers what the window would show.
+
+#include "flow/LessonDisplay.h"
+
+#include <array>
+#include <functional>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quenlark::test {
+
+struct ResultShown
+{
+    std::int32_t right;
+    std::int32_t wrong;
+    std::int32_t attempts;
+    bool operator==(const ResultShown &) const = default;
+};
+
+class RecordingDisplay final : public TLessonDisplay
+{
+public:
+    RecordingDisplay()
+    {
+        answerVisible.fill(true);
+        answerEnabled.fill(true);
+        answerStyle.fill(AnswerStyle::Bold);
+        for (const TCommand command : {TCommand::N4, TCommand::N5, TCommand::N6, TCommand::N7, TCommand::N9})
+            commandEnabled[command] = true;
+    }
+
+    void SetQuestionText(std::string_view text) override { questionText = text; }
+    void SetAnswerText(int slot, std::string_view text) override { answerText.at(slot - 1) = text; }
+    void SetAnswerStyle(int slot, AnswerStyle style) override { answerStyle.at(slot - 1) = style; }
+    void SetAnswerButtonVisible(int slot, bool visible) override { answerVisible.at(slot - 1) = visible; }
+    void SetCaption(std::string_view text) override { caption = text; }
+    void SetScoreText(TScoreLabel label, std::string_view text) override
+    {
+        score[label] = text;
+        if (label == TScoreLabel::Label10)
+            remainingShown.emplace_back(text);
+    }
+    void SetAnswerButtonEnabled(int slot, bool enabled) override { answerEnabled.at(slot - 1) = enabled; }
+    void SetCommandEnabled(TCommand command, bool enabled) override { commandEnabled[command] = enabled; }
+    void ShowInformation(std::string_view text) override
+    {
+        informations.emplace_back(text);
+        if (onModal)
+            onModal();
+    }
+    void ShowResultDialog(std::int32_t right, std::int32_t wrong, std::int32_t attempts) override
+    {
+        results.push_back({right, wrong, attempts});
+        // What the window shows while the result dialog is open.
+        questionWhileResult = questionText;
+        scoreWhileResult = score;
+        if (onModal)
+            onModal();
+    }
+
+    /// "enabled" for each of N4, N5, N6, N7, N9 in that order, as a string of 0 and 1.
+    std::string Commands() const
+    {
+        std::string flags;
+        for (const TCommand command : {TCommand::N4, TCommand::N5, TCommand::N6, TCommand::N7, TCommand::N9})
+            flags += commandEnabled.at(command) ? '1' : '0';
+        return flags;
+    }
+
+    /// Label6, Label7, Label8 and Label10, joined by spaces.
+    std::string Score() const { return JoinScore(score); }
+
+    static std::string JoinScore(const std::map<TScoreLabel, std::string> &values)
+    {
+        const auto value = [&](TScoreLabel label) {
+            const auto found = values.find(label);
+            return found == values.end() ? std::string("?") : found->second;
+        };
+        return value(TScoreLabel::Label6) + " " + value(TScoreLabel::Label7) + " " + value(TScoreLabel::Label8) + " "
+               + value(TScoreLabel::Label10);
+    }
+
+    bool AllAnswerButtonsEnabled(bool enabled) const
+    {
+        for (const bool state : answerEnabled) {
+            if (state != enabled)
+                return false;
+        }
+        return true;
+    }
+
+    std::string caption;
+    std::string questionText;
+    std::array<std::string, 5> answerText;
+    std::array<AnswerStyle, 5> answerStyle{};
+    std::array<bool, 5> answerVisible{};
+    std::array<bool, 5> answerEnabled{};
+    std::map<TCommand, bool> commandEnabled;
+    std::map<TScoreLabel, std::string> score;
+    std::vector<std::string> remainingShown;
+    std::vector<std::string> informations;
+    std::vector<ResultShown> results;
+    std::string questionWhileResult;
+    std::map<TScoreLabel, std::string> scoreWhileResult;
+    /// Runs while a modal box is "open".
+    std::function<void()> onModal;
+};
+
+} // namespace quenlark::test
