@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLabel>
+
+namespace quenlark {
+
+/// A one-line label sized to its text, on an opaque background, cut off at its parent's edge.
+/// Texts are shown as they are: no markup, no access keys.
+class TAutoLabel final : public QLabel
+{
+    Q_OBJECT
+
+public:
+    TAutoLabel(QWidget *parent, const QString &name, QPoint position, int height, const QFont &font,
+               const QColor &textColor, const QColor &background, const QString &text = {});
+
+    /// Shows text and fits the label's width to it.
+    void showText(const QString &text);
+};
+
+} // namespace quenlark

@@ -1,0 +1,44 @@
+#include "ui/CaptionLabel.h"
+
+#include <QPainter>
+
+namespace quenlark {
+
+namespace {
+
+constexpr int kTextFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs;
+
+} // namespace
+
+TCaptionLabel::TCaptionLabel(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+}
+
+void TCaptionLabel::setText(const QString &text)
+{
+    // A line ends at CR, at LF, or at the pair of them.
+    m_text = text;
+    m_text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    m_text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    setAccessibleName(m_text);
+    update();
+}
+
+int TCaptionLabel::textHeight() const
+{
+    return fontMetrics().boundingRect(QRect(0, 0, width(), 1 << 20), kTextFlags, m_text).height();
+}
+
+void TCaptionLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setClipRect(rect());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setFont(font());
+    painter.drawText(rect(), kTextFlags, m_text);
+}
+
+} // namespace quenlark
