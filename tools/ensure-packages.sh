@@ -18,3 +18,6 @@ ensure_packages() {
 
 # What every build of the program needs.
 QUENLARK_BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev fonts-wine)
+
+# What the fuzz targets need on top of a build: clang with libFuzzer and the sanitizers.
+QUENLARK_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
