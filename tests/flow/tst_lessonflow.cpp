@@ -86,6 +86,8 @@ private slots:
     void startUp();
     void startUpFailures();
     void openingALesson();
+    void failedOpenKeepsTheLesson_data();
+    void failedOpenKeepsTheLesson();
     void wholeRandomLesson();
     void wholeFileOrderLesson();
     void lessonsThatEndAtOnce_data();
@@ -152,6 +154,50 @@ void TestLessonFlow::openingALesson()
     QVERIFY_THROWS_EXCEPTION(InOutError, run.flow.OpenLesson(run.LessonPath() + ".missing"));
     QCOMPARE(run.state.QuestionCount, 3);
     QCOMPARE(Bytes(run.display.caption), kTitle + " | " + QByteArray::fromStdString(run.LessonPath()));
+}
+
+void TestLessonFlow::failedOpenKeepsTheLesson_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QByteArray>("message");
+
+    // What the user chose in the dialog, and what it has become by the time it is read.
+    QTest::newRow("deleted after the dialog") << "gone.qk" << QByteArray("File not found");
+    QTest::newRow("a folder") << "folder.qk" << QByteArray("File access denied");
+    QTest::newRow("below a regular file") << "lesson.qk/inner.qk" << QByteArray("Invalid filename");
+    // A file that opens but whose read fails: the kernel refuses to read this one at offset 0.
+    QTest::newRow("read fails") << "/proc/self/mem" << QByteArray("I/O error 5");
+}
+
+void TestLessonFlow::failedOpenKeepsTheLesson()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QByteArray, message);
+
+    Run run("true\r\n4\r\n");
+    run.Open();
+    const std::string gone = quenlark::test::WriteFile(run.m_config, "gone.qk", Lesson(5));
+    QVERIFY(QFile::remove(QFile::decodeName(gone.c_str())));
+    QVERIFY(QDir(run.m_config.path()).mkdir("folder.qk"));
+    const std::string caption = run.display.caption;
+    const std::string commands = run.display.Commands();
+
+    const QString path = QDir(run.m_config.path()).filePath(chosen);
+    try {
+        run.flow.OpenLesson(QFile::encodeName(path).toStdString());
+        QFAIL("the lesson was opened");
+    } catch (const InOutError &error) {
+        QCOMPARE(Bytes(error.message()), message);
+    }
+    QCOMPARE(run.state.QuestionCount, 3);
+    QCOMPARE(run.display.caption, caption);
+    QCOMPARE(run.display.Commands(), commands);
+    QCOMPARE(run.display.Score(), std::string("0 0 0 0"));
+
+    // The lesson file still opens, and a lesson runs from it.
+    run.flow.OpenLesson(run.LessonPath());
+    run.flow.StartLesson();
+    QCOMPARE(run.Question(), QByteArray("Q") + QByteArray::number(run.state.CurrentIndex));
 }
 
 void TestLessonFlow::wholeRandomLesson()

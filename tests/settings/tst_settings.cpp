@@ -24,9 +24,11 @@ private slots:
     void existingFileIsKept();
     void readsFiles_data();
     void readsFiles();
-    void missingFileKeepsTheSettings();
+    void failedReadKeepsTheSettings_data();
+    void failedReadKeepsTheSettings();
     void writesTheTwoLines_data();
     void writesTheTwoLines();
+    void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
     void unusablePaths_data();
     void unusablePaths();
@@ -175,17 +177,35 @@ void TestSettings::readsFiles()
     QCOMPARE(state.RemainingCount, remaining);
 }
 
-void TestSettings::missingFileKeepsTheSettings()
+void TestSettings::failedReadKeepsTheSettings_data()
 {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("message");
+
+    // Where the settings path leads: nowhere, or to a file that opens but whose read fails
+    // (the kernel refuses to read this one at offset 0).
+    QTest::newRow("missing") << QString() << QByteArray("File not found");
+    QTest::newRow("read fails") << "/proc/self/mem" << QByteArray("I/O error 5");
+}
+
+void TestSettings::failedReadKeepsTheSettings()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, message);
+
+    if (!target.isEmpty()) {
+        QVERIFY(QDir().mkpath(m_home->filePath("quenlark")));
+        QVERIFY(QFile::link(target, m_path));
+    }
     TLessonState state;
     state.OrderMode = "GoLesson";
     state.RemainingCount = 12;
     state.RandomFlag = "false";
     try {
         ReadFromFile(state);
-        QFAIL("a missing settings file was read");
+        QFAIL("the settings file was read");
     } catch (const InOutError &error) {
-        QCOMPARE(quenlark::test::Bytes(error.message()), QByteArray("File not found"));
+        QCOMPARE(quenlark::test::Bytes(error.message()), message);
     }
     QCOMPARE(Bytes(state.OrderMode), QByteArray("GoLesson"));
     QCOMPARE(state.RemainingCount, 12);
@@ -219,9 +239,21 @@ void TestSettings::writesTheTwoLines()
     QCOMPARE(QDir(m_home->filePath("quenlark")).entryList(QDir::Files), QStringList{"qk.ini"});
 }
 
+void TestSettings::failedWriteKeepsTheOldFile_data()
+{
+    QTest::addColumn<QByteArray>("before");
+
+    // A rewrite by the parameters dialog, and the creation of the defaults at start-up,
+    // which must not leave a half-written file behind (every later read would fail on it).
+    QTest::newRow("rewrite") << QByteArray("false\r\n35\r\n");
+    QTest::newRow("creation") << QByteArray();
+}
+
 void TestSettings::failedWriteKeepsTheOldFile()
 {
-    WriteSettingsFile("false\r\n35\r\n");
+    QFETCH(QByteArray, before);
+    if (!before.isNull())
+        WriteSettingsFile(before);
 
     // A child process that may write only a few bytes to any file: the write stops halfway.
     const pid_t child = fork();
@@ -232,7 +264,10 @@ void TestSettings::failedWriteKeepsTheOldFile()
         setrlimit(RLIMIT_FSIZE, &limit);
         try {
             TLessonState state;
-            WriteSettings(state, true, 123456789);
+            if (before.isNull())
+                EnsureSettingsFile(state);
+            else
+                WriteSettings(state, true, 123456789);
         } catch (const InOutError &error) {
             _exit(error.code() == EFBIG ? 42 : 1);
         }
@@ -243,8 +278,13 @@ void TestSettings::failedWriteKeepsTheOldFile()
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 42);
 
-    QCOMPARE(FileBytes(), QByteArray("false\r\n35\r\n"));
-    QCOMPARE(QDir(m_home->filePath("quenlark")).entryList(QDir::Files), QStringList{"qk.ini"});
+    const QStringList files = QDir(m_home->filePath("quenlark")).entryList(QDir::Files | QDir::Hidden);
+    if (before.isNull()) {
+        QCOMPARE(files, QStringList{});
+    } else {
+        QCOMPARE(FileBytes(), before);
+        QCOMPARE(files, QStringList{"qk.ini"});
+    }
 }
 
 void TestSettings::unusablePaths_data()
