@@ -3,12 +3,32 @@
 #include "content/LessonState.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quenlark {
 
 namespace {
 
 const TQuestionRecord kEmptyRecord{};
+
+/// The number of lines that a LineReader reads from text before it is at its end: one for
+/// each line end, and one more for text after the last line end.
+std::size_t LineCount(std::string_view text, LineEnds ends) noexcept
+{
+    const char terminator = ends == LineEnds::CarriageReturn ? '\r' : '\n';
+    std::size_t count = 0;
+    std::size_t rest = 0; // where the text after the last line end starts
+    const char *const begin = text.data();
+    while (const auto *found = static_cast<const char *>(
+               std::memchr(begin + rest, terminator, text.size() - rest))) {
+        ++count;
+        rest = static_cast<std::size_t>(found - begin) + 1;
+    }
+    // An LF right after the last CR belongs to its line end.
+    if (ends == LineEnds::CarriageReturn && count > 0 && rest < text.size() && text[rest] == '\n')
+        ++rest;
+    return count + (rest < text.size() ? 1 : 0);
+}
 
 } // namespace
 
@@ -61,6 +81,10 @@ std::int32_t TQuestionTable::Read(std::string bytes)
     const TLessonText lesson = SplitLessonText(m_bytes);
     m_encoding = lesson.Encoding;
     m_lineEnds = lesson.Ends;
+
+    // One allocation for all records: growing the vector record by record would copy the
+    // records of a large lesson several times over and touch twice the memory.
+    m_records.reserve((LineCount(lesson.Text, lesson.Ends) + 5) / 6);
 
     LineReader reader(lesson.Text, lesson.Ends);
     const auto cut = [&](std::string_view line) {
