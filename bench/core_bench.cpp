@@ -1,0 +1,104 @@
+// Speed of the lesson reader against a plain read of the same file, and of rgen per call.
+
+#include "BenchFiles.h"
+
+#include "content/LessonState.h"
+#include "content/QuestionDisplay.h"
+#include "content/QuestionPresenter.h"
+#include "content/QuestionTable.h"
+#include "runtime/Random.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace quenlark;
+
+namespace {
+
+/// LoadLesson of a generated lesson into a table that lives across the iterations, as the
+/// program's one table does.
+void LoadLessonFile(benchmark::State &state)
+{
+    const std::string path = bench::LessonFile(static_cast<std::int32_t>(state.range(0)));
+    TQuestionTable table;
+    TLessonState lesson;
+    for (auto _ : state) {
+        LoadLesson(path, table, lesson);
+        benchmark::DoNotOptimize(table[lesson.QuestionCount - 1].BlankCount);
+    }
+    if (lesson.QuestionCount != state.range(0))
+        state.SkipWithError("the lesson did not load whole");
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+/// The least any reader must do: read the same file into memory and find every line end
+/// with memchr.
+void ReadAndFindLineEnds(benchmark::State &state)
+{
+    const std::string path = bench::LessonFile(static_cast<std::int32_t>(state.range(0)));
+    std::int64_t lines = 0;
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        ::fstat(fd, &info);
+        const auto size = static_cast<std::size_t>(info.st_size);
+        const std::unique_ptr<char[]> bytes(new char[size]);
+        std::size_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::read(fd, bytes.get() + got, size - got);
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+
+        lines = 0;
+        const char *at = bytes.get();
+        const char *const end = at + got;
+        while (const auto *cr = static_cast<const char *>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)))) {
+            ++lines;
+            at = cr + 1;
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    if (lines != state.range(0) * 6)
+        state.SkipWithError("wrong number of lines");
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+/// A window that takes what rgen shows and does nothing with it.
+class NoScreen final : public TQuestionDisplay
+{
+public:
+    void SetQuestionText(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
+    void SetAnswerText(int, std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
+    void SetAnswerStyle(int, AnswerStyle) override {}
+    void SetAnswerButtonVisible(int, bool) override {}
+};
+
+/// One rgen call on a question of a realistic lesson of 10,001 questions, in random order.
+void Rgen(benchmark::State &state)
+{
+    TQuestionTable table;
+    TLessonState lesson;
+    LoadLesson(bench::LessonFile(kMinRecordCount), table, lesson);
+    StdRandomSource random(1);
+    NoScreen screen;
+    for (auto _ : state)
+        rgen(random.RandomBelow(lesson.QuestionCount), table, lesson, random, screen);
+    benchmark::DoNotOptimize(lesson.CorrectSlot);
+}
+
+} // namespace
+
+BENCHMARK(LoadLessonFile)->Arg(10001)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadAndFindLineEnds)->Arg(10001)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Rgen)->Unit(benchmark::kNanosecond);
+
+BENCHMARK_MAIN();

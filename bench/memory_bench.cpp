@@ -1,0 +1,98 @@
+// Heap taken by the question table: empty (10,001 empty records) and with a lesson of a
+// million questions loaded. Every allocation of this program is counted.
+
+#include "BenchFiles.h"
+
+#include "content/LessonState.h"
+#include "content/QuestionTable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <new>
+
+#include <malloc.h>
+
+namespace {
+
+std::size_t g_live = 0;
+std::size_t g_peak = 0;
+
+void *Allocate(std::size_t size)
+{
+    void *block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    g_live += ::malloc_usable_size(block);
+    g_peak = std::max(g_peak, g_live);
+    return block;
+}
+
+void Release(void *block) noexcept
+{
+    if (block == nullptr)
+        return;
+    g_live -= ::malloc_usable_size(block);
+    std::free(block);
+}
+
+} // namespace
+
+void *operator new(std::size_t size) { return Allocate(size); }
+void *operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void *block) noexcept { Release(block); }
+void operator delete[](void *block) noexcept { Release(block); }
+void operator delete(void *block, std::size_t) noexcept { Release(block); }
+void operator delete[](void *block, std::size_t) noexcept { Release(block); }
+
+using namespace quenlark;
+
+namespace {
+
+/// A table as the program starts with it: 10,001 empty records.
+void EmptyTable(benchmark::State &state)
+{
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::size_t before = g_live;
+        auto table = std::make_unique<TQuestionTable>();
+        benchmark::DoNotOptimize((*table)[kMinRecordCount - 1].BlankCount);
+        if (table->Size() != kMinRecordCount)
+            state.SkipWithError("the table does not hold 10,001 records");
+        bytes = g_live - before;
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+/// The same table after a lesson of a million questions was loaded, and again once it is emptied.
+void MillionQuestionTable(benchmark::State &state)
+{
+    const std::string path = bench::LessonFile(1000000);
+    std::size_t loaded = 0;
+    std::size_t peak = 0;
+    std::size_t emptied = 0;
+    for (auto _ : state) {
+        const std::size_t before = g_live;
+        g_peak = g_live;
+        auto table = std::make_unique<TQuestionTable>();
+        TLessonState lesson;
+        LoadLesson(path, *table, lesson);
+        loaded = g_live - before;
+        peak = g_peak - before;
+        table->Clear();
+        emptied = g_live - before;
+    }
+    const auto fileBytes = static_cast<double>(std::filesystem::file_size(path));
+    state.counters["bytes"] = static_cast<double>(loaded);
+    state.counters["peak_bytes"] = static_cast<double>(peak);
+    state.counters["file_bytes"] = fileBytes;
+    state.counters["bytes_per_question_beyond_file"] = (static_cast<double>(loaded) - fileBytes) / 1e6;
+    state.counters["bytes_after_clear"] = static_cast<double>(emptied);
+}
+
+} // namespace
+
+BENCHMARK(EmptyTable)->Iterations(1);
+BENCHMARK(MillionQuestionTable)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
