@@ -97,8 +97,10 @@ void Rgen(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(LoadLessonFile)->Arg(10001)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ReadAndFindLineEnds)->Arg(10001)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// CPU time (the process's, page faults included) is the measure: on a shared machine the
+// wall-clock time also holds the time that other programs took.
+BENCHMARK(LoadLessonFile)->Arg(10001)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAndFindLineEnds)->Arg(10001)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Rgen)->Unit(benchmark::kNanosecond);
 
 BENCHMARK_MAIN();
