@@ -15,13 +15,14 @@ namespace quenlark::test {
 class ModalAnswer final
 {
 public:
-    explicit ModalAnswer(std::function<void(QWidget *)> answer)
+    /// Answers the next modal window that inherits className (any window for nullptr).
+    explicit ModalAnswer(std::function<void(QWidget *)> answer, const char *className = nullptr)
         : m_answer(std::move(answer))
     {
         m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, className] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (modal == nullptr || modal == m_ignored)
+            if (modal == nullptr || modal == m_ignored || (className != nullptr && !modal->inherits(className)))
                 return;
             m_timer.stop();
             ++m_answered;
