@@ -203,6 +203,7 @@ void TestUnit1::startUpErrorBox()
         caption = box->windowTitle();
         QCOMPARE(box->icon(), QMessageBox::Critical);
         QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->buttons().constFirst()->text(), QString("OK"));
         box->accept();
     });
     const auto window = ShowWindow();
