@@ -27,12 +27,23 @@ namespace quenlark::fuzz {
             ::quenlark::fuzz::Fail(#condition, __FILE__, __LINE__);                                          \
     } while (false)
 
-/// A folder of its own under $TMPDIR (or /tmp), removed when the run ends normally.
+/// The folder for scratch files: $TMPDIR, else /dev/shm, else /tmp. A file system in memory
+/// matters: on ext4, rewriting a truncated file a thousand times a second waits for the disk.
+inline std::string ScratchParent()
+{
+    if (const char *tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0')
+        return tmp;
+    std::error_code ignored;
+    if (std::filesystem::is_directory("/dev/shm", ignored) && ::access("/dev/shm", W_OK) == 0)
+        return "/dev/shm";
+    return "/tmp";
+}
+
+/// A folder of its own for scratch files, removed when the run ends normally.
 inline const std::string &ScratchFolder()
 {
     static const std::string folder = [] {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quenlark-fuzz-XXXXXX";
+        std::string pattern = ScratchParent() + "/quenlark-fuzz-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr) {
             std::perror("mkdtemp");
             std::abort();
