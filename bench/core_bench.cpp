@@ -10,10 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,8 +40,9 @@ void LoadLessonFile(benchmark::State &state)
 }
 
 /// The least any reader must do: read the same file into memory and find every line end
-/// with memchr.
-void ReadAndFindLineEnds(benchmark::State &state)
+/// with memchr. With hugePages, the buffer gets the same advice that ReadFileBytes gives
+/// a large file's buffer, for a like-for-like comparison.
+void ReadAndFindLineEnds(benchmark::State &state, bool hugePages)
 {
     const std::string path = bench::LessonFile(static_cast<std::int32_t>(state.range(0)));
     std::int64_t lines = 0;
@@ -49,6 +52,14 @@ void ReadAndFindLineEnds(benchmark::State &state)
         ::fstat(fd, &info);
         const auto size = static_cast<std::size_t>(info.st_size);
         const std::unique_ptr<char[]> bytes(new char[size]);
+        if (hugePages) {
+            constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
+            const auto start = reinterpret_cast<std::uintptr_t>(bytes.get());
+            const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+            const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
+            if (last > first)
+                ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+        }
         std::size_t got = 0;
         while (got < size) {
             const ssize_t n = ::read(fd, bytes.get() + got, size - got);
@@ -100,7 +111,8 @@ void Rgen(benchmark::State &state)
 // CPU time (the process's, page faults included) is the measure: on a shared machine the
 // wall-clock time also holds the time that other programs took.
 BENCHMARK(LoadLessonFile)->Arg(10001)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadAndFindLineEnds)->Arg(10001)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadAndFindLineEnds, plain, false)->Arg(10001)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadAndFindLineEnds, huge_pages, true)->Arg(10001)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Rgen)->Unit(benchmark::kNanosecond);
 
 BENCHMARK_MAIN();
