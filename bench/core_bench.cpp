@@ -6,16 +6,15 @@
 #include "content/QuestionDisplay.h"
 #include "content/QuestionPresenter.h"
 #include "content/QuestionTable.h"
+#include "runtime/HugePages.h"
 #include "runtime/Random.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <cstring>
 #include <memory>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,14 +51,8 @@ void ReadAndFindLineEnds(benchmark::State &state, bool hugePages)
         ::fstat(fd, &info);
         const auto size = static_cast<std::size_t>(info.st_size);
         const std::unique_ptr<char[]> bytes(new char[size]);
-        if (hugePages) {
-            constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
-            const auto start = reinterpret_cast<std::uintptr_t>(bytes.get());
-            const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-            const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
-            if (last > first)
-                ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-        }
+        if (hugePages)
+            AdviseHugePages(bytes.get(), size);
         std::size_t got = 0;
         while (got < size) {
             const ssize_t n = ::read(fd, bytes.get() + got, size - got);

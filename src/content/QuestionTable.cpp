@@ -1,6 +1,7 @@
 #include "content/QuestionTable.h"
 
 #include "content/LessonState.h"
+#include "runtime/HugePages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -85,6 +86,7 @@ std::int32_t TQuestionTable::Read(std::string bytes)
     // One allocation for all records: growing the vector record by record would copy the
     // records of a large lesson several times over and touch twice the memory.
     m_records.reserve((LineCount(lesson.Text, lesson.Ends) + 5) / 6);
+    AdviseHugePages(m_records.data(), m_records.capacity() * sizeof(TQuestionRecord));
 
     LineReader reader(lesson.Text, lesson.Ends);
     const auto cut = [&](std::string_view line) {

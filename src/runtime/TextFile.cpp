@@ -1,15 +1,14 @@
 #include "runtime/TextFile.h"
 
 #include "runtime/Errors.h"
+#include "runtime/HugePages.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,23 +57,6 @@ void WriteAll(int fd, std::string_view bytes)
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-}
-
-/// Asks for huge pages (2 MB) behind the whole 2 MB blocks of a buffer that is about to be
-/// filled. Filling a large buffer costs a page fault per 4 KB page otherwise, and those
-/// faults, not the copying, take most of the time of reading a file of a hundred megabytes.
-/// Where the system has no huge pages, or gives them without being asked, nothing changes.
-void AdviseHugePages([[maybe_unused]] char *data, [[maybe_unused]] std::size_t size) noexcept
-{
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
-    // Only advice; a refusal changes nothing.
-    if (last > first)
-        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-#endif
 }
 
 } // namespace
