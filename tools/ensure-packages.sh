@@ -19,5 +19,6 @@ ensure_packages() {
 # What every build of the program needs.
 QUENLARK_BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev fonts-wine)
 
-# What ./test needs besides: the desktop-entry and AppStream validators and shared-mime-info.
-QUENLARK_TEST_PACKAGES=(desktop-file-utils appstream shared-mime-info)
+# What ./test needs besides: the desktop-entry and AppStream validators, shared-mime-info and
+# Qt's Russian texts.
+QUENLARK_TEST_PACKAGES=(desktop-file-utils appstream shared-mime-info qt6-translations-l10n)
