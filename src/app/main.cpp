@@ -1,7 +1,11 @@
+#include "ui/Unit1.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    quenlark::TForm1 form1;
+    form1.show();
+    return app.exec();
 }

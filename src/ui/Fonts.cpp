@@ -21,6 +21,8 @@ QFont Face(const QString &family, int pixelSize, bool bold)
     }
     font.setPixelSize(pixelSize);
     font.setBold(bold);
+    // The face's own hinting drops the breve of "й" and the dots of "ё" at some sizes.
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
@@ -29,7 +31,9 @@ QFont Face(const QString &family, int pixelSize, bool bold)
 void LoadApplicationFonts()
 {
     static const bool loaded = [] {
-        for (const char *file : {"tahoma.ttf", "tahomabd.ttf", "ms_sans_serif.ttf"})
+        // Not tahomabd.ttf: its strokes are no heavier than the regular face's, so bold
+        // text would not look bold. Without it the regular face is emboldened.
+        for (const char *file : {"tahoma.ttf", "ms_sans_serif.ttf"})
             QFontDatabase::addApplicationFont(QString::fromLatin1(kWineFontFolder) + QLatin1String(file));
         return true;
     }();
@@ -43,6 +47,10 @@ QFont Tahoma(int pixelSize, bool bold)
 
 QFont MsSansSerif(int pixelSize, bool bold)
 {
+    // The MS Sans Serif face draws one size only, and no bold: other sizes and bold text
+    // take Tahoma, its nearest relative.
+    if (bold || pixelSize != 11)
+        return Tahoma(pixelSize, bold);
     return Face(QStringLiteral("MS Sans Serif"), pixelSize, bold);
 }
 

@@ -1,0 +1,396 @@
+#include "ui/Unit1.h"
+
+#include "ui/AutoLabel.h"
+#include "ui/CaptionLabel.h"
+#include "ui/ErrorHandler.h"
+#include "ui/Fonts.h"
+#include "ui/GroupFrame.h"
+#include "ui/TextCodec.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace quenlark {
+
+namespace {
+
+const QColor kBackground(0x00, 0x40, 0x80);
+const QColor kCaptionColour(0xC4, 0xCB, 0x34);
+constexpr int kLabelHeight = 13;
+
+QString Utf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent)
+    , m_flow(Questions, State, m_random, *this)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Quenlark"));
+    setAcceptDrops(true);
+    BuildWindow();
+    BuildMenu();
+
+    // A fixed size; the window is centred on the screen.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildWindow()
+{
+    LoadApplicationFonts();
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(687, 426);
+    client->setFont(Tahoma(11));
+    QPalette colours = client->palette();
+    colours.setColor(QPalette::Window, kBackground);
+    client->setPalette(colours);
+    client->setAutoFillBackground(true);
+    setCentralWidget(client);
+
+    const QFont bold = Tahoma(11, true);
+
+    new TAutoLabel(client, QStringLiteral("Label1"), {218, 408}, kLabelHeight, bold, QColor(0xC0, 0xC0, 0xC0),
+                   kBackground, QString::fromUtf8("Quenlark — тренажёр тестов с выбором ответа, свободная программа"));
+
+    auto *groupBox1 = new TGroupFrame(client, QStringLiteral("GroupBox1"), {4, 2, 679, 133});
+    KLabel21 = new TCaptionLabel(groupBox1);
+    KLabel21->setObjectName(QStringLiteral("KLabel21"));
+    KLabel21->setGeometry(2, 15, 675, 116);
+    KLabel21->setFont(Tahoma(15, true));
+    QPalette white = KLabel21->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    KLabel21->setPalette(white);
+    KLabel21->setText(QStringLiteral("Quenlark V1.0b"));
+
+    auto *groupBox2 = new TGroupFrame(client, QStringLiteral("GroupBox2"), {6, 140, 679, 203});
+    constexpr std::array<int, 5> labelTops{22, 58, 96, 130, 166};
+    constexpr std::array<int, 5> buttonTops{18, 55, 92, 129, 163};
+    for (int slot = 1; slot <= 5; ++slot) {
+        const auto index = static_cast<std::size_t>(slot - 1);
+        auto *button = new QPushButton(groupBox2);
+        button->setObjectName(QStringLiteral("Button%1").arg(slot));
+        button->setGeometry(14, buttonTops[index], 27, 23);
+        m_answerButtons[index] = button;
+        m_answerLabels[index] = new TAutoLabel(groupBox2, QStringLiteral("Label%1").arg(10 + slot),
+                                               {48, labelTops[index]}, kLabelHeight, bold, Qt::white, kBackground);
+    }
+    connect(m_answerButtons[0], &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(m_answerButtons[1], &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(m_answerButtons[2], &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(m_answerButtons[3], &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(m_answerButtons[4], &QPushButton::clicked, this, &TForm1::Button5Click);
+    for (int slot = 1; slot < 5; ++slot)
+        setTabOrder(AnswerButton(slot), AnswerButton(slot + 1));
+
+    auto *groupBox3 = new TGroupFrame(client, QStringLiteral("GroupBox3"), {6, 344, 207, 79});
+    const auto caption = [&](const char *name, int top, const char *text) {
+        new TAutoLabel(groupBox3, QLatin1String(name), {6, top}, kLabelHeight, bold, kCaptionColour, kBackground,
+                       QString::fromUtf8(text));
+    };
+    caption("Label2", 10, "Правильно:");
+    caption("Label3", 24, "Неправильно:");
+    caption("Label4", 38, "Всего попыток:");
+    caption("Label9", 52, "Всего вопросов осталось:");
+    const auto value = [&](const char *name, int top, const QColor &colour) {
+        return new TAutoLabel(groupBox3, QLatin1String(name), {162, top}, kLabelHeight, bold, colour, kBackground,
+                              QLatin1String(name));
+    };
+    Label6 = value("Label6", 10, QColor(0x00, 0xFF, 0x00));
+    Label7 = value("Label7", 24, QColor(0xFF, 0x00, 0x00));
+    Label8 = value("Label8", 38, QColor(0xFF, 0xFF, 0x00));
+    Label10 = value("Label10", 52, QColor(0xFF, 0xFF, 0x00));
+
+    auto *groupBox4 = new TGroupFrame(client, QStringLiteral("GroupBox4"), {216, 344, 465, 63});
+    groupBox4->setFont(bold);
+}
+
+void TForm1::BuildMenu()
+{
+    QMenuBar *mainMenu = menuBar();
+    mainMenu->setObjectName(QStringLiteral("MainMenu1"));
+
+    QMenu *n1 = mainMenu->addMenu(QString::fromUtf8("Файл   "));
+    n1->setObjectName(QStringLiteral("N1"));
+    N4 = n1->addAction(QString::fromUtf8("Открыть"), this, &TForm1::N4Click);
+    N4->setObjectName(QStringLiteral("N4"));
+    N5 = n1->addAction(QString::fromUtf8("Параметры"));
+    N5->setObjectName(QStringLiteral("N5"));
+    n1->addSeparator()->setObjectName(QStringLiteral("N2"));
+    QAction *n3 = n1->addAction(QString::fromUtf8("Выход"), this, &TForm1::N3Click);
+    n3->setObjectName(QStringLiteral("N3"));
+    n3->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu *n8 = mainMenu->addMenu(QString::fromUtf8("Урок"));
+    n8->setObjectName(QStringLiteral("N8"));
+    N6 = n8->addAction(QString::fromUtf8("Начать урок"), this, &TForm1::N6Click);
+    N6->setObjectName(QStringLiteral("N6"));
+    N7 = n8->addAction(QString::fromUtf8("Прервать урок"), this, &TForm1::N7Click);
+    N7->setObjectName(QStringLiteral("N7"));
+    N9 = n8->addAction(QString::fromUtf8("Предыдущий ответ"));
+    N9->setObjectName(QStringLiteral("N9"));
+
+    QMenu *n10 = mainMenu->addMenu(QStringLiteral("Help"));
+    n10->setObjectName(QStringLiteral("N10"));
+    QAction *n11 = n10->addAction(QString::fromUtf8("Формат файла с уроком"));
+    n11->setObjectName(QStringLiteral("N11"));
+
+    QAction *n12 = mainMenu->addAction(QString::fromUtf8("О программе"));
+    n12->setObjectName(QStringLiteral("N12"));
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    // A name of a file that does not exist may be typed; reading it then says "File not found".
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    OpenDialog1->setNameFilter(QStringLiteral("Quenlark files (*.qk)"));
+    OpenDialog1->setDefaultSuffix(QStringLiteral("qk"));
+}
+
+void TForm1::FormCreate()
+{
+    RunHandler([this] { m_flow.StartUp(); });
+}
+
+void TForm1::FormActivate()
+{
+    m_flow.FirstActivation();
+    if (!m_startUpLesson.isEmpty()) {
+        QTimer::singleShot(0, this, [this, path = m_startUpLesson] { OpenLessonFile(path); });
+        m_startUpLesson.clear();
+    }
+}
+
+bool TForm1::event(QEvent *event)
+{
+    // The first activation happens once, as the window comes up; dialogs and message boxes
+    // that close later do not bring it back.
+    if (!m_activated && (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)) {
+        m_activated = true;
+        FormActivate();
+    }
+    return QMainWindow::event(event);
+}
+
+void TForm1::openAtStartUp(const QString &path)
+{
+    if (m_activated)
+        QTimer::singleShot(0, this, [this, path] { OpenLessonFile(path); });
+    else
+        m_startUpLesson = path;
+}
+
+void TForm1::OpenLessonFile(const QString &path)
+{
+    RunHandler([&] { m_flow.OpenLesson(EncodePath(path)); });
+}
+
+void TForm1::N3Click()
+{
+    close();
+}
+
+void TForm1::N4Click()
+{
+    RunHandler([this] {
+        if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+            return;
+        const QString path = OpenDialog1->selectedFiles().constFirst();
+        OpenDialog1->selectFile(path);
+        m_flow.OpenLesson(EncodePath(path));
+    });
+}
+
+void TForm1::N6Click()
+{
+    RunHandler([this] { m_flow.StartLesson(); });
+}
+
+void TForm1::N7Click()
+{
+    RunHandler([this] { m_flow.AbortLesson(); });
+}
+
+void TForm1::Button1Click()
+{
+    RunHandler([this] { m_flow.AnswerClick(1); });
+}
+
+void TForm1::Button2Click()
+{
+    RunHandler([this] { m_flow.AnswerClick(2); });
+}
+
+void TForm1::Button3Click()
+{
+    RunHandler([this] { m_flow.AnswerClick(3); });
+}
+
+void TForm1::Button4Click()
+{
+    RunHandler([this] { m_flow.AnswerClick(4); });
+}
+
+void TForm1::Button5Click()
+{
+    RunHandler([this] { m_flow.AnswerClick(5); });
+}
+
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    // Keys 1 to 5, on the top row or the keypad, press the answer button at that place.
+    // A held key answers once.
+    const int slot = event->key() - Qt::Key_0;
+    if (slot >= 1 && slot <= 5) {
+        QPushButton *button = AnswerButton(slot);
+        if (!event->isAutoRepeat() && button->isVisibleTo(this) && button->isEnabled())
+            button->click();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls() && event->mimeData()->urls().constFirst().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    const QString path = event->mimeData()->urls().constFirst().toLocalFile();
+    event->acceptProposedAction();
+    if (!N4->isEnabled()) {
+        ShowInformationBox(QString::fromUtf8("Идёт урок. Откройте файл после того, как урок закончится или будет прерван."));
+        return;
+    }
+    const QFileInfo file(path);
+    if (file.isDir()) {
+        ShowInformationBox(QString::fromUtf8("«%1» — это папка, а не файл урока.").arg(path));
+        return;
+    }
+    if (file.suffix().compare(QLatin1String("qk"), Qt::CaseInsensitive) != 0) {
+        ShowInformationBox(QString::fromUtf8("«%1» — не файл урока: у файлов уроков расширение .qk.").arg(path));
+        return;
+    }
+    OpenLessonFile(path);
+}
+
+void TForm1::ShowInformationBox(const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("InformationBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+QPushButton *TForm1::AnswerButton(int slot) const
+{
+    return m_answerButtons.at(static_cast<std::size_t>(slot - 1));
+}
+
+TAutoLabel *TForm1::AnswerLabel(int slot) const
+{
+    return m_answerLabels.at(static_cast<std::size_t>(slot - 1));
+}
+
+QAction *TForm1::CommandAction(TCommand command) const
+{
+    switch (command) {
+    case TCommand::N4: return N4;
+    case TCommand::N5: return N5;
+    case TCommand::N6: return N6;
+    case TCommand::N7: return N7;
+    case TCommand::N9: return N9;
+    }
+    return nullptr;
+}
+
+void TForm1::SetQuestionText(std::string_view text)
+{
+    KLabel21->setText(DecodeLessonText(text, Questions.Encoding()));
+}
+
+void TForm1::SetAnswerText(int slot, std::string_view text)
+{
+    const QString decoded = DecodeLessonText(text, Questions.Encoding());
+    AnswerLabel(slot)->showText(decoded);
+    AnswerButton(slot)->setAccessibleName(decoded);
+}
+
+void TForm1::SetAnswerStyle(int slot, AnswerStyle style)
+{
+    QFont font = AnswerLabel(slot)->font();
+    font.setStrikeOut(style == AnswerStyle::BoldStruckOut);
+    AnswerLabel(slot)->setFont(font);
+}
+
+void TForm1::SetAnswerButtonVisible(int slot, bool visible)
+{
+    AnswerButton(slot)->setVisible(visible);
+}
+
+void TForm1::SetCaption(std::string_view text)
+{
+    setWindowTitle(DecodePath(text));
+}
+
+void TForm1::SetScoreText(TScoreLabel label, std::string_view text)
+{
+    TAutoLabel *target = nullptr;
+    switch (label) {
+    case TScoreLabel::Label6: target = Label6; break;
+    case TScoreLabel::Label7: target = Label7; break;
+    case TScoreLabel::Label8: target = Label8; break;
+    case TScoreLabel::Label10: target = Label10; break;
+    }
+    target->showText(Utf8(text));
+}
+
+void TForm1::SetAnswerButtonEnabled(int slot, bool enabled)
+{
+    AnswerButton(slot)->setEnabled(enabled);
+}
+
+void TForm1::SetCommandEnabled(TCommand command, bool enabled)
+{
+    CommandAction(command)->setEnabled(enabled);
+}
+
+void TForm1::ShowInformation(std::string_view text)
+{
+    ShowInformationBox(Utf8(text));
+}
+
+void TForm1::ShowResultDialog(std::int32_t right, std::int32_t wrong, std::int32_t attempts)
+{
+    (void)right;
+    (void)wrong;
+    (void)attempts;
+}
+
+} // namespace quenlark

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "content/LessonState.h"
+#include "content/QuestionTable.h"
+#include "flow/LessonDisplay.h"
+#include "flow/LessonFlow.h"
+#include "runtime/Random.h"
+
+#include <QMainWindow>
+
+#include <array>
+
+class QAction;
+class QFileDialog;
+class QMenu;
+class QPushButton;
+
+namespace quenlark {
+
+class TAutoLabel;
+class TCaptionLabel;
+class TGroupFrame;
+
+/// The trainer's main window: the question area, the five answer rows, the score panel and
+/// the menu. It owns the question table and the lesson state, forwards every command to the
+/// lesson flow, and shows what the flow tells it to.
+class TForm1 final : public QMainWindow, private TLessonDisplay
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    /// Opens a lesson file as "Открыть" would, once the window has been activated.
+    void openAtStartUp(const QString &path);
+
+    const TLessonState &lessonState() const { return State; }
+    const TQuestionTable &questions() const { return Questions; }
+
+private slots:
+    void N3Click();
+    void N4Click();
+    void N6Click();
+    void N7Click();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void BuildWindow();
+    void BuildMenu();
+    void FormCreate();
+    void FormActivate();
+    void OpenLessonFile(const QString &path);
+    void ShowInformationBox(const QString &text);
+
+    QPushButton *AnswerButton(int slot) const;
+    TAutoLabel *AnswerLabel(int slot) const;
+    QAction *CommandAction(TCommand command) const;
+
+    // The display the lesson flow writes to.
+    void SetQuestionText(std::string_view text) override;
+    void SetAnswerText(int slot, std::string_view text) override;
+    void SetAnswerStyle(int slot, AnswerStyle style) override;
+    void SetAnswerButtonVisible(int slot, bool visible) override;
+    void SetCaption(std::string_view text) override;
+    void SetScoreText(TScoreLabel label, std::string_view text) override;
+    void SetAnswerButtonEnabled(int slot, bool enabled) override;
+    void SetCommandEnabled(TCommand command, bool enabled) override;
+    void ShowInformation(std::string_view text) override;
+    void ShowResultDialog(std::int32_t right, std::int32_t wrong, std::int32_t attempts) override;
+
+    TQuestionTable Questions;
+    TLessonState State;
+    StdRandomSource m_random;
+    TLessonFlow m_flow;
+
+    bool m_activated = false;
+    QString m_startUpLesson;
+
+    TCaptionLabel *KLabel21 = nullptr;
+    std::array<TAutoLabel *, 5> m_answerLabels{};
+    std::array<QPushButton *, 5> m_answerButtons{};
+    TAutoLabel *Label6 = nullptr;
+    TAutoLabel *Label7 = nullptr;
+    TAutoLabel *Label8 = nullptr;
+    TAutoLabel *Label10 = nullptr;
+
+    QAction *N4 = nullptr;
+    QAction *N5 = nullptr;
+    QAction *N6 = nullptr;
+    QAction *N7 = nullptr;
+    QAction *N9 = nullptr;
+    QFileDialog *OpenDialog1 = nullptr;
+};
+
+} // namespace quenlark

@@ -1,0 +1,442 @@
+#include "support/ModalAnswer.h"
+#include "ui/CaptionLabel.h"
+#include "ui/Unit1.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quenlark;
+using quenlark::test::ModalAnswer;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Quenlark V 1.0b Work Preview");
+
+/// Three questions in file order: Q0 .. Q2, right answer "R<i>", two or three wrong ones.
+const QByteArray kLesson = "Q0\r\n@R0\r\nW0\r\nV0\r\n#\r\n#\r\n"
+                           "Q1\r\nW1\r\n#\r\n@R1\r\nV1\r\nU1\r\n"
+                           "Q2/second line\r\nW2\r\n@R2\r\n#\r\n#\r\n#\r\n";
+
+} // namespace
+
+class TestUnit1 final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void startUpState();
+    void startUpErrorBox();
+    void openThroughTheDialog();
+    void openingAMissingFile();
+    void wholeLessonWithTheMouse();
+    void wrongClickStrikesThrough();
+    void abortAndRestart();
+    void answersFromTheKeyboard();
+    void openAtStartUpAndDrop();
+    void lessonTextIsPlain();
+    void exitCommand();
+
+private:
+    void WriteSettings(const QByteArray &bytes);
+    QString WriteLesson(const QString &name, const QByteArray &bytes);
+    /// A shown main window; its first activation has run.
+    std::unique_ptr<TForm1> ShowWindow();
+    void OpenLesson(TForm1 &window, const QString &path);
+    void Trigger(TForm1 &window, const char *action);
+    QPushButton *Button(TForm1 &window, int slot);
+    QLabel *Label(TForm1 &window, const QString &name);
+    QString Commands(TForm1 &window);
+    QString Score(TForm1 &window);
+    QString Question(TForm1 &window);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestUnit1::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->path()));
+}
+
+void TestUnit1::cleanup()
+{
+    m_dir.reset();
+}
+
+void TestUnit1::WriteSettings(const QByteArray &bytes)
+{
+    QVERIFY(QDir().mkpath(m_dir->filePath("quenlark")));
+    QFile file(m_dir->filePath("quenlark/qk.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString TestUnit1::WriteLesson(const QString &name, const QByteArray &bytes)
+{
+    QFile file(m_dir->filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(bytes);
+    return file.fileName();
+}
+
+std::unique_ptr<TForm1> TestUnit1::ShowWindow()
+{
+    auto window = std::make_unique<TForm1>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("the main window was not exposed");
+    return window;
+}
+
+void TestUnit1::OpenLesson(TForm1 &window, const QString &path)
+{
+    ModalAnswer answer([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), QString("OpenDialog1"));
+        // As a user types it.
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    }, "QFileDialog");
+    Trigger(window, "N4");
+    QCOMPARE(answer.answered(), 1);
+}
+
+void TestUnit1::Trigger(TForm1 &window, const char *action)
+{
+    auto *command = window.findChild<QAction *>(QLatin1String(action));
+    QVERIFY2(command, action);
+    command->trigger();
+}
+
+QPushButton *TestUnit1::Button(TForm1 &window, int slot)
+{
+    return window.findChild<QPushButton *>(QStringLiteral("Button%1").arg(slot));
+}
+
+QLabel *TestUnit1::Label(TForm1 &window, const QString &name)
+{
+    return window.findChild<QLabel *>(name);
+}
+
+QString TestUnit1::Commands(TForm1 &window)
+{
+    QString flags;
+    for (const char *name : {"N4", "N5", "N6", "N7", "N9"})
+        flags += window.findChild<QAction *>(QLatin1String(name))->isEnabled() ? u'1' : u'0';
+    flags += u' ';
+    for (int slot = 1; slot <= 5; ++slot)
+        flags += Button(window, slot)->isEnabled() ? u'1' : u'0';
+    return flags;
+}
+
+QString TestUnit1::Score(TForm1 &window)
+{
+    QStringList values;
+    for (const char *name : {"Label6", "Label7", "Label8", "Label10"})
+        values << Label(window, QLatin1String(name))->text();
+    return values.join(u' ');
+}
+
+QString TestUnit1::Question(TForm1 &window)
+{
+    return window.findChild<TCaptionLabel *>(QStringLiteral("KLabel21"))->text();
+}
+
+void TestUnit1::startUpState()
+{
+    const auto window = ShowWindow();
+    QCOMPARE(window->windowTitle(), kTitle);
+    QCOMPARE(Question(*window), QString("Quenlark V1.0b"));
+    QCOMPARE(Score(*window), QString("0 0 0 0"));
+    QCOMPARE(Commands(*window), QString("11000 00000"));
+    for (int slot = 1; slot <= 5; ++slot) {
+        QVERIFY(Button(*window, slot)->isVisible());
+        QVERIFY(Label(*window, QStringLiteral("Label%1").arg(10 + slot))->text().isEmpty());
+    }
+    QFile settings(m_dir->filePath("quenlark/qk.ini"));
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QCOMPARE(settings.readAll(), QByteArray("true\r\n200\r\n"));
+
+    // The layout: client area, frames and controls where they belong.
+    QCOMPARE(window->centralWidget()->size(), QSize(687, 426));
+    QCOMPARE(window->findChild<QWidget *>("GroupBox2")->geometry(), QRect(6, 140, 679, 203));
+    QCOMPARE(window->findChild<QWidget *>("KLabel21")->geometry(), QRect(2, 15, 675, 116));
+    QCOMPARE(Button(*window, 3)->geometry(), QRect(14, 92, 27, 23));
+    QCOMPARE(Label(*window, "Label15")->pos(), QPoint(48, 166));
+    QCOMPARE(Label(*window, "Label10")->pos(), QPoint(162, 52));
+
+    // The menu, exactly as captioned.
+    QStringList captions;
+    for (QAction *item : window->menuBar()->actions())
+        captions << item->text();
+    QCOMPARE(captions, (QStringList{"Файл   ", "Урок", "Help", "О программе"}));
+    QCOMPARE(window->findChild<QAction *>("N3")->shortcut(), QKeySequence("Ctrl+Q"));
+    QVERIFY(window->findChild<QAction *>("N2")->isSeparator());
+    QCOMPARE(window->findChild<QMenu *>("N8")->actions().size(), 3);
+}
+
+void TestUnit1::startUpErrorBox()
+{
+    WriteSettings("true\r\nabc\r\n");
+    QString shown;
+    QString caption;
+    ModalAnswer answer([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        shown = box->text();
+        caption = box->windowTitle();
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->buttons().size(), 1);
+        box->accept();
+    });
+    const auto window = ShowWindow();
+    QCOMPARE(answer.answered(), 1);
+    QCOMPARE(shown, QString("'abc' is not a valid integer value."));
+    QCOMPARE(caption, QString("tst_unit1"));
+    // Start-up goes on: caption and zeros are set before the settings are read.
+    QCOMPARE(window->windowTitle(), kTitle);
+    QCOMPARE(Score(*window), QString("0 0 0 0"));
+    QCOMPARE(Commands(*window), QString("11000 00000"));
+}
+
+void TestUnit1::openThroughTheDialog()
+{
+    const QString path = WriteLesson("three.qk", kLesson);
+    const auto window = ShowWindow();
+    OpenLesson(*window, path);
+    QCOMPARE(window->windowTitle(), kTitle + " | " + path);
+    QCOMPARE(window->lessonState().QuestionCount, 3);
+    QCOMPARE(Commands(*window), QString("11100 00000"));
+
+    // Cancelling changes nothing; the dialog offers the file chosen last.
+    ModalAnswer cancel([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->selectedFiles().value(0), path);
+        QCOMPARE(dialog->nameFilters(), QStringList{"Quenlark files (*.qk)"});
+        dialog->reject();
+    });
+    Trigger(*window, "N4");
+    QCOMPARE(cancel.answered(), 1);
+    QCOMPARE(window->windowTitle(), kTitle + " | " + path);
+    QCOMPARE(window->lessonState().QuestionCount, 3);
+}
+
+void TestUnit1::openingAMissingFile()
+{
+    const QString path = WriteLesson("three.qk", kLesson);
+    const auto window = ShowWindow();
+    OpenLesson(*window, path);
+
+    QString shown;
+    ModalAnswer error([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        shown = box->text();
+        box->accept();
+    }, "QMessageBox");
+    OpenLesson(*window, m_dir->filePath("missing.qk"));
+    QCOMPARE(error.answered(), 1);
+    QCOMPARE(shown, QString("File not found."));
+    QCOMPARE(window->windowTitle(), kTitle + " | " + path);
+    QCOMPARE(window->lessonState().QuestionCount, 3);
+}
+
+void TestUnit1::wholeLessonWithTheMouse()
+{
+    WriteSettings("false\r\n200\r\n");
+    const auto window = ShowWindow();
+    OpenLesson(*window, WriteLesson("three.qk", kLesson));
+    Trigger(*window, "N6");
+    QCOMPARE(Commands(*window), QString("00011 11111"));
+
+    QStringList questions{"Q0\r\n", "Q1\r\n", "Q2\nsecond line\n"};
+    const QList<int> visibleButtons{3, 4, 2};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(Question(*window), questions[i].replace("\r\n", "\n"));
+        QCOMPARE(Score(*window), QStringLiteral("%1 0 %1 %2").arg(i).arg(2 - i));
+        for (int slot = 1; slot <= 5; ++slot)
+            QCOMPARE(Button(*window, slot)->isVisible(), slot <= visibleButtons[i]);
+        const int right = window->lessonState().CorrectSlot;
+        QCOMPARE(Label(*window, QStringLiteral("Label%1").arg(10 + right))->text(), QStringLiteral("R%1").arg(i));
+        if (i == 2) {
+            ModalAnswer result([](QWidget *modal) { modal->close(); });
+            QTest::mouseClick(Button(*window, right), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(Button(*window, right), Qt::LeftButton);
+        }
+    }
+    QCOMPARE(Question(*window), kTitle);
+    QCOMPARE(Score(*window), QString("0 0 0 200"));
+    QCOMPARE(Commands(*window), QString("11101 00000"));
+}
+
+void TestUnit1::wrongClickStrikesThrough()
+{
+    WriteSettings("false\r\n200\r\n");
+    const auto window = ShowWindow();
+    OpenLesson(*window, WriteLesson("three.qk", kLesson));
+    Trigger(*window, "N6");
+    const int right = window->lessonState().CorrectSlot;
+    const int wrong = right == 1 ? 2 : 1;
+    QLabel *wrongLabel = Label(*window, QStringLiteral("Label%1").arg(10 + wrong));
+    QTest::mouseClick(Button(*window, wrong), Qt::LeftButton);
+    QTest::mouseClick(Button(*window, wrong), Qt::LeftButton);
+    QVERIFY(wrongLabel->font().strikeOut());
+    QVERIFY(wrongLabel->font().bold());
+    QCOMPARE(Score(*window), QString("0 2 2 2"));
+
+    QTest::mouseClick(Button(*window, right), Qt::LeftButton);
+    for (int slot = 1; slot <= 5; ++slot)
+        QVERIFY(!Label(*window, QStringLiteral("Label%1").arg(10 + slot))->font().strikeOut());
+}
+
+void TestUnit1::abortAndRestart()
+{
+    WriteSettings("true\r\n5\r\n");
+    const auto window = ShowWindow();
+    OpenLesson(*window, WriteLesson("three.qk", kLesson));
+    Trigger(*window, "N6");
+    QTest::mouseClick(Button(*window, window->lessonState().CorrectSlot), Qt::LeftButton);
+
+    ModalAnswer information([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QString("Information"));
+        QCOMPARE(box->text(), QString("Урок прерван!"));
+        QCOMPARE(box->icon(), QMessageBox::Information);
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->buttons().constFirst()->text(), QString("OK"));
+        box->buttons().constFirst()->click();
+    });
+    Trigger(*window, "N7");
+    QCOMPARE(information.answered(), 1);
+    QCOMPARE(Commands(*window), QString("11100 00000"));
+    QCOMPARE(Question(*window), kTitle);
+    QCOMPARE(Score(*window), QString("0 0 0 3"));
+
+    Trigger(*window, "N6");
+    QCOMPARE(Commands(*window), QString("00011 11111"));
+    QCOMPARE(Score(*window), QString("0 0 0 2"));
+}
+
+void TestUnit1::answersFromTheKeyboard()
+{
+    WriteSettings("false\r\n200\r\n");
+    const auto window = ShowWindow();
+    OpenLesson(*window, WriteLesson("three.qk", kLesson));
+    Trigger(*window, "N6");
+
+    // Q0 has three answers: key 5 presses no hidden button.
+    QTest::keyClick(window.get(), Qt::Key_5);
+    QCOMPARE(Score(*window), QString("0 0 0 2"));
+
+    // A held key answers once.
+    const int wrong = window->lessonState().CorrectSlot == 1 ? 2 : 1;
+    const auto key = Qt::Key(Qt::Key_0 + wrong);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::number(wrong));
+    QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString::number(wrong), true);
+    QApplication::sendEvent(window.get(), &press);
+    QApplication::sendEvent(window.get(), &repeat);
+    QApplication::sendEvent(window.get(), &repeat);
+    QCOMPARE(Score(*window), QString("0 1 1 2"));
+
+    // The keypad works as the top row does.
+    QTest::keyClick(window.get(), Qt::Key(Qt::Key_0 + window->lessonState().CorrectSlot), Qt::KeypadModifier);
+    QCOMPARE(Score(*window), QString("1 1 2 1"));
+    QCOMPARE(Question(*window), QString("Q1\n"));
+}
+
+void TestUnit1::openAtStartUpAndDrop()
+{
+    const QString first = WriteLesson("first.qk", kLesson);
+    auto window = std::make_unique<TForm1>();
+    window->openAtStartUp(first);
+    window->show();
+    QTRY_COMPARE(window->windowTitle(), kTitle + " | " + first);
+    QCOMPARE(window->lessonState().QuestionCount, 3);
+    QCOMPARE(Commands(*window), QString("11100 00000"));
+
+    const auto drop = [&](const QString &path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &drop);
+    };
+
+    const QString second = WriteLesson("second.qk", kLesson.left(kLesson.indexOf("Q1")));
+    drop(second);
+    QCOMPARE(window->windowTitle(), kTitle + " | " + second);
+    QCOMPARE(window->lessonState().QuestionCount, 1);
+
+    // A folder and a file that is no lesson change nothing, and say why.
+    for (const QString &refused : {m_dir->path(), WriteLesson("notes.txt", "text")}) {
+        ModalAnswer why([](QWidget *modal) {
+            QVERIFY(qobject_cast<QMessageBox *>(modal));
+            modal->close();
+        });
+        drop(refused);
+        QCOMPARE(why.answered(), 1);
+        QCOMPARE(window->windowTitle(), kTitle + " | " + second);
+    }
+
+    // While a lesson runs a dropped lesson is refused.
+    Trigger(*window, "N6");
+    ModalAnswer running([](QWidget *modal) { modal->close(); });
+    drop(first);
+    QCOMPARE(running.answered(), 1);
+    QCOMPARE(window->windowTitle(), kTitle + " | " + second);
+    QCOMPARE(window->lessonState().QuestionCount, 1);
+}
+
+void TestUnit1::lessonTextIsPlain()
+{
+    WriteSettings("false\r\n200\r\n");
+    const auto window = ShowWindow();
+    OpenLesson(*window, WriteLesson("markup.qk", "<b>bold & <img src=x>\r\n@a &b\r\n<i>c\r\n#\r\n#\r\n#\r\n"));
+    Trigger(*window, "N6");
+    QCOMPARE(Question(*window), QString("<b>bold & <img src=x>\n"));
+    QStringList labels;
+    for (int slot = 1; slot <= 2; ++slot) {
+        QLabel *label = Label(*window, QStringLiteral("Label%1").arg(10 + slot));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        labels << label->text();
+    }
+    labels.sort();
+    QCOMPARE(labels, (QStringList{"<i>c", "a &b"}));
+    QCOMPARE(Button(*window, window->lessonState().CorrectSlot)->accessibleName(), QString("a &b"));
+}
+
+void TestUnit1::exitCommand()
+{
+    WriteSettings("true\r\n5\r\n");
+    const auto window = ShowWindow();
+    OpenLesson(*window, WriteLesson("three.qk", kLesson));
+    Trigger(*window, "N6");
+    Trigger(*window, "N3");
+    QVERIFY(!window->isVisible());
+    QFile settings(m_dir->filePath("quenlark/qk.ini"));
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QCOMPARE(settings.readAll(), QByteArray("true\r\n5\r\n"));
+}
+
+QTEST_MAIN(TestUnit1)
+#include "tst_unit1.moc"
