@@ -65,6 +65,9 @@ public:
     /// Records in the table: at least 10001.
     std::int32_t Size() const noexcept;
 
+    /// The lesson file's bytes, as read.
+    std::string_view Bytes() const noexcept { return m_bytes; }
+
     TextEncoding Encoding() const noexcept { return m_encoding; }
     LineEnds lineEnds() const noexcept { return m_lineEnds; }
 

@@ -1,5 +1,6 @@
 #include "flow/LessonFlow.h"
 
+#include "content/LessonCheck.h"
 #include "content/LessonState.h"
 #include "content/QuestionPresenter.h"
 #include "content/QuestionTable.h"
@@ -13,6 +14,7 @@ namespace quenlark {
 namespace {
 
 constexpr int kSlotCount = 5;
+constexpr std::size_t kProblemsShown = 5;
 
 } // namespace
 
@@ -53,6 +55,10 @@ void TLessonFlow::OpenLesson(const std::string &path)
     LoadLesson(path, m_questions, m_state);
     m_display.SetCaption(std::string(kTitleText) + " | " + path);
     m_display.SetCommandEnabled(TCommand::N6, true);
+    // The lesson opens as it is; its author is told what will not show as meant.
+    const TLessonReport report = CheckLesson(m_questions.Bytes());
+    if (!report.Problems.empty())
+        m_display.ShowInformation(ProblemSummary(report, kProblemsShown));
 }
 
 void TLessonFlow::StartLesson()

@@ -32,7 +32,8 @@ public:
     /// The main window's first activation: no lesson yet, Start and Abort and the answers off.
     void FirstActivation();
 
-    /// Opens the lesson file the user chose: loads it, shows its path in the caption, enables Start.
+    /// Opens the lesson file the user chose: loads it, shows its path in the caption, enables
+    /// Start, and names the first problems of a lesson that breaks the format.
     void OpenLesson(const std::string &path);
 
     /// Starts a lesson (N6).

@@ -25,9 +25,11 @@ QString ErrorBoxText(const QString &message)
 void ShowErrorBox(const Error &error)
 {
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(DecodeMessage(error.message())),
-                    QMessageBox::Ok, QApplication::activeWindow());
+                    QMessageBox::NoButton, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setTextFormat(Qt::PlainText);
+    // "OK" as it stands, whatever language Qt's own buttons speak.
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();
 }
 

@@ -204,7 +204,8 @@ void TForm1::openAtStartUp(const QString &path)
 
 void TForm1::OpenLessonFile(const QString &path)
 {
-    RunHandler([&] { m_flow.OpenLesson(EncodePath(path)); });
+    // The caption shows the full path, as after the open-file dialog.
+    RunHandler([&] { m_flow.OpenLesson(EncodePath(QFileInfo(path).absoluteFilePath())); });
 }
 
 void TForm1::N3Click()

@@ -147,6 +147,16 @@ void TestLessonFlow::openingALesson()
     QCOMPARE(Bytes(run.display.caption), kTitle + " | " + QByteArray::fromStdString(run.LessonPath()));
     QCOMPARE(run.display.Commands(), std::string("11100"));
     QCOMPARE(run.display.Score(), std::string("0 0 0 0"));
+    QVERIFY(run.display.informations.empty());
+
+    // A lesson that breaks the format opens all the same, and its problems are named once.
+    const std::string faulty = quenlark::test::WriteFile(run.m_config, "faulty.qk", "Q\r\na\r\nb\r\n#\r\n#\r\n#\r\n");
+    run.flow.OpenLesson(faulty);
+    QCOMPARE(run.state.QuestionCount, 1);
+    QCOMPARE(run.display.commandEnabled[TCommand::N6], true);
+    QCOMPARE(run.display.informations.size(), std::size_t(1));
+    QVERIFY(QString::fromStdString(run.display.informations.front()).contains(QString::fromUtf8("нет ответа, отмеченного «@»")));
+    run.flow.OpenLesson(run.LessonPath());
 
     // A file that cannot be read leaves the count, the caption and Start as they were.
     QVERIFY_THROWS_EXCEPTION(InOutError, run.flow.OpenLesson(run.LessonPath() + ".missing"));

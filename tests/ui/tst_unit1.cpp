@@ -203,6 +203,7 @@ void TestUnit1::startUpErrorBox()
         caption = box->windowTitle();
         QCOMPARE(box->icon(), QMessageBox::Critical);
         QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->buttons().constFirst()->text(), QString("OK"));
         box->accept();
     });
     const auto window = ShowWindow();
@@ -367,7 +368,9 @@ void TestUnit1::openAtStartUpAndDrop()
 {
     const QString first = WriteLesson("first.qk", kLesson);
     auto window = std::make_unique<TForm1>();
-    window->openAtStartUp(first);
+    // A name relative to the current folder, as typed on the command line.
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    window->openAtStartUp(QStringLiteral("first.qk"));
     window->show();
     QTRY_COMPARE(window->windowTitle(), kTitle + " | " + first);
     QCOMPARE(window->lessonState().QuestionCount, 3);

@@ -1,0 +1,182 @@
+#include "content/LessonCheck.h"
+
+#include "content/QuestionTable.h"
+#include "runtime/TextFile.h"
+
+#include <cstring>
+
+namespace quenlark {
+
+namespace {
+
+constexpr int kGroupLines = 6;
+constexpr int kMaxBlanks = 3;
+
+TLineEndStyle FindLineEndStyle(std::string_view text, LineEnds ends)
+{
+    if (ends == LineEnds::LineFeed)
+        return TLineEndStyle::Lf;
+    bool crLf = false;
+    bool crAlone = false;
+    const char *pos = text.data();
+    const char *const end = text.data() + text.size();
+    while (pos < end) {
+        const auto *cr = static_cast<const char *>(std::memchr(pos, '\r', static_cast<std::size_t>(end - pos)));
+        if (cr == nullptr)
+            break;
+        if (cr + 1 < end && cr[1] == '\n')
+            crLf = true;
+        else
+            crAlone = true;
+        if (crLf && crAlone)
+            return TLineEndStyle::Mixed;
+        pos = cr + 1;
+    }
+    if (crLf)
+        return TLineEndStyle::CrLf;
+    return crAlone ? TLineEndStyle::Cr : TLineEndStyle::None;
+}
+
+const char *EncodingName(const TLessonReport &report)
+{
+    if (report.Encoding == TextEncoding::Windows1251)
+        return "Windows-1251";
+    return report.ByteOrderMark ? "UTF-8 with byte order mark" : "UTF-8";
+}
+
+const char *LineEndName(TLineEndStyle style)
+{
+    switch (style) {
+    case TLineEndStyle::None: return "no line ends";
+    case TLineEndStyle::CrLf: return "CR LF line ends";
+    case TLineEndStyle::Cr: return "CR line ends";
+    case TLineEndStyle::Lf: return "LF line ends";
+    case TLineEndStyle::Mixed: return "CR LF and CR line ends";
+    }
+    return "";
+}
+
+std::string Describe(const TLessonProblem &problem)
+{
+    const std::string count = std::to_string(problem.Count);
+    switch (problem.Kind) {
+    case TProblemKind::NoMarkedAnswer:
+        return "no answer is marked with \"@\"";
+    case TProblemKind::SeveralMarkedAnswers:
+        return count + " answers are marked with \"@\"; only the last of them counts";
+    case TProblemKind::TooManyBlanks:
+        return count + " of the 5 answer lines are \"#\"; at most 3 may be";
+    case TProblemKind::EmptyQuestion:
+        return "the question line is empty";
+    case TProblemKind::LineCut:
+        return "the line has " + count + " bytes; only the first 200 are kept";
+    case TProblemKind::ShortLastGroup:
+        return "the file ends after " + count + " of the question's 6 lines";
+    }
+    return {};
+}
+
+std::string DescribeRu(const TLessonProblem &problem)
+{
+    const std::string count = std::to_string(problem.Count);
+    switch (problem.Kind) {
+    case TProblemKind::NoMarkedAnswer:
+        return "нет ответа, отмеченного «@»";
+    case TProblemKind::SeveralMarkedAnswers:
+        return "отмечено ответов: " + count + ", засчитывается последний";
+    case TProblemKind::TooManyBlanks:
+        return "пустых ответов «#»: " + count + ", а можно не больше трёх";
+    case TProblemKind::EmptyQuestion:
+        return "пустой вопрос";
+    case TProblemKind::LineCut:
+        return "в строке " + count + " байт, останутся первые 200";
+    case TProblemKind::ShortLastGroup:
+        return "файл кончается на " + count + "-й строке вопроса из шести";
+    }
+    return {};
+}
+
+} // namespace
+
+TLessonReport CheckLesson(std::string_view bytes)
+{
+    const TLessonText lesson = SplitLessonText(bytes);
+    TLessonReport report;
+    report.Encoding = lesson.Encoding;
+    report.ByteOrderMark = TextBeforeEndMark(bytes).substr(0, kUtf8Bom.size()) == kUtf8Bom;
+    report.LineEnds = FindLineEndStyle(lesson.Text, lesson.Ends);
+
+    LineReader reader(lesson.Text, lesson.Ends);
+    std::int64_t line = 0;
+    while (!reader.AtEnd()) {
+        const std::int64_t question = ++report.QuestionCount;
+        const std::int64_t firstLine = line + 1;
+        int present = 0;
+        int marked = 0;
+        int blanks = 0;
+        bool emptyQuestion = false;
+        for (int k = 0; k < kGroupLines; ++k) {
+            // The end is tested before a group's first line only: later lines may be missing.
+            if (k > 0 && reader.AtEnd())
+                break;
+            const std::string_view text = reader.ReadLine();
+            ++line;
+            ++present;
+            if (text.size() > kMaxTextLength)
+                report.Problems.push_back({TProblemKind::LineCut, question, line, static_cast<std::int64_t>(text.size())});
+            if (k == 0) {
+                emptyQuestion = text.empty();
+            } else if (text == kBlankSlot) {
+                ++blanks;
+            } else if (!text.empty() && text.front() == '@') {
+                ++marked;
+            }
+        }
+        if (emptyQuestion)
+            report.Problems.push_back({TProblemKind::EmptyQuestion, question, firstLine, 0});
+        if (marked == 0)
+            report.Problems.push_back({TProblemKind::NoMarkedAnswer, question, firstLine, 0});
+        if (marked > 1)
+            report.Problems.push_back({TProblemKind::SeveralMarkedAnswers, question, firstLine, marked});
+        if (blanks > kMaxBlanks)
+            report.Problems.push_back({TProblemKind::TooManyBlanks, question, firstLine, blanks});
+        if (present < kGroupLines)
+            report.Problems.push_back({TProblemKind::ShortLastGroup, question, firstLine, present});
+    }
+    return report;
+}
+
+std::string FormatReport(std::string_view fileName, const TLessonReport &report)
+{
+    std::string text(fileName);
+    text += ": " + std::to_string(report.QuestionCount) + (report.QuestionCount == 1 ? " question, " : " questions, ");
+    text += EncodingName(report);
+    text += ", ";
+    text += LineEndName(report.LineEnds);
+    if (report.Problems.empty()) {
+        text += ", no problems\n";
+        return text;
+    }
+    text += ", " + std::to_string(report.Problems.size()) + (report.Problems.size() == 1 ? " problem\n" : " problems\n");
+    for (const TLessonProblem &problem : report.Problems) {
+        text += "  question " + std::to_string(problem.Question) + ", line " + std::to_string(problem.Line) + ": "
+                + Describe(problem) + "\n";
+    }
+    return text;
+}
+
+std::string ProblemSummary(const TLessonReport &report, std::size_t shown)
+{
+    std::string text = "Урок открыт, но в нём есть ошибки оформления (" + std::to_string(report.Problems.size())
+                       + "):\n";
+    for (std::size_t i = 0; i < report.Problems.size() && i < shown; ++i) {
+        const TLessonProblem &problem = report.Problems[i];
+        text += "\nвопрос " + std::to_string(problem.Question) + ", строка " + std::to_string(problem.Line) + ": "
+                + DescribeRu(problem) + ".";
+    }
+    if (report.Problems.size() > shown)
+        text += "\n\n…и ещё " + std::to_string(report.Problems.size() - shown) + ". Полный список: quenlark --check";
+    return text;
+}
+
+} // namespace quenlark

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "content/Encoding.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quenlark {
+
+/// What can be wrong with a question of a lesson file. None of it stops a lesson from
+/// loading; each shows the question differently from what its author meant.
+enum class TProblemKind {
+    NoMarkedAnswer,       ///< no answer starts with "@"
+    SeveralMarkedAnswers, ///< more than one answer starts with "@"
+    TooManyBlanks,        ///< more than three answer lines are "#"
+    EmptyQuestion,        ///< the question line is empty
+    LineCut,              ///< a line is longer than 200 bytes
+    ShortLastGroup,       ///< the file ends before the question's six lines
+};
+
+struct TLessonProblem
+{
+    TProblemKind Kind;
+    /// The question, counted from 1.
+    std::int64_t Question;
+    /// The line of the file, counted from 1: the question's first line, or the cut line.
+    std::int64_t Line;
+    /// How many: marked answers, "#" lines, bytes of the cut line, lines of the short group.
+    std::int64_t Count;
+};
+
+/// How the lines of a lesson file end.
+enum class TLineEndStyle {
+    None, ///< a single line
+    CrLf,
+    Cr,
+    Lf,
+    Mixed, ///< CR LF and CR alone
+};
+
+struct TLessonReport
+{
+    std::int64_t QuestionCount = 0;
+    TextEncoding Encoding = TextEncoding::Windows1251;
+    bool ByteOrderMark = false;
+    TLineEndStyle LineEnds = TLineEndStyle::None;
+    std::vector<TLessonProblem> Problems;
+};
+
+/// Checks lesson file bytes against the lesson format, reading them as the trainer does.
+TLessonReport CheckLesson(std::string_view bytes);
+
+/// The report for the command line, in English: a line for the file, then a line per problem.
+std::string FormatReport(std::string_view fileName, const TLessonReport &report);
+
+/// The first few problems in Russian (UTF-8), for the information box shown after opening.
+std::string ProblemSummary(const TLessonReport &report, std::size_t shown);
+
+} // namespace quenlark
