@@ -36,7 +36,7 @@ TModalDialog::TModalDialog(QWidget *owner, const QString &name, const QString &c
     QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         QRect frame(QPoint(0, 0), clientSize);
-        frame.moveCenter(screen->geometry().center());
+        frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
 }
