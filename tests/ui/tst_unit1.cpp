@@ -328,6 +328,8 @@ void TestUnit1::abortAndRestart()
     });
     Trigger(*window, "N7");
     QCOMPARE(information.answered(), 1);
+    // Closing the box is no first activation: the lesson stays loaded.
+    QCOMPARE(window->lessonState().QuestionCount, 3);
     QCOMPARE(Commands(*window), QString("11100 00000"));
     QCOMPARE(Question(*window), kTitle);
     QCOMPARE(Score(*window), QString("0 0 0 3"));
