@@ -1,7 +1,7 @@
 #pragma once
 
-// Answering modal dialogs from a test, as KeePassXC's GUI tests do: the answer is scheduled
-// before the dialog opens and runs on it inside its own event loop.
+// Answering modal windows from a test, as KeePassXC's GUI tests do: the answer is scheduled
+// before the window opens and runs on it inside its own event loop.
 
 #include <QApplication>
 #include <QPointer>
@@ -10,37 +10,73 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 namespace quenlark::test {
 
-/// Runs answer on the modal window called name as soon as it is open and active. When none
-/// opens within five seconds the test fails and the modal window in its place is closed; so
-/// is the window when a check of answer fails. Either way the exec() waiting for it returns.
-inline void AnswerModal(const QString &name, std::function<void(QWidget *)> answer)
+/// Answers the next modal window that matches: a timer waits for it to open and be active,
+/// then hands it to answer, which checks and closes it. When none opens within five seconds
+/// the test fails and the modal window in its place is closed; so is the window when a check
+/// of answer fails. Either way the exec() waiting for it returns.
+class ModalAnswer final
 {
-    auto *poll = new QTimer;
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, ticks, name, answer = std::move(answer)] {
+public:
+    using Match = std::function<bool(QWidget *)>;
+
+    explicit ModalAnswer(std::function<void(QWidget *)> answer, Match match = {})
+        : m_answer(std::move(answer))
+        , m_match(std::move(match))
+        , m_ignored(QApplication::activeModalWidget())
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start(10);
+    }
+
+    /// Answers the next modal window that inherits className.
+    ModalAnswer(std::function<void(QWidget *)> answer, const char *className)
+        : ModalAnswer(std::move(answer), [className](QWidget *modal) { return modal->inherits(className); })
+    {
+    }
+
+    /// How many modal windows were answered (0 or 1).
+    int answered() const { return m_answered; }
+
+private:
+    void Poll()
+    {
         QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == name && modal->isActiveWindow()) {
-            poll->deleteLater();
-            poll->stop();
+        if (modal != nullptr && modal != m_ignored && modal->isActiveWindow() && (!m_match || m_match(modal))) {
+            m_timer.stop();
+            ++m_answered;
             const QPointer<QWidget> window = modal;
-            answer(modal);
+            m_answer(modal);
             if (QTest::currentTestFailed() && window && window->isVisible())
                 window->close();
             return;
         }
-        if (++*ticks < 500)
+        if (++m_ticks < 500)
             return;
-        poll->deleteLater();
-        poll->stop();
-        QTest::qFail(qPrintable(QStringLiteral("no modal window %1 opened").arg(name)), __FILE__, __LINE__);
-        if (modal)
+        m_timer.stop();
+        QTest::qFail("no modal window to answer opened", __FILE__, __LINE__);
+        if (modal != nullptr && modal != m_ignored)
             modal->close();
-    });
-    poll->start(10);
+    }
+
+    std::function<void(QWidget *)> m_answer;
+    Match m_match;
+    QPointer<QWidget> m_ignored;
+    QTimer m_timer;
+    int m_ticks = 0;
+    int m_answered = 0;
+};
+
+/// Answers the modal window called name, like ModalAnswer, for as long as the test runs.
+inline void AnswerModal(const QString &name, std::function<void(QWidget *)> answer)
+{
+    auto *pending = new ModalAnswer(
+        [answer = std::move(answer)](QWidget *modal) { answer(modal); },
+        [name](QWidget *modal) { return modal->objectName() == name; });
+    // Freed once the running test function is over.
+    QTimer::singleShot(6000, [pending] { delete pending; });
 }
 
 /// The child of window called name, of type T, or null.

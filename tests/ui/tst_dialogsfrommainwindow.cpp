@@ -1,4 +1,4 @@
-#include "support/ModalAnswer.h"
+#include "support/ModalDialogs.h"
 #include "ui/Unit1.h"
 
 #include <QAction>
@@ -22,10 +22,6 @@ namespace {
 const QByteArray kLesson = "Q0\r\n@R0\r\nW0\r\n#\r\n#\r\n#\r\n"
                            "Q1\r\nW1\r\n@R1\r\nV1\r\n#\r\n#\r\n";
 
-// The main window does not open the dialogs yet: its menu commands N5, N9, N11 and N12 have
-// no handlers and ShowResultDialog shows nothing. These checks turn into XPASS failures as
-// soon as it does; then the expectations go.
-constexpr const char *kNotWired = "the main window does not open its dialogs yet";
 
 } // namespace
 
@@ -124,7 +120,6 @@ void TestDialogsFromMainWindow::menuCommandsOpenTheirDialogs()
     QVERIFY(action->isEnabled());
     action->trigger();
 
-    QEXPECT_FAIL("", kNotWired, Abort);
     QCOMPARE(answer.answered(), 1);
     QCOMPARE(opened, dialog);
     QCOMPARE(owner, window.get());
@@ -146,7 +141,6 @@ void TestDialogsFromMainWindow::parametersAreReadAgain()
     });
     window->findChild<QAction *>("N5")->trigger();
 
-    QEXPECT_FAIL("", kNotWired, Abort);
     QCOMPARE(answer.answered(), 1);
     QCOMPARE(window->lessonState().RemainingCount, 12);
     QCOMPARE(QByteArray::fromStdString(window->lessonState().OrderMode), QByteArray("Random"));
@@ -176,7 +170,6 @@ void TestDialogsFromMainWindow::previousAnswerShowsTheLastRightOne()
     });
     window->findChild<QAction *>("N9")->trigger();
 
-    QEXPECT_FAIL("", kNotWired, Abort);
     QCOMPARE(answer.answered(), 1);
     // Q0's answers in the order of their last showing, blank slots at the end.
     QCOMPARE(texts.at(0), QString("Q0"));
@@ -208,7 +201,6 @@ void TestDialogsFromMainWindow::lessonEndsInTheResult()
     }
     QCOMPARE(window->lessonState().RightCount, 0); // the lesson has ended
 
-    QEXPECT_FAIL("", kNotWired, Abort);
     QCOMPARE(answer.answered(), 1);
     QCOMPARE(counts, QStringList({"2", "2", "4"}));
 }
