@@ -2,11 +2,11 @@
 
 #include "ui/Fonts.h"
 #include "ui/GroupFrame.h"
+#include "ui/TextCodec.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStringList>
 
 namespace quenlark {
 
@@ -64,15 +64,6 @@ constexpr const char16_t *kHelpLines[] = {
     u"Заранее спасибо!",
 };
 
-/// The help text, its lines separated by line feeds.
-QString HelpText()
-{
-    QStringList lines;
-    for (const char16_t *line : kHelpLines)
-        lines << QString::fromUtf16(line);
-    return lines.join(QLatin1Char('\n'));
-}
-
 } // namespace
 
 TForm5::TForm5(QWidget *owner)
@@ -97,7 +88,7 @@ TForm5::TForm5(QWidget *owner)
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setPlainText(HelpText());
+    Memo1->setPlainText(JoinLines(kHelpLines));
     Memo1->moveCursor(QTextCursor::Start);
 
     QWidget::setTabOrder(Button1, Memo1);

@@ -3,11 +3,11 @@
 #include "ui/Banner.h"
 #include "ui/Fonts.h"
 #include "ui/GroupFrame.h"
+#include "ui/TextCodec.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QStringList>
 #include <QTextEdit>
 
 namespace quenlark {
@@ -48,15 +48,6 @@ QLabel *PlainLabel(QWidget *parent, const QString &name, const QRect &geometry, 
     label->setPalette(colours);
     label->setText(text);
     return label;
-}
-
-/// The note as stored, its lines separated by line feeds.
-QString NoteText()
-{
-    QStringList lines;
-    for (const char16_t *line : kNoteLines)
-        lines << QString::fromUtf16(line);
-    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -102,7 +93,7 @@ TForm6::TForm6(QWidget *owner)
     RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setPlainText(NoteText());
+    RichEdit1->setPlainText(JoinLines(kNoteLines));
 
     QWidget::setTabOrder(Button1, RichEdit1);
     Button1->setFocus();
