@@ -1,4 +1,4 @@
-#include "support/ModalAnswer.h"
+#include "support/ModalDialogs.h"
 #include "ui/ApplicationSetup.h"
 #include "ui/ErrorHandler.h"
 #include "ui/Unit1.h"

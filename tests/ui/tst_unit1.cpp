@@ -1,4 +1,4 @@
-#include "support/ModalAnswer.h"
+#include "support/ModalDialogs.h"
 #include "ui/CaptionLabel.h"
 #include "ui/Unit1.h"
 
@@ -276,12 +276,20 @@ void TestUnit1::wholeLessonWithTheMouse()
             QCOMPARE(Button(*window, slot)->isVisible(), slot <= visibleButtons[i]);
         const int right = window->lessonState().CorrectSlot;
         QCOMPARE(Label(*window, QStringLiteral("Label%1").arg(10 + right))->text(), QStringLiteral("R%1").arg(i));
-        if (i == 2) {
-            ModalAnswer result([](QWidget *modal) { modal->close(); });
+        if (i < 2) {
             QTest::mouseClick(Button(*window, right), Qt::LeftButton);
-        } else {
-            QTest::mouseClick(Button(*window, right), Qt::LeftButton);
+            continue;
         }
+        QStringList counts;
+        ModalAnswer result([&](QWidget *modal) {
+            QCOMPARE(modal->objectName(), QString("Form3"));
+            for (const char *name : {"Label5", "Label6", "Label7"})
+                counts << modal->findChild<QLabel *>(QLatin1String(name))->text();
+            modal->close();
+        });
+        QTest::mouseClick(Button(*window, right), Qt::LeftButton);
+        QCOMPARE(result.answered(), 1);
+        QCOMPARE(counts, (QStringList{"3", "0", "3"}));
     }
     QCOMPARE(Question(*window), kTitle);
     QCOMPARE(Score(*window), QString("0 0 0 200"));
@@ -328,6 +336,8 @@ void TestUnit1::abortAndRestart()
     });
     Trigger(*window, "N7");
     QCOMPARE(information.answered(), 1);
+    // Closing the box is no first activation: the lesson stays loaded.
+    QCOMPARE(window->lessonState().QuestionCount, 3);
     QCOMPARE(Commands(*window), QString("11100 00000"));
     QCOMPARE(Question(*window), kTitle);
     QCOMPARE(Score(*window), QString("0 0 0 3"));
@@ -368,7 +378,9 @@ void TestUnit1::openAtStartUpAndDrop()
 {
     const QString first = WriteLesson("first.qk", kLesson);
     auto window = std::make_unique<TForm1>();
-    window->openAtStartUp(first);
+    // A name relative to the current folder, as typed on the command line.
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    window->openAtStartUp(QStringLiteral("first.qk"));
     window->show();
     QTRY_COMPARE(window->windowTitle(), kTitle + " | " + first);
     QCOMPARE(window->lessonState().QuestionCount, 3);
