@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "ui/ApplicationSetup.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
         return *status;
 
     QApplication app(argc, argv);
+    quenlark::SetUpApplication(app);
     quenlark::TForm1 form1;
     if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)
         form1.openAtStartUp(arguments.at(1));

@@ -1,6 +1,7 @@
 #include "ui/TextCodec.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <array>
 
@@ -62,6 +63,14 @@ QString DecodePath(std::string_view bytes)
 std::string EncodePath(const QString &path)
 {
     return QFile::encodeName(path).toStdString();
+}
+
+QString JoinLines(std::span<const char16_t *const> lines)
+{
+    QStringList joined;
+    for (const char16_t *line : lines)
+        joined << QString::fromUtf16(line);
+    return joined.join(QLatin1Char('\n'));
 }
 
 } // namespace quenlark

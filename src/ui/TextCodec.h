@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <span>
 #include <string_view>
 
 namespace quenlark {
@@ -20,5 +21,8 @@ QString DecodePath(std::string_view bytes);
 
 /// A file path as bytes for the core.
 std::string EncodePath(const QString &path);
+
+/// A text of the program's own, from its lines, joined by line feeds.
+QString JoinLines(std::span<const char16_t *const> lines);
 
 } // namespace quenlark

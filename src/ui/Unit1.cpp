@@ -1,11 +1,17 @@
 #include "ui/Unit1.h"
 
+#include "settings/Settings.h"
 #include "ui/AutoLabel.h"
 #include "ui/CaptionLabel.h"
 #include "ui/ErrorHandler.h"
 #include "ui/Fonts.h"
 #include "ui/GroupFrame.h"
 #include "ui/TextCodec.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/Unit4.h"
+#include "ui/Unit5.h"
+#include "ui/Unit6.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -136,7 +142,7 @@ void TForm1::BuildMenu()
     n1->setObjectName(QStringLiteral("N1"));
     N4 = n1->addAction(QString::fromUtf8("Открыть"), this, &TForm1::N4Click);
     N4->setObjectName(QStringLiteral("N4"));
-    N5 = n1->addAction(QString::fromUtf8("Параметры"));
+    N5 = n1->addAction(QString::fromUtf8("Параметры"), this, &TForm1::N5Click);
     N5->setObjectName(QStringLiteral("N5"));
     n1->addSeparator()->setObjectName(QStringLiteral("N2"));
     QAction *n3 = n1->addAction(QString::fromUtf8("Выход"), this, &TForm1::N3Click);
@@ -149,15 +155,15 @@ void TForm1::BuildMenu()
     N6->setObjectName(QStringLiteral("N6"));
     N7 = n8->addAction(QString::fromUtf8("Прервать урок"), this, &TForm1::N7Click);
     N7->setObjectName(QStringLiteral("N7"));
-    N9 = n8->addAction(QString::fromUtf8("Предыдущий ответ"));
+    N9 = n8->addAction(QString::fromUtf8("Предыдущий ответ"), this, &TForm1::N9Click);
     N9->setObjectName(QStringLiteral("N9"));
 
     QMenu *n10 = mainMenu->addMenu(QStringLiteral("Help"));
     n10->setObjectName(QStringLiteral("N10"));
-    QAction *n11 = n10->addAction(QString::fromUtf8("Формат файла с уроком"));
+    QAction *n11 = n10->addAction(QString::fromUtf8("Формат файла с уроком"), this, &TForm1::N11Click);
     n11->setObjectName(QStringLiteral("N11"));
 
-    QAction *n12 = mainMenu->addAction(QString::fromUtf8("О программе"));
+    QAction *n12 = mainMenu->addAction(QString::fromUtf8("О программе"), this, &TForm1::N12Click);
     n12->setObjectName(QStringLiteral("N12"));
 
     OpenDialog1 = new QFileDialog(this);
@@ -224,6 +230,18 @@ void TForm1::N4Click()
     });
 }
 
+void TForm1::N5Click()
+{
+    RunHandler([this] {
+        // The dialog shows the file as it is now; whichever way it closes, the settings are
+        // read again, so an aborted lesson's countdown is back at the configured number.
+        ReadFromFile(State);
+        TForm2 dialog(this, State);
+        dialog.exec();
+        ReadFromFile(State);
+    });
+}
+
 void TForm1::N6Click()
 {
     RunHandler([this] { m_flow.StartLesson(); });
@@ -232,6 +250,24 @@ void TForm1::N6Click()
 void TForm1::N7Click()
 {
     RunHandler([this] { m_flow.AbortLesson(); });
+}
+
+void TForm1::N9Click()
+{
+    TForm4 dialog(this, Questions[State.PrevIndex], Questions.Encoding());
+    dialog.exec();
+}
+
+void TForm1::N11Click()
+{
+    TForm5 dialog(this);
+    dialog.exec();
+}
+
+void TForm1::N12Click()
+{
+    TForm6 dialog(this);
+    dialog.exec();
 }
 
 void TForm1::Button1Click()
@@ -389,9 +425,8 @@ void TForm1::ShowInformation(std::string_view text)
 
 void TForm1::ShowResultDialog(std::int32_t right, std::int32_t wrong, std::int32_t attempts)
 {
-    (void)right;
-    (void)wrong;
-    (void)attempts;
+    TForm3 dialog(this, right, wrong, attempts);
+    dialog.exec();
 }
 
 } // namespace quenlark

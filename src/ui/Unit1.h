@@ -41,8 +41,12 @@ public:
 private slots:
     void N3Click();
     void N4Click();
+    void N5Click();
     void N6Click();
     void N7Click();
+    void N9Click();
+    void N11Click();
+    void N12Click();
     void Button1Click();
     void Button2Click();
     void Button3Click();

@@ -1,4 +1,4 @@
-#include "support/ModalAnswer.h"
+#include "support/ModalDialogs.h"
 #include "ui/CaptionLabel.h"
 #include "ui/Unit1.h"
 
@@ -280,12 +280,20 @@ void TestUnit1::wholeLessonWithTheMouse()
             QCOMPARE(Button(*window, slot)->isVisible(), slot <= visibleButtons[i]);
         const int right = window->lessonState().CorrectSlot;
         QCOMPARE(Label(*window, QStringLiteral("Label%1").arg(10 + right))->text(), QStringLiteral("R%1").arg(i));
-        if (i == 2) {
-            ModalAnswer result([](QWidget *modal) { modal->close(); });
+        if (i < 2) {
             QTest::mouseClick(Button(*window, right), Qt::LeftButton);
-        } else {
-            QTest::mouseClick(Button(*window, right), Qt::LeftButton);
+            continue;
         }
+        QStringList counts;
+        ModalAnswer result([&](QWidget *modal) {
+            QCOMPARE(modal->objectName(), QString("Form3"));
+            for (const char *name : {"Label5", "Label6", "Label7"})
+                counts << modal->findChild<QLabel *>(QLatin1String(name))->text();
+            modal->close();
+        });
+        QTest::mouseClick(Button(*window, right), Qt::LeftButton);
+        QCOMPARE(result.answered(), 1);
+        QCOMPARE(counts, (QStringList{"3", "0", "3"}));
     }
     QCOMPARE(Question(*window), kTitle);
     QCOMPARE(Score(*window), QString("0 0 0 200"));

@@ -2,6 +2,7 @@
 // wrong answer through, and saves the screen around the main window as PNG.
 //   quenlark_screenshot LESSON OUTPUT.png
 
+#include "ui/ApplicationSetup.h"
 #include "ui/Unit1.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
         qCritical("usage: quenlark_screenshot LESSON OUTPUT.png");
         return 2;
     }
+    quenlark::SetUpApplication(app);
     const QString lesson = QString::fromLocal8Bit(argv[1]);
     const QString output = QString::fromLocal8Bit(argv[2]);
 

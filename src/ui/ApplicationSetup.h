@@ -1,0 +1,27 @@
+#pragma once
+
+class QApplication;
+class QCoreApplication;
+class QIcon;
+class QString;
+
+namespace quenlark {
+
+/// The name of the desktop entry, the icons and the lesson file type.
+inline constexpr char kApplicationId[] = "io.github.quenlark.Quenlark";
+
+/// The program's icon in every size of the hicolor theme, from this library's resources.
+QIcon ApplicationIcon();
+
+/// Installs Qt's own Russian texts (qtbase_ru.qm) from a translations folder, so that Qt's
+/// standard dialogs speak Russian like the rest of the interface. Texts the program sets
+/// itself are not translated.
+/// @return whether the translations were found and installed.
+bool LoadQtTranslations(QCoreApplication &app, const QString &folder);
+
+/// Sets up what the whole program shares once the application object exists: Qt's Russian
+/// texts from Qt's translations folder, the application icon that every window shows, and the
+/// desktop entry the windows belong to.
+void SetUpApplication(QApplication &app);
+
+} // namespace quenlark

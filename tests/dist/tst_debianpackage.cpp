@@ -1,0 +1,188 @@
+// Builds the Debian package with CPack from this build tree, in a scratch folder, and checks
+// what it holds, what it depends on, and that the program it installs works from there.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+const QString kScratch = QStringLiteral(QUENLARK_SCRATCH);
+const QString kId = QStringLiteral("io.github.quenlark.Quenlark");
+
+struct Outcome
+{
+    int status;
+    QByteArray out;
+    QByteArray err;
+};
+
+Outcome Run(const QString &program, const QStringList &arguments, const QString &folder = {})
+{
+    QProcess process;
+    // The installed program runs with no display, as it would in a package build.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (!process.waitForFinished(300000))
+        return {-1, {}, program.toUtf8() + ": " + process.errorString().toUtf8()};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+/// The package names of a Depends or Recommends field, without versions.
+QStringList PackageNames(const QString &field)
+{
+    QStringList names;
+    for (const QString &item : field.split(',', Qt::SkipEmptyParts))
+        names << item.trimmed().section(' ', 0, 0);
+    return names;
+}
+
+} // namespace
+
+class TestDebianPackage final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void holdsTheProgramAndItsDesktopFiles_data();
+    void holdsTheProgramAndItsDesktopFiles();
+    void holdsNothingElse();
+    void controlFields();
+    void installedProgramChecksTheExamples();
+    void installedTreeIsValid();
+
+private:
+    QString ControlField(const QString &name) const;
+
+    QString m_deb;
+    QMap<QString, QString> m_files; // path in the package to its tar listing line
+    QString m_control;
+    QString m_root;
+};
+
+void TestDebianPackage::initTestCase()
+{
+    QVERIFY(QDir(kScratch).removeRecursively());
+    QVERIFY(QDir().mkpath(kScratch));
+    const Outcome cpack = Run(QStringLiteral(QUENLARK_CPACK),
+                              {"-G", "DEB", "--config", QStringLiteral(QUENLARK_CPACK_CONFIG), "-B", kScratch}, kScratch);
+    QVERIFY2(cpack.status == 0, (cpack.out + cpack.err).constData());
+
+    const Outcome architecture = Run("dpkg", {"--print-architecture"});
+    QCOMPARE(architecture.status, 0);
+    const QString expectedName =
+        QString("quenlark_%1_%2.deb").arg(QUENLARK_VERSION, QString::fromUtf8(architecture.out.trimmed()));
+    QCOMPARE(QDir(kScratch).entryList({"*.deb"}, QDir::Files), QStringList{expectedName});
+    m_deb = QDir(kScratch).filePath(expectedName);
+
+    const Outcome contents = Run("dpkg-deb", {"--contents", m_deb});
+    QVERIFY2(contents.status == 0, contents.err.constData());
+    for (const QString &line : QString::fromUtf8(contents.out).split('\n', Qt::SkipEmptyParts))
+        m_files.insert(line.section(' ', -1), line);
+
+    const Outcome control = Run("dpkg-deb", {"--field", m_deb});
+    QVERIFY2(control.status == 0, control.err.constData());
+    m_control = QString::fromUtf8(control.out);
+
+    m_root = QDir(kScratch).filePath("root");
+    const Outcome extract = Run("dpkg-deb", {"--extract", m_deb, m_root});
+    QVERIFY2(extract.status == 0, extract.err.constData());
+}
+
+QString TestDebianPackage::ControlField(const QString &name) const
+{
+    const QRegularExpression field("^" + QRegularExpression::escape(name) + ": (.*)$",
+                                   QRegularExpression::MultilineOption);
+    return field.match(m_control).captured(1);
+}
+
+void TestDebianPackage::holdsTheProgramAndItsDesktopFiles_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("program") << "./usr/bin/quenlark" << "-rwxr-xr-x";
+    QTest::newRow("desktop entry") << "./usr/share/applications/" + kId + ".desktop" << "-rw-r--r--";
+    QTest::newRow("MIME package") << "./usr/share/mime/packages/" + kId + ".xml" << "-rw-r--r--";
+    QTest::newRow("metainfo") << "./usr/share/metainfo/" + kId + ".metainfo.xml" << "-rw-r--r--";
+    QTest::newRow("scalable icon") << "./usr/share/icons/hicolor/scalable/apps/" + kId + ".svg" << "-rw-r--r--";
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        QTest::addRow("icon %d", size) << QString("./usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kId)
+                                      << "-rw-r--r--";
+    for (const char *lesson : {"format-help.qk", "russian-english.qk", "russian-english.utf8.qk"})
+        QTest::addRow("%s", lesson) << QString("./usr/share/quenlark/examples/") + lesson << "-rw-r--r--";
+}
+
+void TestDebianPackage::holdsTheProgramAndItsDesktopFiles()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, mode);
+    QVERIFY2(m_files.contains(path), qPrintable(QStringList(m_files.keys()).join('\n')));
+    QVERIFY2(m_files.value(path).startsWith(mode + " root/root "), qPrintable(m_files.value(path)));
+}
+
+void TestDebianPackage::holdsNothingElse()
+{
+    // No libraries, headers or test programs: 1 program, 4 desktop files, 8 PNGs, 3 lessons.
+    QStringList files;
+    for (auto it = m_files.cbegin(); it != m_files.cend(); ++it) {
+        if (!it.value().startsWith('d'))
+            files << it.key();
+    }
+    QCOMPARE(files.size(), 16);
+}
+
+void TestDebianPackage::controlFields()
+{
+    QCOMPARE(ControlField("Package"), QString("quenlark"));
+    QCOMPARE(ControlField("Version"), QString(QUENLARK_VERSION));
+    QCOMPARE(ControlField("Section"), QString("education"));
+    QVERIFY(!ControlField("Maintainer").isEmpty());
+    QVERIFY(!ControlField("Description").isEmpty());
+
+    const QStringList depends = PackageNames(ControlField("Depends"));
+    for (const char *package : {"fonts-wine", "libqt6core6", "libqt6gui6", "libqt6widgets6"})
+        QVERIFY2(depends.contains(package), qPrintable(package + QString(" not in ") + depends.join(", ")));
+    QVERIFY(PackageNames(ControlField("Recommends")).contains("qt6-translations-l10n"));
+}
+
+void TestDebianPackage::installedProgramChecksTheExamples()
+{
+    const QString examples = m_root + "/usr/share/quenlark/examples";
+    QStringList lessons;
+    QDirIterator found(examples, {"*.qk"}, QDir::Files);
+    while (found.hasNext())
+        lessons << found.next();
+    QCOMPARE(lessons.size(), 3);
+
+    const Outcome check = Run(m_root + "/usr/bin/quenlark", QStringList{"--check"} + lessons);
+    QCOMPARE(check.err, QByteArray());
+    QCOMPARE(check.status, 0);
+    QCOMPARE(check.out.count("no problems"), 3);
+
+    const Outcome version = Run(m_root + "/usr/bin/quenlark", {"--version"});
+    QCOMPARE(version.out, QByteArray("quenlark " QUENLARK_VERSION "\n"));
+}
+
+void TestDebianPackage::installedTreeIsValid()
+{
+    // appstreamcli finds the metainfo in the tree and the desktop entry it launches.
+    const Outcome tree = Run("appstreamcli", {"validate-tree", "--no-net", "--strict", m_root});
+    QVERIFY2(tree.status == 0, (tree.out + tree.err).constData());
+    QVERIFY2(tree.out.contains(kId.toUtf8() + ".metainfo.xml"), tree.out.constData());
+
+    const Outcome desktop = Run("desktop-file-validate", {m_root + "/usr/share/applications/" + kId + ".desktop"});
+    QCOMPARE(desktop.out + desktop.err, QByteArray());
+    QCOMPARE(desktop.status, 0);
+}
+
+QTEST_GUILESS_MAIN(TestDebianPackage)
+#include "tst_debianpackage.moc"

@@ -1,0 +1,210 @@
+#include "support/ModalDialogs.h"
+#include "ui/ApplicationSetup.h"
+#include "ui/ErrorHandler.h"
+#include "ui/Unit1.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QIcon>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace quenlark;
+using quenlark::test::ModalAnswer;
+
+namespace {
+
+/// The sizes of the hicolor theme that the program's icon comes in.
+const QList<int> kIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
+
+QList<QSize> Squares(const QList<int> &sizes)
+{
+    QList<QSize> squares;
+    for (const int size : sizes)
+        squares << QSize(size, size);
+    return squares;
+}
+
+QList<QSize> Sorted(QList<QSize> sizes)
+{
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    return sizes;
+}
+
+} // namespace
+
+class TestApplicationSetup final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void iconComesInEverySize_data();
+    void iconComesInEverySize();
+    void missingTranslationsChangeNothing();
+    void setUpGivesIconAndDesktopEntry();
+    void openDialogSpeaksRussian();
+    void programTextsStayAsTheyAre();
+
+private:
+    /// SetUpApplication, once for the whole test, as main() calls it once.
+    void SetUpOnce();
+    std::unique_ptr<TForm1> ShowWindow();
+
+    QTemporaryDir m_dir;
+    bool m_setUp = false;
+};
+
+void TestApplicationSetup::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // The main window creates its settings file; keep it away from the user's.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
+}
+
+void TestApplicationSetup::SetUpOnce()
+{
+    if (!m_setUp)
+        SetUpApplication(*qApp);
+    m_setUp = true;
+}
+
+std::unique_ptr<TForm1> TestApplicationSetup::ShowWindow()
+{
+    auto window = std::make_unique<TForm1>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("the main window was not exposed");
+    return window;
+}
+
+void TestApplicationSetup::iconComesInEverySize_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : kIconSizes)
+        QTest::addRow("%dx%d", size, size) << size;
+}
+
+void TestApplicationSetup::iconComesInEverySize()
+{
+    QFETCH(int, size);
+    const QIcon icon = ApplicationIcon();
+    QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+
+    // The PNG of that size is drawn for it: a rounded square, clear in the corner, solid inside.
+    const QImage image = icon.pixmap(QSize(size, size)).toImage();
+    QCOMPARE(image.size(), QSize(size, size));
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(image.pixel(size / 2, size / 2)), 255);
+    QCOMPARE(qAlpha(image.pixel(size / 2, size / 8)), 255);
+}
+
+void TestApplicationSetup::missingTranslationsChangeNothing()
+{
+    const QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    const QString before = QFileDialog::tr("File &name:");
+    QVERIFY(!LoadQtTranslations(*qApp, empty.path()));
+    QCOMPARE(QFileDialog::tr("File &name:"), before);
+}
+
+void TestApplicationSetup::setUpGivesIconAndDesktopEntry()
+{
+    SetUpOnce();
+    QCOMPARE(Sorted(QApplication::windowIcon().availableSizes()), Squares(kIconSizes));
+    QCOMPARE(QGuiApplication::desktopFileName(), QString("io.github.quenlark.Quenlark"));
+
+    // The main window has no icon of its own: it shows the application's.
+    const auto window = ShowWindow();
+    QCOMPARE(Sorted(window->windowIcon().availableSizes()), Squares(kIconSizes));
+    QCOMPARE(window->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+}
+
+void TestApplicationSetup::openDialogSpeaksRussian()
+{
+    // ./test installs Debian's qt6-translations-l10n, so Qt's Russian texts are there.
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    QVERIFY2(QFile::exists(folder + "/qtbase_ru.qm"), qPrintable(folder));
+    SetUpOnce();
+
+    // What the dialog shows is read first and checked after it is closed, so that a failed
+    // check leaves no dialog open.
+    QMap<QString, QString> shown;
+    const auto window = ShowWindow();
+    ModalAnswer answer([&shown](QWidget *modal) {
+        shown.insert("objectName", modal->objectName());
+        shown.insert("windowTitle", modal->windowTitle());
+        for (const char *name : {"fileNameLabel", "fileTypeLabel"}) {
+            if (const auto *label = modal->findChild<QLabel *>(name))
+                shown.insert(name, label->text());
+        }
+        if (const auto *filter = modal->findChild<QComboBox *>("fileTypeCombo"))
+            shown.insert("fileTypeCombo", filter->currentText());
+        modal->close();
+    }, "QFileDialog");
+    window->findChild<QAction *>("N4")->trigger();
+    QCOMPARE(answer.answered(), 1);
+
+    QCOMPARE(shown.value("objectName"), QString("OpenDialog1"));
+    QCOMPARE(shown.value("windowTitle"), QString("Открыть"));
+    QCOMPARE(shown.value("fileNameLabel"), QString("&Имя файла:"));
+    QCOMPARE(shown.value("fileTypeLabel"), QString("Типы файлов:"));
+    // The filter is the program's own text.
+    QCOMPARE(shown.value("fileTypeCombo"), QString("Quenlark files (*.qk)"));
+}
+
+void TestApplicationSetup::programTextsStayAsTheyAre()
+{
+    SetUpOnce();
+    QVERIFY(QFileDialog::tr("File &name:") != QString("File &name:"));
+
+    QFile lesson(m_dir.filePath("one.qk"));
+    QVERIFY(lesson.open(QIODevice::WriteOnly));
+    lesson.write("Q\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
+    lesson.close();
+    QFile settings(m_dir.filePath("quenlark/qk.ini"));
+    QVERIFY(QDir().mkpath(m_dir.filePath("quenlark")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("true\r\n5\r\n");
+    settings.close();
+
+    const auto window = ShowWindow();
+    window->openAtStartUp(lesson.fileName());
+    QTRY_COMPARE(window->lessonState().QuestionCount, 1);
+    window->findChild<QAction *>("N6")->trigger();
+
+    // Each box is read and closed; the checks come after it is gone.
+    const auto answerBox = [](QStringList &shown) {
+        return [&shown](QWidget *modal) {
+            shown << modal->windowTitle();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                shown << box->text();
+                for (const QAbstractButton *button : box->buttons())
+                    shown << button->text();
+            }
+            modal->close();
+        };
+    };
+
+    QStringList information;
+    ModalAnswer informationBox(answerBox(information), "QMessageBox");
+    window->findChild<QAction *>("N7")->trigger();
+    QCOMPARE(informationBox.answered(), 1);
+    QCOMPARE(information, (QStringList{"Information", "Урок прерван!", "OK"}));
+
+    QStringList error;
+    ModalAnswer errorBox(answerBox(error), "QMessageBox");
+    window->openAtStartUp(m_dir.filePath("missing.qk"));
+    QTRY_COMPARE(errorBox.answered(), 1);
+    QCOMPARE(error, (QStringList{ApplicationTitle(), "File not found.", "OK"}));
+}
+
+QTEST_MAIN(TestApplicationSetup)
+#include "tst_applicationsetup.moc"

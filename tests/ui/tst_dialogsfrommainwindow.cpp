@@ -1,0 +1,209 @@
+#include "support/ModalDialogs.h"
+#include "ui/Unit1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace quenlark;
+using quenlark::test::ModalAnswer;
+
+namespace {
+
+/// Two questions in file order; the right answers are "R0" and "R1".
+const QByteArray kLesson = "Q0\r\n@R0\r\nW0\r\n#\r\n#\r\n#\r\n"
+                           "Q1\r\nW1\r\n@R1\r\nV1\r\n#\r\n#\r\n";
+
+
+} // namespace
+
+class TestDialogsFromMainWindow final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void menuCommandsOpenTheirDialogs_data();
+    void menuCommandsOpenTheirDialogs();
+    void parametersAreReadAgain();
+    void previousAnswerShowsTheLastRightOne();
+    void lessonEndsInTheResult();
+
+private:
+    void WriteSettings(const QByteArray &bytes);
+    std::unique_ptr<TForm1> WindowWithLesson();
+    QPushButton *AnswerButton(TForm1 &window, int slot);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestDialogsFromMainWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->path()));
+}
+
+void TestDialogsFromMainWindow::WriteSettings(const QByteArray &bytes)
+{
+    QVERIFY(QDir().mkpath(m_dir->filePath("quenlark")));
+    QFile file(m_dir->filePath("quenlark/qk.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+std::unique_ptr<TForm1> TestDialogsFromMainWindow::WindowWithLesson()
+{
+    QFile lesson(m_dir->filePath("two.qk"));
+    if (!lesson.open(QIODevice::WriteOnly) || lesson.write(kLesson) != kLesson.size())
+        return nullptr;
+    lesson.close();
+
+    auto window = std::make_unique<TForm1>();
+    window->openAtStartUp(lesson.fileName());
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    if (!QTest::qWaitFor([&] { return window->lessonState().QuestionCount == 2; }))
+        return nullptr;
+    return window;
+}
+
+QPushButton *TestDialogsFromMainWindow::AnswerButton(TForm1 &window, int slot)
+{
+    return window.findChild<QPushButton *>(QStringLiteral("Button%1").arg(slot));
+}
+
+void TestDialogsFromMainWindow::menuCommandsOpenTheirDialogs_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("duringLesson");
+
+    QTest::newRow("Параметры") << "N5" << "Form2" << false;
+    QTest::newRow("Предыдущий ответ") << "N9" << "Form4" << true;
+    QTest::newRow("Формат файла с уроком") << "N11" << "Form5" << true;
+    QTest::newRow("О программе") << "N12" << "Form6" << true;
+}
+
+void TestDialogsFromMainWindow::menuCommandsOpenTheirDialogs()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, dialog);
+    QFETCH(bool, duringLesson);
+
+    WriteSettings("false\r\n200\r\n");
+    const auto window = WindowWithLesson();
+    QVERIFY(window);
+    if (duringLesson)
+        window->findChild<QAction *>("N6")->trigger();
+    const QString question = window->findChild<QWidget *>("KLabel21")->property("text").toString();
+    const TLessonState before = window->lessonState();
+
+    QString opened;
+    QWidget *owner = nullptr;
+    ModalAnswer answer([&](QWidget *modal) {
+        opened = modal->objectName();
+        owner = modal->parentWidget();
+        modal->close();
+    });
+    auto *action = window->findChild<QAction *>(command);
+    QVERIFY(action);
+    QVERIFY(action->isEnabled());
+    action->trigger();
+
+    QCOMPARE(answer.answered(), 1);
+    QCOMPARE(opened, dialog);
+    QCOMPARE(owner, window.get());
+    // Closing the dialog leaves the lesson where it was.
+    QCOMPARE(window->findChild<QWidget *>("KLabel21")->property("text").toString(), question);
+    QCOMPARE(window->lessonState().CurrentIndex, before.CurrentIndex);
+    QCOMPARE(window->lessonState().AttemptCount, before.AttemptCount);
+}
+
+void TestDialogsFromMainWindow::parametersAreReadAgain()
+{
+    WriteSettings("false\r\n200\r\n");
+    const auto window = WindowWithLesson();
+    QVERIFY(window);
+    ModalAnswer answer([](QWidget *modal) {
+        modal->findChild<QCheckBox *>("CheckBox1")->setChecked(true);
+        modal->findChild<QSpinBox *>("SpinEdit1")->setValue(12);
+        QTest::mouseClick(modal->findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    });
+    window->findChild<QAction *>("N5")->trigger();
+
+    QCOMPARE(answer.answered(), 1);
+    QCOMPARE(window->lessonState().RemainingCount, 12);
+    QCOMPARE(QByteArray::fromStdString(window->lessonState().OrderMode), QByteArray("Random"));
+    // The score panel keeps the number it showed.
+    QCOMPARE(window->findChild<QLabel *>("Label10")->text(), QString("0"));
+}
+
+void TestDialogsFromMainWindow::previousAnswerShowsTheLastRightOne()
+{
+    WriteSettings("false\r\n200\r\n");
+    const auto window = WindowWithLesson();
+    QVERIFY(window);
+    window->findChild<QAction *>("N6")->trigger();
+    QTest::mouseClick(AnswerButton(*window, window->lessonState().CorrectSlot), Qt::LeftButton);
+
+    QStringList texts;
+    int underlined = 0;
+    ModalAnswer answer([&](QWidget *modal) {
+        texts << modal->findChild<QWidget *>("KLabel21")->property("text").toString();
+        for (int slot = 1; slot <= 5; ++slot) {
+            auto *label = modal->findChild<QLabel *>(QStringLiteral("Label%1").arg(slot));
+            texts << (label ? label->text() : QStringLiteral("<none>"));
+            if (label && label->font().underline())
+                underlined = slot;
+        }
+        modal->close();
+    });
+    window->findChild<QAction *>("N9")->trigger();
+
+    QCOMPARE(answer.answered(), 1);
+    // Q0's answers in the order of their last showing, blank slots at the end.
+    QCOMPARE(texts.at(0), QString("Q0"));
+    QCOMPARE(texts.mid(3), QStringList({"  ", "  ", "  "}));
+    QVERIFY(underlined == 1 || underlined == 2);
+    QCOMPARE(texts.at(underlined), QString("R0"));
+}
+
+void TestDialogsFromMainWindow::lessonEndsInTheResult()
+{
+    WriteSettings("false\r\n200\r\n");
+    const auto window = WindowWithLesson();
+    QVERIFY(window);
+    window->findChild<QAction *>("N6")->trigger();
+
+    QStringList counts;
+    ModalAnswer answer([&](QWidget *modal) {
+        for (const char *name : {"Label5", "Label6", "Label7"}) {
+            auto *label = modal->findChild<QLabel *>(QLatin1String(name));
+            counts << (label ? label->text() : QStringLiteral("<none>"));
+        }
+        modal->close();
+    });
+    // One wrong click on each question, then the right one.
+    for (int question = 0; question < 2; ++question) {
+        const int right = window->lessonState().CorrectSlot;
+        QTest::mouseClick(AnswerButton(*window, right == 1 ? 2 : 1), Qt::LeftButton);
+        QTest::mouseClick(AnswerButton(*window, right), Qt::LeftButton);
+    }
+    QCOMPARE(window->lessonState().RightCount, 0); // the lesson has ended
+
+    QCOMPARE(answer.answered(), 1);
+    QCOMPARE(counts, QStringList({"2", "2", "4"}));
+}
+
+QTEST_MAIN(TestDialogsFromMainWindow)
+#include "tst_dialogsfrommainwindow.moc"
