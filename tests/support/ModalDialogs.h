@@ -75,8 +75,11 @@ inline void AnswerModal(const QString &name, std::function<void(QWidget *)> answ
     auto *pending = new ModalAnswer(
         [answer = std::move(answer)](QWidget *modal) { answer(modal); },
         [name](QWidget *modal) { return modal->objectName() == name; });
-    // Freed once the running test function is over.
-    QTimer::singleShot(6000, [pending] { delete pending; });
+    // Freed once the running test function is over, or with the application when the test
+    // program ends first.
+    auto *owner = new QObject(qApp);
+    QObject::connect(owner, &QObject::destroyed, [pending] { delete pending; });
+    QTimer::singleShot(6000, owner, [owner] { delete owner; });
 }
 
 /// The child of window called name, of type T, or null.
