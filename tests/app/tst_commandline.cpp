@@ -1,32 +1,16 @@
+#include "support/Process.h"
 #include "support/TestText.h"
 
 #include <QDirIterator>
-#include <QProcess>
 #include <QTest>
 
 namespace {
 
-struct Outcome
-{
-    int status;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = quenlark::test::ProcessOutcome;
 
-/// Runs the program with no display at all.
 Outcome Run(const QStringList &arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
-    environment.remove("WAYLAND_DISPLAY");
-    environment.remove("QT_QPA_PLATFORM");
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(QUENLARK_EXECUTABLE), arguments);
-    if (!process.waitForFinished(60000))
-        qFatal("quenlark did not finish");
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    return quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE), arguments);
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // Builds the Debian package with CPack from this build tree, in a scratch folder, and checks
 // what it holds, what it depends on, and that the program it installs works from there.
 
+#include "support/Process.h"
+
 #include <QDir>
 #include <QDirIterator>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -12,28 +13,12 @@ namespace {
 const QString kScratch = QStringLiteral(QUENLARK_SCRATCH);
 const QString kId = QStringLiteral("io.github.quenlark.Quenlark");
 
-struct Outcome
-{
-    int status;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = quenlark::test::ProcessOutcome;
 
+// The installed program runs with no display, as it would in a package build.
 Outcome Run(const QString &program, const QStringList &arguments, const QString &folder = {})
 {
-    QProcess process;
-    // The installed program runs with no display, as it would in a package build.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
-    environment.remove("WAYLAND_DISPLAY");
-    environment.remove("QT_QPA_PLATFORM");
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder);
-    process.start(program, arguments);
-    if (!process.waitForFinished(300000))
-        return {-1, {}, program.toUtf8() + ": " + process.errorString().toUtf8()};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    return quenlark::test::RunWithoutDisplay(program, arguments, folder, 300000);
 }
 
 /// The package names of a Depends or Recommends field, without versions.

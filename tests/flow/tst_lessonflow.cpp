@@ -35,20 +35,14 @@ class Run final
 public:
     explicit Run(const QByteArray &settings, int questions = 3)
     {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        quenlark::test::UseConfigFolder(m_config);
         if (!settings.isNull())
             WriteSettings(settings);
         m_lessonPath = quenlark::test::WriteFile(m_config, "lesson.qk", Lesson(questions));
     }
 
-    void WriteSettings(const QByteArray &bytes) const
-    {
-        QDir().mkpath(m_config.filePath("quenlark"));
-        QFile file(m_config.filePath("quenlark/qk.ini"));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write the settings file");
-    }
-    void RemoveSettings() const { QFile::remove(m_config.filePath("quenlark/qk.ini")); }
+    void WriteSettings(const QByteArray &bytes) const { quenlark::test::WriteSettingsFile(m_config, bytes); }
+    void RemoveSettings() const { QFile::remove(quenlark::test::SettingsFilePath(m_config)); }
 
     /// Start-up, first activation and the lesson file opened.
     void Open()

@@ -11,6 +11,10 @@
 #include <unistd.h>
 
 using namespace quenlark;
+using quenlark::test::ReadSettingsFile;
+using quenlark::test::SettingsFilePath;
+using quenlark::test::UseConfigFolder;
+using quenlark::test::WriteSettingsFile;
 using quenlark::test::Bytes;
 using quenlark::test::Std;
 
@@ -35,9 +39,6 @@ private slots:
     void pathFollowsTheConfigurationFolder();
 
 private:
-    QByteArray FileBytes() const;
-    void WriteSettingsFile(const QByteArray &bytes) const;
-
     std::unique_ptr<QTemporaryDir> m_home;
     QString m_path;
 };
@@ -46,31 +47,15 @@ void TestSettings::init()
 {
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path()));
-    m_path = m_home->filePath("quenlark/qk.ini");
-}
-
-QByteArray TestSettings::FileBytes() const
-{
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-void TestSettings::WriteSettingsFile(const QByteArray &bytes) const
-{
-    QVERIFY(QDir().mkpath(m_home->filePath("quenlark")));
-    QFile file(m_path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
+    UseConfigFolder(*m_home);
+    m_path = SettingsFilePath(*m_home);
 }
 
 void TestSettings::firstStartCreatesDefaults()
 {
     TLessonState state;
     EnsureSettingsFile(state);
-    QCOMPARE(FileBytes(), QByteArray("true\r\n200\r\n"));
+    QCOMPARE(ReadSettingsFile(*m_home), QByteArray("true\r\n200\r\n"));
     QCOMPARE(state.RemainingCount, 200);
     QCOMPARE(QByteArray::fromStdString(state.OrderMode), QByteArray("Random"));
     QVERIFY(state.RandomFlag.empty());
@@ -82,10 +67,10 @@ void TestSettings::firstStartCreatesDefaults()
 
 void TestSettings::existingFileIsKept()
 {
-    WriteSettingsFile("false\r\n35\r\n");
+    WriteSettingsFile(*m_home, "false\r\n35\r\n");
     TLessonState state;
     EnsureSettingsFile(state);
-    QCOMPARE(FileBytes(), QByteArray("false\r\n35\r\n"));
+    QCOMPARE(ReadSettingsFile(*m_home), QByteArray("false\r\n35\r\n"));
     QCOMPARE(state.RemainingCount, 0);
     QVERIFY(state.OrderMode.empty());
 }
@@ -161,7 +146,7 @@ void TestSettings::readsFiles()
     QFETCH(int, remaining);
     QFETCH(QByteArray, message);
 
-    WriteSettingsFile(bytes);
+    WriteSettingsFile(*m_home, bytes);
     TLessonState state;
     state.OrderMode = "Earlier";
     state.RemainingCount = 77;
@@ -229,11 +214,11 @@ void TestSettings::writesTheTwoLines()
     QFETCH(int, count);
     QFETCH(QByteArray, bytes);
 
-    WriteSettingsFile("true\r\n200\r\n");
+    WriteSettingsFile(*m_home, "true\r\n200\r\n");
     TLessonState state;
     state.RemainingCount = 5;
     WriteSettings(state, randomOrder, count);
-    QCOMPARE(FileBytes(), bytes);
+    QCOMPARE(ReadSettingsFile(*m_home), bytes);
     QCOMPARE(state.RemainingCount, 5);
     QVERIFY(state.OrderMode.empty());
     QCOMPARE(QDir(m_home->filePath("quenlark")).entryList(QDir::Files), QStringList{"qk.ini"});
@@ -253,7 +238,7 @@ void TestSettings::failedWriteKeepsTheOldFile()
 {
     QFETCH(QByteArray, before);
     if (!before.isNull())
-        WriteSettingsFile(before);
+        WriteSettingsFile(*m_home, before);
 
     // A child process that may write only a few bytes to any file: the write stops halfway.
     const pid_t child = fork();
@@ -282,7 +267,7 @@ void TestSettings::failedWriteKeepsTheOldFile()
     if (before.isNull()) {
         QCOMPARE(files, QStringList{});
     } else {
-        QCOMPARE(FileBytes(), before);
+        QCOMPARE(ReadSettingsFile(*m_home), before);
         QCOMPARE(files, QStringList{"qk.ini"});
     }
 }

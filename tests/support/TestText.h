@@ -34,4 +34,34 @@ inline std::string WriteFile(const QTemporaryDir &dir, const QString &name, cons
     return QFile::encodeName(path).toStdString();
 }
 
+/// Points the settings at a configuration folder of the test's own.
+inline void UseConfigFolder(const QTemporaryDir &config)
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+}
+
+/// The settings file's path in the configuration folder config.
+inline QString SettingsFilePath(const QTemporaryDir &config)
+{
+    return config.filePath(QStringLiteral("quenlark/qk.ini"));
+}
+
+/// Writes the settings file in config, making its folder.
+inline void WriteSettingsFile(const QTemporaryDir &config, const QByteArray &bytes)
+{
+    QDir().mkpath(config.filePath(QStringLiteral("quenlark")));
+    QFile file(SettingsFilePath(config));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the settings file");
+}
+
+/// The settings file's bytes in config, or "<missing>".
+inline QByteArray ReadSettingsFile(const QTemporaryDir &config)
+{
+    QFile file(SettingsFilePath(config));
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
 } // namespace quenlark::test

@@ -1,4 +1,5 @@
 #include "support/ModalDialogs.h"
+#include "support/TestText.h"
 #include "ui/Unit1.h"
 
 #include <QAction>
@@ -14,6 +15,8 @@
 #include <memory>
 
 using namespace quenlark;
+using quenlark::test::UseConfigFolder;
+using quenlark::test::WriteSettingsFile;
 using quenlark::test::ModalAnswer;
 
 namespace {
@@ -38,7 +41,6 @@ private slots:
     void lessonEndsInTheResult();
 
 private:
-    void WriteSettings(const QByteArray &bytes);
     std::unique_ptr<TForm1> WindowWithLesson();
     QPushButton *AnswerButton(TForm1 &window, int slot);
 
@@ -49,15 +51,7 @@ void TestDialogsFromMainWindow::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->path()));
-}
-
-void TestDialogsFromMainWindow::WriteSettings(const QByteArray &bytes)
-{
-    QVERIFY(QDir().mkpath(m_dir->filePath("quenlark")));
-    QFile file(m_dir->filePath("quenlark/qk.ini"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
+    UseConfigFolder(*m_dir);
 }
 
 std::unique_ptr<TForm1> TestDialogsFromMainWindow::WindowWithLesson()
@@ -100,7 +94,7 @@ void TestDialogsFromMainWindow::menuCommandsOpenTheirDialogs()
     QFETCH(QString, dialog);
     QFETCH(bool, duringLesson);
 
-    WriteSettings("false\r\n200\r\n");
+    WriteSettingsFile(*m_dir, "false\r\n200\r\n");
     const auto window = WindowWithLesson();
     QVERIFY(window);
     if (duringLesson)
@@ -131,7 +125,7 @@ void TestDialogsFromMainWindow::menuCommandsOpenTheirDialogs()
 
 void TestDialogsFromMainWindow::parametersAreReadAgain()
 {
-    WriteSettings("false\r\n200\r\n");
+    WriteSettingsFile(*m_dir, "false\r\n200\r\n");
     const auto window = WindowWithLesson();
     QVERIFY(window);
     ModalAnswer answer([](QWidget *modal) {
@@ -150,7 +144,7 @@ void TestDialogsFromMainWindow::parametersAreReadAgain()
 
 void TestDialogsFromMainWindow::previousAnswerShowsTheLastRightOne()
 {
-    WriteSettings("false\r\n200\r\n");
+    WriteSettingsFile(*m_dir, "false\r\n200\r\n");
     const auto window = WindowWithLesson();
     QVERIFY(window);
     window->findChild<QAction *>("N6")->trigger();
@@ -180,7 +174,7 @@ void TestDialogsFromMainWindow::previousAnswerShowsTheLastRightOne()
 
 void TestDialogsFromMainWindow::lessonEndsInTheResult()
 {
-    WriteSettings("false\r\n200\r\n");
+    WriteSettingsFile(*m_dir, "false\r\n200\r\n");
     const auto window = WindowWithLesson();
     QVERIFY(window);
     window->findChild<QAction *>("N6")->trigger();

@@ -1,6 +1,7 @@
 #include "content/LessonState.h"
 #include "settings/Settings.h"
 #include "support/ModalDialogs.h"
+#include "support/TestText.h"
 #include "ui/Unit2.h"
 
 #include <QCheckBox>
@@ -18,6 +19,9 @@
 #include <memory>
 
 using namespace quenlark;
+using quenlark::test::ReadSettingsFile;
+using quenlark::test::UseConfigFolder;
+using quenlark::test::WriteSettingsFile;
 using quenlark::test::AnswerModal;
 using quenlark::test::Child;
 
@@ -53,9 +57,6 @@ private slots:
     void focusAndTabOrder();
 
 private:
-    void WriteSettingsFile(const QByteArray &bytes) const;
-    QByteArray FileBytes() const;
-
     std::unique_ptr<QTemporaryDir> m_home;
 };
 
@@ -63,23 +64,7 @@ void TestParametersDialog::init()
 {
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path()));
-}
-
-void TestParametersDialog::WriteSettingsFile(const QByteArray &bytes) const
-{
-    QVERIFY(QDir().mkpath(m_home->filePath("quenlark")));
-    QFile file(m_home->filePath("quenlark/qk.ini"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray TestParametersDialog::FileBytes() const
-{
-    QFile file(m_home->filePath("quenlark/qk.ini"));
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
+    UseConfigFolder(*m_home);
 }
 
 void TestParametersDialog::opensWithTheSettings_data()
@@ -109,7 +94,7 @@ void TestParametersDialog::opensWithTheSettings()
     QFETCH(QString, shown);
     QFETCH(QByteArray, written);
 
-    WriteSettingsFile(settings);
+    WriteSettingsFile(*m_home, settings);
     TLessonState state;
     ReadFromFile(state);
     TForm2 dialog(nullptr, state);
@@ -128,7 +113,7 @@ void TestParametersDialog::opensWithTheSettings()
         QTest::mouseClick(ok, Qt::LeftButton);
     });
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-    QCOMPARE(FileBytes(), written);
+    QCOMPARE(ReadSettingsFile(*m_home), written);
 }
 
 void TestParametersDialog::typedNumbers_data()
@@ -161,7 +146,7 @@ void TestParametersDialog::typedNumbers()
     QFETCH(QString, shown);
     QFETCH(int, written);
 
-    WriteSettingsFile("true\r\n200\r\n");
+    WriteSettingsFile(*m_home, "true\r\n200\r\n");
     TLessonState state;
     ReadFromFile(state);
     TForm2 dialog(nullptr, state);
@@ -186,7 +171,7 @@ void TestParametersDialog::typedNumbers()
     });
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
     QCOMPARE(field->text(), shown);
-    QCOMPARE(FileBytes(), "true\r\n" + QByteArray::number(written) + "\r\n");
+    QCOMPARE(ReadSettingsFile(*m_home), "true\r\n" + QByteArray::number(written) + "\r\n");
 }
 
 void TestParametersDialog::arrowsStayInRange_data()
@@ -207,7 +192,7 @@ void TestParametersDialog::arrowsStayInRange()
     QFETCH(int, key);
     QFETCH(QString, shown);
 
-    WriteSettingsFile(settings);
+    WriteSettingsFile(*m_home, settings);
     TLessonState state;
     ReadFromFile(state);
     TForm2 dialog(nullptr, state);
@@ -225,7 +210,7 @@ void TestParametersDialog::arrowsStayInRange()
 
 void TestParametersDialog::closingOtherwiseWritesNothing()
 {
-    WriteSettingsFile("false\r\n35\r\n");
+    WriteSettingsFile(*m_home, "false\r\n35\r\n");
     TLessonState state;
     ReadFromFile(state);
     TForm2 dialog(nullptr, state);
@@ -242,12 +227,12 @@ void TestParametersDialog::closingOtherwiseWritesNothing()
         window->close(); // the close button of the title bar
     });
     QCOMPARE(dialog.exec(), int(QDialog::Rejected));
-    QCOMPARE(FileBytes(), QByteArray("false\r\n35\r\n"));
+    QCOMPARE(ReadSettingsFile(*m_home), QByteArray("false\r\n35\r\n"));
 }
 
 void TestParametersDialog::timerFollowsTheBox()
 {
-    WriteSettingsFile("true\r\n50\r\n");
+    WriteSettingsFile(*m_home, "true\r\n50\r\n");
     TLessonState state;
     ReadFromFile(state);
     TForm2 dialog(nullptr, state);
@@ -273,7 +258,7 @@ void TestParametersDialog::timerFollowsTheBox()
 
 void TestParametersDialog::failedWriteStillCloses()
 {
-    WriteSettingsFile("true\r\n200\r\n");
+    WriteSettingsFile(*m_home, "true\r\n200\r\n");
     TLessonState state;
     ReadFromFile(state);
     TForm2 dialog(nullptr, state);
@@ -296,12 +281,12 @@ void TestParametersDialog::failedWriteStillCloses()
     });
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
     QVERIFY2(!message.isEmpty(), "the failed write shows its error");
-    QCOMPARE(FileBytes(), QByteArray("true\r\n200\r\n"));
+    QCOMPARE(ReadSettingsFile(*m_home), QByteArray("true\r\n200\r\n"));
 }
 
 void TestParametersDialog::focusAndTabOrder()
 {
-    WriteSettingsFile("true\r\n200\r\n");
+    WriteSettingsFile(*m_home, "true\r\n200\r\n");
     TLessonState state;
     ReadFromFile(state);
     TForm2 dialog(nullptr, state);

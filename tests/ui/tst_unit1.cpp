@@ -1,4 +1,5 @@
 #include "support/ModalDialogs.h"
+#include "support/TestText.h"
 #include "ui/CaptionLabel.h"
 #include "ui/Unit1.h"
 
@@ -15,6 +16,9 @@
 #include <QTest>
 
 using namespace quenlark;
+using quenlark::test::ReadSettingsFile;
+using quenlark::test::UseConfigFolder;
+using quenlark::test::WriteSettingsFile;
 using quenlark::test::ModalAnswer;
 
 namespace {
@@ -48,7 +52,6 @@ private slots:
     void exitCommand();
 
 private:
-    void WriteSettings(const QByteArray &bytes);
     QString WriteLesson(const QString &name, const QByteArray &bytes);
     /// A shown main window; its first activation has run.
     std::unique_ptr<TForm1> ShowWindow();
@@ -67,20 +70,12 @@ void TestUnit1::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->path()));
+    UseConfigFolder(*m_dir);
 }
 
 void TestUnit1::cleanup()
 {
     m_dir.reset();
-}
-
-void TestUnit1::WriteSettings(const QByteArray &bytes)
-{
-    QVERIFY(QDir().mkpath(m_dir->filePath("quenlark")));
-    QFile file(m_dir->filePath("quenlark/qk.ini"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 QString TestUnit1::WriteLesson(const QString &name, const QByteArray &bytes)
@@ -169,9 +164,7 @@ void TestUnit1::startUpState()
         QVERIFY(Button(*window, slot)->isVisible());
         QVERIFY(Label(*window, QStringLiteral("Label%1").arg(10 + slot))->text().isEmpty());
     }
-    QFile settings(m_dir->filePath("quenlark/qk.ini"));
-    QVERIFY(settings.open(QIODevice::ReadOnly));
-    QCOMPARE(settings.readAll(), QByteArray("true\r\n200\r\n"));
+    QCOMPARE(ReadSettingsFile(*m_dir), QByteArray("true\r\n200\r\n"));
 
     // The layout: client area, frames and controls where they belong.
     QCOMPARE(window->centralWidget()->size(), QSize(687, 426));
@@ -193,7 +186,7 @@ void TestUnit1::startUpState()
 
 void TestUnit1::startUpErrorBox()
 {
-    WriteSettings("true\r\nabc\r\n");
+    WriteSettingsFile(*m_dir, "true\r\nabc\r\n");
     QString shown;
     QString caption;
     ModalAnswer answer([&](QWidget *modal) {
@@ -261,7 +254,7 @@ void TestUnit1::openingAMissingFile()
 
 void TestUnit1::wholeLessonWithTheMouse()
 {
-    WriteSettings("false\r\n200\r\n");
+    WriteSettingsFile(*m_dir, "false\r\n200\r\n");
     const auto window = ShowWindow();
     OpenLesson(*window, WriteLesson("three.qk", kLesson));
     Trigger(*window, "N6");
@@ -298,7 +291,7 @@ void TestUnit1::wholeLessonWithTheMouse()
 
 void TestUnit1::wrongClickStrikesThrough()
 {
-    WriteSettings("false\r\n200\r\n");
+    WriteSettingsFile(*m_dir, "false\r\n200\r\n");
     const auto window = ShowWindow();
     OpenLesson(*window, WriteLesson("three.qk", kLesson));
     Trigger(*window, "N6");
@@ -318,7 +311,7 @@ void TestUnit1::wrongClickStrikesThrough()
 
 void TestUnit1::abortAndRestart()
 {
-    WriteSettings("true\r\n5\r\n");
+    WriteSettingsFile(*m_dir, "true\r\n5\r\n");
     const auto window = ShowWindow();
     OpenLesson(*window, WriteLesson("three.qk", kLesson));
     Trigger(*window, "N6");
@@ -349,7 +342,7 @@ void TestUnit1::abortAndRestart()
 
 void TestUnit1::answersFromTheKeyboard()
 {
-    WriteSettings("false\r\n200\r\n");
+    WriteSettingsFile(*m_dir, "false\r\n200\r\n");
     const auto window = ShowWindow();
     OpenLesson(*window, WriteLesson("three.qk", kLesson));
     Trigger(*window, "N6");
@@ -422,7 +415,7 @@ void TestUnit1::openAtStartUpAndDrop()
 
 void TestUnit1::lessonTextIsPlain()
 {
-    WriteSettings("false\r\n200\r\n");
+    WriteSettingsFile(*m_dir, "false\r\n200\r\n");
     const auto window = ShowWindow();
     OpenLesson(*window, WriteLesson("markup.qk", "<b>bold & <img src=x>\r\n@a &b\r\n<i>c\r\n#\r\n#\r\n#\r\n"));
     Trigger(*window, "N6");
@@ -440,15 +433,13 @@ void TestUnit1::lessonTextIsPlain()
 
 void TestUnit1::exitCommand()
 {
-    WriteSettings("true\r\n5\r\n");
+    WriteSettingsFile(*m_dir, "true\r\n5\r\n");
     const auto window = ShowWindow();
     OpenLesson(*window, WriteLesson("three.qk", kLesson));
     Trigger(*window, "N6");
     Trigger(*window, "N3");
     QVERIFY(!window->isVisible());
-    QFile settings(m_dir->filePath("quenlark/qk.ini"));
-    QVERIFY(settings.open(QIODevice::ReadOnly));
-    QCOMPARE(settings.readAll(), QByteArray("true\r\n5\r\n"));
+    QCOMPARE(ReadSettingsFile(*m_dir), QByteArray("true\r\n5\r\n"));
 }
 
 QTEST_MAIN(TestUnit1)
