@@ -96,8 +96,18 @@ bool FileExists(const std::string &path)
     return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-void ReplaceFileContents(const std::string &path, std::string_view bytes)
+void ReplaceFileContents(const std::string &linkOrPath, std::string_view bytes)
 {
+    // A link stays a link: the file it leads to gets the new contents.
+    std::string path = linkOrPath;
+    if (struct stat link {}; ::lstat(linkOrPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::weakly_canonical(linkOrPath, error);
+        if (error)
+            ThrowSystemError(error.value());
+        path = target.string();
+    }
+
     // A file that may not be written keeps its contents, even though the folder would
     // let the rename through.
     if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)

@@ -25,7 +25,8 @@ bool FileExists(const std::string& path);
 /// Replaces the contents of the file at path with bytes, so that the old contents stay
 /// whole until the new ones are safely on disk: the bytes go to a temporary file in the
 /// same folder, which is flushed and then renamed over path. On failure the temporary
-/// file is removed and the old file is left as it was.
+/// file is removed and the old file is left as it was. When path is a symbolic link, the
+/// file it leads to is replaced and the link stays.
 /// @throws InOutError naming the step that failed.
 void ReplaceFileContents(const std::string& path, std::string_view bytes);
 

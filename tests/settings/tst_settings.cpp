@@ -32,6 +32,7 @@ private slots:
     void failedReadKeepsTheSettings();
     void writesTheTwoLines_data();
     void writesTheTwoLines();
+    void writingKeepsALinkedFile();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
     void unusablePaths_data();
@@ -222,6 +223,25 @@ void TestSettings::writesTheTwoLines()
     QCOMPARE(state.RemainingCount, 5);
     QVERIFY(state.OrderMode.empty());
     QCOMPARE(QDir(m_home->filePath("quenlark")).entryList(QDir::Files), QStringList{"qk.ini"});
+}
+
+void TestSettings::writingKeepsALinkedFile()
+{
+    // Settings kept elsewhere, with a link in the configuration folder.
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("qk.ini");
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("true\r\n200\r\n");
+    file.close();
+    QVERIFY(QDir().mkpath(m_home->filePath("quenlark")));
+    QVERIFY(QFile::link(target, m_path));
+
+    TLessonState state;
+    WriteSettings(state, false, 9);
+    QVERIFY(QFileInfo(m_path).isSymLink());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("false\r\n9\r\n"));
 }
 
 void TestSettings::failedWriteKeepsTheOldFile_data()
