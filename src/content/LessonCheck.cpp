@@ -3,7 +3,6 @@
 #include "content/QuestionTable.h"
 #include "runtime/TextFile.h"
 
-#include <cstring>
 
 namespace quenlark {
 
@@ -12,26 +11,12 @@ namespace {
 constexpr int kGroupLines = 6;
 constexpr int kMaxBlanks = 3;
 
-TLineEndStyle FindLineEndStyle(std::string_view text, LineEnds ends)
+TLineEndStyle LineEndStyle(LineEnds ends, bool crLf, bool crAlone)
 {
     if (ends == LineEnds::LineFeed)
         return TLineEndStyle::Lf;
-    bool crLf = false;
-    bool crAlone = false;
-    const char *pos = text.data();
-    const char *const end = text.data() + text.size();
-    while (pos < end) {
-        const auto *cr = static_cast<const char *>(std::memchr(pos, '\r', static_cast<std::size_t>(end - pos)));
-        if (cr == nullptr)
-            break;
-        if (cr + 1 < end && cr[1] == '\n')
-            crLf = true;
-        else
-            crAlone = true;
-        if (crLf && crAlone)
-            return TLineEndStyle::Mixed;
-        pos = cr + 1;
-    }
+    if (crLf && crAlone)
+        return TLineEndStyle::Mixed;
     if (crLf)
         return TLineEndStyle::CrLf;
     return crAlone ? TLineEndStyle::Cr : TLineEndStyle::None;
@@ -104,10 +89,11 @@ TLessonReport CheckLesson(std::string_view bytes)
     TLessonReport report;
     report.Encoding = lesson.Encoding;
     report.ByteOrderMark = TextBeforeEndMark(bytes).substr(0, kUtf8Bom.size()) == kUtf8Bom;
-    report.LineEnds = FindLineEndStyle(lesson.Text, lesson.Ends);
 
     LineReader reader(lesson.Text, lesson.Ends);
     std::int64_t line = 0;
+    bool crLf = false;
+    bool crAlone = false;
     while (!reader.AtEnd()) {
         const std::int64_t question = ++report.QuestionCount;
         const std::int64_t firstLine = line + 1;
@@ -119,7 +105,12 @@ TLessonReport CheckLesson(std::string_view bytes)
             // The end is tested before a group's first line only: later lines may be missing.
             if (k > 0 && reader.AtEnd())
                 break;
+            const std::size_t start = reader.position();
             const std::string_view text = reader.ReadLine();
+            // What the line end took: nothing at the end of the text, one byte, or CR LF.
+            const std::size_t ending = reader.position() - start - text.size();
+            crLf = crLf || ending == 2;
+            crAlone = crAlone || ending == 1;
             ++line;
             ++present;
             if (text.size() > kMaxTextLength)
@@ -143,6 +134,7 @@ TLessonReport CheckLesson(std::string_view bytes)
         if (present < kGroupLines)
             report.Problems.push_back({TProblemKind::ShortLastGroup, question, firstLine, present});
     }
+    report.LineEnds = LineEndStyle(lesson.Ends, crLf, crAlone);
     return report;
 }
 

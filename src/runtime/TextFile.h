@@ -56,6 +56,9 @@ public:
 
     LineEnds lineEnds() const noexcept { return m_ends; }
 
+    /// Bytes of the text read so far, line ends included.
+    std::size_t position() const noexcept { return m_pos; }
+
 private:
     std::string_view m_text;
     std::size_t m_pos = 0;
