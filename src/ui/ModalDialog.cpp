@@ -1,5 +1,6 @@
 #include "ui/ModalDialog.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -64,6 +65,13 @@ void TModalDialog::keyPressEvent(QKeyEvent *event)
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+void TModalDialog::UseSystemColours(QWidget *textBox)
+{
+    QPalette colours = textBox->palette();
+    colours.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    textBox->setPalette(colours);
 }
 
 } // namespace quenlark

@@ -4,7 +4,6 @@
 #include "ui/GroupFrame.h"
 #include "ui/TextCodec.h"
 
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -79,10 +78,7 @@ TForm5::TForm5(QWidget *owner)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(2, 15, 558, 358);
     Memo1->setFont(Tahoma(11));
-    // System window colours, not the dialog's.
-    QPalette colours = Memo1->palette();
-    colours.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
-    Memo1->setPalette(colours);
+    UseSystemColours(Memo1);
     Memo1->setReadOnly(true);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -5,7 +5,6 @@
 #include "ui/GroupFrame.h"
 #include "ui/TextCodec.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
@@ -86,9 +85,7 @@ TForm6::TForm6(QWidget *owner)
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setGeometry(2, 15, 461, 144);
     RichEdit1->setFont(MsSansSerif(11));
-    QPalette colours = RichEdit1->palette();
-    colours.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
-    RichEdit1->setPalette(colours);
+    UseSystemColours(RichEdit1);
     RichEdit1->setAcceptRichText(false);
     RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
