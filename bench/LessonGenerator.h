@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Lessons for the benchmarks: the kind of file a teacher writes, Russian sentences to

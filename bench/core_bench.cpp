@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the lesson reader against a plain read of the same file, and of rgen per call.
 
 #include "BenchFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a generated lesson of COUNT questions to PATH, for timing whole programs on it.
 
 #include "LessonGenerator.h"

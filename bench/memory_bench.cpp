@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Heap taken by the question table: empty (10,001 empty records) and with a lesson of a
 // million questions loaded. Every allocation of this program is counted.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lesson reader on arbitrary file bytes: the whole LoadLesson path, from the file on disk
 // through the end mark, the encoding and line-end decisions and the 200-byte cut to the
 // records of the table, compared with the reference reading of the same bytes.

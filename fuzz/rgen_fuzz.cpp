@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rgen on records read from the fuzzer's bytes, with the draws of the random source and the
 // indices shown also taken from them: every showing must keep the record's answer texts,
 // put the "#" slots last, show one button per answer and find the marked answer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings reader on arbitrary file bytes: ReadFromFile on the settings file, and the
 // number conversion on its own, both compared with reference code that follows the rules
 // of the settings file's second line.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the named Debian packages that are missing (sourced by ./run and ./test).
 # Quick when everything is there: it only asks dpkg.
 ensure_packages() {

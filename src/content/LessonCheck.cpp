@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/LessonCheck.h"
 
 #include "content/QuestionTable.h"
 #include "runtime/TextFile.h"
 
+#include <array>
 
 namespace quenlark {
 
@@ -83,6 +85,35 @@ std::string DescribeRu(const TLessonProblem &problem)
 
 } // namespace
 
+void CheckQuestion(std::span<const TGroupLine> lines, std::int64_t question, std::int64_t firstLine,
+                   std::vector<TLessonProblem> &problems)
+{
+    int marked = 0;
+    int blanks = 0;
+    std::int64_t line = firstLine;
+    for (std::size_t k = 0; k < lines.size(); ++k, ++line) {
+        const TGroupLine &text = lines[k];
+        if (text.Length > kMaxTextLength)
+            problems.push_back({TProblemKind::LineCut, question, line, static_cast<std::int64_t>(text.Length)});
+        if (k == 0)
+            continue;
+        if (text.Length == kBlankSlot.size() && text.Text == kBlankSlot)
+            ++blanks;
+        else if (text.Length > 0 && !text.Text.empty() && text.Text.front() == '@')
+            ++marked;
+    }
+    if (lines.empty() || lines.front().Length == 0)
+        problems.push_back({TProblemKind::EmptyQuestion, question, firstLine, 0});
+    if (marked == 0)
+        problems.push_back({TProblemKind::NoMarkedAnswer, question, firstLine, 0});
+    if (marked > 1)
+        problems.push_back({TProblemKind::SeveralMarkedAnswers, question, firstLine, marked});
+    if (blanks > kMaxBlanks)
+        problems.push_back({TProblemKind::TooManyBlanks, question, firstLine, blanks});
+    if (lines.size() < kGroupLines)
+        problems.push_back({TProblemKind::ShortLastGroup, question, firstLine, static_cast<std::int64_t>(lines.size())});
+}
+
 TLessonReport CheckLesson(std::string_view bytes)
 {
     const TLessonText lesson = SplitLessonText(bytes);
@@ -94,13 +125,10 @@ TLessonReport CheckLesson(std::string_view bytes)
     std::int64_t line = 0;
     bool crLf = false;
     bool crAlone = false;
+    std::array<TGroupLine, kGroupLines> group{};
     while (!reader.AtEnd()) {
         const std::int64_t question = ++report.QuestionCount;
-        const std::int64_t firstLine = line + 1;
-        int present = 0;
-        int marked = 0;
-        int blanks = 0;
-        bool emptyQuestion = false;
+        std::size_t present = 0;
         for (int k = 0; k < kGroupLines; ++k) {
             // The end is tested before a group's first line only: later lines may be missing.
             if (k > 0 && reader.AtEnd())
@@ -111,28 +139,10 @@ TLessonReport CheckLesson(std::string_view bytes)
             const std::size_t ending = reader.position() - start - text.size();
             crLf = crLf || ending == 2;
             crAlone = crAlone || ending == 1;
-            ++line;
-            ++present;
-            if (text.size() > kMaxTextLength)
-                report.Problems.push_back({TProblemKind::LineCut, question, line, static_cast<std::int64_t>(text.size())});
-            if (k == 0) {
-                emptyQuestion = text.empty();
-            } else if (text == kBlankSlot) {
-                ++blanks;
-            } else if (!text.empty() && text.front() == '@') {
-                ++marked;
-            }
+            group[present++] = {text, text.size()};
         }
-        if (emptyQuestion)
-            report.Problems.push_back({TProblemKind::EmptyQuestion, question, firstLine, 0});
-        if (marked == 0)
-            report.Problems.push_back({TProblemKind::NoMarkedAnswer, question, firstLine, 0});
-        if (marked > 1)
-            report.Problems.push_back({TProblemKind::SeveralMarkedAnswers, question, firstLine, marked});
-        if (blanks > kMaxBlanks)
-            report.Problems.push_back({TProblemKind::TooManyBlanks, question, firstLine, blanks});
-        if (present < kGroupLines)
-            report.Problems.push_back({TProblemKind::ShortLastGroup, question, firstLine, present});
+        CheckQuestion(std::span(group.data(), present), question, line + 1, report.Problems);
+        line += static_cast<std::int64_t>(present);
     }
     report.LineEnds = LineEndStyle(lesson.Ends, crLf, crAlone);
     return report;

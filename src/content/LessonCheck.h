@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "content/Encoding.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +51,22 @@ struct TLessonReport
     TLineEndStyle LineEnds = TLineEndStyle::None;
     std::vector<TLessonProblem> Problems;
 };
+
+/// One line of a question's group: its text (at least the first bytes that the checks look at,
+/// the whole text where it is at hand) and its full length in bytes.
+struct TGroupLine
+{
+    std::string_view Text;
+    std::size_t Length;
+};
+
+/// Checks one question of a lesson: the lines of its group, the question line first, as many as
+/// there are (six; fewer where the file ends early). Appends its problems to problems, each cut
+/// line in the order of the lines, then what is wrong with the question as a whole.
+/// @param question the question, counted from 1
+/// @param firstLine the file line of the question line, counted from 1
+void CheckQuestion(std::span<const TGroupLine> lines, std::int64_t question, std::int64_t firstLine,
+                   std::vector<TLessonProblem> &problems);
 
 /// Checks lesson file bytes against the lesson format, reading them as the trainer does.
 TLessonReport CheckLesson(std::string_view bytes);

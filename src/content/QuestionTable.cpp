@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/QuestionTable.h"
 
 #include "content/LessonState.h"
@@ -40,6 +41,14 @@ const TQuestionRecord &TQuestionTable::operator[](std::int32_t index) const noex
     return m_records[static_cast<std::size_t>(index)];
 }
 
+TQuestionRecord TQuestionTable::FileOrder(std::int32_t index) const noexcept
+{
+    TQuestionRecord record = (*this)[index];
+    if (index >= 0 && index < LoadedCount())
+        record.Answers = m_fileAnswers[static_cast<std::size_t>(index)];
+    return record;
+}
+
 void TQuestionTable::SetAnswers(std::int32_t index, const std::array<std::string_view, 5> &answers) noexcept
 {
     if (index >= 0 && index < LoadedCount())
@@ -55,6 +64,8 @@ void TQuestionTable::Clear() noexcept
 {
     m_records.clear();
     m_records.shrink_to_fit();
+    m_fileAnswers.clear();
+    m_fileAnswers.shrink_to_fit();
     m_bytes.clear();
     m_bytes.shrink_to_fit();
     m_encoding = TextEncoding::Windows1251;
@@ -105,6 +116,9 @@ std::int32_t TQuestionTable::Read(std::string bytes)
             answer = cut(line);
         }
     }
+    m_fileAnswers.reserve(m_records.size());
+    for (const TQuestionRecord &record : m_records)
+        m_fileAnswers.push_back(record.Answers);
     return LoadedCount();
 }
 

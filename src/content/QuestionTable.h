@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "content/Encoding.h"
@@ -49,6 +50,10 @@ public:
     /// The record at index; the empty record for every index past the loaded ones.
     const TQuestionRecord &operator[](std::int32_t index) const noexcept;
 
+    /// The record at index with its answers in the order of the lesson file, however they were
+    /// shuffled since; the empty record for every index past the loaded ones.
+    TQuestionRecord FileOrder(std::int32_t index) const noexcept;
+
     /// Stores a new order of a record's answers. Records past the loaded ones stay empty:
     /// reordering their empty texts changes nothing.
     void SetAnswers(std::int32_t index, const std::array<std::string_view, 5> &answers) noexcept;
@@ -74,6 +79,7 @@ public:
 private:
     std::string m_bytes;
     std::vector<TQuestionRecord> m_records;
+    std::vector<std::array<std::string_view, 5>> m_fileAnswers;
     TextEncoding m_encoding = TextEncoding::Windows1251;
     LineEnds m_lineEnds = LineEnds::CarriageReturn;
 };

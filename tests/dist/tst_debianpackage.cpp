@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the Debian package with CPack from this build tree, in a scratch folder, and checks
 // what it holds, what it depends on, and that the program it installs works from there.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop entry, the lesson file type, the icons and the software-centre description:
 // each valid by the tools desktops use, and all of them naming one another consistently.
 

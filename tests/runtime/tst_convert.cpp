@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
 #include "runtime/Random.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Answering modal windows from a test, as KeePassXC's GUI tests do: the answer is scheduled

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A random number source that gives the draws a test asks for, then falls back to a seeded one.

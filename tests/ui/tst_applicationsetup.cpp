@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ModalDialogs.h"
 #include "ui/ApplicationSetup.h"
 #include "ui/ErrorHandler.h"

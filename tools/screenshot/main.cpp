@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the README's picture of a running lesson: opens a lesson, starts it, strikes one
 // wrong answer through, and saves the screen around the main window as PNG.
 //   quenlark_screenshot LESSON OUTPUT.png
