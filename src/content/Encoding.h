@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace quenlark {
@@ -27,5 +29,19 @@ TextEncoding DetectEncoding(std::string_view text) noexcept;
 /// The length of the longest prefix of text that has at most limit bytes and, in UTF-8,
 /// does not end in the middle of a character.
 std::size_t CutLength(std::string_view text, std::size_t limit, TextEncoding encoding) noexcept;
+
+/// The Unicode character of a Windows-1251 byte. 0x98 has no character of its own and stays the
+/// control character U+0098.
+char16_t Windows1251ToUnicode(unsigned char byte) noexcept;
+
+/// Windows-1251 bytes as UTF-8.
+std::string Windows1251ToUtf8(std::string_view bytes);
+
+/// UTF-8 text as Windows-1251 bytes; nothing when the text is not valid UTF-8 or holds a
+/// character that Windows-1251 has no byte for.
+std::optional<std::string> Utf8ToWindows1251(std::string_view text);
+
+/// Lesson text bytes in the given encoding as UTF-8 (UTF-8 text is returned as it is).
+std::string ToUtf8(std::string_view bytes, TextEncoding encoding);
 
 } // namespace quenlark
