@@ -22,7 +22,7 @@ constexpr int kProblems = 1;
 constexpr int kUnreadable = 2;
 
 constexpr std::string_view kUsage =
-    "Usage: quenlark [LESSON.qk | QUIZ.gift | QUIZ.txt]\n"
+    "Usage: quenlark [LESSON.qk]\n"
     "       quenlark --check FILE...\n"
     "       quenlark --convert IN OUT [--to qk|gift|aiken]\n"
     "\n"
