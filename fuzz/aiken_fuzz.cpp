@@ -14,5 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const quenlark::TImportResult result = quenlark::ReadAiken(bytes);
     FUZZ_CHECK(result.Format == quenlark::TQuestionFormat::Aiken);
     quenlark::fuzz::CheckImport(result);
+    // Telling the formats apart reads the bytes every way; a .qk name settles it first.
+    (void)quenlark::DetectFormat("input", bytes);
+    FUZZ_CHECK(quenlark::DetectFormat("input.qk", bytes) == quenlark::TQuestionFormat::Lesson);
     return 0;
 }

@@ -268,7 +268,6 @@ struct TGiftAnswer
 {
     std::string Text;
     double Weight = 0;
-    bool Weighted = false;
 };
 
 void ReadChoices(TImportResult &result, std::int64_t line, const std::string &question, std::string_view block,
@@ -294,7 +293,6 @@ void ReadChoices(TImportResult &result, std::int64_t line, const std::string &qu
         part = TrimAll(part);
         if (const std::optional<double> weight = TakeWeight(part)) {
             answer.Weight = *weight;
-            answer.Weighted = true;
             weights = weights || *weight != 0;
         }
         part = TrimAll(part.substr(0, part.find('#'))); // the feedback goes

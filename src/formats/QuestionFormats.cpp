@@ -53,14 +53,13 @@ std::optional<TChoiceQuestion> Choices(const TLessonQuestion &question, std::int
 }
 
 /// A lesson text in GIFT: its control characters escaped; in the question a "/" is a line
-/// break. A text that GIFT would read as a format name, a weight, a comment or a category
-/// starts with "[plain]".
+/// break. A text that GIFT would read as a format name, a weight or a category line starts
+/// with "[plain]".
 std::string GiftText(std::string_view text, bool question)
 {
     std::string gift;
     const std::string_view trimmed = Trim(text);
-    if (trimmed.starts_with("[") || trimmed.starts_with("%") || trimmed.starts_with("//")
-        || trimmed.starts_with("$CATEGORY:"))
+    if (trimmed.starts_with("[") || trimmed.starts_with("%") || trimmed.starts_with("$CATEGORY:"))
         gift = "[plain]";
     for (const char c : trimmed) {
         if (question && c == '/')
