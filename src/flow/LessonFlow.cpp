@@ -6,6 +6,8 @@
 #include "content/QuestionPresenter.h"
 #include "content/QuestionTable.h"
 #include "flow/LessonDisplay.h"
+#include "formats/ImportText.h"
+#include "formats/LessonFile.h"
 #include "runtime/Convert.h"
 #include "runtime/Random.h"
 #include "settings/Settings.h"
@@ -60,6 +62,16 @@ void TLessonFlow::OpenLesson(const std::string &path)
     const TLessonReport report = CheckLesson(m_questions.Bytes());
     if (!report.Problems.empty())
         m_display.ShowInformation(ProblemSummary(report, kProblemsShown));
+}
+
+void TLessonFlow::OpenImportedLesson(const std::string &path, const TImportResult &imported)
+{
+    m_state.QuestionCount =
+        m_questions.Read(LessonFileBytes(imported.Questions, {TextEncoding::Utf8, true, "\r\n"}));
+    m_display.SetCaption(std::string(kTitleText) + " | " + path);
+    m_display.SetCommandEnabled(TCommand::N6, true);
+    if (!imported.Problems.empty())
+        m_display.ShowInformation(ImportSummary(imported, kProblemsShown));
 }
 
 void TLessonFlow::StartLesson()

@@ -7,6 +7,7 @@
 namespace quenlark {
 
 class RandomSource;
+struct TImportResult;
 class TLessonDisplay;
 class TQuestionTable;
 struct TLessonState;
@@ -36,6 +37,11 @@ public:
     /// Opens the lesson file the user chose: loads it, shows its path in the caption, enables
     /// Start, and names the first problems of a lesson that breaks the format.
     void OpenLesson(const std::string &path);
+
+    /// Takes the questions read from a GIFT or Aiken file as the lesson, as if a lesson file
+    /// had been opened: the path in the caption, Start enabled, and the first of the items that
+    /// did not come in as they were named.
+    void OpenImportedLesson(const std::string &path, const TImportResult &imported);
 
     /// Starts a lesson (N6).
     void StartLesson();

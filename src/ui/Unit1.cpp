@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Unit1.h"
 
+#include "formats/QuestionFormats.h"
+#include "runtime/TextFile.h"
 #include "settings/Settings.h"
 #include "ui/AutoLabel.h"
 #include "ui/CaptionLabel.h"
@@ -39,6 +41,15 @@ constexpr int kLabelHeight = 13;
 QString Utf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const QString kGiftFilter = QStringLiteral("GIFT (*.gift *.txt)");
+const QString kAikenFilter = QStringLiteral("Aiken (*.txt)");
+
+/// A lesson file by its name: such a file is never read as anything else.
+bool IsLessonName(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("qk"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -149,6 +160,9 @@ void TForm1::BuildMenu()
     QAction *n3 = n1->addAction(QString::fromUtf8("Выход"), this, &TForm1::N3Click);
     n3->setObjectName(QStringLiteral("N3"));
     n3->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    n1->addSeparator();
+    actionImport = n1->addAction(QString::fromUtf8("Импорт…"), this, &TForm1::ImportClick);
+    actionImport->setObjectName(QStringLiteral("actionImport"));
 
     QMenu *n8 = mainMenu->addMenu(QString::fromUtf8("Урок"));
     n8->setObjectName(QStringLiteral("N8"));
@@ -212,7 +226,56 @@ void TForm1::openAtStartUp(const QString &path)
 void TForm1::OpenLessonFile(const QString &path)
 {
     // The caption shows the full path, as after the open-file dialog.
-    RunHandler([&] { m_flow.OpenLesson(EncodePath(QFileInfo(path).absoluteFilePath())); });
+    RunHandler([&] {
+        const std::string file = EncodePath(QFileInfo(path).absoluteFilePath());
+        if (IsLessonName(path) || !OpenQuestionFile(file))
+            m_flow.OpenLesson(file);
+    });
+}
+
+bool TForm1::OpenQuestionFile(const std::string &path)
+{
+    const std::string bytes = ReadFileBytes(path);
+    const TQuestionFormat format = DetectFormat(path, bytes);
+    if (format == TQuestionFormat::Lesson)
+        return false;
+    m_flow.OpenImportedLesson(path, ReadImport(bytes, format));
+    return true;
+}
+
+QFileDialog *TForm1::ImportDialog()
+{
+    if (m_importDialog == nullptr) {
+        m_importDialog = new QFileDialog(this);
+        m_importDialog->setObjectName(QStringLiteral("ImportDialog"));
+        m_importDialog->setWindowTitle(QString::fromUtf8("Импорт вопросов"));
+        m_importDialog->setAcceptMode(QFileDialog::AcceptOpen);
+        m_importDialog->setFileMode(QFileDialog::ExistingFile);
+        m_importDialog->setNameFilters({kGiftFilter, kAikenFilter, QString::fromUtf8("Все файлы (*)")});
+    }
+    return m_importDialog;
+}
+
+void TForm1::ImportClick()
+{
+    RunHandler([this] {
+        QFileDialog *dialog = ImportDialog();
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+            return;
+        const QString chosen = dialog->selectedFiles().constFirst();
+        const std::string path = EncodePath(chosen);
+        if (!IsLessonName(chosen) && OpenQuestionFile(path))
+            return;
+        // Content that shows no format is read as the filter chosen says; with all files
+        // shown, as a lesson.
+        const QString filter = dialog->selectedNameFilter();
+        if (IsLessonName(chosen) || (filter != kGiftFilter && filter != kAikenFilter)) {
+            m_flow.OpenLesson(path);
+            return;
+        }
+        const TQuestionFormat format = filter == kGiftFilter ? TQuestionFormat::Gift : TQuestionFormat::Aiken;
+        m_flow.OpenImportedLesson(path, ReadImport(ReadFileBytes(path), format));
+    });
 }
 
 void TForm1::N3Click()
@@ -330,8 +393,12 @@ void TForm1::dropEvent(QDropEvent *event)
         ShowInformationBox(QString::fromUtf8("«%1» — это папка, а не файл урока.").arg(path));
         return;
     }
-    if (file.suffix().compare(QLatin1String("qk"), Qt::CaseInsensitive) != 0) {
-        ShowInformationBox(QString::fromUtf8("«%1» — не файл урока: у файлов уроков расширение .qk.").arg(path));
+    if (!IsLessonName(path)) {
+        // GIFT and Aiken files open by their content.
+        bool opened = true;
+        RunHandler([&] { opened = OpenQuestionFile(EncodePath(file.absoluteFilePath())); });
+        if (!opened)
+            ShowInformationBox(QString::fromUtf8("«%1» — не файл урока: у файлов уроков расширение .qk.").arg(path));
         return;
     }
     OpenLessonFile(path);
@@ -417,6 +484,9 @@ void TForm1::SetAnswerButtonEnabled(int slot, bool enabled)
 void TForm1::SetCommandEnabled(TCommand command, bool enabled)
 {
     CommandAction(command)->setEnabled(enabled);
+    // Importing replaces the lesson, as opening does.
+    if (command == TCommand::N4)
+        actionImport->setEnabled(enabled);
 }
 
 void TForm1::ShowInformation(std::string_view text)

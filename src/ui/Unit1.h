@@ -48,6 +48,7 @@ private slots:
     void N9Click();
     void N11Click();
     void N12Click();
+    void ImportClick();
     void Button1Click();
     void Button2Click();
     void Button3Click();
@@ -66,6 +67,8 @@ private:
     void FormCreate();
     void FormActivate();
     void OpenLessonFile(const QString &path);
+    bool OpenQuestionFile(const std::string &path);
+    QFileDialog *ImportDialog();
     void ShowInformationBox(const QString &text);
 
     QPushButton *AnswerButton(int slot) const;
@@ -106,6 +109,8 @@ private:
     QAction *N7 = nullptr;
     QAction *N9 = nullptr;
     QFileDialog *OpenDialog1 = nullptr;
+    QAction *actionImport = nullptr;
+    QFileDialog *m_importDialog = nullptr;
 };
 
 } // namespace quenlark

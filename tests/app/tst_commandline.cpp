@@ -24,6 +24,10 @@ private slots:
     void checksLessons_data();
     void checksLessons();
     void examplesAreClean();
+    void converts_data();
+    void converts();
+    void examplesConvert_data();
+    void examplesConvert();
     void helpAndVersion();
 };
 
@@ -51,6 +55,18 @@ void TestCommandLine::checksLessons_data()
                                               "  question 1, line 1: no answer is marked with \"@\"",
                                               "  question 1, line 1: the file ends after 1 of the question's 6 lines"}
                             << QByteArray();
+    QTest::newRow("GIFT and Aiken") << QStringList{"quiz.gift", "quiz.txt", "good.gift"} << 1
+                                    << QByteArrayList{"quiz.gift: GIFT, 1 question, UTF-8, LF line ends, 2 problems",
+                                                      "  line 4: skipped: a short-answer question",
+                                                      "  line 6: skipped: the braces of the answer block do not pair up",
+                                                      "quiz.txt: Aiken, 0 questions, Windows-1251, CR LF line ends, 2 problems",
+                                                      "  line 4: skipped: \"ANSWER: C\" names no option (the question has 2)",
+                                                      "  line 5: question not started; the line is ignored",
+                                                      "good.gift: GIFT, 1 question, UTF-8 with byte order mark, CR line ends, no problems"}
+                                    << QByteArray();
+    QTest::newRow("clean GIFT") << QStringList{"good.gift"} << 0
+                                << QByteArrayList{"good.gift: GIFT, 1 question, UTF-8 with byte order mark, CR line ends, no problems"}
+                                << QByteArray();
     QTest::newRow("no file") << QStringList{} << 2 << QByteArrayList{}
                              << QByteArray("quenlark: --check needs at least one lesson file\n");
 }
@@ -66,6 +82,9 @@ void TestCommandLine::checksLessons()
     quenlark::test::WriteFile(dir, "good.qk", "Q\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
     quenlark::test::WriteFile(dir, "bad.qk", "Q\na\nb\n#\n#\n#\n");
     quenlark::test::WriteFile(dir, "binary.qk", QByteArray("\x7f" "ELF\0\x01\x02", 7));
+    quenlark::test::WriteFile(dir, "quiz.gift", "// quiz\n::A::Q?{=a ~b}\n\nShort{=x}\n\nBroken{=a ~b\n");
+    quenlark::test::WriteFile(dir, "quiz.txt", "\xC2\xEE\xEF\xF0\xEE\xF1\r\nA) x\r\nB) y\r\nANSWER: C\r\nA) z\r\n");
+    quenlark::test::WriteFile(dir, "good.gift", "\xEF\xBB\xBFQ\r{=a ~b}\r");
     QVERIFY(QDir::setCurrent(dir.path()));
 
     const Outcome outcome = Run(QStringList{"--check"} + files);
@@ -85,6 +104,133 @@ void TestCommandLine::examplesAreClean()
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.out.count("no problems"), lessons.size());
+}
+
+void TestCommandLine::converts_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QByteArray>("written"); // OUT afterwards; "old" when it was left as it was
+
+    QTest::newRow("GIFT to a lesson") << QStringList{"clean.gift", "out.qk"} << 0
+                                      << QByteArray("clean.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n"
+                                                    "out.qk: lesson, 1 question written\n")
+                                      << QByteArray() << QByteArray("Qu\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("Russian GIFT to a Windows-1251 lesson")
+        << QStringList{"russian.gift", "out.qk"} << 0
+        << QByteArray("russian.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n"
+                      "out.qk: lesson, 1 question written\n")
+        << QByteArray() << QByteArray("\xC2\xEE\xEF\xF0\xEE\xF1\r\n\xED\xE5\xF2\r\n@\xE4\xE0\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("GIFT beyond Windows-1251 to a UTF-8 lesson")
+        << QStringList{"german.gift", "out.qk"} << 0
+        << QByteArray("german.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n"
+                      "out.qk: lesson, 1 question written\n")
+        << QByteArray() << QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F\xC3\xA9\r\n@ja\r\nnein\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("skipped items, to Aiken by .txt")
+        << QStringList{"skips.gift", "out.txt"} << 1
+        << QByteArray("skips.gift: GIFT, 1 question, UTF-8, LF line ends, 1 problem\n"
+                      "  line 3: skipped: a numerical question\n"
+                      "out.txt: Aiken, 1 question written\n")
+        << QByteArray() << QByteArray("Qu\r\nA) a\r\nB) b\r\nANSWER: A\r\n");
+    QTest::newRow("lesson to GIFT, a question without mark")
+        << QStringList{"lesson.qk", "out.gift"} << 1
+        << QByteArray("lesson.qk: lesson, 2 questions\n"
+                      "out.gift: GIFT, 1 question written, 1 left out\n"
+                      "  question 2: no answer is marked with \"@\"; skipped\n")
+        << QByteArray() << QByteArray("Q\\: 1\\n2 \\{x\\}\\n2{\r\n\t~b\r\n\t=a\r\n}\r\n");
+    QTest::newRow("--to before the file names")
+        << QStringList{"--to", "aiken", "clean.gift", "out.gift"} << 0
+        << QByteArray("clean.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n"
+                      "out.gift: Aiken, 1 question written\n")
+        << QByteArray() << QByteArray("Qu\r\nA) a\r\nB) b\r\nANSWER: A\r\n");
+    QTest::newRow("Aiken to a lesson with --to qk") << QStringList{"quiz.txt", "out.gift", "--to", "qk"} << 0
+                                                    << QByteArray("quiz.txt: Aiken, 1 question, UTF-8, CR LF line ends, no problems\n"
+                                                                  "out.gift: lesson, 1 question written\n")
+                                                    << QByteArray() << QByteArray("Qu\r\nx\r\n@y\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("IN cannot be read") << QStringList{"missing.gift", "out.qk"} << 2 << QByteArray()
+                                       << QByteArray("missing.gift: File not found\n") << QByteArray("old");
+    QTest::newRow("OUT cannot be written") << QStringList{"clean.gift", "nowhere/out.qk"} << 2
+                                           << QByteArray("clean.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n")
+                                           << QByteArray("nowhere/out.qk: File not found\n") << QByteArray("old");
+    QTest::newRow("no format for OUT") << QStringList{"clean.gift", "out.doc"} << 2 << QByteArray()
+                                       << QByteArray("quenlark: out.doc: the extension names no format; add --to qk, "
+                                                     "gift or aiken\n")
+                                       << QByteArray("old");
+    QTest::newRow("unknown --to") << QStringList{"clean.gift", "out.qk", "--to", "pdf"} << 2 << QByteArray()
+                                  << QByteArray("quenlark: --to needs qk, gift or aiken\n") << QByteArray("old");
+    QTest::newRow("one file") << QStringList{"clean.gift"} << 2 << QByteArray()
+                              << QByteArray("quenlark: --convert needs an input file and an output file\n")
+                              << QByteArray("old");
+}
+
+void TestCommandLine::converts()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, written);
+
+    QTemporaryDir dir;
+    quenlark::test::WriteFile(dir, "clean.gift", "Qu{=a ~b}\n");
+    quenlark::test::WriteFile(dir, "russian.gift", "\xD0\x92\xD0\xBE\xD0\xBF\xD1\x80\xD0\xBE\xD1\x81{~\xD0\xBD\xD0\xB5\xD1\x82 "
+                                                   "=\xD0\xB4\xD0\xB0}\n");
+    quenlark::test::WriteFile(dir, "german.gift", "Gr\xC3\xBC\xC3\x9F\xC3\xA9{=ja ~nein}\n");
+    quenlark::test::WriteFile(dir, "skips.gift", "Qu{=a ~b}\n\nN{#3}\n");
+    quenlark::test::WriteFile(dir, "lesson.qk", "Q: 1/2 {x}/2\r\nb\r\n@a\r\n#\r\n#\r\n#\r\nQ2\r\na\r\nb\r\n#\r\n#\r\n#\r\n");
+    quenlark::test::WriteFile(dir, "quiz.txt", "Qu\r\nA) x\r\nB) y\r\nANSWER: B\r\n");
+    const QString outName = arguments.contains("out.gift") ? "out.gift" : arguments.contains("out.txt") ? "out.txt"
+                                                                                                         : "out.qk";
+    for (const QString &name : {QStringLiteral("out.qk"), QStringLiteral("out.gift"), QStringLiteral("out.txt"),
+                                QStringLiteral("out.doc")})
+        quenlark::test::WriteFile(dir, name, "old");
+
+    const Outcome outcome = quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE),
+                                                              QStringList{"--convert"} + arguments, dir.path());
+    QCOMPARE(outcome.err, err);
+    QCOMPARE(outcome.out, out);
+    QCOMPARE(outcome.status, status);
+    QFile result(dir.filePath(outName));
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    QCOMPARE(result.readAll(), written);
+    // Nothing but OUT is written: no temporary file stays behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 10);
+}
+
+void TestCommandLine::examplesConvert_data()
+{
+    QTest::addColumn<QString>("converted");
+    QTest::newRow("GIFT") << QStringLiteral("russian-english.gift");
+    QTest::newRow("Aiken") << QStringLiteral("russian-english.aiken.txt");
+}
+
+// The GIFT and Aiken examples are the example lesson converted, and they convert back to it.
+void TestCommandLine::examplesConvert()
+{
+    QFETCH(QString, converted);
+    const QDir examples(QStringLiteral(QUENLARK_EXAMPLES));
+    QTemporaryDir dir;
+    const QString made = dir.filePath(converted);
+    const Outcome to = Run({"--convert", examples.filePath("russian-english.qk"), made});
+    QCOMPARE(to.err, QByteArray());
+    QCOMPARE(to.status, 0);
+    QFile mine(made);
+    QFile kept(examples.filePath(converted));
+    QVERIFY(mine.open(QIODevice::ReadOnly) && kept.open(QIODevice::ReadOnly));
+    QCOMPARE(mine.readAll(), kept.readAll());
+
+    const Outcome back = Run({"--convert", examples.filePath(converted), dir.filePath("back.qk")});
+    QCOMPARE(back.status, 0);
+    QFile lesson(examples.filePath("russian-english.qk"));
+    QFile again(dir.filePath("back.qk"));
+    QVERIFY(lesson.open(QIODevice::ReadOnly) && again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), lesson.readAll());
+
+    const Outcome check = Run({"--check", examples.filePath(converted)});
+    QCOMPARE(check.status, 0);
+    QVERIFY(check.out.endsWith(", no problems\n"));
 }
 
 void TestCommandLine::helpAndVersion()

@@ -2,6 +2,7 @@
 #include "content/LessonState.h"
 #include "content/QuestionTable.h"
 #include "flow/LessonFlow.h"
+#include "formats/QuestionFormats.h"
 #include "runtime/Errors.h"
 #include "support/RecordingDisplay.h"
 #include "support/ScriptedRandom.h"
@@ -81,6 +82,7 @@ private slots:
     void startUp();
     void startUpFailures();
     void openingALesson();
+    void importedLessonRuns();
     void failedOpenKeepsTheLesson_data();
     void failedOpenKeepsTheLesson();
     void wholeRandomLesson();
@@ -159,6 +161,36 @@ void TestLessonFlow::openingALesson()
     QVERIFY_THROWS_EXCEPTION(InOutError, run.flow.OpenLesson(run.LessonPath() + ".missing"));
     QCOMPARE(run.state.QuestionCount, 3);
     QCOMPARE(Bytes(run.display.caption), kTitle + " | " + QByteArray::fromStdString(run.LessonPath()));
+}
+
+// Questions read from a GIFT file run as a lesson: the file's path in the caption, the skipped
+// items named, and every question asked in file order.
+void TestLessonFlow::importedLessonRuns()
+{
+    Run run("false\r\n200\r\n");
+    run.Open();
+    run.flow.OpenImportedLesson("/quiz.gift", ReadGift("Q1{~a =b}\n\nShort{=x}\n\nQ2{=c ~d ~e}\n"));
+    QCOMPARE(run.state.QuestionCount, 2);
+    QCOMPARE(run.questions.Encoding(), TextEncoding::Utf8);
+    QCOMPARE(Bytes(run.display.caption), kTitle + " | /quiz.gift");
+    QCOMPARE(run.display.Commands(), std::string("11100"));
+    QCOMPARE(run.display.informations.size(), std::size_t(1));
+    QVERIFY(QString::fromStdString(run.display.informations.front())
+                .contains(QString::fromUtf8("строка 3: пропущено — вопрос с кратким ответом.")));
+
+    run.flow.StartLesson();
+    QCOMPARE(run.Question(), QByteArray("Q1"));
+    QCOMPARE(Bytes(run.display.answerText.at(static_cast<std::size_t>(run.state.CorrectSlot - 1))), QByteArray("b"));
+    run.ClickWrong();
+    run.ClickRight();
+    QCOMPARE(run.Question(), QByteArray("Q2"));
+    run.ClickRight();
+    QCOMPARE(run.display.results, (std::vector<ResultShown>{{2, 1, 3}}));
+
+    // A file without problems opens without a box.
+    run.flow.OpenImportedLesson("/clean.txt", ReadAiken("Qu\nA) x\nB) y\nANSWER: B\n"));
+    QCOMPARE(run.state.QuestionCount, 1);
+    QCOMPARE(run.display.informations.size(), std::size_t(1));
 }
 
 void TestLessonFlow::failedOpenKeepsTheLesson_data()

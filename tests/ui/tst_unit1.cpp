@@ -49,6 +49,8 @@ private slots:
     void abortAndRestart();
     void answersFromTheKeyboard();
     void openAtStartUpAndDrop();
+    void importCommand();
+    void questionFilesByContent();
     void lessonTextIsPlain();
     void exitCommand();
 
@@ -411,6 +413,83 @@ void TestUnit1::openAtStartUpAndDrop()
     drop(first);
     QCOMPARE(running.answered(), 1);
     QCOMPARE(window->windowTitle(), kTitle + " | " + second);
+    QCOMPARE(window->lessonState().QuestionCount, 1);
+}
+
+// Файл → Импорт… reads a GIFT file chosen in a dialog of its own; the questions then run as a
+// lesson, and the skipped items are named.
+void TestUnit1::importCommand()
+{
+    WriteSettingsFile(*m_dir, "false\r\n200\r\n");
+    const QString gift = WriteLesson("quiz.txt", "// From Moodle\n::T::Вопрос?{~нет =да}\n\nShort{=x}\n\n"
+                                                 "Grant is {~buried =entombed} in Grant's tomb.\n");
+    const auto window = ShowWindow();
+    auto *import = window->findChild<QAction *>("actionImport");
+    QVERIFY(import);
+    QCOMPARE(import->text(), QString::fromUtf8("Импорт…"));
+    QMenu *file = window->findChild<QMenu *>("N1");
+    QCOMPARE(file->actions().indexOf(import), file->actions().size() - 1);
+
+    ModalAnswer choose([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), QString("ImportDialog"));
+        QCOMPARE(dialog->nameFilters(), (QStringList{"GIFT (*.gift *.txt)", "Aiken (*.txt)",
+                                                     QString::fromUtf8("Все файлы (*)")}));
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(gift);
+        QMetaObject::invokeMethod(dialog, "accept");
+    }, "QFileDialog");
+    QString problems;
+    ModalAnswer box([&](QWidget *modal) {
+        problems = qobject_cast<QMessageBox *>(modal)->text();
+        modal->close();
+    }, "QMessageBox");
+    import->trigger();
+    QCOMPARE(choose.answered(), 1);
+    QCOMPARE(box.answered(), 1);
+    QVERIFY2(problems.contains(QString::fromUtf8("строка 4: пропущено — вопрос с кратким ответом.")),
+             qPrintable(problems));
+    QCOMPARE(window->windowTitle(), kTitle + " | " + gift);
+    QCOMPARE(window->lessonState().QuestionCount, 2);
+    QCOMPARE(Commands(*window), QString("11100 00000"));
+
+    // The lesson runs; importing waits, as opening does, until it ends.
+    Trigger(*window, "N6");
+    QVERIFY(!import->isEnabled());
+    QCOMPARE(Question(*window), QString::fromUtf8("Вопрос?\n"));
+    QTest::keyClick(window.get(), Qt::Key(Qt::Key_0 + window->lessonState().CorrectSlot));
+    QCOMPARE(Question(*window), QString::fromUtf8("Grant is _____ in Grant's tomb.\n"));
+    ModalAnswer aborted([](QWidget *modal) { modal->close(); }, "QMessageBox");
+    Trigger(*window, "N7");
+    QCOMPARE(aborted.answered(), 1);
+    QVERIFY(import->isEnabled());
+}
+
+// A GIFT or Aiken file named on the command line or dropped opens by its content, whatever
+// its name; the file chosen in the Open dialog stays a lesson file.
+void TestUnit1::questionFilesByContent()
+{
+    const QString aiken = WriteLesson("quiz.txt", "Question one\r\nA) x\r\nB) y\r\nANSWER: B\r\n");
+    const QString gift = WriteLesson("bank.dat", "Q1{=a ~b}\n\nQ2{~c =d}\n\nQ3{T}\n");
+    auto window = std::make_unique<TForm1>();
+    window->openAtStartUp(aiken);
+    window->show();
+    QTRY_COMPARE(window->windowTitle(), kTitle + " | " + aiken);
+    QCOMPARE(window->lessonState().QuestionCount, 1);
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(gift)});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    QCOMPARE(window->windowTitle(), kTitle + " | " + gift);
+    QCOMPARE(window->lessonState().QuestionCount, 3);
+
+    // Through Открыть the same file is read as a lesson file.
+    ModalAnswer problems([](QWidget *modal) { modal->close(); }, "QMessageBox");
+    OpenLesson(*window, gift);
+    QCOMPARE(problems.answered(), 1);
     QCOMPARE(window->lessonState().QuestionCount, 1);
 }
 

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Aiken reader on arbitrary file bytes: every question it makes is one a lesson can hold,
+// every problem it names is at a line of the file.
+
+#include "ImportChecks.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    const quenlark::TImportResult result = quenlark::ReadAiken(bytes);
+    FUZZ_CHECK(result.Format == quenlark::TQuestionFormat::Aiken);
+    quenlark::fuzz::CheckImport(result);
+    // Telling the formats apart reads the bytes every way; a .qk name settles it first.
+    (void)quenlark::DetectFormat("input", bytes);
+    FUZZ_CHECK(quenlark::DetectFormat("input.qk", bytes) == quenlark::TQuestionFormat::Lesson);
+    return 0;
+}

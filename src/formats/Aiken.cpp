@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Aiken: a question on one line, its options "A) text" or "A. text" one a line, then
+// "ANSWER: X". Read as Moodle reads it, line by line.
+#include "formats/QuestionFormats.h"
+
+#include <optional>
+
+namespace quenlark {
+
+namespace {
+
+/// An option line: a capital letter, then ")" or ".", then at most one space or tab.
+bool IsOptionLine(std::string_view line)
+{
+    return line.size() >= 2 && line[0] >= 'A' && line[0] <= 'Z' && (line[1] == ')' || line[1] == '.');
+}
+
+} // namespace
+
+TImportResult ReadAiken(std::string_view bytes)
+{
+    const TImportText text = DecodeImportText(bytes);
+    TImportResult result = MakeResult(TQuestionFormat::Aiken, text);
+
+    // The question being read: its line and text, and its options so far.
+    std::optional<std::int64_t> questionLine;
+    std::string_view question;
+    std::vector<std::string> options;
+    const auto problem = [&](TImportIssue issue, std::int64_t line, std::int64_t count = 0, std::string detail = {}) {
+        result.Problems.push_back({issue, line, count, std::move(detail)});
+    };
+
+    for (std::size_t i = 0; i < text.Lines.size(); ++i) {
+        const auto number = static_cast<std::int64_t>(i) + 1;
+        const std::string_view line = Trim(text.Lines[i]);
+        // Lines shorter than two bytes say nothing.
+        if (line.size() < 2)
+            continue;
+        if (IsOptionLine(line)) {
+            if (!questionLine)
+                problem(TImportIssue::NotStarted, number);
+            else
+                options.emplace_back(Trim(line.substr(2)));
+            continue;
+        }
+        if (line.starts_with("ANSWER:")) {
+            if (!questionLine) {
+                problem(TImportIssue::NotStarted, number);
+                continue;
+            }
+            const std::string_view letters = Trim(line.substr(7));
+            if (options.size() < 2) {
+                problem(TImportIssue::TooFewAnswers, number, static_cast<std::int64_t>(options.size()));
+            } else {
+                // A small letter names the option of its capital.
+                char letter = letters.empty() ? '\0' : letters.front();
+                if (letter >= 'a' && letter <= 'z')
+                    letter = static_cast<char>(letter - 'a' + 'A');
+                const std::size_t right = letter >= 'A' && letter <= 'Z' ? static_cast<std::size_t>(letter - 'A')
+                                                                         : options.size();
+                if (right >= options.size()) {
+                    std::size_t length = letters.empty() ? 0 : 1; // the whole first character
+                    while (length < letters.size() && (static_cast<unsigned char>(letters[length]) & 0xC0) == 0x80)
+                        ++length;
+                    problem(TImportIssue::UnknownLetter, number, static_cast<std::int64_t>(options.size()),
+                            std::string(letters.substr(0, length)));
+                } else {
+                    AddQuestion(result, *questionLine, question, options, right);
+                }
+            }
+            questionLine.reset();
+            options.clear();
+            continue;
+        }
+        // Any other line starts a question; one still open is lost.
+        if (questionLine)
+            problem(TImportIssue::NotFinished, number);
+        questionLine = number;
+        question = line;
+        options.clear();
+    }
+    if (questionLine)
+        problem(TImportIssue::EndsUnfinished, *questionLine);
+    return result;
+}
+
+} // namespace quenlark

@@ -1,0 +1,420 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// GIFT, the question format of Moodle: items separated by blank lines, "//" comment lines,
+// an optional "::title::", the question text and an answer block in braces.
+#include "formats/QuestionFormats.h"
+
+#include <array>
+#include <charconv>
+#include <optional>
+
+namespace quenlark {
+
+namespace {
+
+// An escaped control character stands for itself, not for its GIFT meaning, while the item is
+// taken apart. It is held as a byte that valid UTF-8 never has (0xF8 to 0xFF): the text is
+// UTF-8 by then.
+constexpr std::string_view kEscapable = ":#={}~n\\";
+constexpr unsigned char kFirstPlaceholder = 0xF8;
+
+std::string HideEscapes(std::string_view text)
+{
+    std::string hidden;
+    hidden.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t escaped = i + 1 < text.size() ? kEscapable.find(text[i + 1]) : std::string_view::npos;
+        if (text[i] == '\\' && escaped != std::string_view::npos) {
+            hidden += static_cast<char>(kFirstPlaceholder + escaped);
+            ++i;
+        } else {
+            hidden += text[i];
+        }
+    }
+    return hidden;
+}
+
+std::string ShowEscapes(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < kFirstPlaceholder) {
+            shown += c;
+            continue;
+        }
+        const char escaped = kEscapable[byte - kFirstPlaceholder];
+        shown += escaped == 'n' ? '\n' : escaped;
+    }
+    return shown;
+}
+
+/// Trims spaces and line breaks, as Moodle trims the parts of an item.
+std::string_view TrimAll(std::string_view text)
+{
+    constexpr std::string_view kSpace{" \t\v\0\n\r", 6};
+    const std::size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+enum class TTextFormat { Moodle, Html, Markdown, Plain };
+
+/// The format a text names in "[html]", "[markdown]", "[moodle]" or "[plain]" at its start,
+/// which is then removed; any other text is in fallback.
+TTextFormat TakeFormat(std::string_view &text, TTextFormat fallback)
+{
+    static constexpr std::array<std::pair<std::string_view, TTextFormat>, 4> kNames{{
+        {"[html]", TTextFormat::Html},
+        {"[markdown]", TTextFormat::Markdown},
+        {"[moodle]", TTextFormat::Moodle},
+        {"[plain]", TTextFormat::Plain},
+    }};
+    for (const auto &[name, format] : kNames) {
+        if (text.starts_with(name)) {
+            text.remove_prefix(name.size());
+            return format;
+        }
+    }
+    return fallback;
+}
+
+void AppendUtf8(std::string &out, char32_t c)
+{
+    if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        c = 0xFFFD;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+/// The character of an HTML entity's name ("amp", "#233", "#xE9"), if it is one we know.
+std::optional<char32_t> EntityCharacter(std::string_view name)
+{
+    if (name.size() >= 2 && name[0] == '#') {
+        const bool hex = name[1] == 'x' || name[1] == 'X';
+        const std::string_view digits = name.substr(hex ? 2 : 1);
+        std::uint32_t value = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+            return std::nullopt;
+        return static_cast<char32_t>(value);
+    }
+    // The entities of plain text that quiz authors write; the others stay as they are.
+    static constexpr std::array<std::pair<std::string_view, char32_t>, 30> kNamed{{
+        {"amp", U'&'},       {"lt", U'<'},        {"gt", U'>'},        {"quot", U'"'},      {"apos", U'\''},
+        {"nbsp", 0x00A0},    {"laquo", 0x00AB},   {"raquo", 0x00BB},   {"mdash", 0x2014},   {"ndash", 0x2013},
+        {"hellip", 0x2026},  {"copy", 0x00A9},    {"reg", 0x00AE},     {"trade", 0x2122},   {"deg", 0x00B0},
+        {"times", 0x00D7},   {"divide", 0x00F7},  {"euro", 0x20AC},    {"lsquo", 0x2018},   {"rsquo", 0x2019},
+        {"ldquo", 0x201C},   {"rdquo", 0x201D},   {"bdquo", 0x201E},   {"middot", 0x00B7},  {"sect", 0x00A7},
+        {"plusmn", 0x00B1},  {"shy", 0x00AD},     {"minus", 0x2212},   {"rarr", 0x2192},  {"bull", 0x2022},
+    }};
+    for (const auto &[entity, character] : kNamed) {
+        if (entity == name)
+            return character;
+    }
+    return std::nullopt;
+}
+
+bool IsHtmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+/// HTML as plain text: tags go, "<br>" and the ends of paragraphs, divisions, list items and
+/// headings break the line, runs of white space become one space, entities are decoded.
+std::string HtmlToText(std::string_view html)
+{
+    std::string text;
+    const auto lineBreak = [&](bool always) {
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        if (always || (!text.empty() && text.back() != '\n'))
+            text += '\n';
+    };
+    std::size_t i = 0;
+    while (i < html.size()) {
+        const char c = html[i];
+        if (c == '<') {
+            const std::size_t close = html.find('>', i);
+            if (close == std::string_view::npos) {
+                text += c;
+                ++i;
+                continue;
+            }
+            std::string_view tag = html.substr(i + 1, close - i - 1);
+            if (!tag.empty() && tag.front() == '/')
+                tag.remove_prefix(1);
+            std::string name;
+            for (const char t : tag) {
+                if (!((t >= 'a' && t <= 'z') || (t >= 'A' && t <= 'Z') || (t >= '0' && t <= '9')))
+                    break;
+                name += static_cast<char>(t >= 'A' && t <= 'Z' ? t - 'A' + 'a' : t);
+            }
+            if (name == "br")
+                lineBreak(true);
+            else if (name == "p" || name == "div" || name == "li" || name == "tr"
+                     || (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6'))
+                lineBreak(false);
+            i = close + 1;
+        } else if (c == '&') {
+            const std::size_t semicolon = html.find(';', i);
+            const std::optional<char32_t> character =
+                semicolon != std::string_view::npos && semicolon - i <= 10
+                    ? EntityCharacter(html.substr(i + 1, semicolon - i - 1))
+                    : std::nullopt;
+            if (character) {
+                AppendUtf8(text, *character);
+                i = semicolon + 1;
+            } else {
+                text += c;
+                ++i;
+            }
+        } else if (IsHtmlSpace(c)) {
+            if (!text.empty() && text.back() != ' ' && text.back() != '\n')
+                text += ' ';
+            ++i;
+        } else {
+            text += c;
+            ++i;
+        }
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n'))
+        text.pop_back();
+    return text;
+}
+
+bool IsWordByte(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+/// Markdown without its emphasis marks: a run of one to three "*" or "_" that opens a word
+/// (nothing of a word before it, a word after it) or closes one goes; "a*b", "2 * 3" and the
+/// "____" of a gap to fill stay.
+std::string WithoutEmphasis(std::string_view markdown)
+{
+    std::string text;
+    std::size_t i = 0;
+    while (i < markdown.size()) {
+        const char c = markdown[i];
+        if (c != '*' && c != '_') {
+            text += c;
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < markdown.size() && markdown[end] == c)
+            ++end;
+        const bool wordBefore = i > 0 && IsWordByte(markdown[i - 1]);
+        const bool wordAfter = end < markdown.size() && IsWordByte(markdown[end]);
+        if (end - i > 3 || wordBefore == wordAfter)
+            text += markdown.substr(i, end - i);
+        i = end;
+    }
+    return text;
+}
+
+/// The text of a part of an item: its format applied, its escapes resolved.
+std::string CleanText(std::string_view text, TTextFormat format)
+{
+    switch (format) {
+    case TTextFormat::Html: return ShowEscapes(HtmlToText(text));
+    case TTextFormat::Markdown: return ShowEscapes(WithoutEmphasis(text));
+    case TTextFormat::Moodle:
+    case TTextFormat::Plain: break;
+    }
+    return ShowEscapes(text);
+}
+
+/// A weight "%50%", "%-33.3%" or "%100%" at the start of an answer, which is then removed.
+std::optional<double> TakeWeight(std::string_view &answer)
+{
+    if (answer.size() < 3 || answer[0] != '%')
+        return std::nullopt;
+    const std::size_t close = answer.find('%', 1);
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    std::string_view number = answer.substr(1, close - 1);
+    bool negative = false;
+    while (!number.empty() && number.front() == '-') {
+        negative = true;
+        number.remove_prefix(1);
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
+                                              std::chars_format::fixed);
+    if (number.empty() || error != std::errc() || end != number.data() + number.size())
+        return std::nullopt;
+    answer.remove_prefix(close + 1);
+    return negative ? -value : value;
+}
+
+struct TGiftAnswer
+{
+    std::string Text;
+    double Weight = 0;
+};
+
+void ReadChoices(TImportResult &result, std::int64_t line, const std::string &question, std::string_view block,
+                 TTextFormat format)
+{
+    std::vector<TGiftAnswer> answers;
+    bool weights = false;
+    std::size_t i = 0;
+    while (i < block.size()) {
+        const std::size_t next = block.find_first_of("~=", i + 1);
+        std::string_view part = block.substr(i, next == std::string_view::npos ? std::string_view::npos : next - i);
+        i = next == std::string_view::npos ? block.size() : next;
+
+        TGiftAnswer answer;
+        if (part.front() == '=') {
+            answer.Weight = 100;
+            part.remove_prefix(1);
+        } else if (part.front() == '~') {
+            part.remove_prefix(1);
+        } else if (TrimAll(part).empty()) {
+            continue; // only space before the first answer
+        }
+        part = TrimAll(part);
+        if (const std::optional<double> weight = TakeWeight(part)) {
+            answer.Weight = *weight;
+            weights = weights || *weight != 0;
+        }
+        part = TrimAll(part.substr(0, part.find('#'))); // the feedback goes
+        const TTextFormat answerFormat = TakeFormat(part, format);
+        answer.Text = std::string(TrimAll(CleanText(part, answerFormat)));
+        // An empty answer is no choice: Moodle leaves it out as well.
+        if (!answer.Text.empty())
+            answers.push_back(std::move(answer));
+    }
+
+    const auto skip = [&](TImportIssue issue, std::size_t count = 0) {
+        result.Problems.push_back({issue, line, static_cast<std::int64_t>(count), {}});
+    };
+    if (answers.size() < 2)
+        return skip(TImportIssue::TooFewAnswers, answers.size());
+    if (answers.size() > 5)
+        return skip(TImportIssue::TooManyAnswers, answers.size());
+    std::size_t full = 0;
+    std::size_t right = 0;
+    for (std::size_t k = 0; k < answers.size(); ++k) {
+        if (answers[k].Weight >= 100) {
+            ++full;
+            right = k;
+        }
+    }
+    if (full == 0)
+        return skip(weights ? TImportIssue::WeightsOnly : TImportIssue::NoRightAnswer);
+    if (full > 1)
+        return skip(TImportIssue::SeveralRight, full);
+    std::vector<std::string> texts;
+    for (TGiftAnswer &answer : answers)
+        texts.push_back(std::move(answer.Text));
+    AddQuestion(result, line, question, texts, right);
+}
+
+/// One item: the lines between blank lines, without comments and category lines.
+void ReadItem(TImportResult &result, std::int64_t line, const std::string &joined)
+{
+    std::string hidden = HideEscapes(joined);
+    std::string_view text = TrimAll(hidden);
+    if (text.starts_with("::")) {
+        text.remove_prefix(2);
+        const std::size_t titleEnd = text.find("::");
+        if (titleEnd != std::string_view::npos)
+            text = TrimAll(text.substr(titleEnd + 2));
+    }
+
+    const auto skip = [&](TImportIssue issue) { result.Problems.push_back({issue, line, 0, {}}); };
+    const std::size_t open = text.find('{');
+    const std::size_t close = text.find('}');
+    if (open == std::string_view::npos && close == std::string_view::npos)
+        return skip(TImportIssue::Description);
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return skip(TImportIssue::BadBraces);
+    std::string_view before = text.substr(0, open);
+    const std::string_view after = text.substr(close + 1);
+    if (after.find_first_of("{}") != std::string_view::npos)
+        return skip(TImportIssue::BadBraces);
+
+    std::string_view block = TrimAll(text.substr(open + 1, close - open - 1));
+    if (const std::size_t general = block.rfind("####"); general != std::string_view::npos)
+        block = TrimAll(block.substr(0, general));
+
+    // The format named at the start of the question holds for its answers too. An answer
+    // block inside the sentence leaves a gap to fill.
+    const TTextFormat format = TakeFormat(before, TTextFormat::Moodle);
+    std::string raw(before);
+    if (!TrimAll(after).empty()) {
+        raw += "_____";
+        raw += after;
+    }
+    const std::string question = CleanText(raw, format);
+
+    if (block.empty())
+        return skip(TImportIssue::Essay);
+    if (block.front() == '#')
+        return skip(TImportIssue::Numerical);
+    if (block.find('~') != std::string_view::npos)
+        return ReadChoices(result, line, question, block, format);
+    if (block.find('=') != std::string_view::npos && block.find("->") != std::string_view::npos)
+        return skip(TImportIssue::Matching);
+
+    const std::string_view value = TrimAll(block.substr(0, block.find('#')));
+    if (value == "T" || value == "TRUE" || value == "F" || value == "FALSE") {
+        const bool isTrue = value.front() == 'T';
+        AddQuestion(result, line, question, {"Верно", "Неверно"}, isTrue ? 0 : 1);
+        return;
+    }
+    skip(TImportIssue::ShortAnswer);
+}
+
+} // namespace
+
+TImportResult ReadGift(std::string_view bytes)
+{
+    const TImportText text = DecodeImportText(bytes);
+    TImportResult result = MakeResult(TQuestionFormat::Gift, text);
+
+    std::string item;
+    std::int64_t itemLine = 0;
+    const auto finish = [&] {
+        if (itemLine != 0)
+            ReadItem(result, itemLine, item);
+        item.clear();
+        itemLine = 0;
+    };
+    for (std::size_t i = 0; i < text.Lines.size(); ++i) {
+        const std::string_view line = Trim(text.Lines[i]);
+        if (line.empty()) {
+            finish();
+            continue;
+        }
+        if (line.starts_with("//") || line.starts_with("$CATEGORY:"))
+            continue;
+        if (itemLine == 0)
+            itemLine = static_cast<std::int64_t>(i) + 1;
+        else
+            item += '\n';
+        item += line;
+    }
+    finish();
+    return result;
+}
+
+} // namespace quenlark

@@ -1,0 +1,497 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "content/QuestionTable.h"
+#include "formats/QuestionFormats.h"
+#include "runtime/TextFile.h"
+#include "support/TestText.h"
+
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+using namespace quenlark;
+using quenlark::test::Bytes;
+using quenlark::test::Std;
+
+namespace {
+
+/// Questions as the test tables write them: six lines each, ended by LF.
+QByteArray LessonLines(const std::vector<TLessonQuestion> &questions)
+{
+    return Bytes(LessonFileBytes(questions, {TextEncoding::Utf8, false, "\n"}));
+}
+
+/// Problems as the command line names them, one "line N: ..." a line.
+QByteArray ProblemLines(const TImportResult &result)
+{
+    QByteArray lines;
+    for (const TImportProblem &problem : result.Problems)
+        lines += "line " + QByteArray::number(problem.Line) + ": " + Bytes(DescribeImportProblem(problem)) + "\n";
+    return lines;
+}
+
+/// A question with its answers in lesson notation.
+QByteArray Q(const char *question, std::initializer_list<const char *> answers)
+{
+    QByteArray lines = QByteArray(question) + "\n";
+    int filled = 0;
+    for (const char *answer : answers) {
+        lines += QByteArray(answer) + "\n";
+        ++filled;
+    }
+    for (; filled < 5; ++filled)
+        lines += "#\n";
+    return lines;
+}
+
+QByteArray Fixture(const char *name)
+{
+    QFile file(QStringLiteral(QUENLARK_FORMAT_FIXTURES "/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read fixture %s", name);
+    return file.readAll();
+}
+
+/// The questions with their "#" filled after the answers, as GIFT and Aiken give them back.
+std::vector<TLessonQuestion> BlanksLast(std::vector<TLessonQuestion> questions)
+{
+    for (TLessonQuestion &question : questions)
+        std::stable_partition(question.Answers.begin(), question.Answers.end(),
+                              [](const std::string &answer) { return answer != "#"; });
+    return questions;
+}
+
+std::vector<TLessonQuestion> ReadLesson(const QByteArray &bytes)
+{
+    TQuestionTable table;
+    table.Read(Std(bytes));
+    return TableQuestions(table);
+}
+
+} // namespace
+
+class TestQuestionFormats final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void giftItems_data();
+    void giftItems();
+    void aikenItems_data();
+    void aikenItems();
+    void moodleGiftExamples();
+    void moodleAikenFixture();
+    void roundTrips_data();
+    void roundTrips();
+    void writersSkipWhatTheyCannotHold_data();
+    void writersSkipWhatTheyCannotHold();
+    void detectsTheFormat_data();
+    void detectsTheFormat();
+    void importedLessonReadsAsALesson();
+};
+
+void TestQuestionFormats::giftItems_data()
+{
+    QTest::addColumn<QByteArray>("gift");
+    QTest::addColumn<QByteArray>("lesson");
+    QTest::addColumn<QByteArray>("problems");
+
+    QTest::newRow("answers after the question")
+        << QByteArray("Who's buried in Grant's tomb?{~Grant ~Jefferson =no one}")
+        << Q("Who's buried in Grant's tomb?", {"Grant", "Jefferson", "@no one"}) << QByteArray();
+    QTest::newRow("answer block inside the sentence")
+        << QByteArray("Grant is {~buried =entombed ~living} in Grant's tomb.")
+        << Q("Grant is _____ in Grant's tomb.", {"buried", "@entombed", "living"}) << QByteArray();
+    QTest::newRow("block before a full stop")
+        << QByteArray("Jesus Christ was from {\n  ~Jerusalem\n  =Nazareth\n}.")
+        << Q("Jesus Christ was from _____.", {"Jerusalem", "@Nazareth"}) << QByteArray();
+    QTest::newRow("true") << QByteArray("The sun rises in the east.{T}")
+                          << Q("The sun rises in the east.", {"@Верно", "Неверно"}) << QByteArray();
+    QTest::newRow("FALSE with feedback")
+        << QByteArray("Grant is buried in Grant's tomb.{FALSE#No one is buried there.#Right}")
+        << Q("Grant is buried in Grant's tomb.", {"Верно", "@Неверно"}) << QByteArray();
+    QTest::newRow("TRUE and F") << QByteArray("A{TRUE}\n\nB{F}")
+                                << Q("A", {"@Верно", "Неверно"}) + Q("B", {"Верно", "@Неверно"}) << QByteArray();
+    QTest::newRow("escapes")
+        << QByteArray("a\\~b \\=c \\#d \\{e\\} f\\:g h\\\\i \\q{~\\= 2 + 2 =\\{x\\} ~back\\\\slash ~\\~\\#\\:}")
+        << Q("a~b =c #d {e} f:g h\\i \\q", {"= 2 + 2", "@{x}", "back\\slash", "~#:"}) << QByteArray();
+    QTest::newRow("\\n and line breaks become /")
+        << QByteArray("First\\nsecond\nthird {=a ~b}\n")
+        << Q("First/second/third", {"@a", "b"}) << QByteArray();
+    QTest::newRow("a line break in an answer is a space")
+        << QByteArray("Q{=one\\ntwo ~b}") << Q("Q", {"@one two", "b"}) << QByteArray();
+    QTest::newRow("title, comments, category, feedback, general feedback")
+        << QByteArray("// a comment\n$CATEGORY: $course$/top/Grammar\n::Title \\: one::Q?{\n"
+                      "~wrong#not this ~other#nor this\n=right#Very good!\n####General feedback}\n"
+                      "\n// after the item\n  // indented comment\n")
+        << Q("Q?", {"wrong", "other", "@right"}) << QByteArray();
+    QTest::newRow("a title without end stays out")
+        << QByteArray("::Q{=a ~b}") << Q("Q", {"@a", "b"}) << QByteArray();
+    QTest::newRow("half credit is a wrong answer")
+        << QByteArray("Difficult.{~wrong ~%50%half =full}") << Q("Difficult.", {"wrong", "half", "@full"})
+        << QByteArray();
+    QTest::newRow("full credit written as a weight")
+        << QByteArray("Q{~%100%full ~%-50%no ~none}") << Q("Q", {"@full", "no", "none"}) << QByteArray();
+    QTest::newRow("weights without full credit")
+        << QByteArray("Line one\n\nTwo people?{\n~No one\n~%50%Grant\n~%50%Grant's wife}") << QByteArray()
+        << QByteArray("line 1: skipped: text without an answer block\n"
+                      "line 3: skipped: the answers carry weights but none gets full credit\n");
+    QTest::newRow("no right answer") << QByteArray("Q{~a ~b ~c}") << QByteArray()
+                                     << QByteArray("line 1: skipped: no answer is marked right with \"=\"\n");
+    QTest::newRow("several right answers")
+        << QByteArray("\n\nQ{=a =b ~c}") << QByteArray()
+        << QByteArray("line 3: skipped: 2 answers are right; a lesson question has exactly one\n");
+    QTest::newRow("five answers fit") << QByteArray("Q{=a ~b ~c ~d ~e}") << Q("Q", {"@a", "b", "c", "d", "e"})
+                                      << QByteArray();
+    QTest::newRow("six answers")
+        << QByteArray("Q{=a ~b ~c ~d ~e ~f}") << QByteArray()
+        << QByteArray("line 1: skipped: 6 answers; a lesson question holds at most 5\n");
+    QTest::newRow("one answer") << QByteArray("Q{=a ~}") << QByteArray()
+                                << QByteArray("line 1: skipped: fewer than two answers\n");
+    QTest::newRow("other question types")
+        << QByteArray("Short{=no one =nobody}\n\nNum{#1822:5}\n\nMatch{=a -> b =c -> d}\n\nEssay{}\n\n"
+                      "::Description:: Just text\n\nBroken{=a ~b\n\nBroken}{\n\nTwo{=a ~b} blocks {=c ~d}")
+        << QByteArray()
+        << QByteArray("line 1: skipped: a short-answer question\n"
+                      "line 3: skipped: a numerical question\n"
+                      "line 5: skipped: a matching question\n"
+                      "line 7: skipped: an essay question (empty answer block)\n"
+                      "line 9: skipped: text without an answer block\n"
+                      "line 11: skipped: the braces of the answer block do not pair up\n"
+                      "line 13: skipped: the braces of the answer block do not pair up\n"
+                      "line 15: skipped: the braces of the answer block do not pair up\n");
+    QTest::newRow("html")
+        << QByteArray("[html]<p>Who is <b>buried</b>\n&amp; where&#63;&nbsp;&laquo;x&raquo; &bogus;</p><p>Next<br/>line</p>"
+                      "{=<i>no</i> one ~Grant &lt;3}")
+        << Q("Who is buried & where?\xC2\xA0«x» &bogus;/Next/line", {"@no one", "Grant <3"}) << QByteArray();
+    QTest::newRow("markdown")
+        << QByteArray("[markdown]Who's buried in **Grant's tomb**, *he* or snake_case, 2 * 3, ____?{=no _one_ ~Grant}")
+        << Q("Who's buried in Grant's tomb, he or snake_case, 2 * 3, ____?", {"@no one", "Grant"}) << QByteArray();
+    QTest::newRow("plain and moodle stay as they stand")
+        << QByteArray("[plain]**x** <b>y</b> &amp;{=a ~b}\n\n[moodle]*m* <i>{=c ~[html]<b>d</b>}")
+        << Q("**x** <b>y</b> &amp;", {"@a", "b"}) + Q("*m* <i>", {"@c", "d"}) << QByteArray();
+    QTest::newRow("texts a lesson cannot hold")
+        << QByteArray("Q1{=a ~@b}\n\nQ2{=a ~\\#}\n\nQ3{=@a ~\\#b}\n\n{=a ~b}")
+        << Q("Q3", {"@@a", "#b"})
+        << QByteArray("line 1: skipped: a wrong answer starts with \"@\", which marks the right answer in a lesson\n"
+                      "line 3: skipped: an answer is \"#\", which is an empty slot in a lesson\n"
+                      "line 7: skipped: the question has no text\n");
+    QTest::newRow("a long text is cut")
+        << QByteArray(QByteArray(190, 'x') + "\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F{=a ~b}")
+        << Q(QByteArray(QByteArray(190, 'x') + "\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F").constData(), {"@a", "b"})
+        << QByteArray("line 1: a text has 202 bytes; only the first 200 are kept\n");
+    QTest::newRow("control characters") << QByteArray("Q\tx\x1Ay{=a\x01 ~b}") << Q("Q x y", {"@a", "b"})
+                                        << QByteArray();
+    QTest::newRow("CR LF") << QByteArray("Q1\r\n{=a ~b}\r\n\r\n// c\r\nQ2{=c ~d}\r\n")
+                           << Q("Q1", {"@a", "b"}) + Q("Q2", {"@c", "d"}) << QByteArray();
+    QTest::newRow("CR") << QByteArray("Q1{=a ~b}\r\rQ2\r{=c ~d}\r\rShort{=x}")
+                        << Q("Q1", {"@a", "b"}) + Q("Q2", {"@c", "d"})
+                        << QByteArray("line 6: skipped: a short-answer question\n");
+    QTest::newRow("UTF-8 with byte order mark")
+        << QByteArray("\xEF\xBB\xBF\xD0\x92\xD0\xBE\xD0\xBF\xD1\x80\xD0\xBE\xD1\x81{=\xD0\xB4\xD0\xB0 ~\xD0\xBD\xD0\xB5\xD1\x82}")
+        << Q("Вопрос", {"@да", "нет"}) << QByteArray();
+    QTest::newRow("Windows-1251") << QByteArray("\xC2\xEE\xEF\xF0\xEE\xF1{=\xE4\xE0 ~\xED\xE5\xF2}")
+                                  << Q("Вопрос", {"@да", "нет"}) << QByteArray();
+    QTest::newRow("bytes that are not UTF-8 after a byte order mark")
+        << QByteArray("\xEF\xBB\xBFQ\xFF{=a ~b\xC0}") << Q("Q\xEF\xBF\xBD", {"@a", "b\xEF\xBF\xBD"}) << QByteArray();
+}
+
+void TestQuestionFormats::giftItems()
+{
+    QFETCH(QByteArray, gift);
+    QFETCH(QByteArray, lesson);
+    QFETCH(QByteArray, problems);
+
+    const TImportResult result = ReadGift(Std(gift));
+    QCOMPARE(result.Format, TQuestionFormat::Gift);
+    QCOMPARE(LessonLines(result.Questions), lesson);
+    QCOMPARE(ProblemLines(result), problems);
+}
+
+void TestQuestionFormats::aikenItems_data()
+{
+    QTest::addColumn<QByteArray>("aiken");
+    QTest::addColumn<QByteArray>("lesson");
+    QTest::addColumn<QByteArray>("problems");
+
+    QTest::newRow("letters with ) and .")
+        << QByteArray("Q1\nA) one\nB) two\nANSWER: B\n\nQ2\nA. x\nB. y\nC. z\nANSWER: A\n")
+        << Q("Q1", {"one", "@two"}) + Q("Q2", {"@x", "y", "z"}) << QByteArray();
+    QTest::newRow("no space, tabs, spaces around")
+        << QByteArray("  Qu  \n\tA)one\nB.\ttwo  \nANSWER:B\n") << Q("Qu", {"one", "@two"}) << QByteArray();
+    QTest::newRow("a small answer letter") << QByteArray("Qu\nA) x\nB) y\nANSWER: b\n") << Q("Qu", {"x", "@y"})
+                                           << QByteArray();
+    QTest::newRow("five options fit")
+        << QByteArray("Qu\nA) a\nB) b\nC) c\nD) d\nE) e\nANSWER: E\n") << Q("Qu", {"a", "b", "c", "d", "@e"})
+        << QByteArray();
+    QTest::newRow("six options")
+        << QByteArray("Qu\nA) a\nB) b\nC) c\nD) d\nE) e\nF) f\nANSWER: F\n") << QByteArray()
+        << QByteArray("line 1: skipped: 6 answers; a lesson question holds at most 5\n");
+    // The errors of Moodle's own Aiken test, at the lines where Moodle names them.
+    QTest::newRow("Moodle's errors")
+        << QByteArray("A question with too few answers\nA) Only\nANSWER: A\n"
+                      "\nA) Not in a question\n\nANSWER: A\n\n"
+                      "A good question\nA) Correct\nB) Incorrect\nANSWER: A\n\n"
+                      "A question started but not finished\nA) x\nB) y\n\n"
+                      "A second good question\nA)Incorrect (No space)\nB.Correct (No space)\nANSWER: B\n")
+        << Q("A good question", {"@Correct", "Incorrect"})
+               + Q("A second good question", {"Incorrect (No space)", "@Correct (No space)"})
+        << QByteArray("line 3: skipped: fewer than two answers\n"
+                      "line 5: question not started; the line is ignored\n"
+                      "line 7: question not started; the line is ignored\n"
+                      "line 18: skipped: question not finished before the next question started\n");
+    QTest::newRow("an answer letter that names no option")
+        << QByteArray("Q1\nA) x\nB) y\nANSWER: C\nQ2\nA) x\nB) y\nANSWER: \xD0\x91\nQ3\nA) x\nB) y\nANSWER:\n")
+        << QByteArray()
+        << QByteArray("line 4: skipped: \"ANSWER: C\" names no option (the question has 2)\n"
+                      "line 8: skipped: \"ANSWER: \xD0\x91\" names no option (the question has 2)\n"
+                      "line 12: skipped: \"ANSWER: \" names no option (the question has 2)\n");
+    QTest::newRow("the file ends in a question")
+        << QByteArray("Q1\nA) x\nB) y\nANSWER: A\nQ2\nA) x\n") << Q("Q1", {"@x", "y"})
+        << QByteArray("line 5: skipped: the file ends before the question's ANSWER line\n");
+    QTest::newRow("short lines are passed over")
+        << QByteArray("?\nQu\n\nA) x\nB\nB) y\nANSWER: A\n") << Q("Qu", {"@x", "y"}) << QByteArray();
+    QTest::newRow("texts a lesson cannot hold")
+        << QByteArray("Q1\nA) x\nB) @y\nANSWER: A\nQ2\nA) x\nB) #\nANSWER: A\nQ3\nA)\nB) y\nANSWER: B\n")
+        << QByteArray()
+        << QByteArray("line 1: skipped: a wrong answer starts with \"@\", which marks the right answer in a lesson\n"
+                      "line 5: skipped: an answer is \"#\", which is an empty slot in a lesson\n"
+                      "line 9: skipped: an answer has no text\n");
+    QTest::newRow("a / stays a line break") << QByteArray("Line one / line two\nA) a/b\nB) c\nANSWER: A")
+                                            << Q("Line one / line two", {"@a/b", "c"}) << QByteArray();
+    QTest::newRow("CR LF") << QByteArray("Qu\r\nA) x\r\nB) y\r\nANSWER: A\r\n\r\nA) z\r\n")
+                           << Q("Qu", {"@x", "y"}) << QByteArray("line 6: question not started; the line is ignored\n");
+    QTest::newRow("CR") << QByteArray("Qu\rA) x\rB) y\rANSWER: B\r\rA) z") << Q("Qu", {"x", "@y"})
+                        << QByteArray("line 6: question not started; the line is ignored\n");
+    QTest::newRow("Windows-1251") << QByteArray("\xC2\xEE\xEF\xF0\xEE\xF1\r\nA) \xE4\xE0\r\nB) \xED\xE5\xF2\r\nANSWER: A\r\n")
+                                  << Q("Вопрос", {"@да", "нет"}) << QByteArray();
+}
+
+void TestQuestionFormats::aikenItems()
+{
+    QFETCH(QByteArray, aiken);
+    QFETCH(QByteArray, lesson);
+    QFETCH(QByteArray, problems);
+
+    const TImportResult result = ReadAiken(Std(aiken));
+    QCOMPARE(result.Format, TQuestionFormat::Aiken);
+    QCOMPARE(LessonLines(result.Questions), lesson);
+    QCOMPARE(ProblemLines(result), problems);
+}
+
+// Moodle's own GIFT examples: every multiple-choice and true/false item becomes a question,
+// every other item is named with its first line.
+void TestQuestionFormats::moodleGiftExamples()
+{
+    const TImportResult result = ReadGift(Std(Fixture("gift-examples.txt")));
+    const QByteArray tomb = Q("Who's buried in Grant's tomb?", {"Grant", "Jefferson", "@no one"});
+    const QByteArray entombed = Q("Grant is _____ in Grant's tomb.", {"buried", "@entombed", "living"});
+    const QByteArray notBuried = Q("Grant is buried in Grant's tomb.", {"Верно", "@Неверно"});
+    const QByteArray thanksgiving = Q("The American holiday of Thanksgiving is celebrated on the _____ Thursday of "
+                                      "November.",
+                                      {"second", "third", "@fourth"});
+    QCOMPARE(LessonLines(result.Questions),
+             tomb + entombed + notBuried
+                 // Multiple choice, true/false
+                 + tomb + entombed + thanksgiving
+                 + Q("Japanese characters originally came from what country?", {"India", "@China", "Korea", "Egypt"})
+                 + notBuried + Q("The sun rises in the east.", {"@Верно", "Неверно"})
+                 // Question name: the title goes, the line break stays
+                 + Q("The American holiday of Thanksgiving is/celebrated on the _____ Thursday of November.",
+                     {"second", "third", "@fourth"})
+                 // Feedback, weights
+                 + Q("What's the answer to this multiple-choice question?",
+                     {"wrong answer", "another wrong answer", "@right answer"})
+                 + notBuried + Q("Difficult question.", {"wrong answer", "half credit answer", "@full credit answer"})
+                 + Q("Jesus Christ was from _____.", {"Jerusalem", "Bethlehem", "Galilee", "@Nazareth"})
+                 // Special characters
+                 + Q("Which answer equals 5?", {"= 2 + 2", "@= 2 + 3", "= 2 + 4"})
+                 // The examples from the importer, and the more complicated ones
+                 + tomb + entombed + notBuried + entombed
+                 + Q("Difficult multiple choice question.", {"wrong answer", "half credit answer", "@full credit answer"}));
+    QCOMPARE(ProblemLines(result), QByteArray("line 14: skipped: a short-answer question\n"
+                                              "line 16: skipped: a numerical question\n"
+                                              "line 43: skipped: a short-answer question\n"
+                                              "line 45: skipped: a short-answer question\n"
+                                              "line 55: skipped: a matching question\n"
+                                              "line 61: skipped: a matching question\n"
+                                              "line 70: skipped: a numerical question\n"
+                                              "line 72: skipped: a numerical question\n"
+                                              "line 74: skipped: a numerical question\n"
+                                              "line 76: skipped: a numerical question\n"
+                                              "line 85: skipped: a numerical question\n"
+                                              "line 90: skipped: a short-answer question\n"
+                                              "line 103: skipped: a short-answer question\n"
+                                              "line 108: skipped: a short-answer question\n"
+                                              "line 123: skipped: a short-answer question\n"
+                                              "line 130: skipped: the answers carry weights but none gets full credit\n"
+                                              "line 136: skipped: the answers carry weights but none gets full credit\n"
+                                              "line 148: skipped: 6 answers; a lesson question holds at most 5\n"
+                                              "line 173: skipped: a short-answer question\n"
+                                              "line 175: skipped: a numerical question\n"
+                                              "line 177: skipped: a matching question\n"
+                                              "line 195: skipped: a short-answer question\n"
+                                              "line 202: skipped: a numerical question\n"));
+    QCOMPARE(result.LineEnds, std::string("LF line ends"));
+    QCOMPARE(result.Encoding, TextEncoding::Utf8);
+}
+
+void TestQuestionFormats::moodleAikenFixture()
+{
+    const TImportResult result = ReadAiken(Std(Fixture("questions.aiken.txt")));
+    QCOMPARE(LessonLines(result.Questions),
+             Q("The Moodle project was started by:", {"Petr Skoda", "@Martin Dougiamas", "Eloy Lafuente", "Tim Hunt"})
+                 + Q("Moodle's abilities include handling user input that includes <html class=\"cool\"> & images:",
+                     {"@True", "False"}));
+    QVERIFY(result.Problems.empty());
+}
+
+void TestQuestionFormats::roundTrips_data()
+{
+    QTest::addColumn<QByteArray>("lesson");
+
+    const auto example = [](const char *name) {
+        QFile file(QStringLiteral(QUENLARK_EXAMPLES "/") + QLatin1String(name));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read example %s", name);
+        return file.readAll();
+    };
+    QTest::newRow("russian-english.qk") << example("russian-english.qk");
+    QTest::newRow("russian-english.utf8.qk") << example("russian-english.utf8.qk");
+    QTest::newRow("format-help.qk") << example("format-help.qk");
+    // What GIFT would otherwise read as its own syntax.
+    QTest::newRow("GIFT's characters")
+        << QByteArray("Q {x} ~y =z #w ::t:: \\n /line/ //// end\r\n@= 2 + 3\r\n~tilde\r\n#\r\n{brace} #hash\r\nback\\slash\r\n"
+                      "[html]<b>Q</b>\r\n#\r\n@%50%weight\r\n[plain]x\r\n#\r\n#\r\n"
+                      "Q3 //comment\r\nT\r\n@F\r\n#\r\n#\r\n#\r\n"
+                      "$CATEGORY: x\r\n@a -> b\r\n=c\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("Windows-1251 and UTF-8 text")
+        << QByteArray("\xEF\xBB\xBF\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0 \xE2\x84\x96" "1 \xE2\x80\x94 \xC2\xAB\xD0\xB4\xD0\xB0\xC2\xBB"
+                      " \xE2\x82\xAC Gr\xC3\xBC\xC3\x9F\xC3\xA9\r\n#\r\n@\xF0\x9F\x98\x80\r\nx\r\n#\r\n#\r\n");
+}
+
+// A lesson written as GIFT or Aiken and read back keeps every question; only its "#" filled
+// move behind the answers.
+void TestQuestionFormats::roundTrips()
+{
+    QFETCH(QByteArray, lesson);
+    const std::vector<TLessonQuestion> questions = ReadLesson(lesson);
+    QVERIFY(!questions.empty());
+
+    const TExportResult gift = WriteGift(questions);
+    QVERIFY(gift.Problems.empty());
+    QCOMPARE(gift.Written, static_cast<std::int64_t>(questions.size()));
+    const TImportResult fromGift = ReadGift(gift.Bytes);
+    QCOMPARE(ProblemLines(fromGift), QByteArray());
+    QCOMPARE(LessonLines(fromGift.Questions), LessonLines(BlanksLast(questions)));
+
+    const TExportResult aiken = WriteAiken(questions);
+    QVERIFY(aiken.Problems.empty());
+    const TImportResult fromAiken = ReadAiken(aiken.Bytes);
+    QCOMPARE(ProblemLines(fromAiken), QByteArray());
+    QCOMPARE(LessonLines(fromAiken.Questions), LessonLines(BlanksLast(questions)));
+
+    // And back to a lesson file, read as the trainer reads it.
+    QCOMPARE(LessonLines(ReadLesson(Bytes(NewLessonFileBytes(fromGift.Questions)))),
+             LessonLines(BlanksLast(questions)));
+    QCOMPARE(Bytes(gift.Bytes).count("\r\n"), Bytes(gift.Bytes).count('\n'));
+    QCOMPARE(Bytes(aiken.Bytes).count("\r\n"), Bytes(aiken.Bytes).count('\n'));
+}
+
+void TestQuestionFormats::writersSkipWhatTheyCannotHold_data()
+{
+    QTest::addColumn<QByteArray>("lesson");
+    QTest::addColumn<int>("giftWritten");
+    QTest::addColumn<QByteArray>("giftProblems");
+    QTest::addColumn<int>("aikenWritten");
+    QTest::addColumn<QByteArray>("aikenProblems");
+
+    QTest::newRow("no mark, two marks, one answer")
+        << QByteArray("Q1\na\nb\n#\n#\n#\nQ2\n@a\n@b\n#\n#\n#\nQ3\n#\n@a\n#\n#\n#\nQ4\n@a\nb\n#\n#\n#\n") << 1
+        << QByteArray("question 1: no answer is marked with \"@\"; skipped\n"
+                      "question 2: 2 answers are marked with \"@\"; skipped\n"
+                      "question 3: fewer than two answers; skipped\n")
+        << 1
+        << QByteArray("question 1: no answer is marked with \"@\"; skipped\n"
+                      "question 2: 2 answers are marked with \"@\"; skipped\n"
+                      "question 3: fewer than two answers; skipped\n");
+    QTest::newRow("questions Aiken cannot tell from options")
+        << QByteArray("A) x\n@a\nb\n#\n#\n#\nB. y\n@a\nb\n#\n#\n#\nANSWER: A\n@a\nb\n#\n#\n#\n?\n@a\nb\n#\n#\n#\n") << 4
+        << QByteArray() << 0
+        << QByteArray("question 1: the question starts like an Aiken option or ANSWER line; skipped\n"
+                      "question 2: the question starts like an Aiken option or ANSWER line; skipped\n"
+                      "question 3: the question starts like an Aiken option or ANSWER line; skipped\n"
+                      "question 4: the question is shorter than two characters, which Aiken ignores; skipped\n");
+}
+
+void TestQuestionFormats::writersSkipWhatTheyCannotHold()
+{
+    QFETCH(QByteArray, lesson);
+    QFETCH(int, giftWritten);
+    QFETCH(QByteArray, giftProblems);
+    QFETCH(int, aikenWritten);
+    QFETCH(QByteArray, aikenProblems);
+
+    const auto lines = [](const TExportResult &result) {
+        QByteArray text;
+        for (const TExportProblem &problem : result.Problems)
+            text += "question " + QByteArray::number(problem.Question) + ": " + Bytes(DescribeExportProblem(problem)) + "\n";
+        return text;
+    };
+    const std::vector<TLessonQuestion> questions = ReadLesson(lesson);
+    const TExportResult gift = WriteGift(questions);
+    QCOMPARE(gift.Written, giftWritten);
+    QCOMPARE(lines(gift), giftProblems);
+    QCOMPARE(static_cast<int>(ReadGift(gift.Bytes).Questions.size()), giftWritten);
+    const TExportResult aiken = WriteAiken(questions);
+    QCOMPARE(aiken.Written, aikenWritten);
+    QCOMPARE(lines(aiken), aikenProblems);
+    QCOMPARE(static_cast<int>(ReadAiken(aiken.Bytes).Questions.size()), aikenWritten);
+}
+
+void TestQuestionFormats::detectsTheFormat_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TQuestionFormat>("format");
+
+    const QByteArray lesson = "Q\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n";
+    const QByteArray gift = "// quiz\nQ{=a ~b}\n";
+    const QByteArray aiken = "Q\nA) a\nB) b\nANSWER: A\n";
+    QTest::newRow("lesson") << QByteArray("a.txt") << lesson << TQuestionFormat::Lesson;
+    QTest::newRow("GIFT") << QByteArray("a.txt") << gift << TQuestionFormat::Gift;
+    QTest::newRow("GIFT of other types only") << QByteArray("a.gift") << QByteArray("Q{#3}\n\nR{=x}")
+                                              << TQuestionFormat::Gift;
+    QTest::newRow("Aiken") << QByteArray("a.txt") << aiken << TQuestionFormat::Aiken;
+    QTest::newRow("Aiken in Windows-1251, CR")
+        << QByteArray("a") << QByteArray("\xC2\xEE\xEF\xF0\xEE\xF1\rA. \xE4\xE0\rB. \xED\xE5\xF2\rANSWER: A\r")
+        << TQuestionFormat::Aiken;
+    QTest::newRow(".qk is always a lesson") << QByteArray("dir.gift/a.QK") << gift << TQuestionFormat::Lesson;
+    QTest::newRow("a lesson with a problem") << QByteArray("a") << QByteArray("Q\na\nb\n#\n#\n#\n")
+                                             << TQuestionFormat::Lesson;
+    QTest::newRow("text with braces") << QByteArray("a") << QByteArray("Some {text} here\n\nand {more")
+                                      << TQuestionFormat::Lesson;
+    QTest::newRow("empty") << QByteArray("a.gift") << QByteArray() << TQuestionFormat::Lesson;
+}
+
+void TestQuestionFormats::detectsTheFormat()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, bytes);
+    QFETCH(TQuestionFormat, format);
+    QCOMPARE(DetectFormat(Std(path), Std(bytes)), format);
+}
+
+// The questions of an imported file, written as a UTF-8 lesson, are what the table reads.
+void TestQuestionFormats::importedLessonReadsAsALesson()
+{
+    const TImportResult result = ReadGift(Std(Fixture("gift-examples.txt")));
+    TQuestionTable table;
+    QCOMPARE(table.Read(LessonFileBytes(result.Questions, {TextEncoding::Utf8, true, "\r\n"})),
+             static_cast<std::int32_t>(result.Questions.size()));
+    QCOMPARE(table.Encoding(), TextEncoding::Utf8);
+    QCOMPARE(LessonLines(TableQuestions(table)), LessonLines(result.Questions));
+}
+
+QTEST_APPLESS_MAIN(TestQuestionFormats)
+#include "tst_questionformats.moc"
