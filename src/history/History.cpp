@@ -111,7 +111,7 @@ std::string HomeFolder()
         return home;
     if (const passwd *entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
         return entry->pw_dir;
-    throw InOutError(3);
+    return {};
 }
 
 } // namespace
@@ -132,8 +132,10 @@ std::string THistory::DefaultPath()
     std::string folder;
     if (const char *data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')
         folder = data;
+    else if (const std::string home = HomeFolder(); !home.empty())
+        folder = home + "/.local/share";
     else
-        folder = HomeFolder() + "/.local/share";
+        return {};
     return folder + "/quenlark/history.sqlite";
 }
 
@@ -184,6 +186,12 @@ bool THistory::Open()
         return true;
     if (m_damaged)
         return false;
+    if (m_path.empty())
+        m_path = DefaultPath();
+    if (m_path.empty()) {
+        Fail("Нет домашней папки, в которой хранится история: уроки не записываются.");
+        return false;
+    }
 
     const std::string folder = std::filesystem::path(m_path).parent_path().string();
     if (const int error = folder.empty() ? 0 : MakeFolders(folder); error != 0) {
@@ -325,6 +333,8 @@ std::vector<TProgressPoint> THistory::Progress(std::string_view lessonSha256)
 {
     std::vector<TProgressPoint> points;
     // A history that was never written has nothing to show; reading it makes no file.
+    if (m_path.empty())
+        m_path = DefaultPath();
     if (m_db == nullptr && !FileExists(m_path))
         return points;
     if (!Open())
@@ -353,6 +363,8 @@ std::vector<TProgressPoint> THistory::Progress(std::string_view lessonSha256)
 std::vector<TMissedQuestion> THistory::MostMissed(std::string_view lessonSha256, std::size_t limit)
 {
     std::vector<TMissedQuestion> missed;
+    if (m_path.empty())
+        m_path = DefaultPath();
     if (m_db == nullptr && !FileExists(m_path))
         return missed;
     if (!Open())

@@ -85,16 +85,17 @@ public:
     /// How long a write waits for another trainer's write to end before it gives up.
     static constexpr int kDefaultBusyTimeoutMs = 3000;
 
-    explicit THistory(std::string path, int busyTimeoutMs = kDefaultBusyTimeoutMs);
+    /// The history at path; with no path, at DefaultPath(), formed at the first use.
+    explicit THistory(std::string path = {}, int busyTimeoutMs = kDefaultBusyTimeoutMs);
     ~THistory();
     THistory(const THistory &) = delete;
     THistory &operator=(const THistory &) = delete;
 
     /// $XDG_DATA_HOME/quenlark/history.sqlite when XDG_DATA_HOME is an absolute path,
-    /// otherwise ~/.local/share/quenlark/history.sqlite.
-    /// @throws InOutError when there is no home folder to form it from.
+    /// otherwise ~/.local/share/quenlark/history.sqlite; empty when there is no home folder.
     static std::string DefaultPath();
 
+    /// The database file's path (empty until the first use when none was given).
     const std::string &Path() const noexcept { return m_path; }
 
     /// Records a lesson in one transaction. On failure nothing of it is recorded.

@@ -182,7 +182,11 @@ void TestUnit1::startUpState()
     QCOMPARE(captions, (QStringList{"Файл   ", "Урок", "Help", "О программе"}));
     QCOMPARE(window->findChild<QAction *>("N3")->shortcut(), QKeySequence("Ctrl+Q"));
     QVERIFY(window->findChild<QAction *>("N2")->isSeparator());
-    QCOMPARE(window->findChild<QMenu *>("N8")->actions().size(), 3);
+    // The lesson menu: its own three commands, then those that go over earlier lessons.
+    QStringList lessonCommands;
+    for (QAction *item : window->findChild<QMenu *>("N8")->actions())
+        lessonCommands << item->objectName();
+    QCOMPARE(lessonCommands, (QStringList{"N6", "N7", "N9", "actionRepeatMistakes", "actionStatistics"}));
 }
 
 void TestUnit1::startUpErrorBox()
