@@ -55,12 +55,15 @@ QChartView *ProgressChart(const std::vector<TProgressPoint> &progress)
     chart->addSeries(points);
 
     auto *time = new QDateTimeAxis;
-    time->setFormat(QStringLiteral("dd.MM.yy"));
     time->setTitleText(QStringLiteral("Дата урока"));
-    // Half a day on either side keeps the first and the last lesson off the frame, and gives
-    // a single lesson a span to sit in.
-    time->setRange(first.addSecs(-12 * 3600), last.addSecs(12 * 3600));
-    time->setTickCount(std::min<int>(6, std::max<int>(2, static_cast<int>(first.daysTo(last)) + 2)));
+    // The axis runs over whole days, from the midnight before the first lesson to the one
+    // after the last; with a tick at each midnight while they fit, the labels name the days.
+    const QDateTime from = first.date().startOfDay();
+    const QDateTime to = last.date().addDays(1).startOfDay();
+    const auto days = static_cast<int>(from.daysTo(to));
+    time->setRange(from, to);
+    time->setFormat(days <= 10 ? QStringLiteral("dd.MM") : QStringLiteral("dd.MM.yy"));
+    time->setTickCount(days <= 10 ? days + 1 : 6);
     chart->addAxis(time, Qt::AlignBottom);
 
     auto *share = new QValueAxis;
@@ -77,7 +80,7 @@ QChartView *ProgressChart(const std::vector<TProgressPoint> &progress)
     auto *view = new QChartView(chart);
     view->setObjectName(QStringLiteral("ProgressChart"));
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(560, 300);
+    view->setMinimumSize(560, 260);
     return view;
 }
 
@@ -100,7 +103,13 @@ QTableWidget *HardestQuestions(const std::vector<TMissedQuestion> &hardest)
         misses->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         table->setItem(row, 1, misses);
     }
-    table->setMinimumHeight(table->horizontalHeader()->height() + 6 * table->verticalHeader()->defaultSectionSize());
+    // Room for every row: at most ten.
+    table->resizeRowsToContents();
+    int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
+    for (int row = 0; row < table->rowCount(); ++row)
+        height += table->rowHeight(row);
+    table->setMinimumHeight(height);
+    table->setMaximumHeight(height);
     return table;
 }
 
