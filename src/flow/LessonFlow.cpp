@@ -27,6 +27,16 @@ std::string Now()
     return UtcTimestamp(std::chrono::duration_cast<std::chrono::seconds>(now).count());
 }
 
+/// A fresh random order of questions: each place, from the last, takes one of the questions
+/// not yet placed, so every order is equally likely.
+void Shuffle(std::vector<std::int32_t> &questions, RandomSource &random)
+{
+    for (std::size_t left = questions.size(); left > 1; --left) {
+        const auto drawn = static_cast<std::size_t>(random.RandomBelow(static_cast<std::int32_t>(left)));
+        std::swap(questions[left - 1], questions[std::min(drawn, left - 1)]);
+    }
+}
+
 std::string LineEndBytes(TLineEndStyle style)
 {
     switch (style) {
@@ -241,11 +251,7 @@ void TLessonFlow::Present(std::int32_t index)
 void TLessonFlow::StartRepeatRound()
 {
     std::vector<std::int32_t> questions = m_memory.LastMissed();
-    // A fresh random order: each place takes one of the questions not yet placed.
-    for (std::size_t left = questions.size(); left > 1; --left) {
-        const auto drawn = static_cast<std::size_t>(m_random.RandomBelow(static_cast<std::int32_t>(left)));
-        std::swap(questions[left - 1], questions[std::min(drawn, left - 1)]);
-    }
+    Shuffle(questions, m_random);
     StartRound(std::move(questions), m_memory.LastRound() + 1, kMistakesOrder);
 }
 
@@ -263,10 +269,7 @@ void TLessonFlow::StartHardestDrill()
                 questions.push_back(missed.QuestionIndex);
         }
     }
-    for (std::size_t left = questions.size(); left > 1; --left) {
-        const auto drawn = static_cast<std::size_t>(m_random.RandomBelow(static_cast<std::int32_t>(left)));
-        std::swap(questions[left - 1], questions[std::min(drawn, left - 1)]);
-    }
+    Shuffle(questions, m_random);
     StartRound(std::move(questions), 1, kHardestOrder);
     ReportHistoryFailure();
 }
