@@ -160,6 +160,9 @@ void THistory::FailSqlite(int code, std::string_view step)
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         m_damaged = true;
+        // Closing the last connection would copy the log into the damaged file.
+        if (m_db != nullptr)
+            sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         Fail("Файл истории " + path + " повреждён, уроки не записываются. Файл оставлен как есть; "
              "кнопка «Начать историю заново» в окне «Статистика» переносит его в сторону и начинает "
              "новую историю.");
@@ -236,9 +239,11 @@ bool THistory::Open()
         return true;
     };
 
-    // The write-ahead log lets two trainers read and write at once; the busy timeout makes
-    // a second writer wait for the first.
-    if (!exec("PRAGMA journal_mode=WAL", "journal_mode") || !exec("PRAGMA foreign_keys=ON", "foreign_keys"))
+    // The file is read before anything is written to it: a damaged file is found here and
+    // left as it is. The write-ahead log then lets two trainers read and write at once; the
+    // busy timeout makes a second writer wait for the first.
+    if (!exec("SELECT count(*) FROM sqlite_schema", "schema") || !exec("PRAGMA journal_mode=WAL", "journal_mode")
+        || !exec("PRAGMA foreign_keys=ON", "foreign_keys"))
         return false;
 
     int version = 0;

@@ -292,6 +292,7 @@ void TestHistory::failures_data()
     QTest::newRow("read-only") << "read-only" << QString::fromUtf8("только для чтения");
     QTest::newRow("locked") << "locked" << QString::fromUtf8("занят другой программой");
     QTest::newRow("damaged") << "damaged" << QString::fromUtf8("повреждён");
+    QTest::newRow("damaged inside") << "damaged inside" << QString::fromUtf8("повреждён");
     QTest::newRow("newer schema") << "newer" << QString::fromUtf8("более новой версией");
 }
 
@@ -315,7 +316,13 @@ void TestHistory::failures()
         earlier.ReportFailure();
     }
     const QByteArray file = QFile::encodeName(path);
-    if (cause == "read-only") {
+    if (cause == "damaged inside") {
+        // A sound header and schema; the pages after them are overwritten.
+        QFile damaged(path);
+        QVERIFY(damaged.open(QIODevice::ReadWrite) && damaged.size() > 8192);
+        damaged.seek(4096);
+        damaged.write(QByteArray(damaged.size() - 4096, '\xA5'));
+    } else if (cause == "read-only") {
         undo = MakeReadOnly(file);
     } else if (cause == "locked") {
         // Another trainer holds the write lock and does not let go.
@@ -346,7 +353,7 @@ void TestHistory::failures()
     history.ReportFailure();
 
     QCOMPARE(FileBytes(path), bytesBefore);
-    QCOMPARE(history.Damaged(), cause == "damaged");
+    QCOMPARE(history.Damaged(), cause.startsWith("damaged"));
     undo();
     if (other != nullptr) {
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
