@@ -270,6 +270,13 @@ void TestStatisticsDialog::mistakesSavedThroughTheDialog()
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), kLesson.mid(kLesson.indexOf("Q2")));
+
+    // Repeating the mistakes runs a lesson over Q2 alone.
+    repeat->trigger();
+    QVERIFY(window->findChild<QAction *>("N7")->isEnabled());
+    QVERIFY(!repeat->isEnabled() && !save->isEnabled());
+    QCOMPARE(window->lessonState().CurrentIndex, 2);
+    QCOMPARE(window->findChild<QLabel *>("Label10")->text(), QString("0"));
 }
 
 QTEST_MAIN(TestStatisticsDialog)
