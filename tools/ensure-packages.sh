@@ -17,8 +17,10 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What every build of the program needs.
-QUENLARK_BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev fonts-wine)
+# What every build of the program needs (Qt Charts for the statistics window, with the Qt OpenGL
+# development files that its CMake package asks for and Debian does not pull in; SQLite for the
+# history, Nettle for the lesson digest).
+QUENLARK_BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev nettle-dev fonts-wine)
 
 # What ./test needs besides: the desktop-entry and AppStream validators, shared-mime-info,
 # dpkg-dev and file for CPack's Debian package, and Qt's Russian texts.

@@ -15,6 +15,9 @@ enum class TCommand {
     N6, ///< "Начать урок"
     N7, ///< "Прервать урок"
     N9, ///< "Предыдущий ответ"
+    RepeatMistakes, ///< "Повторить ошибки"
+    SaveMistakes,   ///< "Сохранить ошибки как урок…"
+    Statistics,     ///< "Статистика"
 };
 
 /// The score panel's values.

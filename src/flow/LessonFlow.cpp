@@ -10,7 +10,11 @@
 #include "formats/LessonFile.h"
 #include "runtime/Convert.h"
 #include "runtime/Random.h"
+#include "runtime/TextFile.h"
 #include "settings/Settings.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace quenlark {
 
@@ -18,6 +22,35 @@ namespace {
 
 constexpr int kSlotCount = 5;
 constexpr std::size_t kProblemsShown = 5;
+
+std::string Now()
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return UtcTimestamp(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
+/// A fresh random order of questions: each place, from the last, takes one of the questions
+/// not yet placed, so every order is equally likely.
+void Shuffle(std::vector<std::int32_t> &questions, RandomSource &random)
+{
+    for (std::size_t left = questions.size(); left > 1; --left) {
+        const auto drawn = static_cast<std::size_t>(random.RandomBelow(static_cast<std::int32_t>(left)));
+        std::swap(questions[left - 1], questions[std::min(drawn, left - 1)]);
+    }
+}
+
+std::string LineEndBytes(TLineEndStyle style)
+{
+    switch (style) {
+    case TLineEndStyle::Cr: return "\r";
+    case TLineEndStyle::Lf: return "\n";
+    case TLineEndStyle::None:
+    case TLineEndStyle::CrLf:
+    case TLineEndStyle::Mixed: break;
+    }
+    // A lesson whose lines end both ways is saved with the ends most lessons have.
+    return "\r\n";
+}
 
 } // namespace
 
@@ -51,6 +84,7 @@ void TLessonFlow::FirstActivation()
     m_display.SetCommandEnabled(TCommand::N6, false);
     m_display.SetCommandEnabled(TCommand::N7, false);
     SetAnswerButtonsEnabled(false);
+    SetMemoryCommandsEnabled(false);
 }
 
 void TLessonFlow::OpenLesson(const std::string &path)
@@ -62,6 +96,11 @@ void TLessonFlow::OpenLesson(const std::string &path)
     const TLessonReport report = CheckLesson(m_questions.Bytes());
     if (!report.Problems.empty())
         m_display.ShowInformation(ProblemSummary(report, kProblemsShown));
+    m_fileStyle = {m_questions.Encoding(), report.ByteOrderMark, LineEndBytes(report.LineEnds)};
+    m_lessonPath = path;
+    m_lessonDigest.clear();
+    m_memory.Forget();
+    SetMemoryCommandsEnabled(true);
 }
 
 void TLessonFlow::OpenImportedLesson(const std::string &path, const TImportResult &imported)
@@ -82,6 +121,10 @@ void TLessonFlow::StartLesson()
         m_state.RemainingCount = m_state.QuestionCount;
     }
     ResetScore();
+    m_memory.BeginLesson();
+    m_lessonMode = m_state.OrderMode;
+    m_startedAt = Now();
+    SetMemoryCommandsEnabled(false);
     m_display.SetCommandEnabled(TCommand::N4, false);
     m_display.SetCommandEnabled(TCommand::N5, false);
     m_display.SetCommandEnabled(TCommand::N6, false);
@@ -103,10 +146,12 @@ void TLessonFlow::GenerateQ()
     // wraps around at its lowest value instead of overflowing.
     m_state.RemainingCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_state.RemainingCount) - 1u);
     ShowRemaining();
-    if (m_state.OrderMode == kRandomOrder) {
-        rgen(m_random.RandomBelow(m_state.QuestionCount), m_questions, m_state, m_random, m_display);
+    if (m_memory.InRound()) {
+        Present(m_memory.NextOfRound().value_or(0));
+    } else if (m_state.OrderMode == kRandomOrder) {
+        Present(m_random.RandomBelow(m_state.QuestionCount));
     } else if (m_state.OrderMode == kFileOrder) {
-        rgen(m_state.SeqIndex, m_questions, m_state, m_random, m_display);
+        Present(m_state.SeqIndex);
         ++m_state.SeqIndex;
     }
     // With no order mode known yet nothing is presented.
@@ -116,12 +161,14 @@ void TLessonFlow::AnswerClick(int slot)
 {
     if (slot != m_state.CorrectSlot) {
         ++m_state.WrongCount;
+        m_memory.WrongClick();
         AddCounter();
         m_display.SetAnswerStyle(slot, AnswerStyle::BoldStruckOut);
         return;
     }
 
     m_state.PrevIndex = m_state.CurrentIndex;
+    m_memory.RightClick();
     ++m_state.RightCount;
     ++m_state.AttemptCount;
     ShowScore();
@@ -140,11 +187,13 @@ void TLessonFlow::AbortLesson()
     m_display.ShowInformation(kAbortMessage);
     SetAnswerButtonsEnabled(false);
     SetLessonCommandsIdle();
+    FinishLessonMemory(true);
     ClearQuestion();
     ResetScore();
     // The countdown stays where the lesson left it.
     ShowScore();
     ShowRemaining();
+    ReportHistoryFailure();
 }
 
 void TLessonFlow::EndLesson()
@@ -153,6 +202,7 @@ void TLessonFlow::EndLesson()
     ShowRemaining();
     SetAnswerButtonsEnabled(false);
     SetLessonCommandsIdle();
+    FinishLessonMemory(false);
     // The countdown takes the configured number again. When the settings cannot be read the
     // end stops here, with the last question and the final counts still on screen.
     ReadFromFile(m_state);
@@ -161,6 +211,7 @@ void TLessonFlow::EndLesson()
     ResetScore();
     ShowScore();
     ShowRemaining();
+    ReportHistoryFailure();
 }
 
 void TLessonFlow::ShowScore()
@@ -201,6 +252,152 @@ void TLessonFlow::ResetScore()
     m_state.AttemptCount = 0;
     m_state.RightCount = 0;
     m_state.WrongCount = 0;
+}
+
+void TLessonFlow::Present(std::int32_t index)
+{
+    rgen(index, m_questions, m_state, m_random, m_display);
+    m_memory.Presented(m_state.CurrentIndex);
+}
+
+void TLessonFlow::StartRepeatRound()
+{
+    std::vector<std::int32_t> questions = m_memory.LastMissed();
+    Shuffle(questions, m_random);
+    StartRound(std::move(questions), m_memory.LastRound() + 1, kMistakesOrder);
+}
+
+void TLessonFlow::StartHardestDrill()
+{
+    // The configured number of questions, read without touching the countdown of the lessons.
+    TLessonState settings = m_state;
+    ReadFromFile(settings);
+    const std::size_t limit = settings.RemainingCount > 0 ? static_cast<std::size_t>(settings.RemainingCount)
+                                                          : static_cast<std::size_t>(m_state.QuestionCount);
+    std::vector<std::int32_t> questions;
+    if (m_history != nullptr) {
+        for (const TMissedQuestion &missed : m_history->MostMissed(LessonDigest(), limit)) {
+            if (missed.QuestionIndex >= 0 && missed.QuestionIndex < m_state.QuestionCount)
+                questions.push_back(missed.QuestionIndex);
+        }
+    }
+    Shuffle(questions, m_random);
+    StartRound(std::move(questions), 1, kHardestOrder);
+    ReportHistoryFailure();
+}
+
+void TLessonFlow::StartRound(std::vector<std::int32_t> questions, std::int32_t round, std::string_view mode)
+{
+    // As the start of a lesson, with the round's questions instead of the order mode's.
+    m_display.SetCommandEnabled(TCommand::N9, true);
+    m_remainingBeforeRound = m_state.RemainingCount;
+    m_state.RemainingCount = static_cast<std::int32_t>(questions.size());
+    ResetScore();
+    m_memory.BeginRound(std::move(questions), round);
+    m_lessonMode = mode;
+    m_startedAt = Now();
+    SetMemoryCommandsEnabled(false);
+    m_display.SetCommandEnabled(TCommand::N4, false);
+    m_display.SetCommandEnabled(TCommand::N5, false);
+    m_display.SetCommandEnabled(TCommand::N6, false);
+    m_display.SetCommandEnabled(TCommand::N7, true);
+    SetAnswerButtonsEnabled(true);
+    ShowScore();
+    ShowRemaining();
+    GenerateQ();
+}
+
+void TLessonFlow::FinishLessonMemory(bool aborted)
+{
+    // A lesson aborted before any click taught nothing worth keeping.
+    if (!aborted || m_state.AttemptCount != 0)
+        RecordLesson(aborted);
+    // An aborted round leaves the countdown of the lessons as it found it.
+    if (aborted && m_memory.InRound())
+        m_state.RemainingCount = m_remainingBeforeRound;
+    m_memory.Finish();
+    SetMemoryCommandsEnabled(true);
+}
+
+void TLessonFlow::SetMemoryCommandsEnabled(bool idle)
+{
+    const bool missed = idle && !m_memory.LastMissed().empty();
+    m_display.SetCommandEnabled(TCommand::RepeatMistakes, missed);
+    m_display.SetCommandEnabled(TCommand::SaveMistakes, missed);
+    m_display.SetCommandEnabled(TCommand::Statistics, idle);
+}
+
+void TLessonFlow::RecordLesson(bool aborted)
+{
+    if (m_history == nullptr)
+        return;
+    THistorySession session;
+    session.LessonPath = m_lessonPath;
+    session.LessonSha256 = LessonDigest();
+    session.StartedAt = m_startedAt;
+    session.EndedAt = Now();
+    session.OrderMode = m_lessonMode;
+    session.RepeatRound = m_memory.Round();
+    session.RightCount = m_state.RightCount;
+    session.WrongCount = m_state.WrongCount;
+    session.AttemptCount = m_state.AttemptCount;
+    session.Aborted = aborted;
+    session.Answers.reserve(m_memory.Shown().size());
+    for (const TShownQuestion &shown : m_memory.Shown()) {
+        session.Answers.push_back({shown.Index, ToUtf8(m_questions[shown.Index].QuestionText, m_questions.Encoding()),
+                                   shown.WrongClicks, shown.AnsweredRight});
+    }
+    m_history->Record(session);
+}
+
+const std::string &TLessonFlow::LessonDigest()
+{
+    // Made when first needed: opening a lesson stays as quick as it was.
+    if (m_lessonDigest.empty())
+        m_lessonDigest = Sha256Hex(m_questions.Bytes());
+    return m_lessonDigest;
+}
+
+void TLessonFlow::SaveMistakes(const std::string &path) const
+{
+    std::vector<std::int32_t> indices = m_memory.LastMissed();
+    std::sort(indices.begin(), indices.end());
+    std::vector<TLessonQuestion> questions;
+    questions.reserve(indices.size());
+    for (const std::int32_t index : indices) {
+        const TQuestionRecord record = m_questions.FileOrder(index);
+        TLessonQuestion &question = questions.emplace_back();
+        question.Question = record.QuestionText;
+        for (std::size_t k = 0; k < question.Answers.size(); ++k)
+            question.Answers[k] = record.Answers[k];
+    }
+    ReplaceFileContents(path, LessonFileBytes(questions, m_fileStyle));
+}
+
+TLessonStatistics TLessonFlow::Statistics()
+{
+    TLessonStatistics statistics;
+    if (m_history == nullptr)
+        return statistics;
+    statistics.Progress = m_history->Progress(LessonDigest());
+    statistics.Hardest = m_history->MostMissed(LessonDigest(), kHardestShown);
+    statistics.HistoryDamaged = m_history->Damaged();
+    return statistics;
+}
+
+void TLessonFlow::RestartHistory()
+{
+    if (m_history == nullptr)
+        return;
+    const std::string aside = m_history->StartAfresh();
+    m_display.ShowInformation("Повреждённый файл истории перенесён в «" + aside + "». Уроки снова записываются в «"
+                              + m_history->Path() + "».");
+}
+
+void TLessonFlow::ReportHistoryFailure()
+{
+    if (m_history != nullptr)
+        m_history->ReportFailure();
 }
 
 } // namespace quenlark

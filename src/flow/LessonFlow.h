@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "flow/LessonMemory.h"
+#include "formats/LessonFile.h"
+#include "history/History.h"
+
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quenlark {
 
@@ -17,6 +23,24 @@ inline constexpr std::string_view kTitleText = "Quenlark V 1.0b Work Preview";
 
 /// The message shown when a lesson is aborted.
 inline constexpr std::string_view kAbortMessage = "Урок прерван!";
+
+/// The order mode a history records for a round over the last lesson's mistakes, and for a
+/// drill of the most missed questions.
+inline constexpr std::string_view kMistakesOrder = "Mistakes";
+inline constexpr std::string_view kHardestOrder = "Hardest";
+
+/// How many of the most missed questions the statistics list.
+inline constexpr std::size_t kHardestShown = 10;
+
+/// What the statistics window shows of the open lesson.
+struct TLessonStatistics
+{
+    std::vector<TProgressPoint> Progress;
+    /// The most missed questions, at most kHardestShown.
+    std::vector<TMissedQuestion> Hardest;
+    /// The history file is damaged: it can be started afresh.
+    bool HistoryDamaged = false;
+};
 
 /// A lesson from start to result: opening the lesson file, starting, drawing each question
 /// in the configured order, judging the clicks, keeping the score, ending and aborting.
@@ -54,6 +78,31 @@ public:
     /// Aborts the running lesson (N7).
     void AbortLesson();
 
+    /// Records every lesson that ends, or is aborted after an answer click, in history.
+    /// Without it nothing is recorded.
+    void UseHistory(THistory &history) noexcept { m_history = &history; }
+    /// Starts a round over the questions the last lesson missed, each once, in a fresh random
+    /// order ("Повторить ошибки").
+    void StartRepeatRound();
+    /// Writes the questions the last lesson missed to a lesson file at path, in file order, with
+    /// their answers in the order of the lesson file and in the lesson's encoding and line ends.
+    /// @throws InOutError when the file cannot be written
+    void SaveMistakes(const std::string &path) const;
+    /// What the history holds of the open lesson. A failure of the history is kept for
+    /// ReportHistoryFailure.
+    TLessonStatistics Statistics();
+    /// Starts a round over the questions of the open lesson missed most often: those missed at
+    /// least once, most missed first, at most the configured question count (any number when
+    /// the count is 0 or less).
+    /// @throws InOutError, ConvertError when the settings cannot be read
+    void StartHardestDrill();
+    /// Moves a damaged history file aside, starts a new history, and says where the old one went.
+    /// @throws HistoryError
+    void RestartHistory();
+    /// Throws the history's first failure of the run, once.
+    /// @throws HistoryError
+    void ReportHistoryFailure();
+
 private:
     void ShowScore();
     void ShowRemaining();
@@ -63,10 +112,30 @@ private:
     void ResetScore();
     void EndLesson();
 
+    void Present(std::int32_t index);
+    void StartRound(std::vector<std::int32_t> questions, std::int32_t round, std::string_view mode);
+    void FinishLessonMemory(bool aborted);
+    void SetMemoryCommandsEnabled(bool idle);
+    void RecordLesson(bool aborted);
+    const std::string &LessonDigest();
+
     TQuestionTable &m_questions;
     TLessonState &m_state;
     RandomSource &m_random;
     TLessonDisplay &m_display;
+
+    TLessonMemory m_memory;
+    THistory *m_history = nullptr;
+    /// The open lesson file: its path, the digest of its bytes (made when first needed) and
+    /// how it is written.
+    std::string m_lessonPath;
+    std::string m_lessonDigest;
+    TLessonFileStyle m_fileStyle;
+    /// The running lesson's order mode as the history records it, and when it started.
+    std::string m_lessonMode;
+    std::string m_startedAt;
+    /// The countdown of the lessons from the settings, kept while a round runs.
+    std::int32_t m_remainingBeforeRound = 0;
 };
 
 } // namespace quenlark

@@ -9,6 +9,7 @@
 #include "ui/ErrorHandler.h"
 #include "ui/Fonts.h"
 #include "ui/GroupFrame.h"
+#include "ui/StatisticsDialog.h"
 #include "ui/TextCodec.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -58,6 +59,7 @@ TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent)
     , m_flow(Questions, State, m_random, *this)
 {
+    m_flow.UseHistory(m_history);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quenlark"));
     setAcceptDrops(true);
@@ -163,6 +165,8 @@ void TForm1::BuildMenu()
     n1->addSeparator();
     actionImport = n1->addAction(QString::fromUtf8("Импорт…"), this, &TForm1::ImportClick);
     actionImport->setObjectName(QStringLiteral("actionImport"));
+    m_saveMistakes = n1->addAction(QString::fromUtf8("Сохранить ошибки как урок…"), this, &TForm1::SaveMistakesClick);
+    m_saveMistakes->setObjectName(QStringLiteral("actionSaveMistakes"));
 
     QMenu *n8 = mainMenu->addMenu(QString::fromUtf8("Урок"));
     n8->setObjectName(QStringLiteral("N8"));
@@ -172,6 +176,10 @@ void TForm1::BuildMenu()
     N7->setObjectName(QStringLiteral("N7"));
     N9 = n8->addAction(QString::fromUtf8("Предыдущий ответ"), this, &TForm1::N9Click);
     N9->setObjectName(QStringLiteral("N9"));
+    m_repeatMistakes = n8->addAction(QString::fromUtf8("Повторить ошибки"), this, &TForm1::RepeatMistakesClick);
+    m_repeatMistakes->setObjectName(QStringLiteral("actionRepeatMistakes"));
+    m_statistics = n8->addAction(QString::fromUtf8("Статистика"), this, &TForm1::StatisticsClick);
+    m_statistics->setObjectName(QStringLiteral("actionStatistics"));
 
     QMenu *n10 = mainMenu->addMenu(QStringLiteral("Help"));
     n10->setObjectName(QStringLiteral("N10"));
@@ -334,6 +342,45 @@ void TForm1::N12Click()
     dialog.exec();
 }
 
+void TForm1::RepeatMistakesClick()
+{
+    RunHandler([this] { m_flow.StartRepeatRound(); });
+}
+
+void TForm1::SaveMistakesClick()
+{
+    RunHandler([this] {
+        QFileDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("SaveMistakesDialog"));
+        dialog.setWindowTitle(QString::fromUtf8("Сохранить ошибки как урок"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(QStringLiteral("Quenlark files (*.qk)"));
+        dialog.setDefaultSuffix(QStringLiteral("qk"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        m_flow.SaveMistakes(EncodePath(dialog.selectedFiles().constFirst()));
+    });
+}
+
+void TForm1::StatisticsClick()
+{
+    TLessonStatistics statistics;
+    RunHandler([&] { statistics = m_flow.Statistics(); });
+    // A history that cannot be read is reported before the window says what it can.
+    RunHandler([this] { m_flow.ReportHistoryFailure(); });
+    TStatisticsDialog dialog(this, statistics);
+    switch (dialog.exec()) {
+    case TStatisticsDialog::Drill:
+        RunHandler([this] { m_flow.StartHardestDrill(); });
+        break;
+    case TStatisticsDialog::RestartHistory:
+        RunHandler([this] { m_flow.RestartHistory(); });
+        break;
+    default:
+        break;
+    }
+}
+
 void TForm1::Button1Click()
 {
     RunHandler([this] { m_flow.AnswerClick(1); });
@@ -431,6 +478,9 @@ QAction *TForm1::CommandAction(TCommand command) const
     case TCommand::N6: return N6;
     case TCommand::N7: return N7;
     case TCommand::N9: return N9;
+    case TCommand::RepeatMistakes: return m_repeatMistakes;
+    case TCommand::SaveMistakes: return m_saveMistakes;
+    case TCommand::Statistics: return m_statistics;
     }
     return nullptr;
 }

@@ -5,6 +5,7 @@
 #include "content/QuestionTable.h"
 #include "flow/LessonDisplay.h"
 #include "flow/LessonFlow.h"
+#include "history/History.h"
 #include "runtime/Random.h"
 
 #include <QMainWindow>
@@ -49,6 +50,9 @@ private slots:
     void N11Click();
     void N12Click();
     void ImportClick();
+    void RepeatMistakesClick();
+    void SaveMistakesClick();
+    void StatisticsClick();
     void Button1Click();
     void Button2Click();
     void Button3Click();
@@ -90,6 +94,8 @@ private:
     TQuestionTable Questions;
     TLessonState State;
     StdRandomSource m_random;
+    /// The history of lessons, opened at its first use.
+    THistory m_history;
     TLessonFlow m_flow;
 
     bool m_activated = false;
@@ -108,6 +114,9 @@ private:
     QAction *N6 = nullptr;
     QAction *N7 = nullptr;
     QAction *N9 = nullptr;
+    QAction *m_repeatMistakes = nullptr;
+    QAction *m_saveMistakes = nullptr;
+    QAction *m_statistics = nullptr;
     QFileDialog *OpenDialog1 = nullptr;
     QAction *actionImport = nullptr;
     QFileDialog *m_importDialog = nullptr;

@@ -31,7 +31,8 @@ public:
         answerVisible.fill(true);
         answerEnabled.fill(true);
         answerStyle.fill(AnswerStyle::Bold);
-        for (const TCommand command : {TCommand::N4, TCommand::N5, TCommand::N6, TCommand::N7, TCommand::N9})
+        for (const TCommand command : {TCommand::N4, TCommand::N5, TCommand::N6, TCommand::N7, TCommand::N9,
+                                       TCommand::RepeatMistakes, TCommand::SaveMistakes, TCommand::Statistics})
             commandEnabled[command] = true;
     }
 
@@ -69,6 +70,16 @@ public:
     {
         std::string flags;
         for (const TCommand command : {TCommand::N4, TCommand::N5, TCommand::N6, TCommand::N7, TCommand::N9})
+            flags += commandEnabled.at(command) ? '1' : '0';
+        return flags;
+    }
+
+    /// "enabled" for "Повторить ошибки", "Сохранить ошибки как урок…" and "Статистика", as a
+    /// string of 0 and 1.
+    std::string MemoryCommands() const
+    {
+        std::string flags;
+        for (const TCommand command : {TCommand::RepeatMistakes, TCommand::SaveMistakes, TCommand::Statistics})
             flags += commandEnabled.at(command) ? '1' : '0';
         return flags;
     }

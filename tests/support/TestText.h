@@ -35,10 +35,12 @@ inline std::string WriteFile(const QTemporaryDir &dir, const QString &name, cons
     return QFile::encodeName(path).toStdString();
 }
 
-/// Points the settings at a configuration folder of the test's own.
+/// Points the settings at a configuration folder of the test's own, and the history of lessons
+/// at its folder "data".
 inline void UseConfigFolder(const QTemporaryDir &config)
 {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(config.filePath(QStringLiteral("data"))));
 }
 
 /// The settings file's path in the configuration folder config.

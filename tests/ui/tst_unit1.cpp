@@ -184,7 +184,11 @@ void TestUnit1::startUpState()
     QCOMPARE(captions, (QStringList{"Файл   ", "Урок", "Help", "О программе"}));
     QCOMPARE(window->findChild<QAction *>("N3")->shortcut(), QKeySequence("Ctrl+Q"));
     QVERIFY(window->findChild<QAction *>("N2")->isSeparator());
-    QCOMPARE(window->findChild<QMenu *>("N8")->actions().size(), 3);
+    // The lesson menu: its own three commands, then those that go over earlier lessons.
+    QStringList lessonCommands;
+    for (QAction *item : window->findChild<QMenu *>("N8")->actions())
+        lessonCommands << item->objectName();
+    QCOMPARE(lessonCommands, (QStringList{"N6", "N7", "N9", "actionRepeatMistakes", "actionStatistics"}));
 }
 
 void TestUnit1::startUpErrorBox()
@@ -428,7 +432,8 @@ void TestUnit1::importCommand()
     QVERIFY(import);
     QCOMPARE(import->text(), QString::fromUtf8("Импорт…"));
     QMenu *file = window->findChild<QMenu *>("N1");
-    QCOMPARE(file->actions().indexOf(import), file->actions().size() - 1);
+    // New commands come after the menu's own entries, the last of which is Выход.
+    QVERIFY(file->actions().indexOf(import) > file->actions().indexOf(window->findChild<QAction *>("N3")));
 
     ModalAnswer choose([&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);

@@ -1,0 +1,438 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "content/LessonState.h"
+#include "content/QuestionTable.h"
+#include "flow/LessonFlow.h"
+#include "history/History.h"
+#include "support/RecordingDisplay.h"
+#include "support/ScriptedRandom.h"
+#include "support/SqliteQuery.h"
+#include "support/TestText.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <array>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace quenlark;
+using quenlark::test::Query;
+using quenlark::test::RecordingDisplay;
+using quenlark::test::ScriptedRandom;
+
+namespace {
+
+/// Three questions in Windows-1251: "Вопрос 0" to "Вопрос 2", the right answer "@R<i>" first.
+QByteArray Lesson()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        bytes += "\xC2\xEE\xEF\xF0\xEE\xF1 " + n + "\r\n@R" + n + "\r\nW" + n + "\r\n#\r\n#\r\n#\r\n";
+    }
+    return bytes;
+}
+
+THistorySession Session(const std::string &digest, const std::string &endedAt,
+                        std::vector<THistoryAnswer> answers)
+{
+    THistorySession session;
+    session.LessonPath = "/lessons/a.qk";
+    session.LessonSha256 = digest;
+    session.StartedAt = endedAt;
+    session.EndedAt = endedAt;
+    session.OrderMode = "Random";
+    session.Answers = std::move(answers);
+    return session;
+}
+
+/// Makes a file that its owner cannot write either: immutable for root, mode 0400 otherwise.
+/// Returns what undoes it, so that the temporary folder can be removed.
+std::function<void()> MakeReadOnly(const QByteArray &path)
+{
+    if (::geteuid() != 0) {
+        ::chmod(path.constData(), 0400);
+        return [path] { ::chmod(path.constData(), 0600); };
+    }
+    const auto setImmutable = [path](bool on) {
+        const int fd = ::open(path.constData(), O_RDONLY);
+        int flags = 0;
+        ::ioctl(fd, FS_IOC_GETFLAGS, &flags);
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
+            qFatal("cannot make %s immutable", path.constData());
+        ::close(fd);
+    };
+    setImmutable(true);
+    return [setImmutable] { setImmutable(false); };
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestHistory final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void whatALessonRecords_data();
+    void whatALessonRecords();
+    void defaultPath_data();
+    void defaultPath();
+    void twoWritersAtOnce();
+    void progressAndMostMissed();
+    void failures_data();
+    void failures();
+    void damagedFileMovedAsideOnlyOnRequest();
+    void failureNeverCostsALesson();
+};
+
+void TestHistory::whatALessonRecords_data()
+{
+    QTest::addColumn<QByteArray>("clicks");
+    QTest::addColumn<QByteArray>("session");
+    QTest::addColumn<QByteArray>("answers");
+
+    // Lessons in file order over the three questions: w a wrong click, r a right one, a abort.
+    // session: order_mode|repeat_round|right|wrong|attempts|aborted;
+    // answers: position|question_index|question_text|wrong_clicks|answered_right, joined by ";".
+    QTest::newRow("ended") << QByteArray("wrrwwr") << QByteArray("GoLesson|0|3|3|6|0")
+                           << QByteArray("0|0|Вопрос 0|1|1;1|1|Вопрос 1|0|1;2|2|Вопрос 2|2|1");
+    QTest::newRow("aborted after a right click") << QByteArray("ra") << QByteArray("GoLesson|0|1|0|1|1")
+                                                 << QByteArray("0|0|Вопрос 0|0|1;1|1|Вопрос 1|0|0");
+    QTest::newRow("aborted after a wrong click") << QByteArray("wa") << QByteArray("GoLesson|0|0|1|1|1")
+                                                 << QByteArray("0|0|Вопрос 0|1|0");
+    QTest::newRow("aborted without a click") << QByteArray("a") << QByteArray() << QByteArray();
+}
+
+void TestHistory::whatALessonRecords()
+{
+    QFETCH(QByteArray, clicks);
+    QFETCH(QByteArray, session);
+    QFETCH(QByteArray, answers);
+
+    QTemporaryDir dir;
+    quenlark::test::UseConfigFolder(dir);
+    quenlark::test::WriteSettingsFile(dir, "false\r\n200\r\n");
+    const std::string lessonPath = quenlark::test::WriteFile(dir, "lesson.qk", Lesson());
+    const QByteArray databasePath = QFile::encodeName(dir.filePath("data/quenlark/history.sqlite"));
+
+    THistory history(databasePath.toStdString());
+    TQuestionTable questions;
+    TLessonState state;
+    ScriptedRandom random;
+    RecordingDisplay display;
+    TLessonFlow flow(questions, state, random, display);
+    flow.UseHistory(history);
+    flow.StartUp();
+    flow.FirstActivation();
+    flow.OpenLesson(lessonPath);
+    const QByteArray before = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1();
+    flow.StartLesson();
+    for (const char click : clicks) {
+        if (click == 'a')
+            flow.AbortLesson();
+        else
+            flow.AnswerClick(click == 'r' ? state.CorrectSlot : (state.CorrectSlot == 1 ? 2 : 1));
+    }
+    const QByteArray after = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1();
+
+    if (session.isEmpty()) {
+        // Nothing was learned: not even the database is made.
+        QVERIFY(!QFile::exists(QFile::decodeName(databasePath)));
+        return;
+    }
+    QCOMPARE(Query(databasePath, "SELECT order_mode, repeat_round, right_count, wrong_count, attempt_count, aborted "
+                                 "FROM sessions"),
+             QList<QByteArray>{session});
+    QCOMPARE(Query(databasePath, "SELECT position, question_index, question_text, wrong_clicks, answered_right "
+                                 "FROM answers ORDER BY position")
+                 .join(';'),
+             answers);
+
+    // Where the lesson came from, its digest, and when it ran.
+    const QByteArray digest = QCryptographicHash::hash(Lesson(), QCryptographicHash::Sha256).toHex();
+    QCOMPARE(Query(databasePath, "SELECT lesson_path, lesson_sha256 FROM sessions"),
+             QList<QByteArray>{QByteArray::fromStdString(lessonPath) + "|" + digest});
+    const QList<QByteArray> times = Query(databasePath, "SELECT started_at, ended_at FROM sessions").front().split('|');
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"));
+    for (const QByteArray &time : times) {
+        QVERIFY2(iso.match(QString::fromLatin1(time)).hasMatch(), time.constData());
+        QVERIFY(before <= time && time <= after);
+    }
+    QVERIFY(times[0] <= times[1]);
+
+    // Only its owner may read the history.
+    struct stat info{};
+    QCOMPARE(::stat(databasePath.constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0600u);
+    QCOMPARE(Query(databasePath, "PRAGMA journal_mode"), QList<QByteArray>{"wal"});
+    QCOMPARE(Query(databasePath, "PRAGMA user_version"), QList<QByteArray>{"1"});
+}
+
+void TestHistory::defaultPath_data()
+{
+    QTest::addColumn<QByteArray>("dataHome");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("absolute") << QByteArray("/srv/data") << QByteArray("/srv/data/quenlark/history.sqlite");
+    QTest::newRow("relative") << QByteArray("data") << QByteArray("/home/learner/.local/share/quenlark/history.sqlite");
+    QTest::newRow("empty") << QByteArray("") << QByteArray("/home/learner/.local/share/quenlark/history.sqlite");
+    QTest::newRow("unset") << QByteArray() << QByteArray("/home/learner/.local/share/quenlark/history.sqlite");
+}
+
+void TestHistory::defaultPath()
+{
+    QFETCH(QByteArray, dataHome);
+    QFETCH(QByteArray, expected);
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("HOME", "/home/learner");
+    if (dataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome);
+    const std::string path = THistory::DefaultPath();
+    qputenv("HOME", home);
+    qputenv("XDG_DATA_HOME", oldDataHome);
+    QCOMPARE(QByteArray::fromStdString(path), expected);
+}
+
+void TestHistory::twoWritersAtOnce()
+{
+    QTemporaryDir dir;
+    const std::string path = QFile::encodeName(dir.filePath("history.sqlite")).toStdString();
+    constexpr int kLessons = 40;
+    // Two trainers, each with a connection of its own, record at the same moments; neither
+    // loses a lesson to the other's lock.
+    std::array<std::string, 2> failures;
+    const auto trainer = [&](const std::string &digest, std::string &failure) {
+        THistory history(path);
+        for (int k = 0; k < kLessons; ++k)
+            history.Record(Session(digest, "2026-01-01T00:00:00Z", {{0, "q", 1, true}, {1, "r", 0, true}}));
+        try {
+            history.ReportFailure();
+        } catch (const HistoryError &error) {
+            failure = error.message();
+        }
+    };
+    std::thread first(trainer, "a", std::ref(failures[0]));
+    std::thread second(trainer, "b", std::ref(failures[1]));
+    first.join();
+    second.join();
+    QCOMPARE(failures, (std::array<std::string, 2>{}));
+    const QByteArray file = QByteArray::fromStdString(path);
+    QCOMPARE(Query(file, "SELECT lesson_sha256, COUNT(*) FROM sessions GROUP BY lesson_sha256"),
+             (QList<QByteArray>{"a|40", "b|40"}));
+    QCOMPARE(Query(file, "SELECT COUNT(*) FROM answers"), QList<QByteArray>{"160"});
+    // Each lesson's answers stay with their lesson.
+    QCOMPARE(Query(file, "SELECT COUNT(*) FROM sessions s WHERE (SELECT COUNT(*) FROM answers a "
+                         "WHERE a.session_id = s.id) != 2"),
+             QList<QByteArray>{"0"});
+}
+
+void TestHistory::progressAndMostMissed()
+{
+    QTemporaryDir dir;
+    THistory history(QFile::encodeName(dir.filePath("history.sqlite")).toStdString());
+    // Reading a history that does not exist shows nothing and makes no file.
+    QVERIFY(history.Progress("x").empty());
+    QVERIFY(history.MostMissed("x", 10).empty());
+    QVERIFY(!QFile::exists(dir.filePath("history.sqlite")));
+
+    // Lessons of x recorded out of order, and one of another lesson y.
+    history.Record(Session("x", "2026-03-02T09:00:00Z", {{4, "D", 2, true}, {1, "A", 1, true}, {2, "B", 0, true}}));
+    history.Record(Session("x", "2026-03-01T09:00:00Z", {{1, "A", 1, true}, {2, "B", 1, true}, {3, "C", 0, true},
+                                                         {1, "A", 3, true}}));
+    history.Record(Session("y", "2026-03-01T10:00:00Z", {{3, "C", 5, true}}));
+    // Aborted: the question on screen got no click and counts for neither share.
+    history.Record(Session("x", "2026-03-03T09:00:00Z", {{3, "C", 0, true}, {4, "D", 0, false}}));
+    // Aborted with nothing answered at all: no point.
+    history.Record(Session("x", "2026-03-04T09:00:00Z", {{3, "C", 0, false}}));
+    history.ReportFailure();
+
+    QList<QByteArray> progress;
+    for (const TProgressPoint &point : history.Progress("x"))
+        progress.append(QByteArray::fromStdString(point.EndedAt) + " " + QByteArray::number(point.FirstTryShare, 'f', 3));
+    QCOMPARE(progress, (QList<QByteArray>{"2026-03-01T09:00:00Z 0.250", "2026-03-02T09:00:00Z 0.333",
+                                          "2026-03-03T09:00:00Z 1.000"}));
+
+    const auto missed = [&](std::size_t limit) {
+        QList<QByteArray> rows;
+        for (const TMissedQuestion &question : history.MostMissed("x", limit))
+            rows.append(QByteArray::number(question.QuestionIndex) + " " + QByteArray::fromStdString(question.QuestionText)
+                        + " " + QByteArray::number(question.Misses));
+        return rows;
+    };
+    // Question 1 was missed three times (twice in one lesson); C is never missed in x.
+    QCOMPARE(missed(10), (QList<QByteArray>{"1 A 3", "2 B 1", "4 D 1"}));
+    QCOMPARE(missed(2), (QList<QByteArray>{"1 A 3", "2 B 1"}));
+}
+
+void TestHistory::failures_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("cannot be created") << "folder is a file" << QString::fromUtf8("Не удалось создать папку истории");
+    QTest::newRow("read-only") << "read-only" << QString::fromUtf8("только для чтения");
+    QTest::newRow("locked") << "locked" << QString::fromUtf8("занят другой программой");
+    QTest::newRow("damaged") << "damaged" << QString::fromUtf8("повреждён");
+    QTest::newRow("damaged inside") << "damaged inside" << QString::fromUtf8("повреждён");
+    QTest::newRow("newer schema") << "newer" << QString::fromUtf8("более новой версией");
+}
+
+void TestHistory::failures()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    QString path = dir.filePath("history.sqlite");
+    std::function<void()> undo = [] {};
+    sqlite3 *other = nullptr;
+    if (cause == "folder is a file") {
+        quenlark::test::WriteFile(dir, "data", "a file, not a folder");
+        path = dir.filePath("data/quenlark/history.sqlite");
+    } else if (cause == "damaged") {
+        quenlark::test::WriteFile(dir, "history.sqlite", QByteArray(4096, 'x'));
+    } else {
+        THistory earlier(QFile::encodeName(path).toStdString());
+        earlier.Record(Session("x", "2026-01-01T00:00:00Z", {}));
+        earlier.ReportFailure();
+    }
+    const QByteArray file = QFile::encodeName(path);
+    if (cause == "damaged inside") {
+        // A sound header and schema; the pages after them are overwritten.
+        QFile damaged(path);
+        QVERIFY(damaged.open(QIODevice::ReadWrite) && damaged.size() > 8192);
+        damaged.seek(4096);
+        damaged.write(QByteArray(damaged.size() - 4096, '\xA5'));
+    } else if (cause == "read-only") {
+        undo = MakeReadOnly(file);
+    } else if (cause == "locked") {
+        // Another trainer holds the write lock and does not let go.
+        sqlite3_open(file.constData(), &other);
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    } else if (cause == "newer") {
+        sqlite3_open(file.constData(), &other);
+        QCOMPARE(sqlite3_exec(other, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        other = nullptr;
+    }
+    const QByteArray bytesBefore = FileBytes(path);
+
+    THistory history(file.toStdString(), 100);
+    history.Record(Session("x", "2026-01-02T00:00:00Z", {{0, "q", 1, true}}));
+    try {
+        history.ReportFailure();
+        QFAIL("the failure was not reported");
+    } catch (const HistoryError &error) {
+        const QString text = QString::fromStdString(error.message());
+        QVERIFY2(text.contains(message), qPrintable(text));
+        QVERIFY2(text.contains(QFile::decodeName(file)) || text.contains(QFileInfo(path).path()), qPrintable(text));
+    }
+    // Once per run: the next lesson that cannot be recorded says nothing.
+    history.Record(Session("x", "2026-01-03T00:00:00Z", {}));
+    history.ReportFailure();
+    QVERIFY(history.Progress("x").empty());
+    history.ReportFailure();
+
+    QCOMPARE(FileBytes(path), bytesBefore);
+    QCOMPARE(history.Damaged(), cause.startsWith("damaged"));
+    undo();
+    if (other != nullptr) {
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        // The lock is gone: the next lesson is recorded again.
+        history.Record(Session("x", "2026-01-04T00:00:00Z", {}));
+        history.ReportFailure();
+        QCOMPARE(Query(file, "SELECT ended_at FROM sessions"),
+                 (QList<QByteArray>{"2026-01-01T00:00:00Z", "2026-01-04T00:00:00Z"}));
+    }
+}
+
+void TestHistory::damagedFileMovedAsideOnlyOnRequest()
+{
+    QTemporaryDir dir;
+    const QByteArray garbage(4096, 'x');
+    const std::string path = quenlark::test::WriteFile(dir, "history.sqlite", garbage);
+    THistory history(path);
+    history.Record(Session("x", "2026-01-02T00:00:00Z", {}));
+    QVERIFY_THROWS_EXCEPTION(HistoryError, history.ReportFailure());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"history.sqlite"});
+
+    const QString aside = QString::fromStdString(history.StartAfresh());
+    QVERIFY2(QFileInfo(aside).fileName().startsWith("history.sqlite.damaged-"), qPrintable(aside));
+    QCOMPARE(FileBytes(aside), garbage);
+    QVERIFY(!history.Damaged());
+    history.Record(Session("x", "2026-01-03T00:00:00Z", {}));
+    history.ReportFailure();
+    QCOMPARE(Query(QByteArray::fromStdString(path), "SELECT ended_at FROM sessions"),
+             QList<QByteArray>{"2026-01-03T00:00:00Z"});
+}
+
+void TestHistory::failureNeverCostsALesson()
+{
+    QTemporaryDir dir;
+    quenlark::test::UseConfigFolder(dir);
+    quenlark::test::WriteSettingsFile(dir, "false\r\n200\r\n");
+    const std::string lessonPath = quenlark::test::WriteFile(dir, "lesson.qk", Lesson());
+    const std::string databasePath = quenlark::test::WriteFile(dir, "history.sqlite", QByteArray(4096, 'x'));
+
+    THistory history(databasePath);
+    TQuestionTable questions;
+    TLessonState state;
+    ScriptedRandom random;
+    RecordingDisplay display;
+    TLessonFlow flow(questions, state, random, display);
+    flow.UseHistory(history);
+    flow.StartUp();
+    flow.FirstActivation();
+    flow.OpenLesson(lessonPath);
+
+    // The lesson ends as always, with its result; only then is the failure reported.
+    flow.StartLesson();
+    flow.AnswerClick(state.CorrectSlot == 1 ? 2 : 1);
+    flow.AnswerClick(state.CorrectSlot);
+    flow.AnswerClick(state.CorrectSlot);
+    QVERIFY_THROWS_EXCEPTION(HistoryError, flow.AnswerClick(state.CorrectSlot));
+    QCOMPARE(display.results, (std::vector<quenlark::test::ResultShown>{{3, 1, 4}}));
+    QCOMPARE(display.Score(), std::string("0 0 0 200"));
+    QCOMPARE(display.commandEnabled[TCommand::RepeatMistakes], true);
+
+    // The next lessons run and end without a word about the history.
+    flow.StartRepeatRound();
+    flow.AnswerClick(state.CorrectSlot);
+    flow.StartLesson();
+    flow.AnswerClick(state.CorrectSlot);
+    flow.AbortLesson();
+    QCOMPARE(display.results.size(), std::size_t(2));
+    QCOMPARE(FileBytes(QFile::decodeName(databasePath.c_str())), QByteArray(4096, 'x'));
+
+    // Starting afresh says where the damaged history went; the next lesson is recorded.
+    flow.RestartHistory();
+    QVERIFY(QString::fromStdString(display.informations.back()).contains(".damaged-"));
+    flow.StartLesson();
+    flow.AnswerClick(state.CorrectSlot);
+    flow.AbortLesson();
+    QCOMPARE(Query(QByteArray::fromStdString(databasePath), "SELECT order_mode, aborted FROM sessions"),
+             QList<QByteArray>{"GoLesson|1"});
+}
+
+QTEST_GUILESS_MAIN(TestHistory)
+#include "tst_history.moc"

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Reads a history database as any other SQLite program would, through a connection of its own.
+
+#include <QByteArray>
+#include <QList>
+
+#include <sqlite3.h>
+
+namespace quenlark::test {
+
+/// The rows that sql gives on the database at path, each row's columns joined by "|";
+/// one row "error: <message>" when the query fails.
+inline QList<QByteArray> Query(const QByteArray &path, const char *sql)
+{
+    QList<QByteArray> rows;
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        rows.append("error: " + QByteArray(sqlite3_errmsg(db)));
+        sqlite3_close(db);
+        return rows;
+    }
+    int code;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        QByteArray row;
+        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+            if (column > 0)
+                row += '|';
+            row += reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        }
+        rows.append(row);
+    }
+    if (code != SQLITE_DONE)
+        rows = {"error: " + QByteArray(sqlite3_errmsg(db))};
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+}
+
+} // namespace quenlark::test
