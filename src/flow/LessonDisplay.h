@@ -15,6 +15,7 @@ enum class TCommand {
     N6, ///< "Начать урок"
     N7, ///< "Прервать урок"
     N9, ///< "Предыдущий ответ"
+    LessonEditor, ///< "Редактор уроков": a lesson file is edited only while no lesson runs
 };
 
 /// The score panel's values.

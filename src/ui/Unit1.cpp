@@ -7,6 +7,7 @@
 #include "ui/ErrorHandler.h"
 #include "ui/Fonts.h"
 #include "ui/GroupFrame.h"
+#include "ui/LessonEditor.h"
 #include "ui/TextCodec.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -149,6 +150,8 @@ void TForm1::BuildMenu()
     QAction *n3 = n1->addAction(QString::fromUtf8("Выход"), this, &TForm1::N3Click);
     n3->setObjectName(QStringLiteral("N3"));
     n3->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    actionEditor = n1->addAction(QString::fromUtf8("Редактор уроков"), this, &TForm1::EditorClick);
+    actionEditor->setObjectName(QStringLiteral("actionEditor"));
 
     QMenu *n8 = mainMenu->addMenu(QString::fromUtf8("Урок"));
     n8->setObjectName(QStringLiteral("N8"));
@@ -209,10 +212,53 @@ void TForm1::openAtStartUp(const QString &path)
         m_startUpLesson = path;
 }
 
-void TForm1::OpenLessonFile(const QString &path)
+bool TForm1::OpenLessonFile(const QString &path)
 {
+    bool opened = false;
     // The caption shows the full path, as after the open-file dialog.
-    RunHandler([&] { m_flow.OpenLesson(EncodePath(QFileInfo(path).absoluteFilePath())); });
+    RunHandler([&] {
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        m_flow.OpenLesson(EncodePath(absolute));
+        m_lessonPath = absolute;
+        opened = true;
+    });
+    return opened;
+}
+
+bool TForm1::lessonRunning() const
+{
+    return !N4->isEnabled();
+}
+
+void TForm1::lessonSaved(const QString &path)
+{
+    if (lessonRunning() || m_lessonPath.isEmpty())
+        return;
+    const QFileInfo saved(path);
+    const QFileInfo open(m_lessonPath);
+    if (saved.canonicalFilePath() == open.canonicalFilePath())
+        OpenLessonFile(m_lessonPath);
+}
+
+void TForm1::tryLesson(const QString &path)
+{
+    if (!OpenLessonFile(path))
+        return;
+    N6Click();
+    raise();
+    activateWindow();
+}
+
+void TForm1::EditorClick()
+{
+    if (m_editor == nullptr) {
+        m_editor = new TLessonEditor(*this);
+        if (!m_lessonPath.isEmpty())
+            m_editor->openFile(m_lessonPath);
+    }
+    m_editor->show();
+    m_editor->raise();
+    m_editor->activateWindow();
 }
 
 void TForm1::N3Click()
@@ -228,6 +274,7 @@ void TForm1::N4Click()
         const QString path = OpenDialog1->selectedFiles().constFirst();
         OpenDialog1->selectFile(path);
         m_flow.OpenLesson(EncodePath(path));
+        m_lessonPath = path;
     });
 }
 
@@ -364,6 +411,7 @@ QAction *TForm1::CommandAction(TCommand command) const
     case TCommand::N6: return N6;
     case TCommand::N7: return N7;
     case TCommand::N9: return N9;
+    case TCommand::LessonEditor: return actionEditor;
     }
     return nullptr;
 }

@@ -8,6 +8,7 @@
 #include "runtime/Random.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 
@@ -21,6 +22,7 @@ namespace quenlark {
 class TAutoLabel;
 class TCaptionLabel;
 class TGroupFrame;
+class TLessonEditor;
 
 /// The trainer's main window: the question area, the five answer rows, the score panel and
 /// the menu. It owns the question table and the lesson state, forwards every command to the
@@ -39,6 +41,14 @@ public:
     const TLessonState &lessonState() const { return State; }
     const TQuestionTable &questions() const { return Questions; }
 
+    /// Whether a lesson runs: the lesson file is then neither opened again nor edited.
+    bool lessonRunning() const;
+    /// The lesson editor saved a lesson file: the open lesson is read again when it is that
+    /// file and no lesson runs.
+    void lessonSaved(const QString &path);
+    /// Opens the lesson file and starts a lesson on it, as "Открыть" and "Начать урок" would.
+    void tryLesson(const QString &path);
+
 private slots:
     void N3Click();
     void N4Click();
@@ -48,6 +58,7 @@ private slots:
     void N9Click();
     void N11Click();
     void N12Click();
+    void EditorClick();
     void Button1Click();
     void Button2Click();
     void Button3Click();
@@ -65,7 +76,8 @@ private:
     void BuildMenu();
     void FormCreate();
     void FormActivate();
-    void OpenLessonFile(const QString &path);
+    /// @return whether the lesson was opened.
+    bool OpenLessonFile(const QString &path);
     void ShowInformationBox(const QString &text);
 
     QPushButton *AnswerButton(int slot) const;
@@ -105,6 +117,10 @@ private:
     QAction *N6 = nullptr;
     QAction *N7 = nullptr;
     QAction *N9 = nullptr;
+    QAction *actionEditor = nullptr;
+    QPointer<TLessonEditor> m_editor;
+    /// The lesson file opened last, as its path was given to the flow.
+    QString m_lessonPath;
     QFileDialog *OpenDialog1 = nullptr;
 };
 

@@ -31,7 +31,8 @@ public:
         answerVisible.fill(true);
         answerEnabled.fill(true);
         answerStyle.fill(AnswerStyle::Bold);
-        for (const TCommand command : {TCommand::N4, TCommand::N5, TCommand::N6, TCommand::N7, TCommand::N9})
+        for (const TCommand command :
+             {TCommand::N4, TCommand::N5, TCommand::N6, TCommand::N7, TCommand::N9, TCommand::LessonEditor})
             commandEnabled[command] = true;
     }
 
