@@ -161,7 +161,12 @@ TLessonEditor::TLessonEditor(TForm1 &trainer)
     resize(900, 640);
 }
 
-TLessonEditor::~TLessonEditor() = default;
+TLessonEditor::~TLessonEditor()
+{
+    // The stack goes with the window's children, after the members the title is made of; it
+    // tells of its clean state as it goes.
+    disconnect(m_undo, nullptr, this, nullptr);
+}
 
 void TLessonEditor::BuildWindow()
 {
@@ -206,7 +211,7 @@ void TLessonEditor::BuildWindow()
 
     for (int slot = 1; slot <= 5; ++slot) {
         const auto k = static_cast<std::size_t>(slot - 1);
-        auto *label = new QLabel(QString::fromUtf8("Ответ &%1:").arg(slot), m_form);
+        auto *label = new QLabel(QString::fromUtf8("Ответ %1:").arg(slot), m_form);
         auto *edit = new QLineEdit(m_form);
         edit->setObjectName(QStringLiteral("AnswerEdit%1").arg(slot));
         edit->setAccessibleName(QString::fromUtf8("Ответ %1").arg(slot));
@@ -348,6 +353,12 @@ void TLessonEditor::BuildActions()
     tools->addActions({add, remove, up, down});
     tools->addSeparator();
     tools->addAction(tryLesson);
+    // The toolbar's buttons say it short; the menus and the tooltips say it in full.
+    add->setIconText(QString::fromUtf8("Добавить"));
+    remove->setIconText(QString::fromUtf8("Удалить"));
+    up->setIconText(QString::fromUtf8("Выше"));
+    down->setIconText(QString::fromUtf8("Ниже"));
+    open->setIconText(QString::fromUtf8("Открыть"));
     for (QAction *command : std::as_const(m_shortcutActions)) {
         if (!command->shortcut().isEmpty())
             command->setToolTip(QStringLiteral("%1 (%2)").arg(command->text(), command->shortcut().toString(QKeySequence::NativeText)));
