@@ -158,7 +158,7 @@ TLessonEditor::TLessonEditor(TForm1 &trainer)
     TLessonDocument lesson;
     lesson.Insert(0, NewQuestion());
     Load(std::move(lesson), {});
-    resize(900, 640);
+    resize(960, 660);
 }
 
 TLessonEditor::~TLessonEditor()
@@ -256,6 +256,7 @@ void TLessonEditor::BuildWindow()
     splitter->addWidget(right);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
+    splitter->setSizes({260, 700});
 
     // The question, its answers, then their marks.
     setTabOrder(m_questionList, m_questionEdit);

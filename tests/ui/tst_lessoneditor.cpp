@@ -103,6 +103,8 @@ private slots:
     void namesShortcutsAndTabOrder();
     void brokenLessonShowsItsProblems();
     void closingAsksAboutChanges();
+    void charactersOutsideWindows1251_data();
+    void charactersOutsideWindows1251();
     void notWhileALessonRuns();
 
 private:
@@ -475,6 +477,54 @@ void TestLessonEditor::closingAsksAboutChanges()
     QVERIFY(editor->close());
     QTRY_VERIFY(alive.isNull());
     QCOMPARE(ReadAll(path), QByteArray("Q!\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n"));
+}
+
+void TestLessonEditor::charactersOutsideWindows1251_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("file");
+
+    QTest::newRow("saved in UTF-8") << QString::fromUtf8("Сохранить в UTF-8")
+                                    << QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e?\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("not saved") << QString::fromUtf8("Отмена") << QByteArray("<missing>");
+}
+
+// A new lesson is Windows-1251 until a character does not fit; then saving asks for UTF-8.
+void TestLessonEditor::charactersOutsideWindows1251()
+{
+    QFETCH(QString, button);
+    QFETCH(QByteArray, file);
+    const auto trainer = ShowTrainer();
+    TLessonEditor *editor = OpenEditor(*trainer);
+    QVERIFY(editor);
+    Type(Child<QPlainTextEdit>(editor, "QuestionEdit"), QString::fromUtf8("Grüße?"));
+    Type(Child<QLineEdit>(editor, "AnswerEdit1"), QStringLiteral("a"));
+    Type(Child<QLineEdit>(editor, "AnswerEdit2"), QStringLiteral("b"));
+    QTest::mouseClick(Child<QRadioButton>(editor, "RightAnswer1"), Qt::LeftButton);
+    auto *problems = Child<QListWidget>(editor, "ProblemList");
+    QCOMPARE(problems->count(), 1);
+    QCOMPARE(problems->item(0)->text(),
+             QString::fromUtf8("Вопрос 1, строка 1: знаков, которых нет в кодировке Windows-1251: 2"));
+
+    const QString path = m_dir->filePath(QStringLiteral("umlaut.qk"));
+    ModalAnswer saveAs([&](QWidget *modal) {
+        auto *name = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        QMetaObject::invokeMethod(modal, "accept");
+    }, "QFileDialog");
+    QString asked;
+    AnswerBox(QStringLiteral("EncodingBox"), button, &asked);
+    QTest::keyClick(Child<QPlainTextEdit>(editor, "QuestionEdit"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(saveAs.answered(), 1);
+    QVERIFY(asked.contains(QStringLiteral("UTF-8")));
+    QCOMPARE(ReadAll(path), file);
+    QCOMPARE(editor->isWindowModified(), file == "<missing>");
+    // Once in UTF-8, the characters are no problem.
+    QCOMPARE(problems->count(), file == "<missing>" ? 1 : 0);
+    if (editor->isWindowModified())
+        AnswerBox(QStringLiteral("UnsavedChangesBox"), QString::fromUtf8("Не сохранять"));
+    QVERIFY(editor->close());
 }
 
 // While a lesson runs its file is not edited; the editor opens again once it is over.
