@@ -16,6 +16,7 @@
 #include "ui/Unit6.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -202,6 +203,16 @@ bool TForm1::event(QEvent *event)
         FormActivate();
     }
     return QMainWindow::event(event);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // The lesson editor goes with the window: its unsaved changes are saved or given up first.
+    if (m_editor != nullptr && !m_editor->close()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TForm1::openAtStartUp(const QString &path)

@@ -472,9 +472,15 @@ void TestLessonEditor::closingAsksAboutChanges()
     QVERIFY(asked.contains(QString::fromUtf8("«one.qk»")));
     QVERIFY(editor->isVisible());
 
+    // Nor do they go with the trainer's window.
+    AnswerBox(QStringLiteral("UnsavedChangesBox"), QString::fromUtf8("Отмена"));
+    QVERIFY(!trainer->close());
+    QVERIFY(trainer->isVisible());
+    QVERIFY(editor->isVisible());
+
     const QPointer<TLessonEditor> alive = editor;
     AnswerBox(QStringLiteral("UnsavedChangesBox"), QString::fromUtf8("Сохранить"));
-    QVERIFY(editor->close());
+    QVERIFY(trainer->close());
     QTRY_VERIFY(alive.isNull());
     QCOMPARE(ReadAll(path), QByteArray("Q!\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n"));
 }
