@@ -274,6 +274,9 @@ void TestLessonDocument::problems_data()
                                          << QString("a1.2=" + QString(201, 'c')) << QString();
     QTest::newRow("short last question") << kGood + "Q2\r\n@a\r\n" << QString()
                                          << QString("2 7 2: the file ends after 2 of the question's 6 lines");
+    QTest::newRow("short last question, edited: checked as written")
+        << kGood + "Q2\r\n@a\r\n" << QString("q2=R")
+        << QString("2 7 4: 4 of the 5 answer lines are \"#\"; at most 3 may be");
     QTest::newRow("characters Windows-1251 lacks") << kGood << QString::fromUtf8("q1=Grüße ñ|a1.3=€")
                                                    << QString("1 1 3: the line holds 3 characters that Windows-1251 "
                                                               "has no byte for");
