@@ -6,6 +6,7 @@
 #include "runtime/TextFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -51,15 +52,29 @@ std::size_t SlotIndex(int slot)
     return static_cast<std::size_t>(slot - 1);
 }
 
-/// Characters of a UTF-8 text that Windows-1251 has no byte for.
+/// The characters of Windows-1251's bytes 0x80 to 0xFF, in the order of their values.
+std::array<char32_t, 128> SortedWindows1251High()
+{
+    std::array<char32_t, 128> characters{};
+    for (std::size_t k = 0; k < characters.size(); ++k)
+        characters[k] = Windows1251ToUnicode(static_cast<unsigned char>(0x80 + k));
+    std::sort(characters.begin(), characters.end());
+    return characters;
+}
+
+/// Characters of a UTF-8 text that Windows-1251 has no byte for. It runs on every question as
+/// the user types, so it looks each character up rather than converting the text.
 std::int64_t CharactersNotIn1251(std::string_view utf8)
 {
+    static const std::array<char32_t, 128> high = SortedWindows1251High();
     std::int64_t missing = 0;
     for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
         std::size_t next = i + 1;
+        char32_t c = lead < 0x80 ? lead : lead < 0xE0 ? lead & 0x1F : lead < 0xF0 ? lead & 0x0F : lead & 0x07;
         while (next < utf8.size() && IsContinuation(utf8[next]))
-            ++next;
-        if (next - i > 1 && !Utf8ToWindows1251(utf8.substr(i, next - i)))
+            c = (c << 6) | (static_cast<unsigned char>(utf8[next++]) & 0x3F);
+        if (c >= 0x80 && !std::binary_search(high.begin(), high.end(), c))
             ++missing;
         i = next;
     }

@@ -103,12 +103,13 @@ public:
         command->m_field = field;
         command->m_before = std::move(before);
         command->m_after = editor.m_document.Question(index);
+        command->m_oneQuestion = true;
         command->SetReplace();
         return command;
     }
 
-    void redo() override { m_editor.DocumentChanged(m_redo()); }
-    void undo() override { m_editor.DocumentChanged(m_undo()); }
+    void redo() override { Changed(m_redo()); }
+    void undo() override { Changed(m_undo()); }
     int id() const override { return m_field >= 0 ? kTextEditId : -1; }
 
     bool mergeWith(const QUndoCommand *other) override
@@ -123,6 +124,14 @@ public:
     }
 
 private:
+    void Changed(int index)
+    {
+        if (m_oneQuestion)
+            m_editor.QuestionChanged(index);
+        else
+            m_editor.DocumentChanged(index);
+    }
+
     void SetReplace()
     {
         const auto index = static_cast<int>(m_index);
@@ -141,6 +150,7 @@ private:
     std::function<int()> m_undo;
     std::size_t m_index = 0;
     int m_field = -1;
+    bool m_oneQuestion = false;
     TEditorQuestion m_before;
     TEditorQuestion m_after;
 };
@@ -673,50 +683,73 @@ void TLessonEditor::DocumentChanged(int select)
 {
     const int count = static_cast<int>(m_document.Count());
     m_current = count == 0 ? -1 : std::clamp(select, 0, count - 1);
-    ShowQuestionList();
-    ShowProblems();
-    ShowQuestion();
-}
-
-void TLessonEditor::ShowQuestionList()
-{
+    m_problems.resize(m_document.Count());
+    for (std::size_t index = 0; index < m_problems.size(); ++index)
+        m_problems[index] = m_document.QuestionProblems(index);
     m_showing = true;
-    const int count = static_cast<int>(m_document.Count());
     while (m_questionList->count() > count)
         delete m_questionList->takeItem(m_questionList->count() - 1);
     while (m_questionList->count() < count)
         m_questionList->addItem(QString());
-    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    for (int row = 0; row < count; ++row) {
-        const auto index = static_cast<std::size_t>(row);
-        QString words = Show(m_document.Question(index).Text.Question).replace(u'/', u' ').simplified();
-        if (words.size() > kTitleLength)
-            words = words.left(kTitleLength - 1) + u'…';
-        const QString text = QStringLiteral("%1. %2").arg(row + 1).arg(words);
-        QListWidgetItem *item = m_questionList->item(row);
-        if (item->text() != text)
-            item->setText(text);
-        const bool faulty = !m_document.QuestionProblems(index).empty();
-        if (item->data(Qt::UserRole).toBool() != faulty || item->data(Qt::UserRole).isNull()) {
-            item->setData(Qt::UserRole, faulty);
-            item->setIcon(faulty ? warning : QIcon());
-            item->setData(Qt::AccessibleDescriptionRole, faulty ? QString::fromUtf8("есть ошибки") : QString());
-        }
-    }
+    for (int row = 0; row < count; ++row)
+        ShowListRow(row);
     m_questionList->setCurrentRow(m_current);
     m_showing = false;
+    ShowProblems();
+    ShowQuestion();
+}
+
+void TLessonEditor::QuestionChanged(int index)
+{
+    // Only this question's texts changed: the others keep their places and their problems,
+    // which matters in a lesson of thousands of questions.
+    const auto changed = static_cast<std::size_t>(index);
+    std::vector<TLessonProblem> problems = m_document.QuestionProblems(changed);
+    const bool sameProblems = std::equal(problems.begin(), problems.end(), m_problems[changed].begin(),
+                                         m_problems[changed].end(), [](const TLessonProblem &a, const TLessonProblem &b) {
+                                             return a.Kind == b.Kind && a.Line == b.Line && a.Count == b.Count;
+                                         });
+    m_problems[changed] = std::move(problems);
+    m_current = index;
+    m_showing = true;
+    ShowListRow(index);
+    m_questionList->setCurrentRow(m_current);
+    m_showing = false;
+    if (!sameProblems)
+        ShowProblems();
+    ShowQuestion();
+}
+
+void TLessonEditor::ShowListRow(int row)
+{
+    const auto index = static_cast<std::size_t>(row);
+    QString words = Show(m_document.Question(index).Text.Question).replace(u'/', u' ').simplified();
+    if (words.size() > kTitleLength)
+        words = words.left(kTitleLength - 1) + u'…';
+    const QString text = QStringLiteral("%1. %2").arg(row + 1).arg(words);
+    QListWidgetItem *item = m_questionList->item(row);
+    if (item->text() != text)
+        item->setText(text);
+    const bool faulty = !m_problems[index].empty();
+    if (item->data(Qt::UserRole).toBool() != faulty || item->data(Qt::UserRole).isNull()) {
+        item->setData(Qt::UserRole, faulty);
+        item->setIcon(faulty ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
+        item->setData(Qt::AccessibleDescriptionRole, faulty ? QString::fromUtf8("есть ошибки") : QString());
+    }
 }
 
 void TLessonEditor::ShowProblems()
 {
     m_problemList->clear();
-    for (const TLessonProblem &problem : m_document.Problems()) {
-        auto *item = new QListWidgetItem(QString::fromUtf8("Вопрос %1, строка %2: %3")
-                                             .arg(problem.Question)
-                                             .arg(problem.Line)
-                                             .arg(Utf8(DescribeProblemRu(problem))),
-                                         m_problemList);
-        item->setData(Qt::UserRole, static_cast<int>(problem.Question - 1));
+    for (const std::vector<TLessonProblem> &question : m_problems) {
+        for (const TLessonProblem &problem : question) {
+            auto *item = new QListWidgetItem(QString::fromUtf8("Вопрос %1, строка %2: %3")
+                                                 .arg(problem.Question)
+                                                 .arg(problem.Line)
+                                                 .arg(Utf8(DescribeProblemRu(problem))),
+                                             m_problemList);
+            item->setData(Qt::UserRole, static_cast<int>(problem.Question - 1));
+        }
     }
 }
 

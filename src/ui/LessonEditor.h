@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -71,7 +72,9 @@ private:
 
     /// After a change of the model: the list, the problems and the form show it again.
     void DocumentChanged(int select);
-    void ShowQuestionList();
+    /// After an edit of one question's texts: its row, the problems and the form.
+    void QuestionChanged(int index);
+    void ShowListRow(int row);
     void ShowProblems();
     void ShowQuestion();
     void ShowTitle();
@@ -81,6 +84,8 @@ private:
     TForm1 &m_trainer;
     TLessonDocument m_document;
     QString m_path;
+    /// The problems of each question, as the lists show them.
+    std::vector<std::vector<TLessonProblem>> m_problems;
     QUndoStack *m_undo = nullptr;
     int m_current = -1;
     /// True while the form is filled from the model: the fields' change signals are no edits.
