@@ -218,10 +218,14 @@ TEditorQuestion &TLessonDocument::At(std::size_t index)
     return question;
 }
 
-std::string TLessonDocument::Cut(std::string_view text) const
+std::string TLessonDocument::Cut(std::string_view typed) const
 {
+    // A line end would split the text into two lines of the file, and a byte 26 would end the
+    // lesson there: a pasted text keeps a space in their place.
+    std::string text(typed);
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == kEndMark; }, ' ');
     if (m_encoding == TextEncoding::Utf8)
-        return std::string(text.substr(0, CutLength(text, kMaxTextLength, TextEncoding::Utf8)));
+        return text.substr(0, CutLength(text, kMaxTextLength, TextEncoding::Utf8));
     // One byte a character: the cut comes before the 201st character.
     std::size_t characters = 0;
     std::size_t end = 0;
@@ -230,7 +234,7 @@ std::string TLessonDocument::Cut(std::string_view text) const
             break;
         ++end;
     }
-    return std::string(text.substr(0, end));
+    return text.substr(0, end);
 }
 
 void TLessonDocument::SetQuestionText(std::size_t index, std::string_view text)

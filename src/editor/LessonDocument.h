@@ -86,7 +86,8 @@ public:
     std::size_t Count() const noexcept { return m_questions.size(); }
     const TEditorQuestion &Question(std::size_t index) const { return m_questions.at(index); }
 
-    /// Sets the question text (UTF-8), cut to the 200-byte limit.
+    /// Sets the question text (UTF-8), cut to the 200-byte limit. Here and in the answers, a
+    /// CR, an LF or a byte 26 of the text becomes a space.
     void SetQuestionText(std::size_t index, std::string_view text);
     /// Sets answer slot 1 to 5 from what its field shows: empty is an empty slot; the mark stays
     /// where it was, and a text typed with an "@" in front is marked by it.
@@ -116,7 +117,8 @@ public:
 
 private:
     TEditorQuestion &At(std::size_t index);
-    std::string Cut(std::string_view text) const;
+    /// A text as the model keeps it: on one line, within the 200-byte limit.
+    std::string Cut(std::string_view typed) const;
 
     std::vector<TEditorQuestion> m_questions;
     TextEncoding m_encoding = TextEncoding::Windows1251;

@@ -410,8 +410,11 @@ void TLessonEditor::NewLesson()
 
 bool TLessonEditor::openFile(const QString &path)
 {
-    if (!MayDiscard())
-        return false;
+    return MayDiscard() && OpenFile(path);
+}
+
+bool TLessonEditor::OpenFile(const QString &path)
+{
     bool opened = false;
     RunHandler([&] {
         TLessonDocument document = OpenLessonDocument(EncodePath(path));
@@ -445,9 +448,8 @@ void TLessonEditor::OpenClick()
         dialog.setDirectory(QFileInfo(m_path).absolutePath());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    // The changes were given up already.
-    m_undo->setClean();
-    openFile(dialog.selectedFiles().constFirst());
+    // The changes were saved or given up already.
+    OpenFile(dialog.selectedFiles().constFirst());
 }
 
 bool TLessonEditor::Save()

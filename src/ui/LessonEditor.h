@@ -56,6 +56,7 @@ private:
     void BuildActions();
     void NewLesson();
     void OpenClick();
+    bool OpenFile(const QString &path);
     bool Save();
     bool SaveAs();
     bool WriteTo(const QString &path);

@@ -138,6 +138,9 @@ void TestLessonDocument::editsWriteBytes_data()
     QTest::newRow("adding the mark to a full answer keeps 200")
         << QByteArray("Q\r\n@a\r\n") + QByteArray(200, 'b') + "\r\n#\r\n#\r\n#\r\n" << QString("r1=2")
         << QByteArray("Q\r\na\r\n@") + QByteArray(199, 'b') + "\r\n#\r\n#\r\n#\r\n";
+    QTest::newRow("a pasted line end or end mark is a space")
+        << kGood << QString("q1=a\r\nb\x1a" "c|a1.2=x\ny")
+        << QByteArray("a  b c\r\n@a\r\nx y\r\n#\r\n#\r\n#\r\n");
     QTest::newRow("to UTF-8") << kGood << QString::fromUtf8("q1=Grüße|utf8")
                               << QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
     QTest::newRow("a short last question is completed by an edit")
