@@ -161,6 +161,19 @@ TLessonDocument TLessonDocument::Read(std::string_view bytes)
     return document;
 }
 
+TLessonDocument TLessonDocument::FromQuestions(std::span<const TLessonQuestion> utf8Questions)
+{
+    TLessonDocument document;
+    for (const TLessonQuestion &from : utf8Questions) {
+        TEditorQuestion question = NewQuestion();
+        question.Text.Question = document.Cut(from.Question);
+        for (std::size_t k = 0; k < from.Answers.size(); ++k)
+            question.Text.Answers[k] = from.Answers[k].empty() ? std::string(kBlankSlot) : document.Cut(from.Answers[k]);
+        document.m_questions.push_back(std::move(question));
+    }
+    return document;
+}
+
 std::string TLessonDocument::Bytes() const
 {
     std::string bytes;
@@ -384,8 +397,9 @@ bool IsLessonFileName(std::string_view path) noexcept
 
 TLessonDocument OpenLessonDocument(const std::string &path)
 {
-    // The question bank formats (GIFT, Aiken) go here, chosen by the name's extension, each a
-    // reader from file bytes to a TLessonDocument; every other file is read as a lesson file.
+    // The question bank formats (GIFT, Aiken) go here: a file that is one of them is read into
+    // UTF-8 questions and becomes TLessonDocument::FromQuestions; every other file is read as a
+    // lesson file.
     return TLessonDocument::Read(ReadFileBytes(path));
 }
 

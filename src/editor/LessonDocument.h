@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,10 @@ public:
     /// line ends at CR (an LF right after it belongs to the line end) or, in a file without CR,
     /// at LF; everything from the first byte 26 on is not part of the lesson.
     static TLessonDocument Read(std::string_view bytes);
+
+    /// A new lesson of UTF-8 questions, as a reader of another format makes them: Windows-1251
+    /// with CR LF line ends, each text on one line and within the limit.
+    static TLessonDocument FromQuestions(std::span<const TLessonQuestion> utf8Questions);
 
     /// The lesson file's bytes: every question as six lines with the line ends it was read with,
     /// texts cut to 200 bytes, a short last question completed with empty slots.
@@ -138,8 +143,8 @@ std::string WriteChangesRu(const std::vector<TLessonProblem> &changes, std::size
 /// from another format is saved as a new lesson file.
 bool IsLessonFileName(std::string_view path) noexcept;
 
-/// Reads a file into the editor by the format its name shows: lesson files, and the question
-/// bank formats as their readers come (each a function from file bytes to a TLessonDocument).
+/// Reads a file into the editor by its format: lesson files, and the question bank formats as
+/// their readers come (each gives UTF-8 questions for TLessonDocument::FromQuestions).
 /// @throws InOutError when the file cannot be read.
 TLessonDocument OpenLessonDocument(const std::string &path);
 

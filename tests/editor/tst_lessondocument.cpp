@@ -93,6 +93,7 @@ private slots:
     void answerFields_data();
     void answerFields();
     void writeNeedsTheEncoding();
+    void questionsFromAnotherFormat();
     void saveKeepsOldVersions_data();
     void saveKeepsOldVersions();
 };
@@ -336,6 +337,22 @@ void TestLessonDocument::writeNeedsTheEncoding()
     document.ConvertToUtf8();
     QVERIFY(document.FitsEncoding());
     QCOMPARE(Bytes(document.Bytes()), QByteArray("\xEF\xBB\xBFQ1\r\n@a\r\n\xE2\x9C\x93\r\n#\r\n#\r\n#\r\n"));
+}
+
+// Questions that a reader of another format made become a new lesson, written as one.
+void TestLessonDocument::questionsFromAnotherFormat()
+{
+    std::vector<TLessonQuestion> questions(2);
+    questions[0].Question = "Столица?";
+    questions[0].Answers = {"@Париж", "Лион", "", "", ""};
+    questions[1].Question = std::string(300, 'q') + "\nnext";
+    questions[1].Answers = {"a", "@b", "c", "d", "e"};
+    TLessonDocument document = TLessonDocument::FromQuestions(questions);
+    QCOMPARE(document.Count(), std::size_t(2));
+    QVERIFY(document.Problems().empty());
+    QCOMPARE(Bytes(document.Bytes()),
+             QByteArray("\xD1\xF2\xEE\xEB\xE8\xF6\xE0?\r\n@\xCF\xE0\xF0\xE8\xE6\r\n\xCB\xE8\xEE\xED\r\n#\r\n#\r\n#\r\n")
+                 + QByteArray(200, 'q') + "\r\na\r\n@b\r\nc\r\nd\r\ne\r\n");
 }
 
 void TestLessonDocument::saveKeepsOldVersions_data()
