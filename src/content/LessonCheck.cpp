@@ -59,6 +59,8 @@ std::string Describe(const TLessonProblem &problem)
         return "the line has " + count + " bytes; only the first 200 are kept";
     case TProblemKind::ShortLastGroup:
         return "the file ends after " + count + " of the question's 6 lines";
+    case TProblemKind::NotInEncoding:
+        return "the line holds " + count + " characters that Windows-1251 has no byte for";
     }
     return {};
 }
@@ -79,11 +81,23 @@ std::string DescribeRu(const TLessonProblem &problem)
         return "в строке " + count + " байт, останутся первые 200";
     case TProblemKind::ShortLastGroup:
         return "файл кончается на " + count + "-й строке вопроса из шести";
+    case TProblemKind::NotInEncoding:
+        return "знаков, которых нет в кодировке Windows-1251: " + count;
     }
     return {};
 }
 
 } // namespace
+
+std::string DescribeProblem(const TLessonProblem &problem)
+{
+    return Describe(problem);
+}
+
+std::string DescribeProblemRu(const TLessonProblem &problem)
+{
+    return DescribeRu(problem);
+}
 
 void CheckQuestion(std::span<const TGroupLine> lines, std::int64_t question, std::int64_t firstLine,
                    std::vector<TLessonProblem> &problems)

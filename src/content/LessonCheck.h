@@ -21,6 +21,8 @@ enum class TProblemKind {
     EmptyQuestion,        ///< the question line is empty
     LineCut,              ///< a line is longer than 200 bytes
     ShortLastGroup,       ///< the file ends before the question's six lines
+    // Found by the lesson editor only: a file on disk holds bytes, never characters it cannot.
+    NotInEncoding,        ///< a line holds characters that Windows-1251 has no byte for
 };
 
 struct TLessonProblem
@@ -30,7 +32,8 @@ struct TLessonProblem
     std::int64_t Question;
     /// The line of the file, counted from 1: the question's first line, or the cut line.
     std::int64_t Line;
-    /// How many: marked answers, "#" lines, bytes of the cut line, lines of the short group.
+    /// How many: marked answers, "#" lines, bytes of the cut line, lines of the short group,
+    /// characters without a byte in the file's encoding.
     std::int64_t Count;
 };
 
@@ -67,6 +70,12 @@ struct TGroupLine
 /// @param firstLine the file line of the question line, counted from 1
 void CheckQuestion(std::span<const TGroupLine> lines, std::int64_t question, std::int64_t firstLine,
                    std::vector<TLessonProblem> &problems);
+
+/// What is wrong, in English, as the command line names it.
+std::string DescribeProblem(const TLessonProblem &problem);
+
+/// What is wrong, in Russian (UTF-8), as the window names it.
+std::string DescribeProblemRu(const TLessonProblem &problem);
 
 /// Checks lesson file bytes against the lesson format, reading them as the trainer does.
 TLessonReport CheckLesson(std::string_view bytes);

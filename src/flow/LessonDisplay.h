@@ -18,6 +18,7 @@ enum class TCommand {
     RepeatMistakes, ///< "Повторить ошибки"
     SaveMistakes,   ///< "Сохранить ошибки как урок…"
     Statistics,     ///< "Статистика"
+    LessonEditor, ///< "Редактор уроков": a lesson file is edited only while no lesson runs
 };
 
 /// The score panel's values.

@@ -126,6 +126,7 @@ void TLessonFlow::StartLesson()
     m_startedAt = Now();
     SetMemoryCommandsEnabled(false);
     m_display.SetCommandEnabled(TCommand::N4, false);
+    m_display.SetCommandEnabled(TCommand::LessonEditor, false);
     m_display.SetCommandEnabled(TCommand::N5, false);
     m_display.SetCommandEnabled(TCommand::N6, false);
     m_display.SetCommandEnabled(TCommand::N7, true);
@@ -235,6 +236,7 @@ void TLessonFlow::SetAnswerButtonsEnabled(bool enabled)
 void TLessonFlow::SetLessonCommandsIdle()
 {
     m_display.SetCommandEnabled(TCommand::N4, true);
+    m_display.SetCommandEnabled(TCommand::LessonEditor, true);
     m_display.SetCommandEnabled(TCommand::N5, true);
     m_display.SetCommandEnabled(TCommand::N6, true);
     m_display.SetCommandEnabled(TCommand::N7, false);

@@ -10,6 +10,7 @@
 #include "ui/Fonts.h"
 #include "ui/GroupFrame.h"
 #include "ui/StatisticsDialog.h"
+#include "ui/LessonEditor.h"
 #include "ui/TextCodec.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -18,6 +19,7 @@
 #include "ui/Unit6.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -167,6 +169,8 @@ void TForm1::BuildMenu()
     actionImport->setObjectName(QStringLiteral("actionImport"));
     m_saveMistakes = n1->addAction(QString::fromUtf8("Сохранить ошибки как урок…"), this, &TForm1::SaveMistakesClick);
     m_saveMistakes->setObjectName(QStringLiteral("actionSaveMistakes"));
+    actionEditor = n1->addAction(QString::fromUtf8("Редактор уроков"), this, &TForm1::EditorClick);
+    actionEditor->setObjectName(QStringLiteral("actionEditor"));
 
     QMenu *n8 = mainMenu->addMenu(QString::fromUtf8("Урок"));
     n8->setObjectName(QStringLiteral("N8"));
@@ -223,6 +227,16 @@ bool TForm1::event(QEvent *event)
     return QMainWindow::event(event);
 }
 
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // The lesson editor goes with the window: its unsaved changes are saved or given up first.
+    if (m_editor != nullptr && !m_editor->close()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void TForm1::openAtStartUp(const QString &path)
 {
     if (m_activated)
@@ -231,14 +245,19 @@ void TForm1::openAtStartUp(const QString &path)
         m_startUpLesson = path;
 }
 
-void TForm1::OpenLessonFile(const QString &path)
+bool TForm1::OpenLessonFile(const QString &path)
 {
+    bool opened = false;
     // The caption shows the full path, as after the open-file dialog.
     RunHandler([&] {
-        const std::string file = EncodePath(QFileInfo(path).absoluteFilePath());
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        const std::string file = EncodePath(absolute);
         if (IsLessonName(path) || !OpenQuestionFile(file))
             m_flow.OpenLesson(file);
+        m_lessonPath = absolute;
+        opened = true;
     });
+    return opened;
 }
 
 bool TForm1::OpenQuestionFile(const std::string &path)
@@ -272,18 +291,54 @@ void TForm1::ImportClick()
             return;
         const QString chosen = dialog->selectedFiles().constFirst();
         const std::string path = EncodePath(chosen);
-        if (!IsLessonName(chosen) && OpenQuestionFile(path))
-            return;
         // Content that shows no format is read as the filter chosen says; with all files
         // shown, as a lesson.
         const QString filter = dialog->selectedNameFilter();
-        if (IsLessonName(chosen) || (filter != kGiftFilter && filter != kAikenFilter)) {
+        const bool opened = !IsLessonName(chosen) && OpenQuestionFile(path);
+        if (!opened && (IsLessonName(chosen) || (filter != kGiftFilter && filter != kAikenFilter))) {
             m_flow.OpenLesson(path);
-            return;
+        } else if (!opened) {
+            const TQuestionFormat format = filter == kGiftFilter ? TQuestionFormat::Gift : TQuestionFormat::Aiken;
+            m_flow.OpenImportedLesson(path, ReadImport(ReadFileBytes(path), format));
         }
-        const TQuestionFormat format = filter == kGiftFilter ? TQuestionFormat::Gift : TQuestionFormat::Aiken;
-        m_flow.OpenImportedLesson(path, ReadImport(ReadFileBytes(path), format));
+        m_lessonPath = chosen;
     });
+}
+
+bool TForm1::lessonRunning() const
+{
+    return !N4->isEnabled();
+}
+
+void TForm1::lessonSaved(const QString &path)
+{
+    if (lessonRunning() || m_lessonPath.isEmpty())
+        return;
+    const QFileInfo saved(path);
+    const QFileInfo open(m_lessonPath);
+    if (saved.canonicalFilePath() == open.canonicalFilePath())
+        OpenLessonFile(m_lessonPath);
+}
+
+void TForm1::tryLesson(const QString &path)
+{
+    if (!OpenLessonFile(path))
+        return;
+    N6Click();
+    raise();
+    activateWindow();
+}
+
+void TForm1::EditorClick()
+{
+    if (m_editor == nullptr) {
+        m_editor = new TLessonEditor(*this);
+        if (!m_lessonPath.isEmpty())
+            m_editor->openFile(m_lessonPath);
+    }
+    m_editor->show();
+    m_editor->raise();
+    m_editor->activateWindow();
 }
 
 void TForm1::N3Click()
@@ -299,6 +354,7 @@ void TForm1::N4Click()
         const QString path = OpenDialog1->selectedFiles().constFirst();
         OpenDialog1->selectFile(path);
         m_flow.OpenLesson(EncodePath(path));
+        m_lessonPath = path;
     });
 }
 
@@ -481,6 +537,7 @@ QAction *TForm1::CommandAction(TCommand command) const
     case TCommand::RepeatMistakes: return m_repeatMistakes;
     case TCommand::SaveMistakes: return m_saveMistakes;
     case TCommand::Statistics: return m_statistics;
+    case TCommand::LessonEditor: return actionEditor;
     }
     return nullptr;
 }

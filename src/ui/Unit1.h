@@ -9,6 +9,7 @@
 #include "runtime/Random.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 
@@ -22,6 +23,7 @@ namespace quenlark {
 class TAutoLabel;
 class TCaptionLabel;
 class TGroupFrame;
+class TLessonEditor;
 
 /// The trainer's main window: the question area, the five answer rows, the score panel and
 /// the menu. It owns the question table and the lesson state, forwards every command to the
@@ -40,6 +42,14 @@ public:
     const TLessonState &lessonState() const { return State; }
     const TQuestionTable &questions() const { return Questions; }
 
+    /// Whether a lesson runs: the lesson file is then neither opened again nor edited.
+    bool lessonRunning() const;
+    /// The lesson editor saved a lesson file: the open lesson is read again when it is that
+    /// file and no lesson runs.
+    void lessonSaved(const QString &path);
+    /// Opens the lesson file and starts a lesson on it, as "Открыть" and "Начать урок" would.
+    void tryLesson(const QString &path);
+
 private slots:
     void N3Click();
     void N4Click();
@@ -53,6 +63,7 @@ private slots:
     void RepeatMistakesClick();
     void SaveMistakesClick();
     void StatisticsClick();
+    void EditorClick();
     void Button1Click();
     void Button2Click();
     void Button3Click();
@@ -61,6 +72,7 @@ private slots:
 
 protected:
     bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -70,7 +82,8 @@ private:
     void BuildMenu();
     void FormCreate();
     void FormActivate();
-    void OpenLessonFile(const QString &path);
+    /// @return whether the lesson was opened.
+    bool OpenLessonFile(const QString &path);
     bool OpenQuestionFile(const std::string &path);
     QFileDialog *ImportDialog();
     void ShowInformationBox(const QString &text);
@@ -117,6 +130,10 @@ private:
     QAction *m_repeatMistakes = nullptr;
     QAction *m_saveMistakes = nullptr;
     QAction *m_statistics = nullptr;
+    QAction *actionEditor = nullptr;
+    QPointer<TLessonEditor> m_editor;
+    /// The lesson file opened last, as its path was given to the flow.
+    QString m_lessonPath;
     QFileDialog *OpenDialog1 = nullptr;
     QAction *actionImport = nullptr;
     QFileDialog *m_importDialog = nullptr;

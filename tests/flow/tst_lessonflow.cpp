@@ -245,6 +245,8 @@ void TestLessonFlow::wholeRandomLesson()
     run.flow.StartLesson();
 
     QCOMPARE(run.display.Commands(), std::string("00011"));
+    // The lesson file is not edited while it runs.
+    QCOMPARE(run.display.commandEnabled[TCommand::LessonEditor], false);
     QVERIFY(run.display.AllAnswerButtonsEnabled(true));
     QCOMPARE(run.display.remainingShown, (std::vector<std::string>{"0", "3", "2"}));
     QCOMPARE(run.display.Score(), std::string("0 0 0 2"));
@@ -275,6 +277,7 @@ void TestLessonFlow::wholeRandomLesson()
         QVERIFY(label.empty());
     QCOMPARE(run.display.Score(), std::string("0 0 0 3"));
     QCOMPARE(run.display.Commands(), std::string("11101"));
+    QCOMPARE(run.display.commandEnabled[TCommand::LessonEditor], true);
     QVERIFY(run.display.AllAnswerButtonsEnabled(false));
     QCOMPARE(run.state.PrevIndex, lastIndex);
     QCOMPARE(run.state.RemainingCount, 3);
@@ -326,12 +329,14 @@ void TestLessonFlow::abortAndRestart()
     Run run("true\r\n5\r\n");
     run.Open();
     run.flow.StartLesson();
+    QCOMPARE(run.display.commandEnabled[TCommand::LessonEditor], false);
     run.ClickRight();
     run.ClickWrong();
     run.flow.AbortLesson();
 
     QCOMPARE(run.display.informations, (std::vector<std::string>{"Урок прерван!"}));
     QCOMPARE(run.display.Commands(), std::string("11100"));
+    QCOMPARE(run.display.commandEnabled[TCommand::LessonEditor], true);
     QVERIFY(run.display.AllAnswerButtonsEnabled(false));
     QCOMPARE(Bytes(run.display.questionText), kTitle);
     QCOMPARE(run.display.Score(), std::string("0 0 0 3"));

@@ -32,7 +32,8 @@ public:
         answerEnabled.fill(true);
         answerStyle.fill(AnswerStyle::Bold);
         for (const TCommand command : {TCommand::N4, TCommand::N5, TCommand::N6, TCommand::N7, TCommand::N9,
-                                       TCommand::RepeatMistakes, TCommand::SaveMistakes, TCommand::Statistics})
+                                       TCommand::RepeatMistakes, TCommand::SaveMistakes, TCommand::Statistics,
+                                       TCommand::LessonEditor})
             commandEnabled[command] = true;
     }
 

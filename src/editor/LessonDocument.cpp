@@ -1,0 +1,417 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/LessonDocument.h"
+
+#include "content/QuestionTable.h"
+#include "formats/QuestionFormats.h"
+#include "runtime/Errors.h"
+#include "runtime/TextFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+
+namespace quenlark {
+
+namespace {
+
+constexpr std::size_t kGroupLines = 6;
+constexpr char kEndMark = 26;
+constexpr char kMark = '@';
+
+bool IsContinuation(char c) noexcept
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+std::string_view EndBytes(TLineEnd end) noexcept
+{
+    switch (end) {
+    case TLineEnd::Default:
+    case TLineEnd::CrLf: return "\r\n";
+    case TLineEnd::Cr: return "\r";
+    case TLineEnd::Lf: return "\n";
+    }
+    return {};
+}
+
+std::string &Line(TLessonQuestion &question, std::size_t line)
+{
+    return line == 0 ? question.Question : question.Answers[line - 1];
+}
+
+const std::string &Line(const TLessonQuestion &question, std::size_t line)
+{
+    return line == 0 ? question.Question : question.Answers[line - 1];
+}
+
+std::size_t SlotIndex(int slot)
+{
+    if (slot < 1 || slot > 5)
+        throw std::out_of_range("answer slot out of range");
+    return static_cast<std::size_t>(slot - 1);
+}
+
+/// The characters of Windows-1251's bytes 0x80 to 0xFF, in the order of their values.
+std::array<char32_t, 128> SortedWindows1251High()
+{
+    std::array<char32_t, 128> characters{};
+    for (std::size_t k = 0; k < characters.size(); ++k)
+        characters[k] = Windows1251ToUnicode(static_cast<unsigned char>(0x80 + k));
+    std::sort(characters.begin(), characters.end());
+    return characters;
+}
+
+/// Characters of a UTF-8 text that Windows-1251 has no byte for. It runs on every question as
+/// the user types, so it looks each character up rather than converting the text.
+std::int64_t CharactersNotIn1251(std::string_view utf8)
+{
+    static const std::array<char32_t, 128> high = SortedWindows1251High();
+    std::int64_t missing = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        std::size_t next = i + 1;
+        char32_t c = lead < 0x80 ? lead : lead < 0xE0 ? lead & 0x1F : lead < 0xF0 ? lead & 0x0F : lead & 0x07;
+        while (next < utf8.size() && IsContinuation(utf8[next]))
+            c = (c << 6) | (static_cast<unsigned char>(utf8[next++]) & 0x3F);
+        if (c >= 0x80 && !std::binary_search(high.begin(), high.end(), c))
+            ++missing;
+        i = next;
+    }
+    return missing;
+}
+
+} // namespace
+
+TEditorQuestion NewQuestion()
+{
+    TEditorQuestion question;
+    question.Text.Answers.fill(std::string(kBlankSlot));
+    return question;
+}
+
+std::size_t EncodedLength(std::string_view utf8, TextEncoding encoding) noexcept
+{
+    if (encoding == TextEncoding::Utf8)
+        return utf8.size();
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return !IsContinuation(c); }));
+}
+
+bool IsMarked(std::string_view answer) noexcept
+{
+    return !answer.empty() && answer.front() == kMark;
+}
+
+std::string_view AnswerFieldText(std::string_view answer) noexcept
+{
+    if (answer == kBlankSlot)
+        return {};
+    if (IsMarked(answer))
+        answer.remove_prefix(1);
+    return answer;
+}
+
+TLessonDocument TLessonDocument::Read(std::string_view bytes)
+{
+    TLessonDocument document;
+    const std::string_view text = TextBeforeEndMark(bytes);
+    document.m_afterEndMark = std::string(bytes.substr(text.size()));
+    const TLessonText lesson = SplitLessonText(text);
+    document.m_encoding = lesson.Encoding;
+    document.m_byteOrderMark = lesson.Text.size() != text.size();
+
+    // The line ends are read here rather than with a LineReader, which drops them.
+    const char terminator = lesson.Ends == LineEnds::CarriageReturn ? '\r' : '\n';
+    std::array<std::size_t, 4> endCounts{};
+    std::size_t line = 0;
+    std::size_t pos = 0;
+    const std::string_view rest = lesson.Text;
+    while (pos < rest.size()) {
+        if (line % kGroupLines == 0) {
+            TEditorQuestion &question = document.m_questions.emplace_back(NewQuestion());
+            question.FileLines = 0;
+        }
+        TEditorQuestion &question = document.m_questions.back();
+        const auto *found = static_cast<const char *>(std::memchr(rest.data() + pos, terminator, rest.size() - pos));
+        const std::size_t length = found == nullptr ? rest.size() - pos : static_cast<std::size_t>(found - rest.data()) - pos;
+        Line(question.Text, line % kGroupLines) = ToUtf8(rest.substr(pos, length), lesson.Encoding);
+        ++question.FileLines;
+        pos += length;
+        TLineEnd end = TLineEnd::Default;
+        if (found == nullptr) {
+            document.m_lastLineEnded = false;
+        } else if (terminator == '\n') {
+            end = TLineEnd::Lf;
+            ++pos;
+        } else if (pos + 1 < rest.size() && rest[pos + 1] == '\n') {
+            end = TLineEnd::CrLf;
+            pos += 2;
+        } else {
+            end = TLineEnd::Cr;
+            ++pos;
+        }
+        question.Ends[line % kGroupLines] = end;
+        ++endCounts[static_cast<std::size_t>(end)];
+        ++line;
+    }
+    // Lines the editor adds end as most lines of the file do.
+    const auto common = std::max_element(endCounts.begin() + 1, endCounts.end());
+    if (*common > 0)
+        document.m_lineEnd = static_cast<TLineEnd>(common - endCounts.begin());
+    return document;
+}
+
+TLessonDocument TLessonDocument::FromQuestions(std::span<const TLessonQuestion> utf8Questions)
+{
+    TLessonDocument document;
+    for (const TLessonQuestion &from : utf8Questions) {
+        TEditorQuestion question = NewQuestion();
+        question.Text.Question = document.Cut(from.Question);
+        for (std::size_t k = 0; k < from.Answers.size(); ++k)
+            question.Text.Answers[k] = from.Answers[k].empty() ? std::string(kBlankSlot) : document.Cut(from.Answers[k]);
+        document.m_questions.push_back(std::move(question));
+    }
+    return document;
+}
+
+std::string TLessonDocument::Bytes() const
+{
+    std::string bytes;
+    if (m_byteOrderMark)
+        bytes += kUtf8Bom;
+    for (std::size_t index = 0; index < m_questions.size(); ++index) {
+        const TEditorQuestion &question = m_questions[index];
+        for (std::size_t line = 0; line < kGroupLines; ++line) {
+            const std::string &text = Line(question.Text, line);
+            if (m_encoding == TextEncoding::Windows1251) {
+                const std::optional<std::string> encoded = Utf8ToWindows1251(text);
+                if (!encoded) {
+                    throw Error("Вопрос " + std::to_string(index + 1)
+                                + ": в кодировке Windows-1251 нет некоторых знаков его текста.");
+                }
+                bytes.append(*encoded, 0, CutLength(*encoded, kMaxTextLength, m_encoding));
+            } else {
+                bytes.append(text, 0, CutLength(text, kMaxTextLength, m_encoding));
+            }
+            const bool last = index + 1 == m_questions.size() && line + 1 == kGroupLines;
+            if (last && !m_lastLineEnded)
+                break;
+            const TLineEnd end = question.Ends[line];
+            bytes += EndBytes(end == TLineEnd::Default ? m_lineEnd : end);
+        }
+    }
+    bytes += m_afterEndMark;
+    return bytes;
+}
+
+bool TLessonDocument::FitsEncoding() const
+{
+    if (m_encoding == TextEncoding::Utf8)
+        return true;
+    return std::all_of(m_questions.begin(), m_questions.end(), [](const TEditorQuestion &question) {
+        for (std::size_t line = 0; line < kGroupLines; ++line) {
+            if (!Utf8ToWindows1251(Line(question.Text, line)))
+                return false;
+        }
+        return true;
+    });
+}
+
+void TLessonDocument::ConvertToUtf8() noexcept
+{
+    m_encoding = TextEncoding::Utf8;
+    m_byteOrderMark = true;
+}
+
+TEditorQuestion &TLessonDocument::At(std::size_t index)
+{
+    TEditorQuestion &question = m_questions.at(index);
+    // Whatever the file left out of a short question is written with the edit.
+    question.FileLines = kGroupLines;
+    return question;
+}
+
+std::string TLessonDocument::Cut(std::string_view typed) const
+{
+    // A line end would split the text into two lines of the file, and a byte 26 would end the
+    // lesson there: a pasted text keeps a space in their place.
+    std::string text(typed);
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == kEndMark; }, ' ');
+    if (m_encoding == TextEncoding::Utf8)
+        return text.substr(0, CutLength(text, kMaxTextLength, TextEncoding::Utf8));
+    // One byte a character: the cut comes before the 201st character.
+    std::size_t characters = 0;
+    std::size_t end = 0;
+    while (end < text.size()) {
+        if (!IsContinuation(text[end]) && ++characters > kMaxTextLength)
+            break;
+        ++end;
+    }
+    return text.substr(0, end);
+}
+
+void TLessonDocument::SetQuestionText(std::size_t index, std::string_view text)
+{
+    At(index).Text.Question = Cut(text);
+}
+
+void TLessonDocument::SetAnswerText(std::size_t index, int slot, std::string_view fieldText)
+{
+    std::string &answer = At(index).Text.Answers[SlotIndex(slot)];
+    if (fieldText.empty())
+        answer = kBlankSlot;
+    else if (IsMarked(answer) && !IsMarked(fieldText))
+        answer = Cut(std::string(1, kMark) + std::string(fieldText));
+    else
+        answer = Cut(fieldText);
+}
+
+void TLessonDocument::SetRightAnswer(std::size_t index, int slot)
+{
+    const std::size_t right = SlotIndex(slot);
+    TEditorQuestion &question = At(index);
+    for (std::size_t k = 0; k < question.Text.Answers.size(); ++k) {
+        std::string &answer = question.Text.Answers[k];
+        std::string text(AnswerFieldText(answer));
+        if (k == right)
+            answer = Cut(std::string(1, kMark) + text);
+        else
+            answer = text.empty() ? std::string(kBlankSlot) : text;
+    }
+}
+
+void TLessonDocument::Replace(std::size_t index, TEditorQuestion question)
+{
+    m_questions.at(index) = std::move(question);
+}
+
+void TLessonDocument::Insert(std::size_t index, TEditorQuestion question)
+{
+    if (index > m_questions.size())
+        throw std::out_of_range("question index out of range");
+    m_questions.insert(m_questions.begin() + static_cast<std::ptrdiff_t>(index), std::move(question));
+}
+
+TEditorQuestion TLessonDocument::Remove(std::size_t index)
+{
+    TEditorQuestion question = std::move(m_questions.at(index));
+    m_questions.erase(m_questions.begin() + static_cast<std::ptrdiff_t>(index));
+    return question;
+}
+
+void TLessonDocument::Move(std::size_t from, std::size_t to)
+{
+    if (from >= m_questions.size() || to >= m_questions.size())
+        throw std::out_of_range("question index out of range");
+    const auto begin = m_questions.begin();
+    if (from < to)
+        std::rotate(begin + static_cast<std::ptrdiff_t>(from), begin + static_cast<std::ptrdiff_t>(from) + 1,
+                    begin + static_cast<std::ptrdiff_t>(to) + 1);
+    else
+        std::rotate(begin + static_cast<std::ptrdiff_t>(to), begin + static_cast<std::ptrdiff_t>(from),
+                    begin + static_cast<std::ptrdiff_t>(from) + 1);
+}
+
+std::vector<TLessonProblem> TLessonDocument::QuestionProblems(std::size_t index) const
+{
+    const TEditorQuestion &question = m_questions.at(index);
+    const std::int64_t number = static_cast<std::int64_t>(index) + 1;
+    const std::int64_t first = FirstLine(index);
+    std::array<TGroupLine, kGroupLines> lines{};
+    const std::size_t present = std::min<std::size_t>(question.FileLines, kGroupLines);
+    for (std::size_t line = 0; line < present; ++line) {
+        const std::string &text = Line(question.Text, line);
+        lines[line] = {text, EncodedLength(text, m_encoding)};
+    }
+    std::vector<TLessonProblem> problems;
+    CheckQuestion(std::span(lines.data(), present), number, first, problems);
+    if (m_encoding == TextEncoding::Windows1251) {
+        for (std::size_t line = 0; line < kGroupLines; ++line) {
+            if (const std::int64_t missing = CharactersNotIn1251(Line(question.Text, line)))
+                problems.push_back({TProblemKind::NotInEncoding, number, first + static_cast<std::int64_t>(line), missing});
+        }
+    }
+    return problems;
+}
+
+std::vector<TLessonProblem> TLessonDocument::Problems() const
+{
+    std::vector<TLessonProblem> problems;
+    for (std::size_t index = 0; index < m_questions.size(); ++index) {
+        std::vector<TLessonProblem> found = QuestionProblems(index);
+        problems.insert(problems.end(), found.begin(), found.end());
+    }
+    return problems;
+}
+
+std::vector<TLessonProblem> TLessonDocument::ChangesOnWrite() const
+{
+    std::vector<TLessonProblem> changes;
+    for (const TLessonProblem &problem : Problems()) {
+        if (problem.Kind == TProblemKind::LineCut || problem.Kind == TProblemKind::ShortLastGroup)
+            changes.push_back(problem);
+    }
+    return changes;
+}
+
+std::string ProblemListRu(const std::vector<TLessonProblem> &problems, std::size_t shown)
+{
+    std::string text;
+    for (std::size_t i = 0; i < problems.size() && i < shown; ++i) {
+        const TLessonProblem &problem = problems[i];
+        text += "вопрос " + std::to_string(problem.Question) + ", строка " + std::to_string(problem.Line) + ": "
+                + DescribeProblemRu(problem) + "\n";
+    }
+    if (problems.size() > shown)
+        text += "…и ещё " + std::to_string(problems.size() - shown) + "\n";
+    return text;
+}
+
+std::string WriteChangesRu(const std::vector<TLessonProblem> &changes, std::size_t shown)
+{
+    std::string text;
+    for (std::size_t i = 0; i < changes.size() && i < shown; ++i) {
+        const TLessonProblem &change = changes[i];
+        text += "вопрос " + std::to_string(change.Question) + ", строка " + std::to_string(change.Line) + ": ";
+        if (change.Kind == TProblemKind::LineCut)
+            text += "из " + std::to_string(change.Count) + " байт останутся первые 200";
+        else
+            text += "недостающие строки (" + std::to_string(6 - change.Count) + ") будут дописаны пустыми ответами «#»";
+        text += "\n";
+    }
+    if (changes.size() > shown)
+        text += "…и ещё " + std::to_string(changes.size() - shown) + "\n";
+    return text;
+}
+
+bool IsLessonFileName(std::string_view path) noexcept
+{
+    constexpr std::string_view kExtension = ".qk";
+    if (path.size() < kExtension.size())
+        return false;
+    const std::string_view tail = path.substr(path.size() - kExtension.size());
+    return std::equal(tail.begin(), tail.end(), kExtension.begin(), [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
+}
+
+TLessonDocument OpenLessonDocument(const std::string &path)
+{
+    // A GIFT or Aiken file becomes a new lesson of its questions; every other file is read as
+    // a lesson file.
+    const std::string bytes = ReadFileBytes(path);
+    const TQuestionFormat format = DetectFormat(path, bytes);
+    if (format == TQuestionFormat::Lesson)
+        return TLessonDocument::Read(bytes);
+    return TLessonDocument::FromQuestions(ReadImport(bytes, format).Questions);
+}
+
+void SaveLessonFile(const std::string &path, std::string_view bytes)
+{
+    if (FileExists(path))
+        ReplaceFileContents(path + "~", ReadFileBytes(path));
+    ReplaceFileContents(path, bytes);
+}
+
+} // namespace quenlark

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "content/Encoding.h"
+#include "content/LessonCheck.h"
+#include "formats/LessonFile.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quenlark {
+
+/// The bytes that end one line of a lesson file.
+enum class TLineEnd : std::uint8_t {
+    Default, ///< the lesson's usual line end: for lines the editor wrote
+    CrLf,
+    Cr,
+    Lf,
+};
+
+/// One question as the editor keeps it: its six texts in UTF-8, whatever the file's encoding
+/// (an empty slot is "#", the right answer starts with "@", a "/" in the question starts a new
+/// line on screen), and how its lines ended in the file, so that an unchanged lesson is written
+/// back as it was read.
+struct TEditorQuestion
+{
+    TLessonQuestion Text;
+    /// The end of the question line and of each answer line, as read.
+    std::array<TLineEnd, 6> Ends{};
+    /// Lines the file had for this question: fewer than six only for a last question that the
+    /// file cuts short (its missing answers are then empty slots). An edit completes it.
+    std::uint8_t FileLines = 6;
+
+    friend bool operator==(const TEditorQuestion &, const TEditorQuestion &) = default;
+};
+
+/// A question as the editor makes it: no text, five empty slots.
+TEditorQuestion NewQuestion();
+
+/// The length in bytes that a UTF-8 text takes in the given encoding (one byte a character in
+/// Windows-1251, a character it has no byte for counted as one too).
+std::size_t EncodedLength(std::string_view utf8, TextEncoding encoding) noexcept;
+
+/// Whether an answer text is marked as the right one.
+bool IsMarked(std::string_view answer) noexcept;
+
+/// The text of an answer as its field shows it: without the mark, and nothing for an empty slot.
+std::string_view AnswerFieldText(std::string_view answer) noexcept;
+
+/// A lesson open in the editor: its questions, the encoding and line ends of its file, and what
+/// else the file holds (a byte order mark, whether the last line has its end, the bytes from a
+/// byte 26 end mark on), so that a clean lesson is written back byte for byte.
+///
+/// Every text is kept to the 200-byte limit in the file's encoding as it is edited; a text that a
+/// file brought in longer stays so until it is edited or written, which keeps its first 200 bytes.
+class TLessonDocument final
+{
+public:
+    /// A new lesson without questions: Windows-1251 with CR LF line ends.
+    TLessonDocument() = default;
+
+    /// The lesson in lesson file bytes, read as the trainer reads them: six lines a question, a
+    /// line ends at CR (an LF right after it belongs to the line end) or, in a file without CR,
+    /// at LF; everything from the first byte 26 on is not part of the lesson.
+    static TLessonDocument Read(std::string_view bytes);
+
+    /// A new lesson of UTF-8 questions, as a reader of another format makes them: Windows-1251
+    /// with CR LF line ends, each text on one line and within the limit.
+    static TLessonDocument FromQuestions(std::span<const TLessonQuestion> utf8Questions);
+
+    /// The lesson file's bytes: every question as six lines with the line ends it was read with,
+    /// texts cut to 200 bytes, a short last question completed with empty slots.
+    /// @throws Error when a text has a character that the file's encoding cannot hold.
+    std::string Bytes() const;
+
+    TextEncoding Encoding() const noexcept { return m_encoding; }
+    bool ByteOrderMark() const noexcept { return m_byteOrderMark; }
+    /// The line end that lines written by the editor get.
+    TLineEnd DefaultLineEnd() const noexcept { return m_lineEnd; }
+
+    /// Whether every text can be written in the file's encoding.
+    bool FitsEncoding() const;
+    /// The file becomes UTF-8 with a byte order mark; the texts stay as they are.
+    void ConvertToUtf8() noexcept;
+
+    std::size_t Count() const noexcept { return m_questions.size(); }
+    const TEditorQuestion &Question(std::size_t index) const { return m_questions.at(index); }
+
+    /// Sets the question text (UTF-8), cut to the 200-byte limit. Here and in the answers, a
+    /// CR, an LF or a byte 26 of the text becomes a space.
+    void SetQuestionText(std::size_t index, std::string_view text);
+    /// Sets answer slot 1 to 5 from what its field shows: empty is an empty slot; the mark stays
+    /// where it was, and a text typed with an "@" in front is marked by it.
+    void SetAnswerText(std::size_t index, int slot, std::string_view fieldText);
+    /// Makes answer slot 1 to 5 the single right answer.
+    void SetRightAnswer(std::size_t index, int slot);
+
+    /// Puts a question in place of the one at index, as it is.
+    void Replace(std::size_t index, TEditorQuestion question);
+    /// Inserts a question before index (at the end for index Count()).
+    void Insert(std::size_t index, TEditorQuestion question);
+    /// Removes the question at index and returns it.
+    TEditorQuestion Remove(std::size_t index);
+    /// Moves the question at from to index to, the others closing up.
+    void Move(std::size_t from, std::size_t to);
+
+    /// The file line of the question line, counted from 1.
+    static std::int64_t FirstLine(std::size_t index) noexcept { return static_cast<std::int64_t>(index) * 6 + 1; }
+
+    /// What the trainer's check finds in a question, and the characters its encoding cannot hold.
+    std::vector<TLessonProblem> QuestionProblems(std::size_t index) const;
+    /// QuestionProblems of every question, in order.
+    std::vector<TLessonProblem> Problems() const;
+    /// What writing the lesson changes against what was read: lines cut to 200 bytes, a short
+    /// last question completed. Empty for a clean lesson.
+    std::vector<TLessonProblem> ChangesOnWrite() const;
+
+private:
+    TEditorQuestion &At(std::size_t index);
+    /// A text as the model keeps it: on one line, within the 200-byte limit.
+    std::string Cut(std::string_view typed) const;
+
+    std::vector<TEditorQuestion> m_questions;
+    TextEncoding m_encoding = TextEncoding::Windows1251;
+    bool m_byteOrderMark = false;
+    TLineEnd m_lineEnd = TLineEnd::CrLf;
+    bool m_lastLineEnded = true;
+    std::string m_afterEndMark;
+};
+
+/// The problems as lines "вопрос N, строка L: …", the first shown of them, and how many more.
+std::string ProblemListRu(const std::vector<TLessonProblem> &problems, std::size_t shown);
+
+/// The changes of ChangesOnWrite as lines in Russian, the first shown of them.
+std::string WriteChangesRu(const std::vector<TLessonProblem> &changes, std::size_t shown);
+
+/// Whether the editor saves a file of this name in place: lesson files (".qk"). A lesson read
+/// from another format is saved as a new lesson file.
+bool IsLessonFileName(std::string_view path) noexcept;
+
+/// Reads a file into the editor by its format: a lesson file as it is, a GIFT or Aiken file as a
+/// new lesson of the questions it holds (what they cannot hold is left out).
+/// @throws InOutError when the file cannot be read.
+TLessonDocument OpenLessonDocument(const std::string &path);
+
+/// Saves lesson bytes to path so that nothing is lost whatever fails: the file's present
+/// contents go to the backup path + "~" first, then the new bytes replace the file; each step
+/// writes a temporary file, flushes it and renames it into place.
+/// @throws InOutError naming the step that failed; the file and an earlier backup then stay.
+void SaveLessonFile(const std::string &path, std::string_view bytes);
+
+} // namespace quenlark
