@@ -66,7 +66,6 @@ TForm1::~TForm1() = default;
 
 void TForm1::BuildWindow()
 {
-    LoadApplicationFonts();
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
     client->setFixedSize(687, 426);
