@@ -14,7 +14,9 @@
 #include "ui/Unit5.h"
 #include "ui/Unit6.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCompleter>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -173,6 +175,14 @@ void TForm1::BuildMenu()
     OpenDialog1->setFileMode(QFileDialog::AnyFile);
     OpenDialog1->setNameFilter(QStringLiteral("Quenlark files (*.qk)"));
     OpenDialog1->setDefaultSuffix(QStringLiteral("qk"));
+    // The completion list of the name field is a window of its own, which would stay on
+    // screen over the main window when the dialog closes from under it.
+    connect(OpenDialog1, &QDialog::finished, OpenDialog1, [this] {
+        for (QCompleter *completer : OpenDialog1->findChildren<QCompleter *>()) {
+            if (completer->popup())
+                completer->popup()->hide();
+        }
+    });
 }
 
 void TForm1::FormCreate()
