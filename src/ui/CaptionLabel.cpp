@@ -24,7 +24,11 @@ void TCaptionLabel::setText(const QString &text)
     m_text = text;
     m_text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     m_text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    setAccessibleName(m_text);
+    // Assistive technology reads the lines, not the line ends after them.
+    QString spoken = m_text;
+    while (spoken.endsWith(QLatin1Char('\n')))
+        spoken.chop(1);
+    setAccessibleName(spoken);
     update();
 }
 

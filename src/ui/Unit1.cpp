@@ -7,6 +7,7 @@
 #include "ui/ErrorHandler.h"
 #include "ui/Fonts.h"
 #include "ui/GroupFrame.h"
+#include "ui/SystemLook.h"
 #include "ui/TextCodec.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -37,6 +38,14 @@ namespace {
 const QColor kBackground(0x00, 0x40, 0x80);
 const QColor kCaptionColour(0xC4, 0xCB, 0x34);
 constexpr int kLabelHeight = 13;
+
+/// What assistive technology says of an answer button besides its answer: the key that
+/// presses it, and whether its answer has been struck through as wrong.
+QString AnswerDescription(int slot, bool struckOut)
+{
+    const QString key = QString::fromUtf8("клавиша %1").arg(slot);
+    return struckOut ? QString::fromUtf8("неверный ответ, ") + key : key;
+}
 
 QString Utf8(std::string_view text)
 {
@@ -101,6 +110,8 @@ void TForm1::BuildWindow()
         auto *button = new QPushButton(groupBox2);
         button->setObjectName(QStringLiteral("Button%1").arg(slot));
         button->setGeometry(14, buttonTops[index], 27, 23);
+        UseSystemPalette(button);
+        button->setAccessibleDescription(AnswerDescription(slot, false));
         m_answerButtons[index] = button;
         m_answerLabels[index] = new TAutoLabel(groupBox2, QStringLiteral("Label%1").arg(10 + slot),
                                                {48, labelTops[index]}, kLabelHeight, bold, Qt::white, kBackground);
@@ -352,6 +363,7 @@ void TForm1::ShowInformationBox(const QString &text)
     box.setObjectName(QStringLiteral("InformationBox"));
     box.setTextFormat(Qt::PlainText);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    FitMessageBox(box);
     box.exec();
 }
 
@@ -394,6 +406,7 @@ void TForm1::SetAnswerStyle(int slot, AnswerStyle style)
     QFont font = AnswerLabel(slot)->font();
     font.setStrikeOut(style == AnswerStyle::BoldStruckOut);
     AnswerLabel(slot)->setFont(font);
+    AnswerButton(slot)->setAccessibleDescription(AnswerDescription(slot, style == AnswerStyle::BoldStruckOut));
 }
 
 void TForm1::SetAnswerButtonVisible(int slot, bool visible)
