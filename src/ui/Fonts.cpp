@@ -97,14 +97,17 @@ std::optional<qsizetype> TableOffset(const QByteArray &data, const char (&tag)[5
     return std::nullopt;
 }
 
-/// Registers a face from the wine fonts folder, laid out with the given line metrics, and
-/// returns its family name; empty when the face cannot be read.
-QString RegisterFace(const char *file, TLineMetrics metrics)
+enum class Metrics { AsTheyAre, Windows };
+
+/// Registers a face from the wine fonts folder and returns its family name; empty when the
+/// face cannot be read.
+QString RegisterFace(const char *file, Metrics metrics)
 {
     QFile font(QString::fromLatin1(kWineFontFolder) + QLatin1String(file));
     if (!font.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray face = WithWindowsLineMetrics(font.readAll(), metrics);
+    const QByteArray data = font.readAll();
+    const QByteArray face = metrics == Metrics::Windows ? WithWindowsLineMetrics(data) : data;
     const int id = face.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(face);
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     return families.isEmpty() ? QString() : families.constFirst();
@@ -128,26 +131,24 @@ QFont Face(const QString &registered, const QString &family, int pixelSize, bool
 
 } // namespace
 
-QByteArray WithWindowsLineMetrics(const QByteArray &data, TLineMetrics metrics)
+QByteArray WithWindowsLineMetrics(const QByteArray &data)
 {
     const auto hhea = TableOffset(data, "hhea", kHheaSize);
     const auto os2 = TableOffset(data, "OS/2", kOs2Size);
     if (!hhea || !os2)
         return {};
-    if (metrics.Ascent == 0 && metrics.Descent == 0)
-        metrics = {Get<quint16>(data, *os2 + kOs2WinAscent), Get<quint16>(data, *os2 + kOs2WinDescent)};
+    const int ascent = Get<quint16>(data, *os2 + kOs2WinAscent);
+    const int descent = Get<quint16>(data, *os2 + kOs2WinDescent);
 
     // Table checksums are left as they were: no text engine checks them.
     QByteArray face = data;
-    Put<qint16>(face, *hhea + kHheaAscender, static_cast<qint16>(metrics.Ascent));
-    Put<qint16>(face, *hhea + kHheaDescender, static_cast<qint16>(-metrics.Descent));
+    Put<qint16>(face, *hhea + kHheaAscender, static_cast<qint16>(ascent));
+    Put<qint16>(face, *hhea + kHheaDescender, static_cast<qint16>(-descent));
     Put<qint16>(face, *hhea + kHheaLineGap, 0);
     Put<quint16>(face, *os2 + kOs2FsSelection, Get<quint16>(face, *os2 + kOs2FsSelection) & ~kUseTypoMetrics);
-    Put<qint16>(face, *os2 + kOs2TypoAscender, static_cast<qint16>(metrics.Ascent));
-    Put<qint16>(face, *os2 + kOs2TypoDescender, static_cast<qint16>(-metrics.Descent));
+    Put<qint16>(face, *os2 + kOs2TypoAscender, static_cast<qint16>(ascent));
+    Put<qint16>(face, *os2 + kOs2TypoDescender, static_cast<qint16>(-descent));
     Put<qint16>(face, *os2 + kOs2TypoLineGap, 0);
-    Put<quint16>(face, *os2 + kOs2WinAscent, static_cast<quint16>(metrics.Ascent));
-    Put<quint16>(face, *os2 + kOs2WinDescent, static_cast<quint16>(metrics.Descent));
     DropBitmapStrikes(face);
     return face;
 }
@@ -158,7 +159,7 @@ QFont Tahoma(int pixelSize, bool bold)
     // would not look bold. Without it the regular face is emboldened.
     // Windows lays Tahoma out with its usWinAscent and usWinDescent, though the face asks
     // for its smaller typographic metrics: 13, 16 and 18 pixels a line at 11, 13 and 15.
-    static const QString registered = RegisterFace("tahoma.ttf", {});
+    static const QString registered = RegisterFace("tahoma.ttf", Metrics::Windows);
     return Face(registered, QStringLiteral("Tahoma"), pixelSize, bold);
 }
 
@@ -168,10 +169,9 @@ QFont MsSansSerif(int pixelSize, bool bold)
     // take Tahoma, its nearest relative.
     if (bold || pixelSize != 11)
         return Tahoma(pixelSize, bold);
-    // On Windows this is a bitmap face: 13 pixels a line at 11, 11 above the baseline and 2
-    // below. The outline face of wine claims one em a line; these metrics (in its 2048 units
-    // to the em) give the bitmap face's lines at 11 pixels.
-    static const QString registered = RegisterFace("ms_sans_serif.ttf", {2048, 372});
+    // A face of bitmaps alone, whose strikes carry the line metrics Windows gives it: 13
+    // pixels a line at 11, 11 above the baseline and 2 below.
+    static const QString registered = RegisterFace("ms_sans_serif.ttf", Metrics::AsTheyAre);
     return Face(registered, QStringLiteral("MS Sans Serif"), pixelSize, bold);
 }
 

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <array>
@@ -62,6 +64,8 @@ class TestFonts final : public QObject
 private slots:
     void linePitchInTheWindows_data();
     void linePitchInTheWindows();
+    void facesDrawText_data();
+    void facesDrawText();
     void damagedFaceIsRefused_data();
     void damagedFaceIsRefused();
 };
@@ -99,11 +103,41 @@ void TestFonts::linePitchInTheWindows()
     QVERIFY(target);
     const QFont font = target->font();
     QCOMPARE(QFontInfo(font).family(), family);
-    QCOMPARE(QFontInfo(font).pixelSize(), pixelSize);
+    QCOMPARE(font.pixelSize(), pixelSize);
     const QFontMetrics metrics(font);
     QCOMPARE(metrics.lineSpacing(), lineSpacing);
     QCOMPARE(metrics.ascent(), ascent);
     QCOMPARE(metrics.ascent() + metrics.descent(), lineSpacing);
+}
+
+void TestFonts::facesDrawText_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::newRow("Tahoma 11") << Tahoma(11);
+    QTest::newRow("Tahoma 11 bold") << Tahoma(11, true);
+    QTest::newRow("Tahoma 13 bold") << Tahoma(13, true);
+    QTest::newRow("Tahoma 15 bold") << Tahoma(15, true);
+    QTest::newRow("MS Sans Serif 11") << MsSansSerif(11);
+}
+
+void TestFonts::facesDrawText()
+{
+    // A face whose glyphs are lost draws nothing, with line metrics as good as any.
+    QFETCH(QFont, font);
+    QImage image(120, 24, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        painter.setFont(font);
+        painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8("Ёжик Ok"));
+    }
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            inked += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    QVERIFY2(inked > 40, qPrintable(QString::number(inked)));
 }
 
 void TestFonts::damagedFaceIsRefused_data()
