@@ -32,6 +32,10 @@ void UseSystemPalette(QWidget *control)
             colours.setBrush(group, colourRole, system.brush(group, colourRole));
         }
     }
+    // A disabled button of the platform differs from an enabled one by little more than its
+    // caption's colour, and the answer buttons have no caption: the face of a disabled
+    // control takes the platform's half-light shade, so that it looks out of use.
+    colours.setBrush(QPalette::Disabled, QPalette::Button, system.brush(QPalette::Disabled, QPalette::Midlight));
     control->setPalette(colours);
 }
 

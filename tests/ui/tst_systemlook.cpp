@@ -91,14 +91,20 @@ void TestSystemLook::controlsKeepThePlatformsColours()
         for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Button,
                                                QPalette::ButtonText, QPalette::Base, QPalette::Text, QPalette::Light,
                                                QPalette::Dark, QPalette::Shadow}) {
-            QVERIFY2(widget->palette().color(group, role) == system.color(group, role),
+            // A disabled control's face has the platform's half-light shade.
+            const QColor expected = group == QPalette::Disabled && role == QPalette::Button
+                                        ? system.color(QPalette::Disabled, QPalette::Midlight)
+                                        : system.color(group, role);
+            QVERIFY2(widget->palette().color(group, role) == expected,
                      qPrintable(QString("group %1, role %2: %3 instead of %4")
                                     .arg(group)
                                     .arg(role)
-                                    .arg(widget->palette().color(group, role).name(),
-                                         system.color(group, role).name())));
+                                    .arg(widget->palette().color(group, role).name(), expected.name())));
         }
     }
+    // Disabled looks other than enabled even without a caption.
+    QVERIFY(widget->palette().color(QPalette::Disabled, QPalette::Button)
+            != widget->palette().color(QPalette::Active, QPalette::Button));
 }
 
 void TestSystemLook::messageBoxesFitTheirTitles_data()
