@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/CaptionLabel.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace quenlark {
@@ -9,11 +10,24 @@ namespace {
 
 constexpr int kTextFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs;
 
+/// Assistive technology reads a caption as text, as it reads a label, not as an empty pane.
+QAccessibleInterface *CaptionAccessible(const QString &className, QObject *object)
+{
+    if (className != QLatin1String(TCaptionLabel::staticMetaObject.className()) || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::StaticText);
+}
+
 } // namespace
 
 TCaptionLabel::TCaptionLabel(QWidget *parent)
     : QWidget(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(CaptionAccessible);
+        return true;
+    }();
+    (void)accessible;
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
 }

@@ -97,6 +97,10 @@ void TestAccessibility::questionIsNamedByItsLines()
     area->setText(text);
     window.show();
     QCOMPARE(Accessible(area, QAccessible::Name), name);
+    // Read as text, like a label.
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(area);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::StaticText);
 }
 
 QTEST_MAIN(TestAccessibility)
