@@ -18,7 +18,7 @@ constexpr int kUnreadable = 2;
 
 constexpr std::string_view kUsage =
     "Usage: quenlark [LESSON.qk]\n"
-    "   or: quenlark --check LESSON.qk...\n"
+    "       quenlark --check LESSON.qk...\n"
     "\n"
     "Quenlark trains multiple-choice language tests. Without options it opens its window,\n"
     "and the lesson file when one is named.\n"
