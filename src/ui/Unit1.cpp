@@ -47,6 +47,18 @@ QString AnswerDescription(int slot, bool struckOut)
     return struckOut ? QString::fromUtf8("неверный ответ, ") + key : key;
 }
 
+/// The completion list of a file dialog's name field is a window of its own, which would stay
+/// on screen over the main window when the dialog closes from under it, however it closes.
+void CloseCompletionWithDialog(QFileDialog *dialog)
+{
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+        for (QCompleter *completer : dialog->findChildren<QCompleter *>()) {
+            if (completer->popup())
+                completer->popup()->hide();
+        }
+    });
+}
+
 QString Utf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -186,14 +198,7 @@ void TForm1::BuildMenu()
     OpenDialog1->setFileMode(QFileDialog::AnyFile);
     OpenDialog1->setNameFilter(QStringLiteral("Quenlark files (*.qk)"));
     OpenDialog1->setDefaultSuffix(QStringLiteral("qk"));
-    // The completion list of the name field is a window of its own, which would stay on
-    // screen over the main window when the dialog closes from under it.
-    connect(OpenDialog1, &QDialog::finished, OpenDialog1, [this] {
-        for (QCompleter *completer : OpenDialog1->findChildren<QCompleter *>()) {
-            if (completer->popup())
-                completer->popup()->hide();
-        }
-    });
+    CloseCompletionWithDialog(OpenDialog1);
 }
 
 void TForm1::FormCreate()
