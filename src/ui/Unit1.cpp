@@ -51,6 +51,10 @@ QString AnswerDescription(int slot, bool struckOut)
 /// on screen over the main window when the dialog closes from under it, however it closes.
 void CloseCompletionWithDialog(QFileDialog *dialog)
 {
+    const char *const kConnected = "quenlarkClosesCompletion";
+    if (dialog->property(kConnected).toBool())
+        return;
+    dialog->setProperty(kConnected, true);
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
         for (QCompleter *completer : dialog->findChildren<QCompleter *>()) {
             if (completer->popup())
@@ -198,7 +202,6 @@ void TForm1::BuildMenu()
     OpenDialog1->setFileMode(QFileDialog::AnyFile);
     OpenDialog1->setNameFilter(QStringLiteral("Quenlark files (*.qk)"));
     OpenDialog1->setDefaultSuffix(QStringLiteral("qk"));
-    CloseCompletionWithDialog(OpenDialog1);
 }
 
 void TForm1::FormCreate()
@@ -222,6 +225,12 @@ bool TForm1::event(QEvent *event)
     if (!m_activated && (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)) {
         m_activated = true;
         FormActivate();
+    }
+    // Every file dialog of the window, the open dialog as any other, takes its completion
+    // list with it when it closes. A dialog is polished before it is first shown.
+    if (event->type() == QEvent::ChildPolished) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(static_cast<QChildEvent *>(event)->child()))
+            CloseCompletionWithDialog(dialog);
     }
     return QMainWindow::event(event);
 }

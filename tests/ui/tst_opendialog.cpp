@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace quenlark;
 using quenlark::test::ModalAnswer;
 
@@ -50,16 +52,20 @@ private slots:
 
 void TestOpenDialog::nothingStaysOnScreen_data()
 {
+    QTest::addColumn<bool>("openDialog"); // false: another file dialog of the main window
     QTest::addColumn<Closing>("closing");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("Enter in the name field") << Closing::EnterInName << true;
-    QTest::newRow("Open button") << Closing::OpenButton << true;
-    QTest::newRow("double-click on the file") << Closing::DoubleClick << true;
-    QTest::newRow("Esc") << Closing::Escape << false;
+    QTest::newRow("Enter in the name field") << true << Closing::EnterInName << true;
+    QTest::newRow("Open button") << true << Closing::OpenButton << true;
+    QTest::newRow("double-click on the file") << true << Closing::DoubleClick << true;
+    QTest::newRow("Esc") << true << Closing::Escape << false;
+    QTest::newRow("another dialog, Enter") << false << Closing::EnterInName << false;
+    QTest::newRow("another dialog, Esc") << false << Closing::Escape << false;
 }
 
 void TestOpenDialog::nothingStaysOnScreen()
 {
+    QFETCH(bool, openDialog);
     QFETCH(Closing, closing);
     QFETCH(bool, opens);
 
@@ -135,7 +141,15 @@ void TestOpenDialog::nothingStaysOnScreen()
         }
         QTRY_VERIFY(!dialog->isVisible());
     }, "QFileDialog");
-    window.findChild<QAction *>(QStringLiteral("N4"))->trigger();
+    // The other dialog lives on after it closes, as the open dialog does.
+    std::unique_ptr<QFileDialog> other;
+    if (openDialog) {
+        window.findChild<QAction *>(QStringLiteral("N4"))->trigger();
+    } else {
+        other = std::make_unique<QFileDialog>(&window);
+        other->setFileMode(QFileDialog::AnyFile);
+        other->exec();
+    }
     QCOMPARE(answer.answered(), 1);
     QVERIFY(popupWasShown);
 
