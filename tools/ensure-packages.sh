@@ -17,14 +17,15 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What every build of the program needs (Qt Charts for the statistics window, with the Qt OpenGL
+# What every build of the program needs: Qt Charts for the statistics window, with the Qt OpenGL
 # development files that its CMake package asks for and Debian does not pull in; SQLite for the
-# history, Nettle for the lesson digest).
-QUENLARK_BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev nettle-dev fonts-wine)
+# history, Nettle for the lesson digest; help2man makes the manual page from --help.
+QUENLARK_BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev nettle-dev fonts-wine help2man)
 
 # What ./test needs besides: the desktop-entry and AppStream validators, shared-mime-info,
-# dpkg-dev and file for CPack's Debian package, and Qt's Russian texts.
-QUENLARK_TEST_PACKAGES=(desktop-file-utils appstream shared-mime-info dpkg-dev file qt6-translations-l10n)
+# dpkg-dev and file for CPack's Debian package, Debian's package checker lintian, and Qt's
+# Russian texts.
+QUENLARK_TEST_PACKAGES=(desktop-file-utils appstream shared-mime-info dpkg-dev file lintian qt6-translations-l10n)
 
 # What the fuzz targets need on top of a build: clang with libFuzzer and the sanitizers.
 QUENLARK_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/CaptionLabel.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace quenlark {
@@ -9,11 +10,24 @@ namespace {
 
 constexpr int kTextFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs;
 
+/// Assistive technology reads a caption as text, as it reads a label, not as an empty pane.
+QAccessibleInterface *CaptionAccessible(const QString &className, QObject *object)
+{
+    if (className != QLatin1String(TCaptionLabel::staticMetaObject.className()) || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::StaticText);
+}
+
 } // namespace
 
 TCaptionLabel::TCaptionLabel(QWidget *parent)
     : QWidget(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(CaptionAccessible);
+        return true;
+    }();
+    (void)accessible;
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
 }
@@ -24,7 +38,11 @@ void TCaptionLabel::setText(const QString &text)
     m_text = text;
     m_text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     m_text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    setAccessibleName(m_text);
+    // Assistive technology reads the lines, not the line ends after them.
+    QString spoken = m_text;
+    while (spoken.endsWith(QLatin1Char('\n')))
+        spoken.chop(1);
+    setAccessibleName(spoken);
     update();
 }
 

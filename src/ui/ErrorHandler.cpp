@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ErrorHandler.h"
 
+#include "ui/SystemLook.h"
 #include "ui/TextCodec.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ void ShowErrorBox(const Error &error)
     box.setTextFormat(Qt::PlainText);
     // "OK" as it stands, whatever language Qt's own buttons speak.
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    FitMessageBox(box);
     box.exec();
 }
 

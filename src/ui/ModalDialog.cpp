@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ModalDialog.h"
 
+#include "ui/SystemLook.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -49,6 +51,7 @@ QPushButton *TModalDialog::AddOkButton(const QString &caption, const QRect &geom
     button->setObjectName(QStringLiteral("Button1"));
     button->setGeometry(geometry);
     button->setFont(font);
+    UseSystemPalette(button);
     connect(button, &QPushButton::clicked, this, &QDialog::accept);
     return button;
 }
@@ -70,9 +73,7 @@ void TModalDialog::keyPressEvent(QKeyEvent *event)
 
 void TModalDialog::UseSystemColours(QWidget *textBox)
 {
-    QPalette colours = textBox->palette();
-    colours.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
-    textBox->setPalette(colours);
+    UseSystemPalette(textBox);
 }
 
 } // namespace quenlark

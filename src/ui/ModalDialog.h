@@ -28,7 +28,7 @@ protected:
     /// A push button that closes the dialog with the result OK.
     QPushButton *AddOkButton(const QString &caption, const QRect &geometry, const QFont &font);
 
-    /// Gives a text box the system's window colours instead of the dialog's background.
+    /// Gives a text box the system's colours instead of the dialog's.
     static void UseSystemColours(QWidget *textBox);
 
     void keyPressEvent(QKeyEvent *event) override;

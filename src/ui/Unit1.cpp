@@ -9,8 +9,9 @@
 #include "ui/ErrorHandler.h"
 #include "ui/Fonts.h"
 #include "ui/GroupFrame.h"
-#include "ui/StatisticsDialog.h"
 #include "ui/LessonEditor.h"
+#include "ui/StatisticsDialog.h"
+#include "ui/SystemLook.h"
 #include "ui/TextCodec.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -18,8 +19,10 @@
 #include "ui/Unit5.h"
 #include "ui/Unit6.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -40,6 +43,30 @@ namespace {
 const QColor kBackground(0x00, 0x40, 0x80);
 const QColor kCaptionColour(0xC4, 0xCB, 0x34);
 constexpr int kLabelHeight = 13;
+
+/// What assistive technology says of an answer button besides its answer: the key that
+/// presses it, and whether its answer has been struck through as wrong.
+QString AnswerDescription(int slot, bool struckOut)
+{
+    const QString key = QString::fromUtf8("клавиша %1").arg(slot);
+    return struckOut ? QString::fromUtf8("неверный ответ, ") + key : key;
+}
+
+/// The completion list of a file dialog's name field is a window of its own, which would stay
+/// on screen over the main window when the dialog closes from under it, however it closes.
+void CloseCompletionWithDialog(QFileDialog *dialog)
+{
+    const char *const kConnected = "quenlarkClosesCompletion";
+    if (dialog->property(kConnected).toBool())
+        return;
+    dialog->setProperty(kConnected, true);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+        for (QCompleter *completer : dialog->findChildren<QCompleter *>()) {
+            if (completer->popup())
+                completer->popup()->hide();
+        }
+    });
+}
 
 QString Utf8(std::string_view text)
 {
@@ -81,7 +108,6 @@ TForm1::~TForm1() = default;
 
 void TForm1::BuildWindow()
 {
-    LoadApplicationFonts();
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
     client->setFixedSize(687, 426);
@@ -115,6 +141,8 @@ void TForm1::BuildWindow()
         auto *button = new QPushButton(groupBox2);
         button->setObjectName(QStringLiteral("Button%1").arg(slot));
         button->setGeometry(14, buttonTops[index], 27, 23);
+        UseSystemPalette(button);
+        button->setAccessibleDescription(AnswerDescription(slot, false));
         m_answerButtons[index] = button;
         m_answerLabels[index] = new TAutoLabel(groupBox2, QStringLiteral("Label%1").arg(10 + slot),
                                                {48, labelTops[index]}, kLabelHeight, bold, Qt::white, kBackground);
@@ -223,6 +251,12 @@ bool TForm1::event(QEvent *event)
     if (!m_activated && (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)) {
         m_activated = true;
         FormActivate();
+    }
+    // Every file dialog of the window, the open dialog as any other, takes its completion
+    // list with it when it closes. A dialog is polished before it is first shown.
+    if (event->type() == QEvent::ChildPolished) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(static_cast<QChildEvent *>(event)->child()))
+            CloseCompletionWithDialog(dialog);
     }
     return QMainWindow::event(event);
 }
@@ -513,6 +547,7 @@ void TForm1::ShowInformationBox(const QString &text)
     box.setObjectName(QStringLiteral("InformationBox"));
     box.setTextFormat(Qt::PlainText);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    FitMessageBox(box);
     box.exec();
 }
 
@@ -559,6 +594,7 @@ void TForm1::SetAnswerStyle(int slot, AnswerStyle style)
     QFont font = AnswerLabel(slot)->font();
     font.setStrikeOut(style == AnswerStyle::BoldStruckOut);
     AnswerLabel(slot)->setFont(font);
+    AnswerButton(slot)->setAccessibleDescription(AnswerDescription(slot, style == AnswerStyle::BoldStruckOut));
 }
 
 void TForm1::SetAnswerButtonVisible(int slot, bool visible)

@@ -8,6 +8,7 @@
 #include "ui/Fonts.h"
 #include "ui/ShapeBar.h"
 #include "ui/SpinEdit.h"
+#include "ui/SystemLook.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -45,6 +46,9 @@ TForm2::TForm2(QWidget *owner, TLessonState &state)
     SpinEdit1 = new TSpinEdit(this, QStringLiteral("SpinEdit1"));
     SpinEdit1->setGeometry(76, 28, 121, 22);
     SpinEdit1->setFont(font);
+    for (QWidget *control : {static_cast<QWidget *>(Button1), static_cast<QWidget *>(CheckBox1),
+                             static_cast<QWidget *>(SpinEdit1)})
+        UseSystemPalette(control);
 
     Label1 = new TAutoLabel(this, QStringLiteral("Label1"), QPoint(84, 16), 13, font, windowText, kTeal,
                             QStringLiteral("Количество попыток:"));

@@ -45,6 +45,9 @@ private slots:
     void controlFields();
     void installedProgramChecksTheExamples();
     void installedTreeIsValid();
+    void passesDebiansChecker();
+    void manualPageNamesEveryOption();
+    void changelogIsOfThisVersion();
 
 private:
     QString ControlField(const QString &name) const;
@@ -103,6 +106,9 @@ void TestDebianPackage::holdsTheProgramAndItsDesktopFiles_data()
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
         QTest::addRow("icon %d", size) << QString("./usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kId)
                                       << "-rw-r--r--";
+    QTest::newRow("copyright") << "./usr/share/doc/quenlark/copyright" << "-rw-r--r--";
+    QTest::newRow("changelog") << "./usr/share/doc/quenlark/changelog.gz" << "-rw-r--r--";
+    QTest::newRow("manual page") << "./usr/share/man/man1/quenlark.1.gz" << "-rw-r--r--";
     for (const char *lesson : {"format-help.qk", "russian-english.qk", "russian-english.utf8.qk"})
         QTest::addRow("%s", lesson) << QString("./usr/share/quenlark/examples/") + lesson << "-rw-r--r--";
 }
@@ -117,13 +123,14 @@ void TestDebianPackage::holdsTheProgramAndItsDesktopFiles()
 
 void TestDebianPackage::holdsNothingElse()
 {
-    // No libraries, headers or test programs: 1 program, 4 desktop files, 8 PNGs, 3 lessons.
+    // No libraries, headers or test programs: 1 program, 4 desktop files, 8 PNGs, 3 lessons,
+    // the copyright file, the changelog and the manual page.
     QStringList files;
     for (auto it = m_files.cbegin(); it != m_files.cend(); ++it) {
         if (!it.value().startsWith('d'))
             files << it.key();
     }
-    QCOMPARE(files.size(), 16);
+    QCOMPARE(files.size(), 19);
 }
 
 void TestDebianPackage::controlFields()
@@ -168,6 +175,48 @@ void TestDebianPackage::installedTreeIsValid()
     const Outcome desktop = Run("desktop-file-validate", {m_root + "/usr/share/applications/" + kId + ".desktop"});
     QCOMPARE(desktop.out + desktop.err, QByteArray());
     QCOMPARE(desktop.status, 0);
+}
+
+void TestDebianPackage::passesDebiansChecker()
+{
+    // Every error and every warning fails; informational tags are not shown.
+    const Outcome lintian = Run("lintian", {"--fail-on", "error,warning", "--no-tag-display-limit", m_deb});
+    const QString report = QString::fromUtf8(lintian.out + lintian.err);
+    QStringList findings;
+    for (const QString &line : report.split('\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith("E: ") || line.startsWith("W: "))
+            findings << line;
+    }
+    QVERIFY2(findings.isEmpty(), qPrintable(findings.join('\n')));
+    QVERIFY2(lintian.status == 0, qPrintable(report));
+}
+
+void TestDebianPackage::manualPageNamesEveryOption()
+{
+    const Outcome help = Run(m_root + "/usr/bin/quenlark", {"--help"});
+    QCOMPARE(help.status, 0);
+    QStringList options;
+    const QRegularExpression option("(?:^|\\s)(--?[a-z][a-z-]*)");
+    for (auto it = option.globalMatch(QString::fromUtf8(help.out)); it.hasNext();)
+        options << it.next().captured(1);
+    options.removeDuplicates();
+    QVERIFY2(options.contains("--check"), qPrintable(options.join(' ')));
+
+    const Outcome page = Run("gzip", {"-dc", m_root + "/usr/share/man/man1/quenlark.1.gz"});
+    QCOMPARE(page.status, 0);
+    // roff writes a minus in an option as "\-".
+    const QString text = QString::fromUtf8(page.out).replace("\\-", "-");
+    QVERIFY2(text.contains(".TH QUENLARK \"1\""), qPrintable(text.left(400)));
+    for (const QString &name : options)
+        QVERIFY2(text.contains(name), qPrintable(name + " is not in the manual page"));
+}
+
+void TestDebianPackage::changelogIsOfThisVersion()
+{
+    const Outcome changelog = Run("gzip", {"-dc", m_root + "/usr/share/doc/quenlark/changelog.gz"});
+    QCOMPARE(changelog.status, 0);
+    const QString firstLine = QString::fromUtf8(changelog.out).section('\n', 0, 0);
+    QCOMPARE(firstLine.section(' ', 0, 1), QString("quenlark (%1)").arg(ControlField("Version")));
 }
 
 QTEST_GUILESS_MAIN(TestDebianPackage)

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Pictures of every window as a user sees them, for looking at after a change of fonts,
+// colours or layout: the main window idle and in a lesson with a struck-through answer, the
+// parameters, the result, the previous answer, the help, About, the error box and the
+// information box. Run it on an X display with a window manager (tools/make-screenshot does).
+//   quenlark_windowshots LESSON FOLDER
+
+#include "runtime/Errors.h"
+#include "ui/ApplicationSetup.h"
+#include "ui/ErrorHandler.h"
+#include "ui/Unit1.h"
+#include "ui/Unit3.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+constexpr int kSettleMs = 700;
+
+void Wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+/// Saves the screen around a window's frame.
+bool Shoot(const QWidget *window, const QString &file)
+{
+    const QRect frame = window->frameGeometry().adjusted(-4, -40, 4, 4);
+    return window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(file);
+}
+
+/// Opens a modal window with open, and once it has settled saves it and closes it.
+bool ShootModal(const QString &file, const std::function<void()> &open)
+{
+    bool saved = false;
+    QTimer::singleShot(kSettleMs, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return;
+        saved = Shoot(modal, file);
+        modal->close();
+    });
+    open();
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        qCritical("usage: quenlark_windowshots LESSON FOLDER");
+        return 2;
+    }
+    quenlark::SetUpApplication(app);
+    const QString lesson = QString::fromLocal8Bit(argv[1]);
+    const QDir folder(QString::fromLocal8Bit(argv[2]));
+
+    quenlark::TForm1 window;
+    window.show();
+    const auto trigger = [&](const char *name) { window.findChild<QAction *>(QLatin1String(name))->trigger(); };
+    const auto button = [&](int slot) { return window.findChild<QPushButton *>(QStringLiteral("Button%1").arg(slot)); };
+
+    int failures = 0;
+    const auto check = [&](bool saved, const char *what) {
+        if (!saved) {
+            qWarning("no picture of %s", what);
+            ++failures;
+        }
+    };
+    QTimer::singleShot(kSettleMs, [&] {
+        check(Shoot(&window, folder.filePath("main-idle.png")), "the idle main window");
+        window.openAtStartUp(lesson);
+        Wait(kSettleMs);
+        trigger("N6");
+        const int right = window.lessonState().CorrectSlot;
+        button(right == 1 ? 2 : 1)->click();
+        Wait(kSettleMs);
+        check(Shoot(&window, folder.filePath("main-lesson.png")), "the lesson");
+        button(right)->click();
+        Wait(kSettleMs);
+        check(ShootModal(folder.filePath("previous-answer.png"), [&] { trigger("N9"); }), "the previous answer");
+        check(ShootModal(folder.filePath("information-box.png"), [&] { trigger("N7"); }), "the information box");
+        check(ShootModal(folder.filePath("parameters.png"), [&] { trigger("N5"); }), "the parameters");
+        check(ShootModal(folder.filePath("result.png"),
+                         [&] {
+                             quenlark::TForm3 result(&window, 31, 4, 35);
+                             result.exec();
+                         }),
+              "the result");
+        check(ShootModal(folder.filePath("help.png"), [&] { trigger("N11"); }), "the help");
+        check(ShootModal(folder.filePath("about.png"), [&] { trigger("N12"); }), "About");
+        check(ShootModal(folder.filePath("error-box.png"),
+                         [&] { quenlark::RunHandler([] { throw quenlark::Error("File not found"); }); }),
+              "the error box");
+        app.exit(failures == 0 ? 0 : 1);
+    });
+    return app.exec();
+}
