@@ -94,6 +94,8 @@ private slots:
     void answerFields();
     void writeNeedsTheEncoding();
     void questionsFromAnotherFormat();
+    void opensQuestionBanks_data();
+    void opensQuestionBanks();
     void saveKeepsOldVersions_data();
     void saveKeepsOldVersions();
 };
@@ -353,6 +355,24 @@ void TestLessonDocument::questionsFromAnotherFormat()
     QCOMPARE(Bytes(document.Bytes()),
              QByteArray("\xD1\xF2\xEE\xEB\xE8\xF6\xE0?\r\n@\xCF\xE0\xF0\xE8\xE6\r\n\xCB\xE8\xEE\xED\r\n#\r\n#\r\n#\r\n")
                  + QByteArray(200, 'q') + "\r\na\r\n@b\r\nc\r\nd\r\ne\r\n");
+}
+
+// The GIFT and Aiken versions of the example lesson open as the lesson they were made from.
+void TestLessonDocument::opensQuestionBanks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("gift") << QStringLiteral("russian-english.gift");
+    QTest::newRow("aiken") << QStringLiteral("russian-english.aiken.txt");
+}
+
+void TestLessonDocument::opensQuestionBanks()
+{
+    QFETCH(QString, name);
+    const QDir examples(QStringLiteral(QUENLARK_EXAMPLES));
+    const TLessonDocument document = OpenLessonDocument(QFile::encodeName(examples.filePath(name)).toStdString());
+    QVERIFY(document.Problems().empty());
+    const std::string lesson = ReadFileBytes(QFile::encodeName(examples.filePath("russian-english.qk")).toStdString());
+    QVERIFY(document.Bytes() == lesson);
 }
 
 void TestLessonDocument::saveKeepsOldVersions_data()
