@@ -3,9 +3,13 @@
 
 #include "content/LessonCheck.h"
 #include "runtime/Errors.h"
-#include "runtime/TextFile.h"
+#include "runtime/FileSource.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace quenlark {
@@ -26,9 +30,53 @@ constexpr std::string_view kUsage =
     "  --check FILE...  check lesson files without opening the window: questions, encoding,\n"
     "                   line ends, and every question that breaks the lesson format.\n"
     "                   Exit status 0: all clean; 1: a file has problems; 2: a file\n"
-    "                   cannot be read.\n"
+    "                   cannot be read, or the report cannot be written.\n"
     "  --help           show this help\n"
     "  --version        show the version\n";
+
+/// How many problems of a file are kept while it is checked. A file with more is read a
+/// second time to print them as they are found, so no report grows with the file.
+constexpr std::size_t kProblemsKept = 1000;
+
+/// Output that could not be written: the report is lost, and the check ends.
+struct TReportLost
+{
+    int Errno;
+};
+
+void Write(std::ostream &out, const std::string &text)
+{
+    errno = 0;
+    out << text;
+    if (!out)
+        throw TReportLost{errno};
+}
+
+/// Checks one lesson file and writes its report to out.
+/// @return whether the file has problems.
+bool CheckFile(const std::string &name, std::ostream &out)
+{
+    TLessonReport report;
+    {
+        TFileSource source(name);
+        report = CheckLesson(source, {}, kProblemsKept);
+    }
+    Write(out, FormatReportHeader(name, report));
+    if (report.ProblemCount <= static_cast<std::int64_t>(report.Problems.size())) {
+        for (const TLessonProblem &problem : report.Problems)
+            Write(out, FormatProblem(problem));
+    } else {
+        TFileSource again(name);
+        const TLessonReport second =
+            CheckLesson(again, [&out](const TLessonProblem &problem) { Write(out, FormatProblem(problem)); }, 0, &report);
+        if (second.ProblemCount != report.ProblemCount)
+            throw Error(std::string(kFileChangedMessage));
+    }
+    errno = 0;
+    if (!out.flush())
+        throw TReportLost{errno};
+    return report.ProblemCount > 0;
+}
 
 int CheckFiles(int argc, const char *const argv[], std::ostream &out, std::ostream &err)
 {
@@ -36,18 +84,24 @@ int CheckFiles(int argc, const char *const argv[], std::ostream &out, std::ostre
         err << "quenlark: --check needs at least one lesson file\n";
         return kUnreadable;
     }
+    // A reader that went away is a report that cannot be written, not the end of the program.
+    std::signal(SIGPIPE, SIG_IGN);
     int status = kClean;
     for (int i = 2; i < argc; ++i) {
-        const std::string_view name = argv[i];
+        const std::string name = argv[i];
         try {
-            const TLessonReport report = CheckLesson(ReadFileBytes(std::string(name)));
-            out << FormatReport(name, report);
-            if (!report.Problems.empty() && status == kClean)
+            if (CheckFile(name, out) && status == kClean)
                 status = kProblems;
         } catch (const Error &error) {
             out.flush();
             err << name << ": " << error.message() << "\n";
             status = kUnreadable;
+        } catch (const TReportLost &lost) {
+            err << "quenlark: the report cannot be written";
+            if (lost.Errno != 0)
+                err << ": " << std::strerror(lost.Errno);
+            err << "\n";
+            return kUnreadable;
         }
     }
     return status;

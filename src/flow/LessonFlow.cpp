@@ -53,12 +53,12 @@ void TLessonFlow::FirstActivation()
 
 void TLessonFlow::OpenLesson(const std::string &path)
 {
-    LoadLesson(path, m_questions, m_state);
+    // The file is read and checked in one pass; a failed read leaves the open lesson as it was.
+    const TLessonReport report = LoadLesson(path, m_questions, m_state, kProblemsShown);
     m_display.SetCaption(std::string(kTitleText) + " | " + path);
     m_display.SetCommandEnabled(TCommand::N6, true);
     // The lesson opens as it is; its author is told what will not show as meant.
-    const TLessonReport report = CheckLesson(m_questions.Bytes());
-    if (!report.Problems.empty())
+    if (report.ProblemCount > 0)
         m_display.ShowInformation(ProblemSummary(report, kProblemsShown));
 }
 

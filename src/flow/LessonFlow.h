@@ -34,7 +34,8 @@ public:
     void FirstActivation();
 
     /// Opens the lesson file the user chose: loads it, shows its path in the caption, enables
-    /// Start, and names the first problems of a lesson that breaks the format.
+    /// Start, and names the first problems of a lesson that breaks the format. A file that
+    /// cannot be read changes nothing: the lesson open before stays open.
     void OpenLesson(const std::string &path);
 
     /// Starts a lesson (N6).
