@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Heap taken by the question table: empty (10,001 empty records) and with a lesson of a
-// million questions loaded. Every allocation of this program is counted.
+// Heap taken by the question table: empty (10,001 empty records), with a lesson of a million
+// questions loaded, and with a million empty questions (bare line feeds), where the records are
+// all there is. Every allocation of this program is counted.
 
 #include "BenchFiles.h"
 
@@ -87,13 +88,34 @@ void MillionQuestionTable(benchmark::State &state)
     state.counters["bytes"] = static_cast<double>(loaded);
     state.counters["peak_bytes"] = static_cast<double>(peak);
     state.counters["file_bytes"] = fileBytes;
-    state.counters["bytes_per_question_beyond_file"] = (static_cast<double>(loaded) - fileBytes) / 1e6;
+    state.counters["bytes_per_question"] = static_cast<double>(loaded) / 1e6;
     state.counters["bytes_after_clear"] = static_cast<double>(emptied);
+}
+
+/// A million questions of six empty lines each: 6,000,000 line feeds and no text to keep.
+void MillionEmptyQuestions(benchmark::State &state)
+{
+    const std::string bytes(6000000, '\n');
+    std::size_t loaded = 0;
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        const std::size_t before = g_live;
+        g_peak = g_live;
+        auto table = std::make_unique<TQuestionTable>();
+        if (table->Read(bytes) != 1000000)
+            state.SkipWithError("the lesson did not load whole");
+        loaded = g_live - before;
+        peak = g_peak - before;
+    }
+    state.counters["bytes"] = static_cast<double>(loaded);
+    state.counters["peak_bytes"] = static_cast<double>(peak);
+    state.counters["bytes_per_question"] = static_cast<double>(loaded) / 1e6;
 }
 
 } // namespace
 
 BENCHMARK(EmptyTable)->Iterations(1);
 BENCHMARK(MillionQuestionTable)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MillionEmptyQuestions)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

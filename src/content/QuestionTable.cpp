@@ -280,19 +280,6 @@ void TQuestionTable::Clear() noexcept
     m_lineEnds = LineEnds::CarriageReturn;
 }
 
-TLessonText SplitLessonText(std::string_view bytes) noexcept
-{
-    std::string_view text = TextBeforeEndMark(bytes);
-    TextEncoding encoding;
-    if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
-        text.remove_prefix(kUtf8Bom.size());
-        encoding = TextEncoding::Utf8;
-    } else {
-        encoding = DetectEncoding(text);
-    }
-    return {text, encoding, DetectLineEnds(text)};
-}
-
 std::int32_t TQuestionTable::Read(std::string_view bytes)
 {
     TMemorySource source(bytes);

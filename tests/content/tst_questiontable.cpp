@@ -169,11 +169,16 @@ void TestQuestionTable::decidesEncoding()
     QFETCH(QByteArray, question);
     QFETCH(QByteArray, firstAnswer);
 
-    TQuestionTable table;
-    QCOMPARE(table.Read(Std(bytes)), 1);
-    QCOMPARE(table.Encoding(), encoding);
-    QCOMPARE(Bytes(table[0].QuestionText), question);
-    QCOMPARE(Bytes(table[0].Answers[0]), firstAnswer);
+    const std::string whole = Std(bytes);
+    // Whole, and in pieces that split the characters.
+    for (const std::size_t piece : {0, 1, 2, 3}) {
+        TMemorySource source(whole, piece);
+        TQuestionTable table;
+        QCOMPARE(table.Read(source), 1);
+        QCOMPARE(table.Encoding(), encoding);
+        QCOMPARE(Bytes(table[0].QuestionText), question);
+        QCOMPARE(Bytes(table[0].Answers[0]), firstAnswer);
+    }
 }
 
 void TestQuestionTable::growsPastTheFixedSize()
