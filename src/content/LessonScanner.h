@@ -7,6 +7,7 @@
 
 #include "content/Encoding.h"
 #include "content/LessonCheck.h"
+#include "content/Utf8Validator.h"
 #include "content/QuestionTable.h"
 #include "runtime/ByteSource.h"
 #include "runtime/TextFile.h"
