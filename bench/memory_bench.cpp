@@ -30,6 +30,24 @@ void *Allocate(std::size_t size)
     return block;
 }
 
+/// Counted by the size asked for: the C library maps more for the alignment, but what lies
+/// beyond the block is never touched.
+void *AllocateAligned(std::size_t size, std::align_val_t alignment)
+{
+    void *block = std::aligned_alloc(static_cast<std::size_t>(alignment), size);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    g_live += size;
+    g_peak = std::max(g_peak, g_live);
+    return block;
+}
+
+void ReleaseAligned(void *block, std::size_t size) noexcept
+{
+    g_live -= size;
+    std::free(block);
+}
+
 void Release(void *block) noexcept
 {
     if (block == nullptr)
@@ -46,6 +64,11 @@ void operator delete(void *block) noexcept { Release(block); }
 void operator delete[](void *block) noexcept { Release(block); }
 void operator delete(void *block, std::size_t) noexcept { Release(block); }
 void operator delete[](void *block, std::size_t) noexcept { Release(block); }
+void *operator new(std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
+void *operator new[](std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
+// The table frees its aligned blocks with their size.
+void operator delete(void *block, std::size_t size, std::align_val_t) noexcept { ReleaseAligned(block, size); }
+void operator delete[](void *block, std::size_t size, std::align_val_t) noexcept { ReleaseAligned(block, size); }
 
 using namespace quenlark;
 

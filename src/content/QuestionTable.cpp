@@ -23,31 +23,36 @@ const TQuestionRecord kEmptyRecord{};
 constexpr std::size_t kFirstRecords = 256;
 constexpr std::size_t kFirstTextBlock = std::size_t{1} << 14;
 constexpr std::size_t kHugePage = std::size_t{1} << 21;
+/// The largest text block; blocks grow to it from the first one by doubling.
+constexpr std::size_t kLastTextBlock = std::size_t{1} << 25;
 /// The room a record's texts need at most.
 constexpr std::size_t kRecordTexts = detail::kGroupLines * kMaxTextLength;
 constexpr std::uint8_t kCutInCharacter = kMaxTextLength + 1;
+static_assert(sizeof(TQuestionTable::TStored) <= 24, "a record takes 24 bytes besides its texts");
 
-void FreeBlock(char *block) noexcept
+} // namespace
+
+void TQuestionTable::TBlockDeleter::operator()(char *block) const noexcept
 {
-    std::free(block);
+    if (Size >= kHugePage)
+        ::operator delete(block, Size, std::align_val_t{kHugePage});
+    else
+        ::operator delete(block, Size);
 }
 
-/// A block of memory; one of 2 MB or more gets whole huge pages where the system has them
-/// (filling a large lesson otherwise costs a page fault every 4 KB).
-std::unique_ptr<char[], void (*)(char *)> AllocateBlock(std::size_t size)
+namespace {
+
+/// A block of memory. One of 2 MB or more lies on whole 2 MB pages, and asks for huge pages
+/// where the system has them: filling a large lesson otherwise costs a page fault every 4 KB,
+/// and on some machines the faults take longer than the reading.
+TQuestionTable::TBlock AllocateBlock(std::size_t size)
 {
-    void *block = nullptr;
-    if (size >= kHugePage) {
-        size = (size + kHugePage - 1) & ~(kHugePage - 1);
-        block = std::aligned_alloc(kHugePage, size);
-        if (block != nullptr)
-            AdviseHugePages(block, size);
-    } else {
-        block = std::malloc(size);
-    }
-    if (block == nullptr)
-        throw std::bad_alloc();
-    return {static_cast<char *>(block), FreeBlock};
+    if (size < kHugePage)
+        return TQuestionTable::TBlock(static_cast<char *>(::operator new(size)), {size});
+    size = (size + kHugePage - 1) & ~(kHugePage - 1);
+    auto *block = static_cast<char *>(::operator new(size, std::align_val_t{kHugePage}));
+    AdviseHugePages(block, size);
+    return TQuestionTable::TBlock(block, {size});
 }
 
 bool IsContinuation(char byte) noexcept
@@ -125,7 +130,7 @@ private:
     {
         const std::size_t size = m_table.m_texts.empty()
                                      ? kFirstTextBlock
-                                     : std::min(kHugePage, static_cast<std::size_t>(m_end - m_begin) * 2);
+                                     : std::min(kLastTextBlock, static_cast<std::size_t>(m_end - m_begin) * 2);
         m_table.m_texts.push_back(AllocateBlock(size));
         m_begin = m_cursor = m_table.m_texts.back().get();
         m_end = m_begin + size;

@@ -108,11 +108,18 @@ public:
     };
     class TBuilder;
 
+    /// A block of the table's memory, freed as it was allocated.
+    struct TBlockDeleter
+    {
+        std::size_t Size;
+        void operator()(char *block) const noexcept;
+    };
+    using TBlock = std::unique_ptr<char[], TBlockDeleter>;
+
 private:
     TQuestionRecord View(const TStored &stored, bool fileOrder) const noexcept;
     const TStored &StoredAt(std::int32_t index) const noexcept;
 
-    using TBlock = std::unique_ptr<char[], void (*)(char *)>;
     /// Record blocks: block b holds 256 << b records, so a large lesson needs few blocks and
     /// a small one little memory, and no record is ever copied.
     std::vector<TBlock> m_records;
