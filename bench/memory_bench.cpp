@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -30,21 +31,38 @@ void *Allocate(std::size_t size)
     return block;
 }
 
-/// Counted by the size asked for: the C library maps more for the alignment, but what lies
-/// beyond the block is never touched.
+/// Aligned blocks live, with the size asked for: the C library maps more for the alignment,
+/// but what lies beyond a block is never touched, so the size asked for is what is counted.
+struct AlignedBlock
+{
+    void *Block;
+    std::size_t Size;
+};
+AlignedBlock g_aligned[4096];
+
 void *AllocateAligned(std::size_t size, std::align_val_t alignment)
 {
     void *block = std::aligned_alloc(static_cast<std::size_t>(alignment), size);
     if (block == nullptr)
         throw std::bad_alloc();
+    AlignedBlock *free = std::find_if(std::begin(g_aligned), std::end(g_aligned),
+                                      [](const AlignedBlock &entry) { return entry.Block == nullptr; });
+    if (free == std::end(g_aligned))
+        std::abort();
+    *free = {block, size};
     g_live += size;
     g_peak = std::max(g_peak, g_live);
     return block;
 }
 
-void ReleaseAligned(void *block, std::size_t size) noexcept
+void ReleaseAligned(void *block) noexcept
 {
-    g_live -= size;
+    for (AlignedBlock &entry : g_aligned) {
+        if (entry.Block == block && block != nullptr) {
+            g_live -= entry.Size;
+            entry = {};
+        }
+    }
     std::free(block);
 }
 
@@ -66,9 +84,10 @@ void operator delete(void *block, std::size_t) noexcept { Release(block); }
 void operator delete[](void *block, std::size_t) noexcept { Release(block); }
 void *operator new(std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
 void *operator new[](std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
-// The table frees its aligned blocks with their size.
-void operator delete(void *block, std::size_t size, std::align_val_t) noexcept { ReleaseAligned(block, size); }
-void operator delete[](void *block, std::size_t size, std::align_val_t) noexcept { ReleaseAligned(block, size); }
+void operator delete(void *block, std::align_val_t) noexcept { ReleaseAligned(block); }
+void operator delete[](void *block, std::align_val_t) noexcept { ReleaseAligned(block); }
+void operator delete(void *block, std::size_t, std::align_val_t) noexcept { ReleaseAligned(block); }
+void operator delete[](void *block, std::size_t, std::align_val_t) noexcept { ReleaseAligned(block); }
 
 using namespace quenlark;
 

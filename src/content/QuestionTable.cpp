@@ -35,9 +35,9 @@ static_assert(sizeof(TQuestionTable::TStored) <= 24, "a record takes 24 bytes be
 void TQuestionTable::TBlockDeleter::operator()(char *block) const noexcept
 {
     if (Size >= kHugePage)
-        ::operator delete(block, Size, std::align_val_t{kHugePage});
+        ::operator delete(block, std::align_val_t{kHugePage});
     else
-        ::operator delete(block, Size);
+        ::operator delete(block);
 }
 
 namespace {
