@@ -316,10 +316,29 @@ std::int32_t TQuestionTable::Read(TByteSource &source, TLessonReport *report, st
     return m_count;
 }
 
+TLessonText SplitLessonText(std::string_view bytes) noexcept
+{
+    std::string_view text = TextBeforeEndMark(bytes);
+    TextEncoding encoding;
+    if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+        text.remove_prefix(kUtf8Bom.size());
+        encoding = TextEncoding::Utf8;
+    } else {
+        encoding = DetectEncoding(text);
+    }
+    return {text, encoding, DetectLineEnds(text)};
+}
+
 TLessonReport LoadLesson(const std::string &path, TQuestionTable &questions, TLessonState &state,
                          std::size_t problemsKept)
 {
     TFileSource source(path);
+    return LoadLesson(source, questions, state, problemsKept);
+}
+
+TLessonReport LoadLesson(TByteSource &source, TQuestionTable &questions, TLessonState &state,
+                         std::size_t problemsKept)
+{
     TQuestionTable fresh;
     TLessonReport report;
     fresh.Read(source, &report, problemsKept);

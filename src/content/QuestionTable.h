@@ -130,6 +130,21 @@ private:
     LineEnds m_lineEnds = LineEnds::CarriageReturn;
 };
 
+/// The text part of lesson file bytes with the encoding and line ends that it shows: a
+/// UTF-8 byte order mark at the very start means UTF-8 and is not part of the text.
+struct TLessonText
+{
+    std::string_view Text;
+    TextEncoding Encoding;
+    LineEnds Ends;
+};
+TLessonText SplitLessonText(std::string_view bytes) noexcept;
+
+/// Reads lesson file bytes from source into a new table and checks them in the same pass, as
+/// the overload for a path does (a caller may hand in a source that also hashes the bytes).
+TLessonReport LoadLesson(TByteSource &source, TQuestionTable &questions, TLessonState &state,
+                         std::size_t problemsKept = 5);
+
 /// Reads the lesson file at path into a new table and checks it in the same pass; only when
 /// the whole file was read does the new table replace questions and its count
 /// state.QuestionCount. A failure changes neither.
