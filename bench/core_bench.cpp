@@ -3,15 +3,18 @@
 
 #include "BenchFiles.h"
 
+#include "content/LessonCheck.h"
 #include "content/LessonState.h"
 #include "content/QuestionDisplay.h"
 #include "content/QuestionPresenter.h"
 #include "content/QuestionTable.h"
 #include "runtime/HugePages.h"
+#include "runtime/FileSource.h"
 #include "runtime/Random.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -24,7 +27,7 @@ using namespace quenlark;
 namespace {
 
 /// LoadLesson of a generated lesson into a table that lives across the iterations, as the
-/// program's one table does.
+/// program's one table does (each load reads into a new table that then replaces it).
 void LoadLessonFile(benchmark::State &state)
 {
     const std::string path = bench::LessonFile(static_cast<std::int32_t>(state.range(0)));
@@ -40,8 +43,8 @@ void LoadLessonFile(benchmark::State &state)
 }
 
 /// The least any reader must do: read the same file into memory and find every line end
-/// with memchr. With hugePages, the buffer gets the same advice that ReadFileBytes gives
-/// a large file's buffer, for a like-for-like comparison.
+/// with memchr. With hugePages, the buffer gets the same advice that the table gives its
+/// large blocks of texts and records, for a like-for-like comparison.
 void ReadAndFindLineEnds(benchmark::State &state, bool hugePages)
 {
     const std::string path = bench::LessonFile(static_cast<std::int32_t>(state.range(0)));
@@ -108,5 +111,42 @@ BENCHMARK(LoadLessonFile)->Arg(10001)->Arg(1000000)->Unit(benchmark::kMillisecon
 BENCHMARK_CAPTURE(ReadAndFindLineEnds, plain, false)->Arg(10001)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadAndFindLineEnds, huge_pages, true)->Arg(10001)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Rgen)->Unit(benchmark::kNanosecond);
+
+/// The check alone, as --check runs it: through the fixed buffer, keeping no record.
+void CheckLessonFile(benchmark::State &state)
+{
+    const std::string path = bench::LessonFile(static_cast<std::int32_t>(state.range(0)));
+    std::int64_t questions = 0;
+    for (auto _ : state) {
+        TFileSource source(path);
+        questions = CheckLesson(source, {}, 1000).QuestionCount;
+        benchmark::DoNotOptimize(questions);
+    }
+    if (questions != state.range(0))
+        state.SkipWithError("the lesson was not read whole");
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+/// What wc -l does: the file through a buffer of the same size, its LFs counted.
+void ReadAndCountLines(benchmark::State &state)
+{
+    const std::string path = bench::LessonFile(static_cast<std::int32_t>(state.range(0)));
+    const std::unique_ptr<char[]> buffer(new char[TFileSource::kBufferSize]);
+    std::int64_t lines = 0;
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        lines = 0;
+        for (ssize_t got; (got = ::read(fd, buffer.get(), TFileSource::kBufferSize)) > 0;)
+            lines += std::count(buffer.get(), buffer.get() + got, '\n');
+        ::close(fd);
+        benchmark::DoNotOptimize(lines);
+    }
+    if (lines != state.range(0) * 6)
+        state.SkipWithError("wrong number of lines");
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+BENCHMARK(CheckLessonFile)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAndCountLines)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lesson reader on arbitrary file bytes: the whole LoadLesson path, from the file on disk
 // through the end mark, the encoding and line-end decisions and the 200-byte cut to the
-// records of the table, compared with the reference reading of the same bytes.
+// records of the table, compared with the reference reading of the whole buffer. The same
+// bytes handed to the streaming reader in small pieces (so that lines, CR LF pairs, characters
+// and the byte order mark fall across pieces) give the same records and the same check.
 
 #include "FuzzSupport.h"
 #include "ReferenceText.h"
 
+#include "content/LessonCheck.h"
 #include "content/LessonState.h"
 #include "content/QuestionTable.h"
+#include "runtime/ByteSource.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -79,6 +83,17 @@ void CheckText(std::string_view stored, std::string_view line, TextEncoding enco
         FUZZ_CHECK(ref::IsUtf8(stored));
 }
 
+bool SameRecord(const TQuestionRecord &a, const TQuestionRecord &b)
+{
+    return a.QuestionText == b.QuestionText && a.Answers == b.Answers && a.BlankCount == b.BlankCount;
+}
+
+/// The whole report as --check prints it.
+std::string Printed(const TLessonReport &report, const std::string &problems)
+{
+    return FormatReportHeader("f", report) + problems;
+}
+
 bool IsEmpty(const TQuestionRecord &record)
 {
     if (!record.QuestionText.empty() || record.BlankCount != 0)
@@ -103,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(table.Read(std::string(kEarlierLesson)) == kEarlierCount);
     TLessonState state;
     state.QuestionCount = -1;
-    LoadLesson(path, table, state);
+    const TLessonReport loaded = LoadLesson(path, table, state, 3);
 
     const ExpectedLesson expected = Expect(bytes);
     const std::size_t groups = (expected.lines.size() + 5) / 6;
@@ -125,6 +140,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             blanks += line == "#" ? 1 : 0;
         }
         FUZZ_CHECK(record.BlankCount == blanks);
+        FUZZ_CHECK(SameRecord(table.FileOrder(i), record));
+    }
+
+    // The same bytes in pieces of 1 to 16 bytes, and whole from memory.
+    const std::size_t piece = size == 0 ? 1 : 1 + data[size - 1] % 16;
+    TMemorySource pieces(bytes, piece);
+    TQuestionTable streamed;
+    TLessonReport streamedReport;
+    FUZZ_CHECK(streamed.Read(pieces, &streamedReport, 3) == state.QuestionCount);
+    TQuestionTable whole;
+    FUZZ_CHECK(whole.Read(bytes) == state.QuestionCount);
+    FUZZ_CHECK(streamed.Encoding() == table.Encoding() && whole.Encoding() == table.Encoding());
+    FUZZ_CHECK(streamed.lineEnds() == table.lineEnds() && whole.lineEnds() == table.lineEnds());
+    for (std::int32_t i = 0; i < state.QuestionCount; ++i) {
+        FUZZ_CHECK(SameRecord(streamed[i], table[i]));
+        FUZZ_CHECK(SameRecord(whole[i], table[i]));
+    }
+
+    // The check: of the whole buffer, of the pieces with each problem as it is found, and of
+    // the file while it was loaded give the same report.
+    const TLessonReport checked = CheckLesson(bytes);
+    FUZZ_CHECK(checked.QuestionCount == state.QuestionCount);
+    FUZZ_CHECK(checked.ProblemCount == static_cast<std::int64_t>(checked.Problems.size()));
+    FUZZ_CHECK(checked.ProblemCount >= (state.QuestionCount == 0 ? 1 : 0));
+    std::string problems;
+    for (const TLessonProblem &problem : checked.Problems)
+        problems += FormatProblem(problem);
+    std::string found;
+    TMemorySource again(bytes, piece);
+    const TLessonReport sunk =
+        CheckLesson(again, [&found](const TLessonProblem &problem) { found += FormatProblem(problem); }, 0, &checked);
+    FUZZ_CHECK(sunk.Problems.empty());
+    FUZZ_CHECK(Printed(sunk, found) == Printed(checked, problems));
+    for (const TLessonReport *report : {&loaded, static_cast<const TLessonReport *>(&streamedReport)}) {
+        FUZZ_CHECK(FormatReportHeader("f", *report) == FormatReportHeader("f", checked));
+        FUZZ_CHECK(report->Problems.size() == std::min<std::size_t>(3, checked.Problems.size()));
+        for (std::size_t k = 0; k < report->Problems.size(); ++k)
+            FUZZ_CHECK(FormatProblem(report->Problems[k]) == FormatProblem(checked.Problems[k]));
     }
 
     // Nothing of the earlier lesson survives, and no index reaches past the table.

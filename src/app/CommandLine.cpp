@@ -5,8 +5,11 @@
 #include "content/QuestionTable.h"
 #include "formats/QuestionFormats.h"
 #include "runtime/Errors.h"
-#include "runtime/TextFile.h"
+#include "runtime/FileSource.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -33,6 +36,7 @@ constexpr std::string_view kUsage =
     "  --check FILE...  check lesson, GIFT and Aiken files without opening the window:\n"
     "                   questions, encoding, line ends, and every problem with its line.\n"
     "                   Exit status 0: all clean; 1: a file has problems; 2: a file\n"
+    "                   cannot be read, or the report cannot be written.\n"
     "                   cannot be read.\n"
     "  --convert IN OUT [--to qk|gift|aiken]\n"
     "                   convert a lesson, GIFT or Aiken file; the output format comes\n"
@@ -42,27 +46,68 @@ constexpr std::string_view kUsage =
     "  --help           show this help\n"
     "  --version        show the version\n";
 
+/// How many problems of a file are kept while it is checked. A file with more is read a
+/// second time to print them as they are found, so no report grows with the file.
+constexpr std::size_t kProblemsKept = 1000;
+
+/// Output that could not be written: the report is lost, and the check ends.
+struct TReportLost
+{
+    int Errno;
+};
+
+void Write(std::ostream &out, const std::string &text)
+{
+    errno = 0;
+    out << text;
+    if (!out)
+        throw TReportLost{errno};
+}
+
+/// Checks one lesson file and writes its report to out.
+/// @return whether the file has problems.
+bool CheckFile(const std::string &name, std::ostream &out)
+{
+    TLessonReport report;
+    {
+        TFileSource source(name);
+        report = CheckLesson(source, {}, kProblemsKept);
+    }
+    Write(out, FormatReportHeader(name, report));
+    if (report.ProblemCount <= static_cast<std::int64_t>(report.Problems.size())) {
+        for (const TLessonProblem &problem : report.Problems)
+            Write(out, FormatProblem(problem));
+    } else {
+        TFileSource again(name);
+        const TLessonReport second =
+            CheckLesson(again, [&out](const TLessonProblem &problem) { Write(out, FormatProblem(problem)); }, 0, &report);
+        if (second.ProblemCount != report.ProblemCount)
+            throw Error(std::string(kFileChangedMessage));
+    }
+    errno = 0;
+    if (!out.flush())
+        throw TReportLost{errno};
+    return report.ProblemCount > 0;
+}
+
 int CheckFiles(int argc, const char *const argv[], std::ostream &out, std::ostream &err)
 {
     if (argc < 3) {
         err << "quenlark: --check needs at least one lesson file\n";
         return kUnreadable;
     }
+    // A reader that went away is a report that cannot be written, not the end of the program.
+    std::signal(SIGPIPE, SIG_IGN);
     int status = kClean;
     for (int i = 2; i < argc; ++i) {
-        const std::string_view name = argv[i];
+        const std::string name = argv[i];
         try {
-            const std::string bytes = ReadFileBytes(std::string(name));
-            const TQuestionFormat format = DetectFormat(name, bytes);
             bool problems = false;
-            if (format == TQuestionFormat::Lesson) {
-                const TLessonReport report = CheckLesson(bytes);
-                out << FormatReport(name, report);
-                problems = !report.Problems.empty();
+            if (const std::optional<TImportResult> bank = ReadQuestionBankFile(name)) {
+                Write(out, FormatImportReport(name, *bank));
+                problems = !bank->Problems.empty();
             } else {
-                const TImportResult result = ReadImport(bytes, format);
-                out << FormatImportReport(name, result);
-                problems = !result.Problems.empty();
+                problems = CheckFile(name, out);
             }
             if (problems && status == kClean)
                 status = kProblems;
@@ -70,6 +115,12 @@ int CheckFiles(int argc, const char *const argv[], std::ostream &out, std::ostre
             out.flush();
             err << name << ": " << error.message() << "\n";
             status = kUnreadable;
+        } catch (const TReportLost &lost) {
+            err << "quenlark: the report cannot be written";
+            if (lost.Errno != 0)
+                err << ": " << std::strerror(lost.Errno);
+            err << "\n";
+            return kUnreadable;
         }
     }
     return status;

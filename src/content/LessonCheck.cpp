@@ -1,28 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/LessonCheck.h"
 
+#include "content/LessonScanner.h"
 #include "content/QuestionTable.h"
+#include "runtime/ByteSource.h"
 #include "runtime/TextFile.h"
 
 #include <array>
+#include <limits>
 
 namespace quenlark {
 
 namespace {
 
-constexpr int kGroupLines = 6;
+constexpr std::size_t kGroupLines = 6;
 constexpr int kMaxBlanks = 3;
-
-TLineEndStyle LineEndStyle(LineEnds ends, bool crLf, bool crAlone)
-{
-    if (ends == LineEnds::LineFeed)
-        return TLineEndStyle::Lf;
-    if (crLf && crAlone)
-        return TLineEndStyle::Mixed;
-    if (crLf)
-        return TLineEndStyle::CrLf;
-    return crAlone ? TLineEndStyle::Cr : TLineEndStyle::None;
-}
 
 const char *EncodingName(const TLessonReport &report)
 {
@@ -61,6 +53,13 @@ std::string Describe(const TLessonProblem &problem)
         return "the file ends after " + count + " of the question's 6 lines";
     case TProblemKind::NotInEncoding:
         return "the line holds " + count + " characters that Windows-1251 has no byte for";
+    case TProblemKind::EmptyLesson:
+        return "the file holds no question";
+    case TProblemKind::InvalidUtf8:
+        return "the file starts with a UTF-8 byte order mark, but from this line on its text is not UTF-8";
+    case TProblemKind::MixedLineEnds:
+        return "this line ends with CR, the lines before it with LF alone: the line ends are mixed, "
+               "and every line is read as ending at CR";
     }
     return {};
 }
@@ -83,6 +82,13 @@ std::string DescribeRu(const TLessonProblem &problem)
         return "файл кончается на " + count + "-й строке вопроса из шести";
     case TProblemKind::NotInEncoding:
         return "знаков, которых нет в кодировке Windows-1251: " + count;
+    case TProblemKind::EmptyLesson:
+        return "в файле нет ни одного вопроса";
+    case TProblemKind::InvalidUtf8:
+        return "файл начинается с метки UTF-8, но с этой строки его текст не в UTF-8";
+    case TProblemKind::MixedLineEnds:
+        return "эта строка кончается на CR, а строки до неё — на LF: концы строк смешаны, "
+               "и все строки читаются до CR";
     }
     return {};
 }
@@ -128,70 +134,87 @@ void CheckQuestion(std::span<const TGroupLine> lines, std::int64_t question, std
         problems.push_back({TProblemKind::ShortLastGroup, question, firstLine, static_cast<std::int64_t>(lines.size())});
 }
 
-TLessonReport CheckLesson(std::string_view bytes)
+TLineEndStyle LineEndStyle(LineEnds ends, bool crLf, bool crAlone) noexcept
 {
-    const TLessonText lesson = SplitLessonText(bytes);
-    TLessonReport report;
-    report.Encoding = lesson.Encoding;
-    report.ByteOrderMark = TextBeforeEndMark(bytes).substr(0, kUtf8Bom.size()) == kUtf8Bom;
+    if (ends == LineEnds::LineFeed)
+        return TLineEndStyle::Lf;
+    if (crLf && crAlone)
+        return TLineEndStyle::Mixed;
+    if (crLf)
+        return TLineEndStyle::CrLf;
+    return crAlone ? TLineEndStyle::Cr : TLineEndStyle::None;
+}
 
-    LineReader reader(lesson.Text, lesson.Ends);
-    std::int64_t line = 0;
-    bool crLf = false;
-    bool crAlone = false;
-    std::array<TGroupLine, kGroupLines> group{};
-    while (!reader.AtEnd()) {
-        const std::int64_t question = ++report.QuestionCount;
-        std::size_t present = 0;
-        for (int k = 0; k < kGroupLines; ++k) {
-            // The end is tested before a group's first line only: later lines may be missing.
-            if (k > 0 && reader.AtEnd())
-                break;
-            const std::size_t start = reader.position();
-            const std::string_view text = reader.ReadLine();
-            // What the line end took: nothing at the end of the text, one byte, or CR LF.
-            const std::size_t ending = reader.position() - start - text.size();
-            crLf = crLf || ending == 2;
-            crAlone = crAlone || ending == 1;
-            group[present++] = {text, text.size()};
-        }
-        CheckQuestion(std::span(group.data(), present), question, line + 1, report.Problems);
-        line += static_cast<std::int64_t>(present);
+TLessonReport CheckLesson(TByteSource &source, const TProblemSink &sink, std::size_t problemsKept,
+                          const TLessonReport *earlier)
+{
+    TLessonReport report;
+    detail::TKeepingSink keeping(report, problemsKept, &sink);
+    detail::TCheckHandler<detail::TKeepingSink> check(keeping);
+    detail::TLineEndDecision known;
+    if (earlier != nullptr) {
+        known.Ends = earlier->LineEnds == TLineEndStyle::Lf ? LineEnds::LineFeed : LineEnds::CarriageReturn;
+        // Found before anything else, a mixed line end is always the first problem.
+        if (!earlier->Problems.empty() && earlier->Problems.front().Kind == TProblemKind::MixedLineEnds)
+            known.MixedLine = earlier->Problems.front().Line;
     }
-    report.LineEnds = LineEndStyle(lesson.Ends, crLf, crAlone);
+    const detail::TScanOutcome outcome = detail::ScanLesson(source, check, earlier != nullptr ? &known : nullptr);
+    detail::FinishReport(outcome, report, keeping);
     return report;
 }
 
-std::string FormatReport(std::string_view fileName, const TLessonReport &report)
+TLessonReport CheckLesson(std::string_view bytes)
+{
+    TMemorySource source(bytes);
+    return CheckLesson(source, {}, std::numeric_limits<std::size_t>::max());
+}
+
+std::string FormatReportHeader(std::string_view fileName, const TLessonReport &report)
 {
     std::string text(fileName);
     text += ": " + std::to_string(report.QuestionCount) + (report.QuestionCount == 1 ? " question, " : " questions, ");
     text += EncodingName(report);
     text += ", ";
     text += LineEndName(report.LineEnds);
-    if (report.Problems.empty()) {
-        text += ", no problems\n";
-        return text;
-    }
-    text += ", " + std::to_string(report.Problems.size()) + (report.Problems.size() == 1 ? " problem\n" : " problems\n");
-    for (const TLessonProblem &problem : report.Problems) {
-        text += "  question " + std::to_string(problem.Question) + ", line " + std::to_string(problem.Line) + ": "
-                + Describe(problem) + "\n";
-    }
+    if (report.ProblemCount == 0)
+        return text + ", no problems\n";
+    return text + ", " + std::to_string(report.ProblemCount) + (report.ProblemCount == 1 ? " problem\n" : " problems\n");
+}
+
+std::string FormatProblem(const TLessonProblem &problem)
+{
+    std::string text = "  ";
+    if (problem.Question > 0)
+        text += "question " + std::to_string(problem.Question) + ", ";
+    if (problem.Line > 0)
+        text += "line " + std::to_string(problem.Line) + ": ";
+    return text + Describe(problem) + "\n";
+}
+
+std::string FormatReport(std::string_view fileName, const TLessonReport &report)
+{
+    std::string text = FormatReportHeader(fileName, report);
+    for (const TLessonProblem &problem : report.Problems)
+        text += FormatProblem(problem);
     return text;
 }
 
 std::string ProblemSummary(const TLessonReport &report, std::size_t shown)
 {
-    std::string text = "Урок открыт, но в нём есть ошибки оформления (" + std::to_string(report.Problems.size())
-                       + "):\n";
-    for (std::size_t i = 0; i < report.Problems.size() && i < shown; ++i) {
-        const TLessonProblem &problem = report.Problems[i];
-        text += "\nвопрос " + std::to_string(problem.Question) + ", строка " + std::to_string(problem.Line) + ": "
-                + DescribeRu(problem) + ".";
+    std::string text = "Урок открыт, но в нём есть ошибки оформления (" + std::to_string(report.ProblemCount) + "):\n";
+    std::size_t listed = 0;
+    for (; listed < report.Problems.size() && listed < shown; ++listed) {
+        const TLessonProblem &problem = report.Problems[listed];
+        text += "\n";
+        if (problem.Question > 0)
+            text += "вопрос " + std::to_string(problem.Question) + ", ";
+        if (problem.Line > 0)
+            text += "строка " + std::to_string(problem.Line) + ": ";
+        text += DescribeRu(problem) + ".";
     }
-    if (report.Problems.size() > shown)
-        text += "\n\n…и ещё " + std::to_string(report.Problems.size() - shown) + ". Полный список: quenlark --check";
+    if (report.ProblemCount > static_cast<std::int64_t>(listed))
+        text += "\n\n…и ещё " + std::to_string(report.ProblemCount - static_cast<std::int64_t>(listed))
+                + ". Полный список: quenlark --check";
     return text;
 }
 

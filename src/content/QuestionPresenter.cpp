@@ -47,22 +47,24 @@ std::string QuestionAreaText(std::string_view question)
 void rgen(std::int32_t index, TQuestionTable &questions, TLessonState &state, RandomSource &random,
           TQuestionDisplay &display)
 {
-    const TQuestionRecord &record = questions[index];
+    const TQuestionRecord record = questions[index];
 
-    // Shuffle.
-    const std::array<std::string_view, kSlotCount> before = record.Answers;
-    std::array<std::string_view, kSlotCount> answers{};
+    // Shuffle: new slot k takes the answer of old slot order[k] - 1.
     const std::array<int, kSlotCount> order = DrawOrder(random);
-    for (int k = 0; k < kSlotCount; ++k)
-        answers[k] = before[static_cast<std::size_t>(order[k] - 1)];
 
-    // Compaction: the answers move to the front in their new order.
-    const std::array<std::string_view, kSlotCount> shuffled = answers;
-    int front = 0;
-    for (const std::string_view text : shuffled) {
-        if (text != kBlankSlot)
-            answers[static_cast<std::size_t>(front++)] = text;
+    // Compaction: the answers move to the front in their new order, the "#" slots after them.
+    TAnswerOrder moved{};
+    std::size_t front = 0;
+    for (const bool blank : {false, true}) {
+        for (const int drawn : order) {
+            const auto from = static_cast<std::size_t>(drawn - 1);
+            if ((record.Answers[from] == kBlankSlot) == blank)
+                moved[front++] = static_cast<std::uint8_t>(from);
+        }
     }
+    std::array<std::string_view, kSlotCount> answers{};
+    for (std::size_t k = 0; k < answers.size(); ++k)
+        answers[k] = record.Answers[moved[k]];
 
     // Slots behind the answers hold "#" and lose their buttons. A record with fewer than
     // two answers is no valid question, but it still shows each answer exactly once.
@@ -72,7 +74,7 @@ void rgen(std::int32_t index, TQuestionTable &questions, TLessonState &state, Ra
             answers[static_cast<std::size_t>(slot - 1)] = kBlankSlot;
         display.SetAnswerButtonVisible(slot, slot <= answerCount);
     }
-    questions.SetAnswers(index, answers);
+    questions.ReorderAnswers(index, moved);
 
     display.SetQuestionText(QuestionAreaText(record.QuestionText));
 

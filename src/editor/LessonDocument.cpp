@@ -385,26 +385,13 @@ std::string WriteChangesRu(const std::vector<TLessonProblem> &changes, std::size
     return text;
 }
 
-bool IsLessonFileName(std::string_view path) noexcept
-{
-    constexpr std::string_view kExtension = ".qk";
-    if (path.size() < kExtension.size())
-        return false;
-    const std::string_view tail = path.substr(path.size() - kExtension.size());
-    return std::equal(tail.begin(), tail.end(), kExtension.begin(), [](char a, char b) {
-        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-    });
-}
-
 TLessonDocument OpenLessonDocument(const std::string &path)
 {
     // A GIFT or Aiken file becomes a new lesson of its questions; every other file is read as
     // a lesson file.
-    const std::string bytes = ReadFileBytes(path);
-    const TQuestionFormat format = DetectFormat(path, bytes);
-    if (format == TQuestionFormat::Lesson)
-        return TLessonDocument::Read(bytes);
-    return TLessonDocument::FromQuestions(ReadImport(bytes, format).Questions);
+    if (const std::optional<TImportResult> bank = ReadQuestionBankFile(path))
+        return TLessonDocument::FromQuestions(bank->Questions);
+    return TLessonDocument::Read(ReadFileBytes(path));
 }
 
 void SaveLessonFile(const std::string &path, std::string_view bytes)

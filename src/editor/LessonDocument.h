@@ -139,10 +139,6 @@ std::string ProblemListRu(const std::vector<TLessonProblem> &problems, std::size
 /// The changes of ChangesOnWrite as lines in Russian, the first shown of them.
 std::string WriteChangesRu(const std::vector<TLessonProblem> &changes, std::size_t shown);
 
-/// Whether the editor saves a file of this name in place: lesson files (".qk"). A lesson read
-/// from another format is saved as a new lesson file.
-bool IsLessonFileName(std::string_view path) noexcept;
-
 /// Reads a file into the editor by its format: a lesson file as it is, a GIFT or Aiken file as a
 /// new lesson of the questions it holds (what they cannot hold is left out).
 /// @throws InOutError when the file cannot be read.

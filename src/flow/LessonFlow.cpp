@@ -8,7 +8,10 @@
 #include "flow/LessonDisplay.h"
 #include "formats/ImportText.h"
 #include "formats/LessonFile.h"
+#include "history/History.h"
+#include "runtime/ByteSource.h"
 #include "runtime/Convert.h"
+#include "runtime/FileSource.h"
 #include "runtime/Random.h"
 #include "runtime/TextFile.h"
 #include "settings/Settings.h"
@@ -89,28 +92,38 @@ void TLessonFlow::FirstActivation()
 
 void TLessonFlow::OpenLesson(const std::string &path)
 {
-    LoadLesson(path, m_questions, m_state);
-    m_display.SetCaption(std::string(kTitleText) + " | " + path);
-    m_display.SetCommandEnabled(TCommand::N6, true);
+    // The file is read, checked and digested in one pass; a failed read leaves the open lesson
+    // as it was.
+    TFileSource file(path);
+    TDigestingSource digesting(file);
+    const TLessonReport report = LoadLesson(digesting, m_questions, m_state, kProblemsShown);
     // The lesson opens as it is; its author is told what will not show as meant.
-    const TLessonReport report = CheckLesson(m_questions.Bytes());
-    if (!report.Problems.empty())
-        m_display.ShowInformation(ProblemSummary(report, kProblemsShown));
+    LessonOpened(path, report.ProblemCount > 0 ? ProblemSummary(report, kProblemsShown) : std::string());
     m_fileStyle = {m_questions.Encoding(), report.ByteOrderMark, LineEndBytes(report.LineEnds)};
-    m_lessonPath = path;
-    m_lessonDigest.clear();
-    m_memory.Forget();
-    SetMemoryCommandsEnabled(true);
+    m_lessonDigest = digesting.HexDigest();
 }
 
 void TLessonFlow::OpenImportedLesson(const std::string &path, const TImportResult &imported)
 {
-    m_state.QuestionCount =
-        m_questions.Read(LessonFileBytes(imported.Questions, {TextEncoding::Utf8, true, "\r\n"}));
+    // The questions become a lesson file in memory, which is read as any lesson is; its digest
+    // stands for the question file in the history.
+    const std::string lesson = LessonFileBytes(imported.Questions, {TextEncoding::Utf8, true, "\r\n"});
+    TMemorySource source(lesson);
+    LoadLesson(source, m_questions, m_state, 0);
+    LessonOpened(path, imported.Problems.empty() ? std::string() : ImportSummary(imported, kProblemsShown));
+    m_fileStyle = {TextEncoding::Utf8, true, "\r\n"};
+    m_lessonDigest = Sha256Hex(lesson);
+}
+
+void TLessonFlow::LessonOpened(const std::string &path, const std::string &problems)
+{
     m_display.SetCaption(std::string(kTitleText) + " | " + path);
     m_display.SetCommandEnabled(TCommand::N6, true);
-    if (!imported.Problems.empty())
-        m_display.ShowInformation(ImportSummary(imported, kProblemsShown));
+    if (!problems.empty())
+        m_display.ShowInformation(problems);
+    m_lessonPath = path;
+    m_memory.Forget();
+    SetMemoryCommandsEnabled(true);
 }
 
 void TLessonFlow::StartLesson()
@@ -278,7 +291,7 @@ void TLessonFlow::StartHardestDrill()
                                                           : static_cast<std::size_t>(m_state.QuestionCount);
     std::vector<std::int32_t> questions;
     if (m_history != nullptr) {
-        for (const TMissedQuestion &missed : m_history->MostMissed(LessonDigest(), limit)) {
+        for (const TMissedQuestion &missed : m_history->MostMissed(m_lessonDigest, limit)) {
             if (missed.QuestionIndex >= 0 && missed.QuestionIndex < m_state.QuestionCount)
                 questions.push_back(missed.QuestionIndex);
         }
@@ -335,7 +348,7 @@ void TLessonFlow::RecordLesson(bool aborted)
         return;
     THistorySession session;
     session.LessonPath = m_lessonPath;
-    session.LessonSha256 = LessonDigest();
+    session.LessonSha256 = m_lessonDigest;
     session.StartedAt = m_startedAt;
     session.EndedAt = Now();
     session.OrderMode = m_lessonMode;
@@ -350,14 +363,6 @@ void TLessonFlow::RecordLesson(bool aborted)
                                    shown.WrongClicks, shown.AnsweredRight});
     }
     m_history->Record(session);
-}
-
-const std::string &TLessonFlow::LessonDigest()
-{
-    // Made when first needed: opening a lesson stays as quick as it was.
-    if (m_lessonDigest.empty())
-        m_lessonDigest = Sha256Hex(m_questions.Bytes());
-    return m_lessonDigest;
 }
 
 void TLessonFlow::SaveMistakes(const std::string &path) const
@@ -381,8 +386,8 @@ TLessonStatistics TLessonFlow::Statistics()
     TLessonStatistics statistics;
     if (m_history == nullptr)
         return statistics;
-    statistics.Progress = m_history->Progress(LessonDigest());
-    statistics.Hardest = m_history->MostMissed(LessonDigest(), kHardestShown);
+    statistics.Progress = m_history->Progress(m_lessonDigest);
+    statistics.Hardest = m_history->MostMissed(m_lessonDigest, kHardestShown);
     statistics.HistoryDamaged = m_history->Damaged();
     return statistics;
 }

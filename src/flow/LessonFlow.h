@@ -59,7 +59,8 @@ public:
     void FirstActivation();
 
     /// Opens the lesson file the user chose: loads it, shows its path in the caption, enables
-    /// Start, and names the first problems of a lesson that breaks the format.
+    /// Start, and names the first problems of a lesson that breaks the format. A file that
+    /// cannot be read changes nothing: the lesson open before stays open.
     void OpenLesson(const std::string &path);
 
     /// Takes the questions read from a GIFT or Aiken file as the lesson, as if a lesson file
@@ -117,7 +118,9 @@ private:
     void FinishLessonMemory(bool aborted);
     void SetMemoryCommandsEnabled(bool idle);
     void RecordLesson(bool aborted);
-    const std::string &LessonDigest();
+    /// What every way of opening a lesson ends with: the caption, Start, the problems named,
+    /// and the last lesson's mistakes forgotten.
+    void LessonOpened(const std::string &path, const std::string &problems);
 
     TQuestionTable &m_questions;
     TLessonState &m_state;

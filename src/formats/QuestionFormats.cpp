@@ -3,6 +3,7 @@
 
 #include "content/LessonCheck.h"
 #include "content/QuestionTable.h"
+#include "runtime/FileSource.h"
 
 #include <algorithm>
 #include <optional>
@@ -120,12 +121,8 @@ TImportResult ReadImport(std::string_view bytes, TQuestionFormat format)
 
 TQuestionFormat DetectFormat(std::string_view path, std::string_view bytes)
 {
-    const std::size_t dot = path.rfind('.');
-    if (dot != std::string_view::npos && path.size() - dot == 3) {
-        const std::string_view extension = path.substr(dot + 1);
-        if ((extension[0] == 'q' || extension[0] == 'Q') && (extension[1] == 'k' || extension[1] == 'K'))
-            return TQuestionFormat::Lesson;
-    }
+    if (IsLessonFileName(path))
+        return TQuestionFormat::Lesson;
     const TLessonReport lesson = CheckLesson(bytes);
     if (lesson.QuestionCount > 0 && lesson.Problems.empty())
         return TQuestionFormat::Lesson;
@@ -234,6 +231,35 @@ std::string DescribeExportProblem(const TExportProblem &problem)
         return "the question starts like an Aiken option or ANSWER line; skipped";
     }
     return {};
+}
+
+bool IsLessonFileName(std::string_view path) noexcept
+{
+    constexpr std::string_view kExtension = ".qk";
+    if (path.size() < kExtension.size())
+        return false;
+    const std::string_view tail = path.substr(path.size() - kExtension.size());
+    return std::equal(tail.begin(), tail.end(), kExtension.begin(), [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
+}
+
+std::optional<TImportResult> ReadQuestionBankFile(const std::string &path)
+{
+    if (IsLessonFileName(path))
+        return std::nullopt;
+    TFileSource source(path);
+    std::string bytes;
+    for (std::string_view piece = source.Next(); !piece.empty(); piece = source.Next()) {
+        if (static_cast<std::int64_t>(bytes.size() + piece.size()) > kMaxQuestionBankSize)
+            return std::nullopt;
+        bytes += piece;
+    }
+    source.Finish();
+    const TQuestionFormat format = DetectFormat(path, bytes);
+    if (format == TQuestionFormat::Lesson)
+        return std::nullopt;
+    return ReadImport(bytes, format);
 }
 
 } // namespace quenlark

@@ -5,6 +5,7 @@
 #include "formats/LessonFile.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,20 @@ TImportResult ReadImport(std::string_view bytes, TQuestionFormat format);
 /// file that reads as a lesson without a problem; then Aiken when an "ANSWER:" line follows an
 /// option line, GIFT when an item has an answer block of a GIFT question type; else a lesson.
 TQuestionFormat DetectFormat(std::string_view path, std::string_view bytes);
+
+/// Whether path names a lesson file (".qk", in any case): such a file is never read as anything
+/// else.
+bool IsLessonFileName(std::string_view path) noexcept;
+
+/// The most bytes of a GIFT or Aiken file. Question banks are read whole; a larger file can only
+/// be a lesson, and lessons are read through a buffer of a fixed size.
+inline constexpr std::int64_t kMaxQuestionBankSize = std::int64_t{64} << 20;
+
+/// Reads the file at path when it is a GIFT or Aiken file; nothing when it is a lesson file
+/// (by its name, by its content, or by a size no question bank has), which is then to be read
+/// as lessons are. Only a regular file is read.
+/// @throws InOutError or Error as TFileSource does.
+std::optional<TImportResult> ReadQuestionBankFile(const std::string &path);
 
 /// Why a question of a lesson was left out of a GIFT or Aiken file.
 enum class TExportIssue {

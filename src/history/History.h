@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "runtime/ByteSource.h"
+
 #include "runtime/Errors.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct sqlite3;
+
+struct sha256_ctx; // Nettle's
 
 namespace quenlark {
 
@@ -138,6 +143,31 @@ private:
 
 /// The hex SHA-256 of bytes (lower case).
 std::string Sha256Hex(std::string_view bytes);
+
+/// Hands on the bytes of another source and computes the SHA-256 of them, so that a lesson's
+/// digest comes from the same single reading of the file as its questions.
+class TDigestingSource final : public TByteSource
+{
+public:
+    explicit TDigestingSource(TByteSource &source);
+    ~TDigestingSource() override;
+    TDigestingSource(const TDigestingSource &) = delete;
+    TDigestingSource &operator=(const TDigestingSource &) = delete;
+
+    std::string_view Next() override;
+    /// Starts the digest over with the bytes.
+    void Rewind() override;
+    /// Reads what a reader left unread (whatever follows a lesson's end mark), so that the
+    /// digest is of all the bytes, then finishes the source.
+    void Finish() override;
+
+    /// The hex SHA-256 (lower case) of the bytes handed on so far: all of them after Finish.
+    std::string HexDigest() const;
+
+private:
+    TByteSource &m_source;
+    std::unique_ptr<sha256_ctx> m_context;
+};
 
 /// A point in time as UTC ISO 8601 to the second: "2026-12-15T10:42:07Z".
 std::string UtcTimestamp(std::int64_t secondsSinceEpoch);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/LessonEditor.h"
 
+#include "formats/QuestionFormats.h"
+
 #include "ui/ErrorHandler.h"
 #include "ui/TextCodec.h"
 #include "ui/Unit1.h"

@@ -79,7 +79,7 @@ const QString kAikenFilter = QStringLiteral("Aiken (*.txt)");
 /// A lesson file by its name: such a file is never read as anything else.
 bool IsLessonName(const QString &path)
 {
-    return QFileInfo(path).suffix().compare(QLatin1String("qk"), Qt::CaseInsensitive) == 0;
+    return IsLessonFileName(EncodePath(path));
 }
 
 } // namespace
@@ -286,7 +286,7 @@ bool TForm1::OpenLessonFile(const QString &path)
     RunHandler([&] {
         const QString absolute = QFileInfo(path).absoluteFilePath();
         const std::string file = EncodePath(absolute);
-        if (IsLessonName(path) || !OpenQuestionFile(file))
+        if (!OpenQuestionFile(file))
             m_flow.OpenLesson(file);
         m_lessonPath = absolute;
         opened = true;
@@ -296,11 +296,10 @@ bool TForm1::OpenLessonFile(const QString &path)
 
 bool TForm1::OpenQuestionFile(const std::string &path)
 {
-    const std::string bytes = ReadFileBytes(path);
-    const TQuestionFormat format = DetectFormat(path, bytes);
-    if (format == TQuestionFormat::Lesson)
+    std::optional<TImportResult> bank = ReadQuestionBankFile(path);
+    if (!bank)
         return false;
-    m_flow.OpenImportedLesson(path, ReadImport(bytes, format));
+    m_flow.OpenImportedLesson(path, *bank);
     return true;
 }
 

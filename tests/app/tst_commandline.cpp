@@ -5,6 +5,8 @@
 #include <QDirIterator>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Outcome = quenlark::test::ProcessOutcome;
@@ -28,6 +30,9 @@ private slots:
     void converts();
     void examplesConvert_data();
     void examplesConvert();
+    void printsEveryProblem();
+    void reportThatCannotBeWritten_data();
+    void reportThatCannotBeWritten();
     void helpAndVersion();
 };
 
@@ -67,6 +72,10 @@ void TestCommandLine::checksLessons_data()
     QTest::newRow("clean GIFT") << QStringList{"good.gift"} << 0
                                 << QByteArrayList{"good.gift: GIFT, 1 question, UTF-8 with byte order mark, CR line ends, no problems"}
                                 << QByteArray();
+    QTest::newRow("named pipe, empty lesson") << QStringList{"pipe.qk", "empty.qk"} << 2
+                                              << QByteArrayList{"empty.qk: 0 questions, Windows-1251, no line ends, 1 problem",
+                                                                "  the file holds no question"}
+                                              << QByteArray("pipe.qk: Not a regular file: a named pipe (FIFO)\n");
     QTest::newRow("no file") << QStringList{} << 2 << QByteArrayList{}
                              << QByteArray("quenlark: --check needs at least one lesson file\n");
 }
@@ -85,6 +94,8 @@ void TestCommandLine::checksLessons()
     quenlark::test::WriteFile(dir, "quiz.gift", "// quiz\n::A::Q?{=a ~b}\n\nShort{=x}\n\nBroken{=a ~b\n");
     quenlark::test::WriteFile(dir, "quiz.txt", "\xC2\xEE\xEF\xF0\xEE\xF1\r\nA) x\r\nB) y\r\nANSWER: C\r\nA) z\r\n");
     quenlark::test::WriteFile(dir, "good.gift", "\xEF\xBB\xBFQ\r{=a ~b}\r");
+    quenlark::test::WriteFile(dir, "empty.qk", QByteArray());
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.qk")).constData(), 0600), 0);
     QVERIFY(QDir::setCurrent(dir.path()));
 
     const Outcome outcome = Run(QStringList{"--check"} + files);
@@ -231,6 +242,46 @@ void TestCommandLine::examplesConvert()
     const Outcome check = Run({"--check", examples.filePath(converted)});
     QCOMPARE(check.status, 0);
     QVERIFY(check.out.endsWith(", no problems\n"));
+}
+
+void TestCommandLine::printsEveryProblem()
+{
+    // More problems than the check keeps: it reads the file again to print them all.
+    QTemporaryDir dir;
+    const int count = 2500;
+    quenlark::test::WriteFile(dir, "many.qk", QByteArray("Q\na\nb\n#\n#\n#\n").repeated(count));
+    const Outcome outcome = quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE),
+                                                              {"--check", "many.qk"}, dir.path());
+    QCOMPARE(outcome.status, 1);
+    const QByteArrayList lines = outcome.out.split('\n');
+    QCOMPARE(lines.size(), count + 2);
+    QCOMPARE(lines.first(), QByteArray("many.qk: 2500 questions, Windows-1251, LF line ends, 2500 problems"));
+    QCOMPARE(lines.at(count), QByteArray("  question 2500, line 14995: no answer is marked with \"@\""));
+    QCOMPARE(outcome.err, QByteArray());
+}
+
+void TestCommandLine::reportThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("redirect");
+    QTest::addColumn<QByteArray>("err");
+
+    QTest::newRow("disk full") << ">/dev/full" << QByteArray("quenlark: the report cannot be written: No space left on device\n");
+    QTest::newRow("closed") << ">&-" << QByteArray("quenlark: the report cannot be written: Bad file descriptor\n");
+    QTest::newRow("reader gone") << "| true" << QByteArray("quenlark: the report cannot be written: Broken pipe\n");
+}
+
+void TestCommandLine::reportThatCannotBeWritten()
+{
+    QFETCH(QString, redirect);
+    QFETCH(QByteArray, err);
+
+    QTemporaryDir dir;
+    // Enough output that the reader of a pipe is gone before it is written.
+    quenlark::test::WriteFile(dir, "bad.qk", QByteArray("Q\na\nb\n#\n#\n#\n").repeated(20000));
+    const QString script = QStringLiteral("{ \"$0\" --check bad.qk bad.qk; echo \"status $?\" >&2; } %1").arg(redirect);
+    const Outcome outcome = quenlark::test::RunWithoutDisplay(QStringLiteral("/bin/sh"),
+                                                              {"-c", script, QStringLiteral(QUENLARK_EXECUTABLE)}, dir.path());
+    QCOMPARE(outcome.err, err + "status 2\n");
 }
 
 void TestCommandLine::helpAndVersion()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/LessonState.h"
 #include "content/QuestionTable.h"
+#include "runtime/ByteSource.h"
 #include "runtime/Errors.h"
 #include "support/TestText.h"
 
@@ -51,7 +52,8 @@ private slots:
     void decidesEncoding();
     void growsPastTheFixedSize();
     void loadingReplacesTheTable();
-    void failedLoadKeepsTheCount();
+    void failedLoadChangesNothing();
+    void movingKeepsTheTexts();
 };
 
 void TestQuestionTable::readsLessons_data()
@@ -106,6 +108,18 @@ void TestQuestionTable::readsLessons()
     }
     for (const int i : {count, count + 1, kMinRecordCount - 1})
         QCOMPARE(Fields(table[i]), kEmpty);
+
+    // Bytes that come in pieces, however small, read the same: lines, CR LF pairs and the
+    // byte order mark may be split between two pieces.
+    const std::string whole = Std(bytes);
+    for (const std::size_t piece : {1, 2, 3, 7}) {
+        TMemorySource source(whole, piece);
+        TQuestionTable pieces;
+        QCOMPARE(pieces.Read(source), count);
+        QCOMPARE(pieces.lineEnds(), table.lineEnds());
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(Fields(pieces[i]), Fields(table[i]));
+    }
 }
 
 void TestQuestionTable::decidesEncoding_data()
@@ -155,11 +169,16 @@ void TestQuestionTable::decidesEncoding()
     QFETCH(QByteArray, question);
     QFETCH(QByteArray, firstAnswer);
 
-    TQuestionTable table;
-    QCOMPARE(table.Read(Std(bytes)), 1);
-    QCOMPARE(table.Encoding(), encoding);
-    QCOMPARE(Bytes(table[0].QuestionText), question);
-    QCOMPARE(Bytes(table[0].Answers[0]), firstAnswer);
+    const std::string whole = Std(bytes);
+    // Whole, and in pieces that split the characters.
+    for (const std::size_t piece : {0, 1, 2, 3}) {
+        TMemorySource source(whole, piece);
+        TQuestionTable table;
+        QCOMPARE(table.Read(source), 1);
+        QCOMPARE(table.Encoding(), encoding);
+        QCOMPARE(Bytes(table[0].QuestionText), question);
+        QCOMPARE(Bytes(table[0].Answers[0]), firstAnswer);
+    }
 }
 
 void TestQuestionTable::growsPastTheFixedSize()
@@ -193,7 +212,7 @@ void TestQuestionTable::loadingReplacesTheTable()
         QCOMPARE(Fields(table[i]), kEmpty);
 }
 
-void TestQuestionTable::failedLoadKeepsTheCount()
+void TestQuestionTable::failedLoadChangesNothing()
 {
     QTemporaryDir dir;
     const std::string lesson = quenlark::test::WriteFile(dir, "lesson.qk", kTwelveLines);
@@ -201,14 +220,30 @@ void TestQuestionTable::failedLoadKeepsTheCount()
     TLessonState state;
     LoadLesson(lesson, table, state);
 
+    // Formerly the table was emptied first and the open lesson showed blank questions.
     const QByteArray missing = QFile::encodeName(dir.filePath("missing.qk"));
     QVERIFY_THROWS_EXCEPTION(InOutError, LoadLesson(missing.toStdString(), table, state));
-    QCOMPARE(state.QuestionCount, 2);
-    QCOMPARE(Fields(table[0]), kEmpty);
-
-    // A lesson that is a directory.
     QVERIFY_THROWS_EXCEPTION(InOutError, LoadLesson(QFile::encodeName(dir.path()).toStdString(), table, state));
     QCOMPARE(state.QuestionCount, 2);
+    QCOMPARE(table.LoadedCount(), 2);
+    QCOMPARE(Fields(table[0]), (QByteArrayList{"Q1", "@a", "b", "c", "d", "e", "0"}));
+    QCOMPARE(Fields(table[1]), (QByteArrayList{"Q2", "#", "@x", "#", "y", "#", "3"}));
+}
+
+void TestQuestionTable::movingKeepsTheTexts()
+{
+    TQuestionTable first;
+    first.Read(Std(kTwelveLines));
+    first.ReorderAnswers(1, {4, 3, 2, 1, 0});
+    const TQuestionRecord before = first[1];
+
+    TQuestionTable second = std::move(first);
+    QCOMPARE(first.LoadedCount(), 0);
+    QCOMPARE(Fields(first[1]), kEmpty);
+    // The views taken before the move still read the same texts.
+    QCOMPARE(Fields(before), (QByteArrayList{"Q2", "#", "y", "#", "@x", "#", "3"}));
+    QCOMPARE(Fields(second[1]), Fields(before));
+    QCOMPARE(Fields(second.FileOrder(1)), (QByteArrayList{"Q2", "#", "@x", "#", "y", "#", "3"}));
 }
 
 QTEST_APPLESS_MAIN(TestQuestionTable)

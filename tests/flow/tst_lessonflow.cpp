@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace quenlark;
 using quenlark::test::Bytes;
 using quenlark::test::RecordingDisplay;
@@ -204,6 +206,7 @@ void TestLessonFlow::failedOpenKeepsTheLesson_data()
     QTest::newRow("below a regular file") << "lesson.qk/inner.qk" << QByteArray("Invalid filename");
     // A file that opens but whose read fails: the kernel refuses to read this one at offset 0.
     QTest::newRow("read fails") << "/proc/self/mem" << QByteArray("I/O error 5");
+    QTest::newRow("named pipe") << "pipe.qk" << QByteArray("Not a regular file: a named pipe (FIFO)");
 }
 
 void TestLessonFlow::failedOpenKeepsTheLesson()
@@ -216,6 +219,7 @@ void TestLessonFlow::failedOpenKeepsTheLesson()
     const std::string gone = quenlark::test::WriteFile(run.m_config, "gone.qk", Lesson(5));
     QVERIFY(QFile::remove(QFile::decodeName(gone.c_str())));
     QVERIFY(QDir(run.m_config.path()).mkdir("folder.qk"));
+    QCOMPARE(::mkfifo(QFile::encodeName(run.m_config.filePath("pipe.qk")).constData(), 0600), 0);
     const std::string caption = run.display.caption;
     const std::string commands = run.display.Commands();
 
@@ -223,7 +227,7 @@ void TestLessonFlow::failedOpenKeepsTheLesson()
     try {
         run.flow.OpenLesson(QFile::encodeName(path).toStdString());
         QFAIL("the lesson was opened");
-    } catch (const InOutError &error) {
+    } catch (const Error &error) {
         QCOMPARE(Bytes(error.message()), message);
     }
     QCOMPARE(run.state.QuestionCount, 3);
@@ -231,8 +235,8 @@ void TestLessonFlow::failedOpenKeepsTheLesson()
     QCOMPARE(run.display.Commands(), commands);
     QCOMPARE(run.display.Score(), std::string("0 0 0 0"));
 
-    // The lesson file still opens, and a lesson runs from it.
-    run.flow.OpenLesson(run.LessonPath());
+    // The lesson is still open and runs whole (formerly the failed read had emptied its
+    // questions while Start still offered it).
     run.flow.StartLesson();
     QCOMPARE(run.Question(), QByteArray("Q") + QByteArray::number(run.state.CurrentIndex));
 }

@@ -39,7 +39,8 @@ QByteArray Lesson()
         const QByteArray n = QByteArray::number(i);
         bytes += "\xC2\xEE\xEF\xF0\xEE\xF1 " + n + "\r\n@R" + n + "\r\nW" + n + "\r\n#\r\n#\r\n#\r\n";
     }
-    return bytes;
+    // What follows the end mark is no part of the lesson, but it is of the file and its digest.
+    return bytes + "\x1A" "notes";
 }
 
 THistorySession Session(const std::string &digest, const std::string &endedAt,

@@ -450,7 +450,8 @@ void TestLessonEditor::brokenLessonShowsItsProblems()
     const QByteArray saved = "Q1\r\n@a\r\nb\r\n#\r\n#\r\n#\r\nQ2\r\n@a\r\n" + QByteArray(200, 'b') + "\r\n#\r\n#\r\n#\r\n";
     QCOMPARE(ReadAll(path), saved);
     QCOMPARE(ReadAll(path + u'~'), broken);
-    QCOMPARE(QByteArray(trainer->questions().Bytes().data(), static_cast<qsizetype>(trainer->questions().Bytes().size())), saved);
+    // The first answer of question 1, marked now, is what the trainer's table holds.
+    QCOMPARE(trainer->questions().FileOrder(0).Answers[0], std::string_view("@a"));
     QCOMPARE(problems->count(), 0);
     QVERIFY(!editor->isWindowModified());
 }

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "runtime/FileSource.h"
+
+#include "runtime/Errors.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quenlark {
+
+namespace {
+
+/// Refuses whatever is not a regular file. A folder keeps the message that reading it has
+/// always given.
+void RequireRegularFile(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return;
+    if (S_ISDIR(mode))
+        throw InOutError(5);
+    if (S_ISFIFO(mode))
+        throw Error("Not a regular file: a named pipe (FIFO)");
+    if (S_ISCHR(mode))
+        throw Error("Not a regular file: a character device");
+    if (S_ISBLK(mode))
+        throw Error("Not a regular file: a block device");
+    if (S_ISSOCK(mode))
+        throw Error("Not a regular file: a socket");
+    throw Error("Not a regular file");
+}
+
+std::int64_t Nanoseconds(const struct timespec &time)
+{
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+} // namespace
+
+TFileSource::TFileSource(const std::string &path)
+{
+    // Looked at before it is opened: opening a named pipe waits for a writer, and opening a
+    // device may do something to it.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0)
+        RequireRegularFile(info.st_mode);
+    // Without blocking, for a pipe put in its place between the look and the opening.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (m_fd < 0)
+        ThrowSystemError(errno);
+    try {
+        if (::fstat(m_fd, &info) != 0)
+            ThrowSystemError(errno);
+        RequireRegularFile(info.st_mode);
+        m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    } catch (...) {
+        ::close(m_fd);
+        throw;
+    }
+    m_size = info.st_size;
+    m_modified = Nanoseconds(info.st_mtim);
+    m_inode = info.st_ino;
+    // The file is read from start to end once or twice: tell the system.
+    ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+TFileSource::~TFileSource()
+{
+    ::close(m_fd);
+}
+
+std::string_view TFileSource::Next()
+{
+    for (;;) {
+        const ssize_t got = ::read(m_fd, m_buffer.get(), kBufferSize);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowSystemError(errno);
+        }
+        m_read += got;
+        m_atEnd = got == 0;
+        // A file that keeps growing would be read for ever. A file that shows size 0 may
+        // still have contents (the system's own files do).
+        if (m_size > 0 && m_read > m_size)
+            throw Error(std::string(kFileChangedMessage));
+        return {m_buffer.get(), static_cast<std::size_t>(got)};
+    }
+}
+
+void TFileSource::Rewind()
+{
+    if (::lseek(m_fd, 0, SEEK_SET) != 0)
+        ThrowSystemError(errno);
+    m_read = 0;
+    m_atEnd = false;
+}
+
+void TFileSource::Finish()
+{
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0)
+        ThrowSystemError(errno);
+    if (info.st_size != m_size || Nanoseconds(info.st_mtim) != m_modified || info.st_ino != m_inode
+        || (m_atEnd && m_size > 0 && m_read != m_size))
+        throw Error(std::string(kFileChangedMessage));
+}
+
+} // namespace quenlark

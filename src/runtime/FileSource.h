@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "runtime/ByteSource.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <sys/types.h>
+
+namespace quenlark {
+
+/// A regular file read through a buffer of a fixed size, so that reading it takes the same
+/// memory whatever its size.
+///
+/// Only a regular file is opened: a named pipe, a device or a socket is refused before
+/// anything is read, since reading one may wait for ever or never end. A file that is changed
+/// while it is read (it grows, shrinks or is written) is an error, found at the latest by
+/// Finish; a file replaced by another one (renamed over) is read as it was when it was opened.
+class TFileSource final : public TByteSource
+{
+public:
+    /// The size of the buffer.
+    static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+
+    /// Opens the file at path.
+    /// @throws InOutError when it cannot be opened (a folder is "File access denied"); Error
+    ///         naming the kind of file when it is no regular file.
+    explicit TFileSource(const std::string &path);
+    ~TFileSource() override;
+    TFileSource(const TFileSource &) = delete;
+    TFileSource &operator=(const TFileSource &) = delete;
+
+    /// @throws InOutError when a read fails; Error when the file grew past its size.
+    std::string_view Next() override;
+    /// @throws InOutError when the file cannot be read from its start again.
+    void Rewind() override;
+    /// @throws Error when the file's size or modification time differ from those it had
+    ///         when it was opened.
+    void Finish() override;
+
+private:
+    int m_fd = -1;
+    std::unique_ptr<char[]> m_buffer;
+    /// What the file was when it was opened.
+    std::int64_t m_size = 0;
+    std::int64_t m_modified = 0;
+    ino_t m_inode = 0;
+    /// Bytes read since the start or the last Rewind.
+    std::int64_t m_read = 0;
+    bool m_atEnd = false;
+};
+
+/// The message for a file that changed while it was read.
+inline constexpr std::string_view kFileChangedMessage = "The file changed while it was read";
+
+} // namespace quenlark
