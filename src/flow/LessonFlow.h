@@ -53,7 +53,8 @@ class TLessonFlow final
 public:
     TLessonFlow(TQuestionTable &questions, TLessonState &state, RandomSource &random, TLessonDisplay &display);
 
-    /// The main window's creation: counters zeroed, settings file made when missing and read.
+    /// The main window's creation: random source seeded, counters zeroed, settings file made
+    /// when missing and read.
     void StartUp();
     /// The main window's first activation: no lesson yet, Start and Abort and the answers off.
     void FirstActivation();

@@ -36,6 +36,9 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <filesystem>
+#include <system_error>
+
 namespace quenlark {
 
 namespace {
@@ -220,14 +223,22 @@ void TForm1::BuildMenu()
 
     QAction *n12 = mainMenu->addAction(QString::fromUtf8("О программе"), this, &TForm1::N12Click);
     n12->setObjectName(QStringLiteral("N12"));
+}
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    // A name of a file that does not exist may be typed; reading it then says "File not found".
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    OpenDialog1->setNameFilter(QStringLiteral("Quenlark files (*.qk)"));
-    OpenDialog1->setDefaultSuffix(QStringLiteral("qk"));
+QFileDialog *TForm1::OpenDialog()
+{
+    // Made at the first Open, not with the window: it is the dearest part of the start-up.
+    // From then on it lives as long as the window, so each Open offers the file chosen last.
+    if (OpenDialog1 == nullptr) {
+        OpenDialog1 = new QFileDialog(this);
+        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+        OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+        // A name of a file that does not exist may be typed; reading it then says "File not found".
+        OpenDialog1->setFileMode(QFileDialog::AnyFile);
+        OpenDialog1->setNameFilter(QStringLiteral("Quenlark files (*.qk)"));
+        OpenDialog1->setDefaultSuffix(QStringLiteral("qk"));
+    }
+    return OpenDialog1;
 }
 
 void TForm1::FormCreate()
@@ -238,8 +249,8 @@ void TForm1::FormCreate()
 void TForm1::FormActivate()
 {
     m_flow.FirstActivation();
-    if (!m_startUpLesson.isEmpty()) {
-        QTimer::singleShot(0, this, [this, path = m_startUpLesson] { OpenLessonFile(path); });
+    if (!m_startUpLesson.empty()) {
+        QTimer::singleShot(0, this, [this, path = m_startUpLesson] { OpenLessonBytes(path); });
         m_startUpLesson.clear();
     }
 }
@@ -273,25 +284,39 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::openAtStartUp(const QString &path)
 {
+    // The caption shows the full path, as after the open-file dialog.
+    openFileNameAtStartUp(EncodePath(QFileInfo(path).absoluteFilePath()));
+}
+
+void TForm1::openFileNameAtStartUp(const std::string &fileName)
+{
+    // Made absolute in bytes: a QString would turn a name that is no valid UTF-8 into
+    // replacement characters, and no such file exists.
+    std::string path = fileName;
+    std::error_code error;
+    if (const std::filesystem::path name(fileName); name.is_relative()) {
+        if (const std::filesystem::path folder = std::filesystem::current_path(error); !error)
+            path = (folder / name).lexically_normal().string();
+    }
     if (m_activated)
-        QTimer::singleShot(0, this, [this, path] { OpenLessonFile(path); });
+        QTimer::singleShot(0, this, [this, path] { OpenLessonBytes(path); });
     else
         m_startUpLesson = path;
 }
 
 bool TForm1::OpenLessonFile(const QString &path)
 {
-    bool opened = false;
     // The caption shows the full path, as after the open-file dialog.
-    RunHandler([&] {
-        const QString absolute = QFileInfo(path).absoluteFilePath();
-        const std::string file = EncodePath(absolute);
-        if (IsLessonName(path) || !OpenQuestionFile(file))
+    return OpenLessonBytes(EncodePath(QFileInfo(path).absoluteFilePath()));
+}
+
+bool TForm1::OpenLessonBytes(const std::string &file)
+{
+    return RunHandler([&] {
+        if (IsLessonName(DecodePath(file)) || !OpenQuestionFile(file))
             m_flow.OpenLesson(file);
-        m_lessonPath = absolute;
-        opened = true;
+        m_lessonPath = DecodePath(file);
     });
-    return opened;
 }
 
 bool TForm1::OpenQuestionFile(const std::string &path)
@@ -383,10 +408,11 @@ void TForm1::N3Click()
 void TForm1::N4Click()
 {
     RunHandler([this] {
-        if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+        QFileDialog *dialog = OpenDialog();
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
             return;
-        const QString path = OpenDialog1->selectedFiles().constFirst();
-        OpenDialog1->selectFile(path);
+        const QString path = dialog->selectedFiles().constFirst();
+        dialog->selectFile(path);
         m_flow.OpenLesson(EncodePath(path));
         m_lessonPath = path;
     });
@@ -397,8 +423,11 @@ void TForm1::N5Click()
     RunHandler([this] {
         // The dialog shows the file as it is now; whichever way it closes, the settings are
         // read again, so an aborted lesson's countdown is back at the configured number.
-        ReadFromFile(State);
-        TForm2 dialog(this, State);
+        // A file that cannot be read is reported, and the dialog opens all the same on what
+        // the read reached and the defaults for the rest, so that "Ок" can mend the file.
+        TLessonState offered = SettingsOnOffer(State);
+        RunHandler([&offered] { ReadFromFile(offered); });
+        TForm2 dialog(this, offered);
         dialog.exec();
         ReadFromFile(State);
     });
@@ -416,20 +445,26 @@ void TForm1::N7Click()
 
 void TForm1::N9Click()
 {
-    TForm4 dialog(this, Questions[State.PrevIndex], Questions.Encoding());
-    dialog.exec();
+    RunHandler([this] {
+        TForm4 dialog(this, Questions[State.PrevIndex], Questions.Encoding());
+        dialog.exec();
+    });
 }
 
 void TForm1::N11Click()
 {
-    TForm5 dialog(this);
-    dialog.exec();
+    RunHandler([this] {
+        TForm5 dialog(this);
+        dialog.exec();
+    });
 }
 
 void TForm1::N12Click()
 {
-    TForm6 dialog(this);
-    dialog.exec();
+    RunHandler([this] {
+        TForm6 dialog(this);
+        dialog.exec();
+    });
 }
 
 void TForm1::RepeatMistakesClick()
