@@ -156,6 +156,12 @@ void ReplaceFileContents(const std::string &linkOrPath, std::string_view bytes)
     if (linkError)
         ThrowSystemError(linkError.value());
 
+    // A link must not lead the rename onto a device or a pipe elsewhere: what it leads to is
+    // replaced only when it is a regular file. A pipe or device standing at path itself is
+    // replaced like a damaged file.
+    if (struct stat target {}; path != linkOrPath && ::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode))
+        throw InOutError(5);
+
     // A file that may not be written keeps its contents, even though the folder would
     // let the rename through.
     if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)

@@ -28,7 +28,9 @@ bool FileExists(const std::string& path);
 /// same folder, which is flushed and then renamed over path. On failure the temporary
 /// file is removed and the old file is left as it was. When path is a symbolic link, the
 /// file it leads to is replaced (or created, when the link leads nowhere) and the link stays.
-/// The temporary file is called "<file>.<process id>.XXXXXX".
+/// The temporary file is called "<file>.<process id>.XXXXXX". A link that leads to anything
+/// but a regular file (a folder, a pipe, a device) fails with "File access denied"; a pipe
+/// or device at path itself is replaced by the file.
 /// @throws InOutError naming the step that failed.
 void ReplaceFileContents(const std::string& path, std::string_view bytes);
 
