@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <new>
 #include <stdexcept>
 
 namespace quenlark {

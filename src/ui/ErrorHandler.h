@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <exception>
-#include <new>
 #include <string>
 #include <utility>
 
