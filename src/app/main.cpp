@@ -16,8 +16,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     quenlark::SetUpApplication(app);
     quenlark::TForm1 form1;
-    if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)
-        form1.openAtStartUp(arguments.at(1));
+    // The lesson's name as the file system spells it: Qt has taken its own options out of
+    // argv, and a QString would spoil a name that is no valid UTF-8.
+    if (argc > 1)
+        form1.openFileNameAtStartUp(argv[1]);
     form1.show();
     return app.exec();
 }

@@ -68,6 +68,9 @@ TLessonFlow::TLessonFlow(TQuestionTable &questions, TLessonState &state, RandomS
 
 void TLessonFlow::StartUp()
 {
+    // Seeded before anything that can fail: a start-up whose settings cannot be made or
+    // read still draws its questions in a fresh order.
+    m_random.Randomize();
     m_state.PrevIndex = 0;
     m_display.SetCommandEnabled(TCommand::N9, false);
     m_state.SeqIndex = 0;
@@ -75,7 +78,6 @@ void TLessonFlow::StartUp()
     m_display.SetCaption(kTitleText);
     for (const TScoreLabel label : {TScoreLabel::Label6, TScoreLabel::Label7, TScoreLabel::Label8, TScoreLabel::Label10})
         m_display.SetScoreText(label, "0");
-    m_random.Randomize();
     ResetScore();
     // The remaining count is read here but shown only when a lesson starts.
     ReadFromFile(m_state);

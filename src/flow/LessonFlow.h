@@ -53,7 +53,8 @@ class TLessonFlow final
 public:
     TLessonFlow(TQuestionTable &questions, TLessonState &state, RandomSource &random, TLessonDisplay &display);
 
-    /// The main window's creation: counters zeroed, settings file made when missing and read.
+    /// The main window's creation: random source seeded, counters zeroed, settings file made
+    /// when missing and read.
     void StartUp();
     /// The main window's first activation: no lesson yet, Start and Abort and the answers off.
     void FirstActivation();
@@ -67,6 +68,8 @@ public:
     /// had been opened: the path in the caption, Start enabled, and the first of the items that
     /// did not come in as they were named.
     void OpenImportedLesson(const std::string &path, const TImportResult &imported);
+    /// The lesson file opened last, as its path was given; empty before the first.
+    const std::string &LessonPath() const noexcept { return m_lessonPath; }
 
     /// Starts a lesson (N6).
     void StartLesson();

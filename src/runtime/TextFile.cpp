@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +61,56 @@ void WriteAll(int fd, std::string_view bytes)
     }
 }
 
+/// The file that path leads to: path itself, or for a symbolic link the end of its chain of
+/// links, which need not exist. Sets error when a link cannot be followed.
+std::string LinkTarget(const std::string &path, std::error_code &error)
+{
+    std::filesystem::path target = path;
+    for (int links = 0; std::filesystem::is_symlink(target, error); ++links) {
+        if (links == 40) {
+            error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+            return path;
+        }
+        const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+        if (error)
+            return path;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    error.clear();
+    if (target == path)
+        return path;
+    // Resolved as far as it exists, so the temporary file lands beside the file itself.
+    return std::filesystem::weakly_canonical(target, error).string();
+}
+
+/// What the temporary files of a rewrite of path start with: "<path>.".
+std::string TemporaryPrefix(const std::string &path)
+{
+    return path + ".";
+}
+
+/// The process that made a temporary file called "<prefix><pid>.XXXXXX", or 0 for any other name.
+pid_t TemporaryOwner(std::string_view name, std::string_view prefix) noexcept
+{
+    if (!name.starts_with(prefix))
+        return 0;
+    name.remove_prefix(prefix.size());
+    const std::size_t dot = name.find('.');
+    if (dot == 0 || dot == std::string_view::npos || dot > 9 || name.size() - dot - 1 != 6)
+        return 0;
+    pid_t pid = 0;
+    for (const char digit : name.substr(0, dot)) {
+        if (digit < '0' || digit > '9')
+            return 0;
+        pid = pid * 10 + (digit - '0');
+    }
+    for (const char c : name.substr(dot + 1)) {
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return 0;
+    }
+    return pid;
+}
+
 } // namespace
 
 std::string ReadFileBytes(const std::string &path)
@@ -100,21 +151,25 @@ bool FileExists(const std::string &path)
 void ReplaceFileContents(const std::string &linkOrPath, std::string_view bytes)
 {
     // A link stays a link: the file it leads to gets the new contents.
-    std::string path = linkOrPath;
-    if (struct stat link {}; ::lstat(linkOrPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        std::error_code error;
-        const std::filesystem::path target = std::filesystem::weakly_canonical(linkOrPath, error);
-        if (error)
-            ThrowSystemError(error.value());
-        path = target.string();
-    }
+    std::error_code linkError;
+    const std::string path = LinkTarget(linkOrPath, linkError);
+    if (linkError)
+        ThrowSystemError(linkError.value());
+
+    // A link must not lead the rename onto a device or a pipe elsewhere: what it leads to is
+    // replaced only when it is a regular file. A pipe or device standing at path itself is
+    // replaced like a damaged file.
+    if (struct stat target {}; path != linkOrPath && ::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode))
+        throw InOutError(5);
 
     // A file that may not be written keeps its contents, even though the folder would
     // let the rename through.
     if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
         ThrowSystemError(errno);
 
-    std::string temporary = path + ".XXXXXX";
+    // Named after this process, so that a later start can tell a rewrite that was killed
+    // halfway from one that is under way.
+    std::string temporary = TemporaryPrefix(path) + std::to_string(::getpid()) + ".XXXXXX";
     FileHandle file(::mkstemp(temporary.data()));
     if (file.get() < 0)
         ThrowSystemError(errno);
@@ -135,6 +190,27 @@ void ReplaceFileContents(const std::string &linkOrPath, std::string_view bytes)
     } catch (...) {
         ::unlink(temporary.c_str());
         throw;
+    }
+}
+
+void RemoveLeftoverTemporaries(const std::string &linkOrPath)
+{
+    // Whatever stands in the way is left as it is: tidying up is no reason to fail.
+    std::error_code error;
+    const std::filesystem::path path = LinkTarget(linkOrPath, error);
+    if (error)
+        return;
+    const std::string prefix = TemporaryPrefix(path.filename().string());
+    std::filesystem::directory_iterator entry(path.parent_path(), error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const pid_t owner = TemporaryOwner(entry->path().filename().string(), prefix);
+        if (owner <= 0)
+            continue;
+        // A process that still runs may be writing its file; this one is writing none.
+        const bool ended = owner == ::getpid() || (::kill(owner, 0) != 0 && errno == ESRCH);
+        std::error_code ignored;
+        if (ended && entry->is_regular_file(ignored))
+            std::filesystem::remove(entry->path(), ignored);
     }
 }
 

@@ -27,9 +27,18 @@ bool FileExists(const std::string& path);
 /// whole until the new ones are safely on disk: the bytes go to a temporary file in the
 /// same folder, which is flushed and then renamed over path. On failure the temporary
 /// file is removed and the old file is left as it was. When path is a symbolic link, the
-/// file it leads to is replaced and the link stays.
+/// file it leads to is replaced (or created, when the link leads nowhere) and the link stays.
+/// The temporary file is called "<file>.<process id>.XXXXXX". A link that leads to anything
+/// but a regular file (a folder, a pipe, a device) fails with "File access denied"; a pipe
+/// or device at path itself is replaced by the file.
 /// @throws InOutError naming the step that failed.
 void ReplaceFileContents(const std::string& path, std::string_view bytes);
+
+/// Removes the temporary files that a ReplaceFileContents of path left behind when its
+/// process was killed before the rename: those of processes that no longer run. A link at
+/// path is followed, as ReplaceFileContents follows it. Nothing else is touched, and a file
+/// that cannot be removed is left.
+void RemoveLeftoverTemporaries(const std::string& path);
 
 /// Creates the folder at path and its missing parents.
 /// @throws InOutError when a folder cannot be made (a regular file in the way, no access).

@@ -6,8 +6,11 @@
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -25,7 +28,8 @@ constexpr std::string_view kFileName = "qk.ini";
 #ifndef _WIN32
 std::string HomeFolder()
 {
-    if (const char *home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    // A relative HOME would put the settings wherever the program was started from.
+    if (const char *home = std::getenv("HOME"); home != nullptr && home[0] == '/')
         return home;
     if (const passwd *entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
         return entry->pw_dir;
@@ -61,17 +65,28 @@ std::string SettingsPath()
 void EnsureSettingsFile(TLessonState &state)
 {
     state.SettingsPath = SettingsPath();
+    RemoveLeftoverTemporaries(state.SettingsPath);
     if (FileExists(state.SettingsPath))
         return;
     CreateFolders(FolderOf(state.SettingsPath));
     ReplaceFileContents(state.SettingsPath, kDefaultSettings);
-    state.RemainingCount = 200;
+    state.RemainingCount = kDefaultQuestionCount;
     state.OrderMode = kRandomOrder;
+}
+
+void RequireRegularFile(const std::string &path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        ThrowSystemError(errno);
+    if (!S_ISREG(info.st_mode))
+        throw InOutError(5);
 }
 
 void ReadFromFile(TLessonState &state)
 {
     state.SettingsPath = SettingsPath();
+    RequireRegularFile(state.SettingsPath);
     const std::string bytes = ReadFileBytes(state.SettingsPath);
     LineReader reader(bytes);
     state.RandomFlag = reader.ReadLine();
@@ -82,6 +97,14 @@ void ReadFromFile(TLessonState &state)
         state.OrderMode = kRandomOrder;
     if (state.RandomFlag == "false")
         state.OrderMode = kFileOrder;
+}
+
+TLessonState SettingsOnOffer(const TLessonState &state)
+{
+    TLessonState offered = state;
+    offered.RandomFlag = "true";
+    offered.RemainingCount = kDefaultQuestionCount;
+    return offered;
 }
 
 void WriteSettings(TLessonState &state, bool randomOrder, std::int32_t questionCount)

@@ -4,20 +4,87 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
+#include <QIconEngine>
+#include <QImageReader>
 #include <QLibraryInfo>
+#include <QPainter>
 #include <QTranslator>
+
+#include <utility>
 
 namespace quenlark {
 
+namespace {
+
+/// An icon of PNG files whose pictures are read only when one is first drawn: a window icon
+/// that the screen never shows (no window manager, or none that draws icons) costs the
+/// start-up nothing but a look at each file's header.
+class TPngFilesIcon final : public QIconEngine
+{
+public:
+    explicit TPngFilesIcon(const QStringList &files)
+        : m_files(files)
+    {
+        for (const QString &file : files)
+            m_sizes << QImageReader(file).size();
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Pictures().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Pictures().actualSize(size, mode, state);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Pictures().pixmap(size, mode, state);
+    }
+
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return Pictures().pixmap(size, scale, mode, state);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        // The files give the normal pictures; the others are made from them.
+        return mode == QIcon::Normal && state == QIcon::Off ? m_sizes : QList<QSize>();
+    }
+
+    bool isNull() override { return m_files.isEmpty(); }
+    QString key() const override { return QStringLiteral("TPngFilesIcon"); }
+    QIconEngine *clone() const override { return new TPngFilesIcon(*this); }
+
+private:
+    const QIcon &Pictures()
+    {
+        if (m_pictures.isNull()) {
+            for (const QString &file : std::as_const(m_files))
+                m_pictures.addFile(file);
+        }
+        return m_pictures;
+    }
+
+    QStringList m_files;
+    QList<QSize> m_sizes;
+    QIcon m_pictures;
+};
+
+} // namespace
+
 QIcon ApplicationIcon()
 {
-    QIcon icon;
     // One PNG per size, as the hicolor theme keeps them: ":/icons/<size>x<size>/apps/<id>.png".
+    QStringList files;
     QDirIterator png(QStringLiteral(":/icons"), {QLatin1String(kApplicationId) + QLatin1String(".png")}, QDir::Files,
                      QDirIterator::Subdirectories);
     while (png.hasNext())
-        icon.addFile(png.next());
-    return icon;
+        files << png.next();
+    return QIcon(new TPngFilesIcon(files));
 }
 
 bool LoadQtTranslations(QCoreApplication &app, const QString &folder)

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <new>
+#include <stdexcept>
+
 namespace quenlark {
 
 QString ApplicationTitle()
@@ -22,6 +25,14 @@ QString ErrorBoxText(const QString &message)
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
         return message + QLatin1Char('.');
     return message;
+}
+
+std::string StandardFailureMessage(const std::exception &failure)
+{
+    if (dynamic_cast<const std::bad_alloc *>(&failure) != nullptr
+        || dynamic_cast<const std::length_error *>(&failure) != nullptr)
+        return kOutOfMemoryMessage;
+    return failure.what();
 }
 
 void ShowErrorBox(const Error &error)

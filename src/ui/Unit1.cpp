@@ -36,6 +36,9 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <filesystem>
+#include <system_error>
+
 namespace quenlark {
 
 namespace {
@@ -220,14 +223,22 @@ void TForm1::BuildMenu()
 
     QAction *n12 = mainMenu->addAction(QString::fromUtf8("О программе"), this, &TForm1::N12Click);
     n12->setObjectName(QStringLiteral("N12"));
+}
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    // A name of a file that does not exist may be typed; reading it then says "File not found".
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    OpenDialog1->setNameFilter(QStringLiteral("Quenlark files (*.qk)"));
-    OpenDialog1->setDefaultSuffix(QStringLiteral("qk"));
+QFileDialog *TForm1::OpenDialog()
+{
+    // Made at the first Open, not with the window: it is the dearest part of the start-up.
+    // From then on it lives as long as the window, so each Open offers the file chosen last.
+    if (OpenDialog1 == nullptr) {
+        OpenDialog1 = new QFileDialog(this);
+        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+        OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+        // A name of a file that does not exist may be typed; reading it then says "File not found".
+        OpenDialog1->setFileMode(QFileDialog::AnyFile);
+        OpenDialog1->setNameFilter(QStringLiteral("Quenlark files (*.qk)"));
+        OpenDialog1->setDefaultSuffix(QStringLiteral("qk"));
+    }
+    return OpenDialog1;
 }
 
 void TForm1::FormCreate()
@@ -238,8 +249,8 @@ void TForm1::FormCreate()
 void TForm1::FormActivate()
 {
     m_flow.FirstActivation();
-    if (!m_startUpLesson.isEmpty()) {
-        QTimer::singleShot(0, this, [this, path = m_startUpLesson] { OpenLessonFile(path); });
+    if (!m_startUpLesson.empty()) {
+        QTimer::singleShot(0, this, [this, path = m_startUpLesson] { OpenLessonBytes(path); });
         m_startUpLesson.clear();
     }
 }
@@ -273,25 +284,38 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::openAtStartUp(const QString &path)
 {
+    // The caption shows the full path, as after the open-file dialog.
+    openFileNameAtStartUp(EncodePath(QFileInfo(path).absoluteFilePath()));
+}
+
+void TForm1::openFileNameAtStartUp(const std::string &fileName)
+{
+    // Made absolute in bytes: a QString would turn a name that is no valid UTF-8 into
+    // replacement characters, and no such file exists.
+    std::string path = fileName;
+    std::error_code error;
+    if (const std::filesystem::path name(fileName); name.is_relative()) {
+        if (const std::filesystem::path folder = std::filesystem::current_path(error); !error)
+            path = (folder / name).lexically_normal().string();
+    }
     if (m_activated)
-        QTimer::singleShot(0, this, [this, path] { OpenLessonFile(path); });
+        QTimer::singleShot(0, this, [this, path] { OpenLessonBytes(path); });
     else
         m_startUpLesson = path;
 }
 
 bool TForm1::OpenLessonFile(const QString &path)
 {
-    bool opened = false;
     // The caption shows the full path, as after the open-file dialog.
-    RunHandler([&] {
-        const QString absolute = QFileInfo(path).absoluteFilePath();
-        const std::string file = EncodePath(absolute);
+    return OpenLessonBytes(EncodePath(QFileInfo(path).absoluteFilePath()));
+}
+
+bool TForm1::OpenLessonBytes(const std::string &file)
+{
+    return RunHandler([&] {
         if (!OpenQuestionFile(file))
             m_flow.OpenLesson(file);
-        m_lessonPath = absolute;
-        opened = true;
     });
-    return opened;
 }
 
 bool TForm1::OpenQuestionFile(const std::string &path)
@@ -334,7 +358,6 @@ void TForm1::ImportClick()
             const TQuestionFormat format = filter == kGiftFilter ? TQuestionFormat::Gift : TQuestionFormat::Aiken;
             m_flow.OpenImportedLesson(path, ReadImport(ReadFileBytes(path), format));
         }
-        m_lessonPath = chosen;
     });
 }
 
@@ -345,12 +368,13 @@ bool TForm1::lessonRunning() const
 
 void TForm1::lessonSaved(const QString &path)
 {
-    if (lessonRunning() || m_lessonPath.isEmpty())
+    const std::string &lesson = m_flow.LessonPath();
+    if (lessonRunning() || lesson.empty())
         return;
     const QFileInfo saved(path);
-    const QFileInfo open(m_lessonPath);
+    const QFileInfo open(DecodePath(lesson));
     if (saved.canonicalFilePath() == open.canonicalFilePath())
-        OpenLessonFile(m_lessonPath);
+        OpenLessonBytes(lesson);
 }
 
 void TForm1::tryLesson(const QString &path)
@@ -366,8 +390,8 @@ void TForm1::EditorClick()
 {
     if (m_editor == nullptr) {
         m_editor = new TLessonEditor(*this);
-        if (!m_lessonPath.isEmpty())
-            m_editor->openFile(m_lessonPath);
+        if (!m_flow.LessonPath().empty())
+            m_editor->openFile(DecodePath(m_flow.LessonPath()));
     }
     m_editor->show();
     m_editor->raise();
@@ -382,12 +406,12 @@ void TForm1::N3Click()
 void TForm1::N4Click()
 {
     RunHandler([this] {
-        if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+        QFileDialog *dialog = OpenDialog();
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
             return;
-        const QString path = OpenDialog1->selectedFiles().constFirst();
-        OpenDialog1->selectFile(path);
+        const QString path = dialog->selectedFiles().constFirst();
+        dialog->selectFile(path);
         m_flow.OpenLesson(EncodePath(path));
-        m_lessonPath = path;
     });
 }
 
@@ -396,8 +420,11 @@ void TForm1::N5Click()
     RunHandler([this] {
         // The dialog shows the file as it is now; whichever way it closes, the settings are
         // read again, so an aborted lesson's countdown is back at the configured number.
-        ReadFromFile(State);
-        TForm2 dialog(this, State);
+        // A file that cannot be read is reported, and the dialog opens all the same on what
+        // the read reached and the defaults for the rest, so that "Ок" can mend the file.
+        TLessonState offered = SettingsOnOffer(State);
+        RunHandler([&offered] { ReadFromFile(offered); });
+        TForm2 dialog(this, offered);
         dialog.exec();
         ReadFromFile(State);
     });
@@ -415,20 +442,26 @@ void TForm1::N7Click()
 
 void TForm1::N9Click()
 {
-    TForm4 dialog(this, Questions[State.PrevIndex], Questions.Encoding());
-    dialog.exec();
+    RunHandler([this] {
+        TForm4 dialog(this, Questions[State.PrevIndex], Questions.Encoding());
+        dialog.exec();
+    });
 }
 
 void TForm1::N11Click()
 {
-    TForm5 dialog(this);
-    dialog.exec();
+    RunHandler([this] {
+        TForm5 dialog(this);
+        dialog.exec();
+    });
 }
 
 void TForm1::N12Click()
 {
-    TForm6 dialog(this);
-    dialog.exec();
+    RunHandler([this] {
+        TForm6 dialog(this);
+        dialog.exec();
+    });
 }
 
 void TForm1::RepeatMistakesClick()

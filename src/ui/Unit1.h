@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <array>
+#include <string>
 
 class QAction;
 class QFileDialog;
@@ -38,6 +39,9 @@ public:
 
     /// Opens a lesson file as "Открыть" would, once the window has been activated.
     void openAtStartUp(const QString &path);
+    /// The same for a file named in the bytes the file system spells it with, as the command
+    /// line gives them: a name that is no valid UTF-8 opens all the same.
+    void openFileNameAtStartUp(const std::string &fileName);
 
     const TLessonState &lessonState() const { return State; }
     const TQuestionTable &questions() const { return Questions; }
@@ -84,6 +88,8 @@ private:
     void FormActivate();
     /// @return whether the lesson was opened.
     bool OpenLessonFile(const QString &path);
+    bool OpenLessonBytes(const std::string &path);
+    QFileDialog *OpenDialog();
     bool OpenQuestionFile(const std::string &path);
     QFileDialog *ImportDialog();
     void ShowInformationBox(const QString &text);
@@ -112,7 +118,7 @@ private:
     TLessonFlow m_flow;
 
     bool m_activated = false;
-    QString m_startUpLesson;
+    std::string m_startUpLesson;
 
     TCaptionLabel *KLabel21 = nullptr;
     std::array<TAutoLabel *, 5> m_answerLabels{};
@@ -132,8 +138,6 @@ private:
     QAction *m_statistics = nullptr;
     QAction *actionEditor = nullptr;
     QPointer<TLessonEditor> m_editor;
-    /// The lesson file opened last, as its path was given to the flow.
-    QString m_lessonPath;
     QFileDialog *OpenDialog1 = nullptr;
     QAction *actionImport = nullptr;
     QFileDialog *m_importDialog = nullptr;

@@ -126,14 +126,16 @@ void TestLessonFlow::startUpFailures()
     QCOMPARE(damaged.display.Score(), std::string("0 0 0 0"));
     QCOMPARE(Bytes(damaged.state.RandomFlag), QByteArray("false"));
     QVERIFY(damaged.state.OrderMode.empty());
+    QCOMPARE(damaged.random.randomized, 1);
 
-    // The file cannot be made: the caption, the score and the seed stay as they were.
+    // The file cannot be made: the caption and the score stay as they were; the random
+    // source was seeded first all the same.
     Run blocked(QByteArray{});
     QDir().mkpath(blocked.m_config.filePath("quenlark/qk.ini"));
     QVERIFY_THROWS_EXCEPTION(InOutError, blocked.flow.StartUp());
     QVERIFY(blocked.display.caption.empty());
     QVERIFY(blocked.display.score.empty());
-    QCOMPARE(blocked.random.randomized, 0);
+    QCOMPARE(blocked.random.randomized, 1);
     QCOMPARE(blocked.state.RemainingCount, 0);
     QVERIFY(blocked.state.OrderMode.empty());
     blocked.flow.FirstActivation();

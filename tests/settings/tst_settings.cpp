@@ -6,8 +6,15 @@
 
 #include <QTest>
 
+#include <functional>
+
 #include <csignal>
+#include <cstring>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +45,16 @@ private slots:
     void failedWriteKeepsTheOldFile();
     void unusablePaths_data();
     void unusablePaths();
+    void notARegularFile_data();
+    void notARegularFile();
+    void danglingLinkStaysALink_data();
+    void danglingLinkStaysALink();
+    void leftoverTemporaries_data();
+    void leftoverTemporaries();
+    void killedRewriteIsTidiedAtTheNextStart();
+    void offeredSettings_data();
+    void offeredSettings();
+    void pathFollowsTheConfigurationFolder_data();
     void pathFollowsTheConfigurationFolder();
 
 private:
@@ -334,20 +351,357 @@ void TestSettings::unusablePaths()
     QVERIFY(state.OrderMode.empty());
 }
 
-void TestSettings::pathFollowsTheConfigurationFolder()
-{
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(home.path()));
+#if defined(__SANITIZE_ADDRESS__)
+#define QUENLARK_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUENLARK_TEST_ASAN 1
+#endif
+#endif
+#ifndef QUENLARK_TEST_ASAN
+#define QUENLARK_TEST_ASAN 0
+#endif
 
-    qputenv("XDG_CONFIG_HOME", "relative/config");
-    QCOMPARE(Bytes(SettingsPath()), QFile::encodeName(home.filePath(".config/quenlark/qk.ini")));
-    qunsetenv("XDG_CONFIG_HOME");
-    QCOMPARE(Bytes(SettingsPath()), QFile::encodeName(home.filePath(".config/quenlark/qk.ini")));
+namespace {
+
+/// Runs operation in a child process that may take at most a few seconds (and, without
+/// AddressSanitizer, which needs the address space, a few hundred MiB): a read that hangs on a
+/// pipe or grows without end on a device is ended and fails the test instead of the machine.
+/// @return the message of the InOutError that operation threw, "<none>" when it threw none,
+/// or "<killed>" when the child had to be ended.
+QByteArray MessageInChild(const std::function<void()> &operation)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return "<no pipe>";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        alarm(5);
+#if !QUENLARK_TEST_ASAN
+        const rlimit memory{512u << 20, 512u << 20};
+        setrlimit(RLIMIT_AS, &memory);
+#endif
+        std::string message = "<none>";
+        try {
+            operation();
+        } catch (const InOutError &error) {
+            message = error.message();
+        }
+        [[maybe_unused]] const ssize_t written = write(channel[1], message.data(), message.size());
+        _exit(0);
+    }
+    close(channel[1]);
+    QByteArray message;
+    char buffer[256];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, got);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? message : QByteArray("<killed>");
+}
+
+/// A Unix socket bound at path, as a program that talks through it would leave it.
+bool MakeSocket(const QString &path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || static_cast<std::size_t>(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    const bool bound = bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    close(fd);
+    return bound;
+}
+
+/// A process id that no process has: a child that has ended and been waited for.
+pid_t EndedProcess()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+} // namespace
+
+void TestSettings::notARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("rewritten");
+
+    // What stands at the settings path, and whether "Ок" in the parameters dialog puts a
+    // good file in its place. A link is never followed onto anything but a regular file.
+    QTest::newRow("pipe") << "pipe" << true;
+    QTest::newRow("socket") << "socket" << true;
+    QTest::newRow("link to /dev/zero") << "/dev/zero" << false;
+    QTest::newRow("link to /dev/null") << "/dev/null" << false;
+    QTest::newRow("link to a pipe elsewhere") << "pipe elsewhere" << false;
+}
+
+void TestSettings::notARegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, rewritten);
+
+    QVERIFY(QDir().mkpath(m_home->filePath("quenlark")));
+    QTemporaryDir elsewhere;
+    const QString pipeElsewhere = elsewhere.filePath("qk.ini");
+    if (kind == "pipe")
+        QCOMPARE(mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
+    else if (kind == "socket")
+        QVERIFY(MakeSocket(m_path));
+    else if (kind == "pipe elsewhere")
+        QVERIFY(mkfifo(QFile::encodeName(pipeElsewhere).constData(), 0600) == 0 && QFile::link(pipeElsewhere, m_path));
+    else
+        QVERIFY(QFile::link(kind, m_path));
+
+    // Refused at once, before anything is read: no wait for a writer, no endless bytes.
+    QCOMPARE(MessageInChild([] {
+                 TLessonState state;
+                 EnsureSettingsFile(state);
+                 ReadFromFile(state);
+             }),
+             QByteArray("File access denied"));
+    struct stat info {};
+    QCOMPARE(lstat(QFile::encodeName(m_path).constData(), &info), 0);
+    QVERIFY(!S_ISREG(info.st_mode));
+
+    QCOMPARE(MessageInChild([] {
+                 TLessonState state;
+                 WriteSettings(state, false, 7);
+             }),
+             rewritten ? QByteArray("<none>") : QByteArray("File access denied"));
+    // Read back only when it is a file now: a pipe or a device would hang or never end.
+    if (rewritten)
+        QCOMPARE(ReadSettingsFile(*m_home), QByteArray("false\r\n7\r\n"));
+    else
+        QVERIFY(QFileInfo(m_path).isSymLink());
+    if (kind.startsWith(u'/')) {
+        QVERIFY(stat(QFile::encodeName(kind).constData(), &info) == 0 && S_ISCHR(info.st_mode));
+        QVERIFY(QFileInfo(m_path).isSymLink());
+    }
+    if (kind == "pipe elsewhere")
+        QVERIFY(stat(QFile::encodeName(pipeElsewhere).constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+}
+
+void TestSettings::danglingLinkStaysALink_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("chain");
+
+    QTest::newRow("relative target beside the link") << "kept.ini" << false;
+    QTest::newRow("absolute target in another folder") << "<elsewhere>/kept.ini" << false;
+    QTest::newRow("a link to a dangling link") << "kept.ini" << true;
+}
+
+void TestSettings::danglingLinkStaysALink()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, chain);
+
+    QTemporaryDir elsewhere;
+    target.replace("<elsewhere>", elsewhere.path());
+    const QString folder = m_home->filePath("quenlark");
+    QVERIFY(QDir().mkpath(folder));
+    const QString targetPath = QDir(folder).absoluteFilePath(target);
+    if (chain) {
+        QVERIFY(QFile::link(target, folder + "/middle.ini"));
+        QVERIFY(QFile::link("middle.ini", m_path));
+    } else {
+        QVERIFY(QFile::link(target, m_path));
+    }
 
     TLessonState state;
     EnsureSettingsFile(state);
-    QVERIFY(QFile::exists(home.filePath(".config/quenlark/qk.ini")));
+    QVERIFY(QFileInfo(m_path).isSymLink());
+    QCOMPARE(state.RemainingCount, 200);
+    QFile file(targetPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("true\r\n200\r\n"));
+    file.close();
+
+    WriteSettings(state, false, 3);
+    ReadFromFile(state);
+    QVERIFY(QFileInfo(m_path).isSymLink());
+    QCOMPARE(state.RemainingCount, 3);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("false\r\n3\r\n"));
+}
+
+void TestSettings::leftoverTemporaries_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("removed");
+
+    // "<ended>" is the id of a process that has ended, "<self>" this one's.
+    QTest::newRow("of an ended process") << "qk.ini.<ended>.Ab12Cd" << false << true;
+    QTest::newRow("of an earlier run with this id") << "qk.ini.<self>.zZ09aA" << false << true;
+    QTest::newRow("of a running process") << "qk.ini.1.Ab12Cd" << false << false;
+    QTest::newRow("a backup") << "qk.ini.bak" << false << false;
+    QTest::newRow("five characters") << "qk.ini.<ended>.Ab12C" << false << false;
+    QTest::newRow("a further suffix") << "qk.ini.<ended>.Ab12Cd.old" << false << false;
+    QTest::newRow("no process id") << "qk.ini.Ab12Cd" << false << false;
+    QTest::newRow("another file's") << "qk.ini2.<ended>.Ab12Cd" << false << false;
+    QTest::newRow("a folder") << "qk.ini.<ended>.Ab12Cd" << true << false;
+}
+
+void TestSettings::leftoverTemporaries()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, folder);
+    QFETCH(bool, removed);
+
+    name.replace("<ended>", QString::number(EndedProcess()));
+    name.replace("<self>", QString::number(getpid()));
+    WriteSettingsFile(*m_home, "false\r\n35\r\n");
+    const QString path = m_home->filePath("quenlark/" + name);
+    if (folder) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    TLessonState state;
+    EnsureSettingsFile(state);
+    QCOMPARE(QFileInfo::exists(path), !removed);
+    QCOMPARE(ReadSettingsFile(*m_home), QByteArray("false\r\n35\r\n"));
+}
+
+void TestSettings::killedRewriteIsTidiedAtTheNextStart()
+{
+    // The settings file is a link, so the temporary file lands beside the file it leads to.
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("settings.ini");
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("false\r\n35\r\n");
+    }
+    QVERIFY(QDir().mkpath(m_home->filePath("quenlark")));
+    QVERIFY(QFile::link(target, m_path));
+
+    // A rewrite killed halfway: a file size limit whose signal ends the process mid-write.
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        const rlimit limit{4, 4};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        TLessonState state;
+        WriteSettings(state, true, 123456789);
+        _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(WTERMSIG(status), SIGXFSZ);
+    const QStringList left = QDir(elsewhere.path()).entryList(QDir::Files);
+    QCOMPARE(left.size(), 2);
+
+    TLessonState state;
+    EnsureSettingsFile(state);
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{"settings.ini"});
+    ReadFromFile(state);
+    QCOMPARE(state.RemainingCount, 35);
+}
+
+void TestSettings::offeredSettings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("randomFlag");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("message");
+
+    // What the parameters dialog offers: as far as the file can be read, then the defaults.
+    QTest::newRow("good file") << QByteArray("false\r\n35\r\n") << QByteArray("false") << 35 << QByteArray();
+    QTest::newRow("damaged count") << QByteArray("false\r\nabc\r\n") << QByteArray("false") << 200
+                                   << QByteArray("'abc' is not a valid integer value");
+    QTest::newRow("empty file") << QByteArray("") << QByteArray("") << 200
+                                << QByteArray("'' is not a valid integer value");
+    QTest::newRow("missing file") << QByteArray() << QByteArray("true") << 200 << QByteArray("File not found");
+}
+
+void TestSettings::offeredSettings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, randomFlag);
+    QFETCH(int, count);
+    QFETCH(QByteArray, message);
+
+    if (!bytes.isNull())
+        WriteSettingsFile(*m_home, bytes);
+    TLessonState state;
+    state.RandomFlag = "old";
+    state.RemainingCount = 5;
+    TLessonState offered = SettingsOnOffer(state);
+    QByteArray failure;
+    try {
+        ReadFromFile(offered);
+    } catch (const Error &error) {
+        failure = Bytes(error.message());
+    }
+    QCOMPARE(failure, message);
+    QCOMPARE(Bytes(offered.RandomFlag), randomFlag);
+    QCOMPARE(offered.RemainingCount, count);
+    // The state itself is left alone.
+    QCOMPARE(Bytes(state.RandomFlag), QByteArray("old"));
+    QCOMPARE(state.RemainingCount, 5);
+}
+
+void TestSettings::pathFollowsTheConfigurationFolder_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QString>("expected");
+
+    // "<home>" is a temporary folder given as HOME, "<account>" the home folder of the user's
+    // account; a null value is unset. Relative folders are ignored.
+    QTest::newRow("absolute XDG_CONFIG_HOME") << QByteArray("<home>/xdg") << QByteArray("<home>")
+                                              << "<home>/xdg/quenlark/qk.ini";
+    QTest::newRow("relative XDG_CONFIG_HOME") << QByteArray("relative/config") << QByteArray("<home>")
+                                              << "<home>/.config/quenlark/qk.ini";
+    QTest::newRow("no XDG_CONFIG_HOME") << QByteArray() << QByteArray("<home>") << "<home>/.config/quenlark/qk.ini";
+    QTest::newRow("relative HOME") << QByteArray() << QByteArray("relative/home") << "<account>/.config/quenlark/qk.ini";
+    QTest::newRow("dot as HOME") << QByteArray("relative") << QByteArray(".") << "<account>/.config/quenlark/qk.ini";
+    QTest::newRow("empty HOME") << QByteArray() << QByteArray("") << "<account>/.config/quenlark/qk.ini";
+    QTest::newRow("no HOME") << QByteArray() << QByteArray() << "<account>/.config/quenlark/qk.ini";
+}
+
+void TestSettings::pathFollowsTheConfigurationFolder()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QByteArray, home);
+    QFETCH(QString, expected);
+
+    QTemporaryDir folder;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray temporary = QFile::encodeName(folder.path());
+    const passwd *account = getpwuid(getuid());
+    QVERIFY(account);
+    const auto set = [&](const char *name, QByteArray value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value.replace("<home>", temporary));
+    };
+    set("XDG_CONFIG_HOME", config);
+    set("HOME", home);
+    expected.replace("<home>", folder.path()).replace("<account>", QFile::decodeName(account->pw_dir));
+    QCOMPARE(Bytes(SettingsPath()), QFile::encodeName(expected));
+
+    if (expected.startsWith(folder.path())) {
+        TLessonState state;
+        EnsureSettingsFile(state);
+        QVERIFY(QFile::exists(expected));
+    }
     qputenv("HOME", oldHome);
 }
 

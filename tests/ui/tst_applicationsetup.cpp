@@ -105,6 +105,12 @@ void TestApplicationSetup::iconComesInEverySize()
     QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(image.pixel(size / 2, size / 2)), 255);
     QCOMPARE(qAlpha(image.pixel(size / 2, size / 8)), 255);
+
+    // The disabled picture is made from the same file.
+    const QImage disabled = icon.pixmap(QSize(size, size), QIcon::Disabled).toImage();
+    QCOMPARE(disabled.size(), QSize(size, size));
+    QCOMPARE(qAlpha(disabled.pixel(0, 0)), 0);
+    QVERIFY(disabled != image);
 }
 
 void TestApplicationSetup::missingTranslationsChangeNothing()

@@ -8,12 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace quenlark;
 using quenlark::test::UseConfigFolder;
@@ -38,6 +41,8 @@ private slots:
     void menuCommandsOpenTheirDialogs_data();
     void menuCommandsOpenTheirDialogs();
     void parametersAreReadAgain();
+    void parametersMendAnUnreadableFile_data();
+    void parametersMendAnUnreadableFile();
     void previousAnswerShowsTheLastRightOne();
     void lessonEndsInTheResult();
 
@@ -141,6 +146,71 @@ void TestDialogsFromMainWindow::parametersAreReadAgain()
     QCOMPARE(QByteArray::fromStdString(window->lessonState().OrderMode), QByteArray("Random"));
     // The score panel keeps the number it showed.
     QCOMPARE(window->findChild<QLabel *>("Label10")->text(), QString("0"));
+}
+
+void TestDialogsFromMainWindow::parametersMendAnUnreadableFile_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<QByteArray>("written");
+
+    // What happens to the settings file while the trainer runs, the error box, and what the
+    // dialog offers: what the read reached, the defaults ("true", 200) for the rest.
+    QTest::newRow("damaged count") << "false\r\nabc\r\n" << "'abc' is not a valid integer value." << false
+                                   << QByteArray("false\r\n200\r\n");
+    QTest::newRow("empty") << "" << "'' is not a valid integer value." << false << QByteArray("false\r\n200\r\n");
+    QTest::newRow("deleted") << "<deleted>" << "File not found." << true << QByteArray("true\r\n200\r\n");
+    QTest::newRow("a pipe") << "<pipe>" << "File access denied." << true << QByteArray("true\r\n200\r\n");
+}
+
+void TestDialogsFromMainWindow::parametersMendAnUnreadableFile()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, message);
+    QFETCH(bool, checked);
+    QFETCH(QByteArray, written);
+
+    WriteSettingsFile(*m_dir, "false\r\n35\r\n");
+    const auto window = WindowWithLesson();
+    QVERIFY(window);
+    const QString path = quenlark::test::SettingsFilePath(*m_dir);
+    if (damage == "<deleted>" || damage == "<pipe>")
+        QVERIFY(QFile::remove(path));
+    if (damage == "<pipe>")
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (damage != "<deleted>")
+        WriteSettingsFile(*m_dir, damage.toUtf8());
+
+    // Every error box is counted and closed, so a second one cannot hold the test up.
+    QStringList boxes;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box != nullptr && box->isVisible()) {
+            boxes << box->text();
+            box->close();
+        }
+    });
+    closer.start(10);
+    bool shownChecked = !checked;
+    int shownCount = -1;
+    ModalAnswer answer([&](QWidget *modal) {
+        shownChecked = modal->findChild<QCheckBox *>("CheckBox1")->isChecked();
+        shownCount = modal->findChild<QSpinBox *>("SpinEdit1")->value();
+        QTest::mouseClick(modal->findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    }, [](QWidget *modal) { return modal->objectName() == "Form2"; });
+    window->findChild<QAction *>("N5")->trigger();
+    closer.stop();
+
+    QCOMPARE(boxes, QStringList{message});
+    QCOMPARE(answer.answered(), 1);
+    QCOMPARE(shownChecked, checked);
+    QCOMPARE(shownCount, 200);
+    // "Ок" wrote a good file, and the read after the dialog took it.
+    QCOMPARE(quenlark::test::ReadSettingsFile(*m_dir), written);
+    QCOMPARE(window->lessonState().RemainingCount, 200);
+    QCOMPARE(QByteArray::fromStdString(window->lessonState().OrderMode), QByteArray(checked ? "Random" : "GoLesson"));
 }
 
 void TestDialogsFromMainWindow::previousAnswerShowsTheLastRightOne()

@@ -12,9 +12,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace quenlark;
 using quenlark::test::ReadSettingsFile;
@@ -51,6 +55,8 @@ private slots:
     void openAtStartUpAndDrop();
     void importCommand();
     void questionFilesByContent();
+    void fileNamesFromTheCommandLine_data();
+    void fileNamesFromTheCommandLine();
     void lessonTextIsPlain();
     void exitCommand();
 
@@ -220,7 +226,12 @@ void TestUnit1::openThroughTheDialog()
 {
     const QString path = WriteLesson("three.qk", kLesson);
     const auto window = ShowWindow();
+    // The dialog is made at the first Open, and is then the same one each time.
+    QCOMPARE(window->findChildren<QFileDialog *>().size(), 0);
     OpenLesson(*window, path);
+    const QPointer<QFileDialog> first = window->findChild<QFileDialog *>();
+    QVERIFY(first);
+    QCOMPARE(first->objectName(), QString("OpenDialog1"));
     QCOMPARE(window->windowTitle(), kTitle + " | " + path);
     QCOMPARE(window->lessonState().QuestionCount, 3);
     QCOMPARE(Commands(*window), QString("11100 00000"));
@@ -229,12 +240,14 @@ void TestUnit1::openThroughTheDialog()
     ModalAnswer cancel([&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         QVERIFY(dialog);
+        QCOMPARE(dialog, first.data());
         QCOMPARE(dialog->selectedFiles().value(0), path);
         QCOMPARE(dialog->nameFilters(), QStringList{"Quenlark files (*.qk)"});
         dialog->reject();
     });
     Trigger(*window, "N4");
     QCOMPARE(cancel.answered(), 1);
+    QCOMPARE(window->findChildren<QFileDialog *>().size(), 1);
     QCOMPARE(window->windowTitle(), kTitle + " | " + path);
     QCOMPARE(window->lessonState().QuestionCount, 3);
 }
@@ -496,6 +509,43 @@ void TestUnit1::questionFilesByContent()
     OpenLesson(*window, gift);
     QCOMPARE(problems.answered(), 1);
     QCOMPARE(window->lessonState().QuestionCount, 1);
+}
+
+void TestUnit1::fileNamesFromTheCommandLine_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("relative");
+
+    // Names as the command line gives them, in bytes: "Урок" in UTF-8 and in Windows-1251,
+    // which is no valid UTF-8.
+    QTest::newRow("UTF-8") << QByteArray("\xd0\xa3\xd1\x80\xd0\xbe\xd0\xba.qk") << false;
+    QTest::newRow("Windows-1251") << QByteArray("\xd3\xf0\xee\xea.qk") << false;
+    QTest::newRow("Windows-1251, relative") << QByteArray("\xd3\xf0\xee\xea.qk") << true;
+    QTest::newRow("Windows-1251, relative through ./sub/..") << QByteArray("./sub/../\xd3\xf0\xee\xea.qk") << true;
+}
+
+void TestUnit1::fileNamesFromTheCommandLine()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, relative);
+
+    const QByteArray folder = QFile::encodeName(m_dir->path());
+    QVERIFY(QDir(m_dir->path()).mkdir("sub"));
+    const QByteArray file = folder + "/" + name.mid(name.lastIndexOf('/') + 1);
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, kLesson.constData(), static_cast<std::size_t>(kLesson.size())), kLesson.size());
+    ::close(fd);
+    if (relative)
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+
+    auto window = std::make_unique<TForm1>();
+    window->openFileNameAtStartUp(quenlark::test::Std(relative ? name : file));
+    window->show();
+    QTRY_COMPARE(window->lessonState().QuestionCount, 3);
+    // The caption names the file by its full path, as the file system spells it.
+    QCOMPARE(window->windowTitle(), kTitle + " | " + QFile::decodeName(file));
+    QCOMPARE(Commands(*window), QString("11100 00000"));
 }
 
 void TestUnit1::lessonTextIsPlain()
