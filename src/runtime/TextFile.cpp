@@ -2,7 +2,7 @@
 #include "runtime/TextFile.h"
 
 #include "runtime/Errors.h"
-#include "runtime/HugePages.h"
+#include "runtime/FileSource.h"
 
 #include <cerrno>
 #include <cstring>
@@ -115,30 +115,12 @@ pid_t TemporaryOwner(std::string_view name, std::string_view prefix) noexcept
 
 std::string ReadFileBytes(const std::string &path)
 {
-    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
-        ThrowSystemError(errno);
-
+    // Only a regular file: reading a pipe or a device might never end.
+    TFileSource source(path);
     std::string bytes;
-    struct stat info {};
-    if (::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-        AdviseHugePages(bytes.data(), bytes.capacity());
-    }
-
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowSystemError(errno);
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    file.close();
+    for (std::string_view piece = source.Next(); !piece.empty(); piece = source.Next())
+        bytes += piece;
+    source.Finish();
     return bytes;
 }
 

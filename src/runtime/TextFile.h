@@ -16,8 +16,9 @@ enum class LineEnds {
     LineFeed,
 };
 
-/// The whole contents of a file as bytes.
-/// @throws InOutError when the file cannot be opened or read.
+/// The whole contents of a regular file as bytes.
+/// @throws InOutError when the file cannot be opened or read; Error when it is no regular file
+///         (a pipe, a device, a socket) or changed while it was read.
 std::string ReadFileBytes(const std::string& path);
 
 /// Whether something that is not a directory exists at path.

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 using namespace quenlark;
@@ -94,6 +96,16 @@ void TestTextFile::readErrors()
         QFAIL("a directory was read");
     } catch (const InOutError &error) {
         QCOMPARE(quenlark::test::Bytes(error.message()), QByteArray("File access denied"));
+    }
+
+    // A named pipe is refused before anything is read: reading it would wait for a writer.
+    const QByteArray pipe = QFile::encodeName(dir.filePath("pipe.gift"));
+    QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+    try {
+        ReadFileBytes(pipe.toStdString());
+        QFAIL("a named pipe was read");
+    } catch (const Error &error) {
+        QCOMPARE(quenlark::test::Bytes(error.message()), QByteArray("Not a regular file: a named pipe (FIFO)"));
     }
 
     const std::string path = quenlark::test::WriteFile(dir, "plain.qk", QByteArray("abc\x1a" "def", 7));
