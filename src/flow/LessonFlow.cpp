@@ -137,7 +137,12 @@ void TLessonFlow::StartLesson()
     }
     ResetScore();
     m_memory.BeginLesson();
-    m_lessonMode = m_state.OrderMode;
+    BeginRunning(m_state.OrderMode);
+}
+
+void TLessonFlow::BeginRunning(std::string_view mode)
+{
+    m_lessonMode = mode;
     m_startedAt = Now();
     SetMemoryCommandsEnabled(false);
     m_display.SetCommandEnabled(TCommand::N4, false);
@@ -311,17 +316,7 @@ void TLessonFlow::StartRound(std::vector<std::int32_t> questions, std::int32_t r
     m_state.RemainingCount = static_cast<std::int32_t>(questions.size());
     ResetScore();
     m_memory.BeginRound(std::move(questions), round);
-    m_lessonMode = mode;
-    m_startedAt = Now();
-    SetMemoryCommandsEnabled(false);
-    m_display.SetCommandEnabled(TCommand::N4, false);
-    m_display.SetCommandEnabled(TCommand::N5, false);
-    m_display.SetCommandEnabled(TCommand::N6, false);
-    m_display.SetCommandEnabled(TCommand::N7, true);
-    SetAnswerButtonsEnabled(true);
-    ShowScore();
-    ShowRemaining();
-    GenerateQ();
+    BeginRunning(mode);
 }
 
 void TLessonFlow::FinishLessonMemory(bool aborted)

@@ -133,6 +133,8 @@ void TestRepeatRounds::commandStates()
     trainer.Run(script);
     QCOMPARE(Bytes(trainer.display.Commands()), commands);
     QCOMPARE(Bytes(trainer.display.MemoryCommands()), memory);
+    // A lesson file is edited only while no lesson or round runs: the editor follows Открыть.
+    QCOMPARE(trainer.display.commandEnabled.at(TCommand::LessonEditor), commands.front() == '1');
 }
 
 void TestRepeatRounds::roundsUntilNoMistakesAreLeft()
