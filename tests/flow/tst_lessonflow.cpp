@@ -16,22 +16,13 @@ using namespace quenlark;
 using quenlark::test::Bytes;
 using quenlark::test::RecordingDisplay;
 using quenlark::test::ResultShown;
+using quenlark::test::NumberedLesson;
 using quenlark::test::ScriptedRandom;
 
 namespace {
 
 const QByteArray kTitle = "Quenlark V 1.0b Work Preview";
 
-/// A lesson of n questions "Q0", "Q1", ..., each with the right answer "@R<i>" and two wrong ones.
-QByteArray Lesson(int n)
-{
-    QByteArray bytes;
-    for (int i = 0; i < n; ++i) {
-        const QByteArray number = QByteArray::number(i);
-        bytes += "Q" + number + "\r\n@R" + number + "\r\nW" + number + "\r\nV" + number + "\r\n#\r\n#\r\n";
-    }
-    return bytes;
-}
 
 /// A lesson run against the recording display, with the settings file in a folder of its own.
 class Run final
@@ -42,7 +33,7 @@ public:
         quenlark::test::UseConfigFolder(m_config);
         if (!settings.isNull())
             WriteSettings(settings);
-        m_lessonPath = quenlark::test::WriteFile(m_config, "lesson.qk", Lesson(questions));
+        m_lessonPath = quenlark::test::WriteFile(m_config, "lesson.qk", NumberedLesson(questions));
     }
 
     void WriteSettings(const QByteArray &bytes) const { quenlark::test::WriteSettingsFile(m_config, bytes); }
@@ -218,7 +209,7 @@ void TestLessonFlow::failedOpenKeepsTheLesson()
 
     Run run("true\r\n4\r\n");
     run.Open();
-    const std::string gone = quenlark::test::WriteFile(run.m_config, "gone.qk", Lesson(5));
+    const std::string gone = quenlark::test::WriteFile(run.m_config, "gone.qk", NumberedLesson(5));
     QVERIFY(QFile::remove(QFile::decodeName(gone.c_str())));
     QVERIFY(QDir(run.m_config.path()).mkdir("folder.qk"));
     QCOMPARE(::mkfifo(QFile::encodeName(run.m_config.filePath("pipe.qk")).constData(), 0600), 0);

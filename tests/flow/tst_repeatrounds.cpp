@@ -15,20 +15,10 @@ using namespace quenlark;
 using quenlark::test::Bytes;
 using quenlark::test::RecordingDisplay;
 using quenlark::test::ResultShown;
+using quenlark::test::NumberedLesson;
 using quenlark::test::ScriptedRandom;
 
 namespace {
-
-/// n questions "Q0", "Q1", ..., each with the right answer "@R<i>" and two wrong ones.
-QByteArray Lesson(int n)
-{
-    QByteArray bytes;
-    for (int i = 0; i < n; ++i) {
-        const QByteArray number = QByteArray::number(i);
-        bytes += "Q" + number + "\r\n@R" + number + "\r\nW" + number + "\r\nV" + number + "\r\n#\r\n#\r\n";
-    }
-    return bytes;
-}
 
 /// A trainer driven by a script of steps: o open the lesson, s start a lesson, m repeat the
 /// mistakes, w a wrong click, r a right click, a abort.
@@ -129,7 +119,7 @@ void TestRepeatRounds::commandStates()
     QFETCH(QByteArray, commands);
     QFETCH(QByteArray, memory);
 
-    Trainer trainer("false\r\n200\r\n", Lesson(2));
+    Trainer trainer("false\r\n200\r\n", NumberedLesson(2));
     trainer.Run(script);
     QCOMPARE(Bytes(trainer.display.Commands()), commands);
     QCOMPARE(Bytes(trainer.display.MemoryCommands()), memory);
@@ -139,7 +129,7 @@ void TestRepeatRounds::commandStates()
 
 void TestRepeatRounds::roundsUntilNoMistakesAreLeft()
 {
-    Trainer trainer("false\r\n7\r\n", Lesson(5));
+    Trainer trainer("false\r\n7\r\n", NumberedLesson(5));
     // Q1 and Q3 are missed, Q3 twice; Q0, Q2 and Q4 are not.
     trainer.Run("osrwrrwwrr");
     QCOMPARE(trainer.display.results, (std::vector<ResultShown>{{5, 3, 8}}));
@@ -195,7 +185,7 @@ void TestRepeatRounds::eachMissedQuestionOnce()
     QFETCH(QByteArray, script);
     QFETCH(QList<QByteArray>, round);
 
-    Trainer trainer(settings, Lesson(5));
+    Trainer trainer(settings, NumberedLesson(5));
     for (const int draw : draws)
         trainer.random.Queue({draw});
     trainer.Run(script);
@@ -209,7 +199,7 @@ void TestRepeatRounds::eachMissedQuestionOnce()
 
 void TestRepeatRounds::abortedRoundKeepsTheCountdown()
 {
-    Trainer trainer("true\r\n5\r\n", Lesson(3));
+    Trainer trainer("true\r\n5\r\n", NumberedLesson(3));
     // Two questions drawn, the first missed: three are left when the lesson is aborted.
     trainer.Run("oswra");
     QCOMPARE(trainer.display.Score(), std::string("0 0 0 3"));

@@ -67,4 +67,16 @@ inline QByteArray ReadSettingsFile(const QTemporaryDir &config)
     return file.readAll();
 }
 
+/// A lesson of n questions "Q0", "Q1", ..., each with the right answer "@R<i>" and two wrong
+/// ones, "W<i>" and "V<i>".
+inline QByteArray NumberedLesson(int n)
+{
+    QByteArray bytes;
+    for (int i = 0; i < n; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        bytes += "Q" + number + "\r\n@R" + number + "\r\nW" + number + "\r\nV" + number + "\r\n#\r\n#\r\n";
+    }
+    return bytes;
+}
+
 } // namespace quenlark::test
