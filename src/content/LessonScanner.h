@@ -86,9 +86,9 @@ private:
 /// The text part of a piece: everything before a byte 26.
 inline std::string_view BeforeEndMark(std::string_view piece, bool &marked) noexcept
 {
-    const void *mark = std::memchr(piece.data(), kEndMark, piece.size());
+    const char *mark = FindByte(piece, kEndMark);
     marked = mark != nullptr;
-    return marked ? piece.substr(0, static_cast<std::size_t>(static_cast<const char *>(mark) - piece.data())) : piece;
+    return marked ? piece.substr(0, static_cast<std::size_t>(mark - piece.data())) : piece;
 }
 
 struct TLineEndDecision
@@ -107,8 +107,8 @@ inline TLineEndDecision FirstLineEndDecision(std::string_view piece, bool &tenta
     bool marked = false;
     const std::string_view text = BeforeEndMark(piece, marked);
     TLineEndDecision decision;
-    if (const void *cr = std::memchr(text.data(), '\r', text.size())) {
-        const std::string_view before = text.substr(0, static_cast<std::size_t>(static_cast<const char *>(cr) - text.data()));
+    if (const char *cr = FindByte(text, '\r')) {
+        const std::string_view before = text.substr(0, static_cast<std::size_t>(cr - text.data()));
         const auto lineFeeds = std::count(before.begin(), before.end(), '\n');
         decision.MixedLine = lineFeeds > 0 ? lineFeeds + 1 : 0;
         tentative = false;
@@ -186,9 +186,9 @@ bool ScanPass(TPieces &pieces, std::string_view piece, Handler &handler, TLineEn
             }
         }
         if (tentative) {
-            if (const void *cr = std::memchr(text.data(), '\r', text.size())) {
+            if (const char *cr = FindByte(text, '\r')) {
                 const std::string_view before =
-                    text.substr(0, static_cast<std::size_t>(static_cast<const char *>(cr) - text.data()));
+                    text.substr(0, static_cast<std::size_t>(cr - text.data()));
                 const auto lineFeeds = std::count(before.begin(), before.end(), '\n');
                 if (lines > 0 || lineFeeds > 0) {
                     crLine = lines + lineFeeds + 1;

@@ -207,16 +207,15 @@ void CreateFolders(const std::string &path)
 
 std::string_view TextBeforeEndMark(std::string_view bytes) noexcept
 {
-    const void *mark = std::memchr(bytes.data(), kEndMark, bytes.size());
+    const char *mark = FindByte(bytes, kEndMark);
     if (mark == nullptr)
         return bytes;
-    return bytes.substr(0, static_cast<std::size_t>(static_cast<const char *>(mark) - bytes.data()));
+    return bytes.substr(0, static_cast<std::size_t>(mark - bytes.data()));
 }
 
 LineEnds DetectLineEnds(std::string_view text) noexcept
 {
-    if (std::memchr(text.data(), '\r', text.size()) == nullptr
-        && std::memchr(text.data(), '\n', text.size()) != nullptr)
+    if (FindByte(text, '\r') == nullptr && FindByte(text, '\n') != nullptr)
         return LineEnds::LineFeed;
     return LineEnds::CarriageReturn;
 }

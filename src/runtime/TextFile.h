@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,13 @@ void RemoveLeftoverTemporaries(const std::string& path);
 /// Creates the folder at path and its missing parents.
 /// @throws InOutError when a folder cannot be made (a regular file in the way, no access).
 void CreateFolders(const std::string& path);
+
+/// Where byte first stands in text; nullptr when it does not. An empty view may have no data
+/// at all, which memchr must never be given.
+inline const char *FindByte(std::string_view text, char byte) noexcept
+{
+    return text.empty() ? nullptr : static_cast<const char *>(std::memchr(text.data(), byte, text.size()));
+}
 
 /// The text of file bytes: everything before the first byte 26 (Ctrl+Z).
 std::string_view TextBeforeEndMark(std::string_view bytes) noexcept;
