@@ -26,6 +26,7 @@ private slots:
     void checksLessons_data();
     void checksLessons();
     void examplesAreClean();
+    void largeFileIsCheckedAsALesson();
     void converts_data();
     void converts();
     void examplesConvert_data();
@@ -115,6 +116,25 @@ void TestCommandLine::examplesAreClean()
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.out.count("no problems"), lessons.size());
+}
+
+// A file larger than any question bank is never read whole to tell its format: it is checked
+// as a lesson, through the reader's buffer, whatever its name.
+void TestCommandLine::largeFileIsCheckedAsALesson()
+{
+    QTemporaryDir dir;
+    QFile big(dir.filePath("big.txt"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    // A GIFT question first, then zero bytes (a sparse file) to a size no question bank has.
+    QVERIFY(big.write("Q{=a ~b}\n\n") > 0);
+    QVERIFY(big.resize(qint64{65} << 20));
+    big.close();
+    QVERIFY(QDir::setCurrent(dir.path()));
+
+    const Outcome outcome = Run({"--check", "big.txt"});
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.status, 1);
+    QVERIFY2(outcome.out.startsWith("big.txt: 1 question, Windows-1251, LF line ends, "), outcome.out.constData());
 }
 
 void TestCommandLine::converts_data()
