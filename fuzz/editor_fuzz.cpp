@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lesson editor's model on arbitrary file bytes: a clean file is written back byte for
 // byte, any other file is written as a clean one, the written file reads back to itself, and
-// the problems the editor lists are those the checker finds in the file.
+// the problems the editor lists are those the checker finds in the file's questions.
 
 #include "FuzzSupport.h"
 
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace quenlark;
 
@@ -29,6 +30,18 @@ bool SameProblems(const std::vector<TLessonProblem> &a, const std::vector<TLesso
     return true;
 }
 
+/// The checker's problems of questions, without those of the file as a whole (Question 0: text
+/// that is no UTF-8 after a byte order mark, line ends that change from LF to CR), which are
+/// about how the bytes are read rather than about what the editor holds; an empty lesson is a
+/// problem to both.
+std::vector<TLessonProblem> QuestionProblems(std::vector<TLessonProblem> problems)
+{
+    std::erase_if(problems, [](const TLessonProblem &problem) {
+        return problem.Question == 0 && problem.Kind != TProblemKind::EmptyLesson;
+    });
+    return problems;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -36,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     const TLessonDocument document = TLessonDocument::Read(bytes);
     FUZZ_CHECK(document.FitsEncoding());
-    FUZZ_CHECK(SameProblems(document.Problems(), CheckLesson(bytes).Problems));
+    FUZZ_CHECK(SameProblems(document.Problems(), QuestionProblems(CheckLesson(bytes).Problems)));
 
     const std::string written = document.Bytes();
     if (document.ChangesOnWrite().empty())

@@ -337,6 +337,9 @@ std::vector<TLessonProblem> TLessonDocument::QuestionProblems(std::size_t index)
 
 std::vector<TLessonProblem> TLessonDocument::Problems() const
 {
+    // A lesson without questions is one the trainer cannot run, as the checker says of the file.
+    if (m_questions.empty())
+        return {{TProblemKind::EmptyLesson, 0, 0, 0}};
     std::vector<TLessonProblem> problems;
     for (std::size_t index = 0; index < m_questions.size(); ++index) {
         std::vector<TLessonProblem> found = QuestionProblems(index);
@@ -360,8 +363,10 @@ std::string ProblemListRu(const std::vector<TLessonProblem> &problems, std::size
     std::string text;
     for (std::size_t i = 0; i < problems.size() && i < shown; ++i) {
         const TLessonProblem &problem = problems[i];
-        text += "вопрос " + std::to_string(problem.Question) + ", строка " + std::to_string(problem.Line) + ": "
-                + DescribeProblemRu(problem) + "\n";
+        // A problem of the lesson as a whole names no question.
+        if (problem.Question > 0)
+            text += "вопрос " + std::to_string(problem.Question) + ", строка " + std::to_string(problem.Line) + ": ";
+        text += DescribeProblemRu(problem) + "\n";
     }
     if (problems.size() > shown)
         text += "…и ещё " + std::to_string(problems.size() - shown) + "\n";

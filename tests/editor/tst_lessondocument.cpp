@@ -287,6 +287,7 @@ void TestLessonDocument::problems_data()
                                                    << QString("1 1 3: the line holds 3 characters that Windows-1251 "
                                                               "has no byte for");
     QTest::newRow("none in UTF-8") << kGood << QString::fromUtf8("q1=Grüße|utf8") << QString();
+    QTest::newRow("every question deleted") << kGood << QString("del1") << QString("0 0 0: the file holds no question");
     QTest::newRow("moved questions renumber") << kGood + "Q2\r\na\r\nb\r\n#\r\n#\r\n#\r\n" << QString("move2>1")
                                               << QString("1 1 0: no answer is marked with \"@\"");
 }
