@@ -348,16 +348,17 @@ void TForm1::ImportClick()
             return;
         const QString chosen = dialog->selectedFiles().constFirst();
         const std::string path = EncodePath(chosen);
+        if (OpenQuestionFile(path))
+            return;
         // Content that shows no format is read as the filter chosen says; with all files
         // shown, as a lesson.
         const QString filter = dialog->selectedNameFilter();
-        const bool opened = !IsLessonName(chosen) && OpenQuestionFile(path);
-        if (!opened && (IsLessonName(chosen) || (filter != kGiftFilter && filter != kAikenFilter))) {
+        if (IsLessonName(chosen) || (filter != kGiftFilter && filter != kAikenFilter)) {
             m_flow.OpenLesson(path);
-        } else if (!opened) {
-            const TQuestionFormat format = filter == kGiftFilter ? TQuestionFormat::Gift : TQuestionFormat::Aiken;
-            m_flow.OpenImportedLesson(path, ReadImport(ReadFileBytes(path), format));
+            return;
         }
+        const TQuestionFormat format = filter == kGiftFilter ? TQuestionFormat::Gift : TQuestionFormat::Aiken;
+        m_flow.OpenImportedLesson(path, ReadImport(ReadFileBytes(path), format));
     });
 }
 
