@@ -39,20 +39,20 @@ inline std::string ToWindows1251(std::string_view utf8)
 inline std::string MakeLesson(std::int32_t count)
 {
     static const char *const kRussian[] = {
-        "Я", "ты", "он", "она", "мы", "они", "хочу", "рассказать", "тебе", "правдивую", "историю", "иду",
-        "домой", "вчера", "завтра", "всегда", "никогда", "читаю", "интересную", "книгу", "в", "саду", "ещё",
-        "не", "видел", "этот", "фильм", "когда", "пришёл", "поезд", "уже", "ушёл", "если", "будет", "дождь",
-        "останемся", "дома", "работает", "здесь", "пять", "лет", "учительница", "объяснила", "правило"};
+        "Я",          "ты",       "он",    "она",   "мы",    "они",         "хочу",      "рассказать", "тебе",
+        "правдивую",  "историю",  "иду",   "домой", "вчера", "завтра",      "всегда",    "никогда",    "читаю",
+        "интересную", "книгу",    "в",     "саду",  "ещё",   "не",          "видел",     "этот",       "фильм",
+        "когда",      "пришёл",   "поезд", "уже",   "ушёл",  "если",        "будет",     "дождь",      "останемся",
+        "дома",       "работает", "здесь", "пять",  "лет",   "учительница", "объяснила", "правило"};
     static const char *const kEnglish[] = {
-        "I", "you", "he", "she", "we", "they", "want", "to", "tell", "a", "true", "story", "am", "going",
-        "home", "yesterday", "tomorrow", "always", "never", "read", "an", "interesting", "book", "in", "the",
-        "garden", "have", "not", "seen", "this", "film", "when", "came", "train", "had", "left", "if", "it",
-        "rains", "will", "stay", "works", "here", "for", "five", "years", "teacher", "explained", "rule"};
+        "I",    "you",         "he",   "she",   "we",   "they",      "want",     "to",        "tell",  "a",
+        "true", "story",       "am",   "going", "home", "yesterday", "tomorrow", "always",    "never", "read",
+        "an",   "interesting", "book", "in",    "the",  "garden",    "have",     "not",       "seen",  "this",
+        "film", "when",        "came", "train", "had",  "left",      "if",       "it",        "rains", "will",
+        "stay", "works",       "here", "for",   "five", "years",     "teacher",  "explained", "rule"};
 
     std::mt19937 random(20240601);
-    const auto pick = [&](const auto &words) {
-        return std::string_view(words[random() % std::size(words)]);
-    };
+    const auto pick = [&](const auto &words) { return std::string_view(words[random() % std::size(words)]); };
     const auto sentence = [&](const auto &words, int least, int most) {
         std::string text;
         const int length = least + static_cast<int>(random() % static_cast<unsigned>(most - least + 1));
@@ -71,7 +71,7 @@ inline std::string MakeLesson(std::int32_t count)
         lesson += "\r\n";
         // Two to five answers; the "#" slots stand anywhere, as teachers put them.
         const int blanks = static_cast<int>(random() % 4);
-        std::array<bool, 5> blank{};
+        std::array<bool, 5> blank {};
         std::fill_n(blank.begin(), blanks, true);
         std::shuffle(blank.begin(), blank.end(), random);
         const int marked = static_cast<int>(random() % static_cast<unsigned>(5 - blanks));

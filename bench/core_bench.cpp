@@ -8,8 +8,8 @@
 #include "content/QuestionDisplay.h"
 #include "content/QuestionPresenter.h"
 #include "content/QuestionTable.h"
-#include "runtime/HugePages.h"
 #include "runtime/FileSource.h"
+#include "runtime/HugePages.h"
 #include "runtime/Random.h"
 
 #include <benchmark/benchmark.h>
@@ -51,7 +51,8 @@ void ReadAndFindLineEnds(benchmark::State &state, bool hugePages)
     std::int64_t lines = 0;
     for (auto _ : state) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat info {};
+        struct stat info
+        {};
         ::fstat(fd, &info);
         const auto size = static_cast<std::size_t>(info.st_size);
         const std::unique_ptr<char[]> bytes(new char[size]);

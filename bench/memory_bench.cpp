@@ -76,18 +76,54 @@ void Release(void *block) noexcept
 
 } // namespace
 
-void *operator new(std::size_t size) { return Allocate(size); }
-void *operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void *block) noexcept { Release(block); }
-void operator delete[](void *block) noexcept { Release(block); }
-void operator delete(void *block, std::size_t) noexcept { Release(block); }
-void operator delete[](void *block, std::size_t) noexcept { Release(block); }
-void *operator new(std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
-void *operator new[](std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
-void operator delete(void *block, std::align_val_t) noexcept { ReleaseAligned(block); }
-void operator delete[](void *block, std::align_val_t) noexcept { ReleaseAligned(block); }
-void operator delete(void *block, std::size_t, std::align_val_t) noexcept { ReleaseAligned(block); }
-void operator delete[](void *block, std::size_t, std::align_val_t) noexcept { ReleaseAligned(block); }
+void *operator new(std::size_t size)
+{
+    return Allocate(size);
+}
+void *operator new[](std::size_t size)
+{
+    return Allocate(size);
+}
+void operator delete(void *block) noexcept
+{
+    Release(block);
+}
+void operator delete[](void *block) noexcept
+{
+    Release(block);
+}
+void operator delete(void *block, std::size_t) noexcept
+{
+    Release(block);
+}
+void operator delete[](void *block, std::size_t) noexcept
+{
+    Release(block);
+}
+void *operator new(std::size_t size, std::align_val_t alignment)
+{
+    return AllocateAligned(size, alignment);
+}
+void *operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return AllocateAligned(size, alignment);
+}
+void operator delete(void *block, std::align_val_t) noexcept
+{
+    ReleaseAligned(block);
+}
+void operator delete[](void *block, std::align_val_t) noexcept
+{
+    ReleaseAligned(block);
+}
+void operator delete(void *block, std::size_t, std::align_val_t) noexcept
+{
+    ReleaseAligned(block);
+}
+void operator delete[](void *block, std::size_t, std::align_val_t) noexcept
+{
+    ReleaseAligned(block);
+}
 
 using namespace quenlark;
 

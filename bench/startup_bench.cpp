@@ -34,7 +34,7 @@ namespace {
 
 double Now()
 {
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
@@ -130,9 +130,9 @@ Sample RunChild(const std::vector<std::string> &arguments)
         out.append(buffer, static_cast<std::size_t>(got));
     close(channel[0]);
     int status = 0;
-    rusage usage{};
+    rusage usage {};
     wait4(child, &status, 0, &usage);
-    Sample sample{};
+    Sample sample {};
     double painted = 0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0
         || std::sscanf(out.c_str(), "%lf %d %d", &painted, &sample.width, &sample.height) != 3) {

@@ -22,10 +22,10 @@ namespace quenlark::fuzz {
 }
 
 /// Checks an invariant in every build type (assert would vanish under NDEBUG).
-#define FUZZ_CHECK(condition)                                                                                \
-    do {                                                                                                     \
-        if (!(condition))                                                                                    \
-            ::quenlark::fuzz::Fail(#condition, __FILE__, __LINE__);                                          \
+#define FUZZ_CHECK(condition)                                                                                          \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            ::quenlark::fuzz::Fail(#condition, __FILE__, __LINE__);                                                    \
     } while (false)
 
 /// The folder for scratch files: $TMPDIR, else /dev/shm, else /tmp. A file system in memory

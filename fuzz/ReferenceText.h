@@ -63,7 +63,7 @@ inline std::vector<std::string_view> Lines(std::string_view text)
 /// The line at index, or the empty text that reading past the end gives.
 inline std::string_view LineAt(const std::vector<std::string_view> &lines, std::size_t index)
 {
-    return index < lines.size() ? lines[index] : std::string_view{};
+    return index < lines.size() ? lines[index] : std::string_view {};
 }
 
 /// Whether text is well-formed UTF-8, by decoding every code point: no stray or missing

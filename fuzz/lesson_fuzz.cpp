@@ -169,8 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         problems += FormatProblem(problem);
     std::string found;
     TMemorySource again(bytes, piece);
-    const TLessonReport sunk =
-        CheckLesson(again, [&found](const TLessonProblem &problem) { found += FormatProblem(problem); }, 0, &checked);
+    const TLessonReport sunk = CheckLesson(
+        again, [&found](const TLessonProblem &problem) { found += FormatProblem(problem); }, 0, &checked);
     FUZZ_CHECK(sunk.Problems.empty());
     FUZZ_CHECK(Printed(sunk, found) == Printed(checked, problems));
     for (const TLessonReport *report : {&loaded, static_cast<const TLessonReport *>(&streamedReport)}) {
@@ -181,8 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     // Nothing of the earlier lesson survives, and no index reaches past the table.
-    for (const std::int32_t i : {state.QuestionCount, state.QuestionCount + 1, kEarlierCount - 1,
-                                 kMinRecordCount - 1, -1}) {
+    for (const std::int32_t i :
+         {state.QuestionCount, state.QuestionCount + 1, kEarlierCount - 1, kMinRecordCount - 1, -1}) {
         if (i < 0 || i >= state.QuestionCount)
             FUZZ_CHECK(IsEmpty(table[i]));
     }

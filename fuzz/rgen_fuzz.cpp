@@ -30,7 +30,9 @@ constexpr int kSlots = 5;
 class InputRandom final : public RandomSource
 {
 public:
-    explicit InputRandom(std::vector<std::uint8_t> draws) : m_draws(std::move(draws)) {}
+    explicit InputRandom(std::vector<std::uint8_t> draws)
+        : m_draws(std::move(draws))
+    {}
 
     void Randomize() override {}
     std::int32_t RandomBelow(std::int32_t n) override
@@ -68,8 +70,8 @@ public:
 
     std::string question;
     std::array<std::string, kSlots> answers;
-    std::array<int, kSlots> styles{};
-    std::array<int, kSlots> visible{};
+    std::array<int, kSlots> styles {};
+    std::array<int, kSlots> visible {};
 
 private:
     static std::size_t Index(int slot)

@@ -61,7 +61,7 @@ void Write(std::ostream &out, const std::string &text)
     errno = 0;
     out << text;
     if (!out)
-        throw TReportLost{errno};
+        throw TReportLost {errno};
 }
 
 /// Checks one lesson file and writes its report to out.
@@ -79,14 +79,14 @@ bool CheckFile(const std::string &name, std::ostream &out)
             Write(out, FormatProblem(problem));
     } else {
         TFileSource again(name);
-        const TLessonReport second =
-            CheckLesson(again, [&out](const TLessonProblem &problem) { Write(out, FormatProblem(problem)); }, 0, &report);
+        const TLessonReport second = CheckLesson(
+            again, [&out](const TLessonProblem &problem) { Write(out, FormatProblem(problem)); }, 0, &report);
         if (second.ProblemCount != report.ProblemCount)
             throw Error(std::string(kFileChangedMessage));
     }
     errno = 0;
     if (!out.flush())
-        throw TReportLost{errno};
+        throw TReportLost {errno};
     return report.ProblemCount > 0;
 }
 

@@ -39,22 +39,16 @@ std::string Describe(const TLessonProblem &problem)
 {
     const std::string count = std::to_string(problem.Count);
     switch (problem.Kind) {
-    case TProblemKind::NoMarkedAnswer:
-        return "no answer is marked with \"@\"";
+    case TProblemKind::NoMarkedAnswer: return "no answer is marked with \"@\"";
     case TProblemKind::SeveralMarkedAnswers:
         return count + " answers are marked with \"@\"; only the last of them counts";
-    case TProblemKind::TooManyBlanks:
-        return count + " of the 5 answer lines are \"#\"; at most 3 may be";
-    case TProblemKind::EmptyQuestion:
-        return "the question line is empty";
-    case TProblemKind::LineCut:
-        return "the line has " + count + " bytes; only the first 200 are kept";
-    case TProblemKind::ShortLastGroup:
-        return "the file ends after " + count + " of the question's 6 lines";
+    case TProblemKind::TooManyBlanks: return count + " of the 5 answer lines are \"#\"; at most 3 may be";
+    case TProblemKind::EmptyQuestion: return "the question line is empty";
+    case TProblemKind::LineCut: return "the line has " + count + " bytes; only the first 200 are kept";
+    case TProblemKind::ShortLastGroup: return "the file ends after " + count + " of the question's 6 lines";
     case TProblemKind::NotInEncoding:
         return "the line holds " + count + " characters that Windows-1251 has no byte for";
-    case TProblemKind::EmptyLesson:
-        return "the file holds no question";
+    case TProblemKind::EmptyLesson: return "the file holds no question";
     case TProblemKind::InvalidUtf8:
         return "the file starts with a UTF-8 byte order mark, but from this line on its text is not UTF-8";
     case TProblemKind::MixedLineEnds:
@@ -68,24 +62,15 @@ std::string DescribeRu(const TLessonProblem &problem)
 {
     const std::string count = std::to_string(problem.Count);
     switch (problem.Kind) {
-    case TProblemKind::NoMarkedAnswer:
-        return "нет ответа, отмеченного «@»";
-    case TProblemKind::SeveralMarkedAnswers:
-        return "отмечено ответов: " + count + ", засчитывается последний";
-    case TProblemKind::TooManyBlanks:
-        return "пустых ответов «#»: " + count + ", а можно не больше трёх";
-    case TProblemKind::EmptyQuestion:
-        return "пустой вопрос";
-    case TProblemKind::LineCut:
-        return "в строке " + count + " байт, останутся первые 200";
-    case TProblemKind::ShortLastGroup:
-        return "файл кончается на " + count + "-й строке вопроса из шести";
-    case TProblemKind::NotInEncoding:
-        return "знаков, которых нет в кодировке Windows-1251: " + count;
-    case TProblemKind::EmptyLesson:
-        return "в файле нет ни одного вопроса";
-    case TProblemKind::InvalidUtf8:
-        return "файл начинается с метки UTF-8, но с этой строки его текст не в UTF-8";
+    case TProblemKind::NoMarkedAnswer: return "нет ответа, отмеченного «@»";
+    case TProblemKind::SeveralMarkedAnswers: return "отмечено ответов: " + count + ", засчитывается последний";
+    case TProblemKind::TooManyBlanks: return "пустых ответов «#»: " + count + ", а можно не больше трёх";
+    case TProblemKind::EmptyQuestion: return "пустой вопрос";
+    case TProblemKind::LineCut: return "в строке " + count + " байт, останутся первые 200";
+    case TProblemKind::ShortLastGroup: return "файл кончается на " + count + "-й строке вопроса из шести";
+    case TProblemKind::NotInEncoding: return "знаков, которых нет в кодировке Windows-1251: " + count;
+    case TProblemKind::EmptyLesson: return "в файле нет ни одного вопроса";
+    case TProblemKind::InvalidUtf8: return "файл начинается с метки UTF-8, но с этой строки его текст не в UTF-8";
     case TProblemKind::MixedLineEnds:
         return "эта строка кончается на CR, а строки до неё — на LF: концы строк смешаны, "
                "и все строки читаются до CR";
@@ -131,7 +116,8 @@ void CheckQuestion(std::span<const TGroupLine> lines, std::int64_t question, std
     if (blanks > kMaxBlanks)
         problems.push_back({TProblemKind::TooManyBlanks, question, firstLine, blanks});
     if (lines.size() < kGroupLines)
-        problems.push_back({TProblemKind::ShortLastGroup, question, firstLine, static_cast<std::int64_t>(lines.size())});
+        problems.push_back(
+            {TProblemKind::ShortLastGroup, question, firstLine, static_cast<std::int64_t>(lines.size())});
 }
 
 TLineEndStyle LineEndStyle(LineEnds ends, bool crLf, bool crAlone) noexcept
@@ -178,7 +164,8 @@ std::string FormatReportHeader(std::string_view fileName, const TLessonReport &r
     text += LineEndName(report.LineEnds);
     if (report.ProblemCount == 0)
         return text + ", no problems\n";
-    return text + ", " + std::to_string(report.ProblemCount) + (report.ProblemCount == 1 ? " problem\n" : " problems\n");
+    return text + ", " + std::to_string(report.ProblemCount)
+           + (report.ProblemCount == 1 ? " problem\n" : " problems\n");
 }
 
 std::string FormatProblem(const TLessonProblem &problem)

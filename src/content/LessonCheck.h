@@ -30,7 +30,7 @@ enum class TProblemKind {
     InvalidUtf8,   ///< the text after a UTF-8 byte order mark is no UTF-8 from Line on
     MixedLineEnds, ///< lines end at LF alone before Line, which ends at CR: all lines end at CR
     // Found by the lesson editor only: a file on disk holds bytes, never characters it cannot.
-    NotInEncoding,        ///< a line holds characters that Windows-1251 has no byte for
+    NotInEncoding, ///< a line holds characters that Windows-1251 has no byte for
 };
 
 struct TLessonProblem

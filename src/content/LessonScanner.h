@@ -7,8 +7,8 @@
 
 #include "content/Encoding.h"
 #include "content/LessonCheck.h"
-#include "content/Utf8Validator.h"
 #include "content/QuestionTable.h"
+#include "content/Utf8Validator.h"
 #include "runtime/ByteSource.h"
 #include "runtime/TextFile.h"
 
@@ -45,7 +45,9 @@ struct TScanOutcome
 class TPieces final
 {
 public:
-    explicit TPieces(TByteSource &source) noexcept : m_source(source) {}
+    explicit TPieces(TByteSource &source) noexcept
+        : m_source(source)
+    {}
 
     std::string_view First()
     {
@@ -72,10 +74,7 @@ public:
         return piece;
     }
 
-    void Rewind()
-    {
-        m_source.Rewind();
-    }
+    void Rewind() { m_source.Rewind(); }
 
 private:
     TByteSource &m_source;
@@ -126,7 +125,7 @@ template <class Handler>
 bool ScanPass(TPieces &pieces, std::string_view piece, Handler &handler, TLineEndDecision decision, bool tentative,
               TScanOutcome &outcome, std::int64_t &crLine)
 {
-    outcome = TScanOutcome{};
+    outcome = TScanOutcome {};
     if (decision.MixedLine > 0)
         handler.Problem({TProblemKind::MixedLineEnds, 0, decision.MixedLine, 0});
 
@@ -136,7 +135,7 @@ bool ScanPass(TPieces &pieces, std::string_view piece, Handler &handler, TLineEn
     std::uint64_t fault = kNoFault; // where the text after a byte order mark stops being UTF-8
 
     // The line being read, and the group it belongs to.
-    std::array<char, kSeenLength> seen{};
+    std::array<char, kSeenLength> seen {};
     std::size_t seenLength = 0;
     std::uint64_t lineLength = 0;
     bool afterCr = false; // the last line ended at CR: an LF next belongs to that line end
@@ -187,8 +186,7 @@ bool ScanPass(TPieces &pieces, std::string_view piece, Handler &handler, TLineEn
         }
         if (tentative) {
             if (const char *cr = FindByte(text, '\r')) {
-                const std::string_view before =
-                    text.substr(0, static_cast<std::size_t>(cr - text.data()));
+                const std::string_view before = text.substr(0, static_cast<std::size_t>(cr - text.data()));
                 const auto lineFeeds = std::count(before.begin(), before.end(), '\n');
                 if (lines > 0 || lineFeeds > 0) {
                     crLine = lines + lineFeeds + 1;
@@ -219,12 +217,14 @@ bool ScanPass(TPieces &pieces, std::string_view piece, Handler &handler, TLineEn
             }
         }
         while (at < end) {
-            const auto *found = static_cast<const char *>(std::memchr(at, terminator, static_cast<std::size_t>(end - at)));
+            const auto *found =
+                static_cast<const char *>(std::memchr(at, terminator, static_cast<std::size_t>(end - at)));
             const char *const stop = found == nullptr ? end : found;
             const auto length = static_cast<std::size_t>(stop - at);
             if (found != nullptr && lineLength == 0) {
                 // The whole line lies in this piece: no copy.
-                line({at, std::min(length, kSeenLength)}, length, offset + static_cast<std::uint64_t>(found + 1 - text.data()));
+                line({at, std::min(length, kSeenLength)}, length,
+                     offset + static_cast<std::uint64_t>(found + 1 - text.data()));
             } else {
                 const std::size_t copied = std::min(length, kSeenLength - seenLength);
                 std::memcpy(seen.data() + seenLength, at, copied);
@@ -232,7 +232,8 @@ bool ScanPass(TPieces &pieces, std::string_view piece, Handler &handler, TLineEn
                 lineLength += length;
                 if (found == nullptr)
                     break;
-                line({seen.data(), seenLength}, lineLength, offset + static_cast<std::uint64_t>(found + 1 - text.data()));
+                line({seen.data(), seenLength}, lineLength,
+                     offset + static_cast<std::uint64_t>(found + 1 - text.data()));
                 seenLength = 0;
                 lineLength = 0;
             }
@@ -303,7 +304,9 @@ template <class Sink>
 class TCheckHandler final
 {
 public:
-    explicit TCheckHandler(Sink &sink) noexcept : m_sink(sink) {}
+    explicit TCheckHandler(Sink &sink) noexcept
+        : m_sink(sink)
+    {}
 
     void Restart() { m_sink.Restart(); }
 
@@ -327,8 +330,8 @@ public:
 
 private:
     Sink &m_sink;
-    std::array<char, kGroupLines> m_first{};
-    std::array<TGroupLine, kGroupLines> m_lines{};
+    std::array<char, kGroupLines> m_first {};
+    std::array<TGroupLine, kGroupLines> m_lines {};
     std::vector<TLessonProblem> m_problems;
 };
 
@@ -341,7 +344,7 @@ void FinishReport(const TScanOutcome &outcome, TLessonReport &report, Sink &sink
     report.ByteOrderMark = outcome.ByteOrderMark;
     report.LineEnds = LineEndStyle(outcome.Ends, outcome.CrLf, outcome.CrAlone);
     if (outcome.Questions == 0)
-        sink(TLessonProblem{TProblemKind::EmptyLesson, 0, 0, 0});
+        sink(TLessonProblem {TProblemKind::EmptyLesson, 0, 0, 0});
 }
 
 /// A sink that counts every problem, keeps the first few in a report and passes each on.
@@ -352,8 +355,7 @@ public:
         : m_report(report)
         , m_kept(kept)
         , m_next(next)
-    {
-    }
+    {}
 
     /// Forgets the problems of a pass that is read again (the next sink gets none before a
     /// restart: it is given only where the line ends are known).

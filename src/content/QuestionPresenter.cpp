@@ -20,8 +20,8 @@ constexpr int kSlotCount = 5;
 /// the 120 orders is equally likely.
 std::array<int, kSlotCount> DrawOrder(RandomSource &random)
 {
-    std::array<int, kSlotCount> order{};
-    std::array<bool, kSlotCount + 1> taken{};
+    std::array<int, kSlotCount> order {};
+    std::array<bool, kSlotCount + 1> taken {};
     taken[0] = true;
     for (int &position : order) {
         int drawn;
@@ -53,7 +53,7 @@ void rgen(std::int32_t index, TQuestionTable &questions, TLessonState &state, Ra
     const std::array<int, kSlotCount> order = DrawOrder(random);
 
     // Compaction: the answers move to the front in their new order, the "#" slots after them.
-    TAnswerOrder moved{};
+    TAnswerOrder moved {};
     std::size_t front = 0;
     for (const bool blank : {false, true}) {
         for (const int drawn : order) {
@@ -62,7 +62,7 @@ void rgen(std::int32_t index, TQuestionTable &questions, TLessonState &state, Ra
                 moved[front++] = static_cast<std::uint8_t>(from);
         }
     }
-    std::array<std::string_view, kSlotCount> answers{};
+    std::array<std::string_view, kSlotCount> answers {};
     for (std::size_t k = 0; k < answers.size(); ++k)
         answers[k] = record.Answers[moved[k]];
 
@@ -84,7 +84,7 @@ void rgen(std::int32_t index, TQuestionTable &questions, TLessonState &state, Ra
     // The marked answer. A question without one has no right slot, so no click is judged
     // against another question's answer.
     state.CorrectSlot = 0;
-    std::array<std::string_view, kSlotCount> shown{};
+    std::array<std::string_view, kSlotCount> shown {};
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         std::string_view text = answers[static_cast<std::size_t>(slot - 1)];
         if (!text.empty() && text.front() == '@') {
@@ -96,7 +96,7 @@ void rgen(std::int32_t index, TQuestionTable &questions, TLessonState &state, Ra
 
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         const bool blank = answers[static_cast<std::size_t>(slot - 1)] == kBlankSlot;
-        display.SetAnswerText(slot, blank ? std::string_view{} : shown[static_cast<std::size_t>(slot - 1)]);
+        display.SetAnswerText(slot, blank ? std::string_view {} : shown[static_cast<std::size_t>(slot - 1)]);
     }
 
     state.CurrentIndex = index;

@@ -18,13 +18,13 @@ namespace quenlark {
 
 namespace {
 
-const TQuestionRecord kEmptyRecord{};
+const TQuestionRecord kEmptyRecord {};
 
 constexpr std::size_t kFirstRecords = 256;
-constexpr std::size_t kFirstTextBlock = std::size_t{1} << 14;
-constexpr std::size_t kHugePage = std::size_t{1} << 21;
+constexpr std::size_t kFirstTextBlock = std::size_t {1} << 14;
+constexpr std::size_t kHugePage = std::size_t {1} << 21;
 /// The largest text block; blocks grow to it from the first one by doubling.
-constexpr std::size_t kLastTextBlock = std::size_t{1} << 25;
+constexpr std::size_t kLastTextBlock = std::size_t {1} << 25;
 /// The room a record's texts need at most.
 constexpr std::size_t kRecordTexts = detail::kGroupLines * kMaxTextLength;
 constexpr std::uint8_t kCutInCharacter = kMaxTextLength + 1;
@@ -35,7 +35,7 @@ static_assert(sizeof(TQuestionTable::TStored) <= 24, "a record takes 24 bytes be
 void TQuestionTable::TBlockDeleter::operator()(char *block) const noexcept
 {
     if (Size >= kHugePage)
-        ::operator delete(block, std::align_val_t{kHugePage});
+        ::operator delete (block, std::align_val_t {kHugePage});
     else
         ::operator delete(block);
 }
@@ -50,7 +50,7 @@ TQuestionTable::TBlock AllocateBlock(std::size_t size)
     if (size < kHugePage)
         return TQuestionTable::TBlock(static_cast<char *>(::operator new(size)), {size});
     size = (size + kHugePage - 1) & ~(kHugePage - 1);
-    auto *block = static_cast<char *>(::operator new(size, std::align_val_t{kHugePage}));
+    auto *block = static_cast<char *>(::operator new (size, std::align_val_t {kHugePage}));
     AdviseHugePages(block, size);
     return TQuestionTable::TBlock(block, {size});
 }
@@ -85,7 +85,9 @@ std::size_t StoredLength(std::uint8_t length) noexcept
 class TQuestionTable::TBuilder final
 {
 public:
-    explicit TBuilder(TQuestionTable &table) noexcept : m_table(table) {}
+    explicit TBuilder(TQuestionTable &table) noexcept
+        : m_table(table)
+    {}
 
     void Line(int k, std::string_view seen, std::uint64_t length)
     {
@@ -95,7 +97,8 @@ public:
             m_record.Texts = m_cursor;
             m_record.BlankCount = 0;
         }
-        const std::size_t stored = StoredLength(static_cast<std::uint8_t>(std::min<std::uint64_t>(length, kMaxTextLength)));
+        const std::size_t stored =
+            StoredLength(static_cast<std::uint8_t>(std::min<std::uint64_t>(length, kMaxTextLength)));
         std::memcpy(m_cursor, seen.data(), stored);
         m_cursor += stored;
         std::uint8_t kept = static_cast<std::uint8_t>(stored);
@@ -153,7 +156,7 @@ private:
     }
 
     TQuestionTable &m_table;
-    TStored m_record{};
+    TStored m_record {};
     char *m_begin = nullptr;
     char *m_cursor = nullptr;
     char *m_end = nullptr;
@@ -225,7 +228,7 @@ const TQuestionTable::TStored &TQuestionTable::StoredAt(std::int32_t index) cons
 {
     const auto i = static_cast<std::size_t>(index);
     const auto block = static_cast<std::size_t>(std::bit_width(i / kFirstRecords + 1) - 1);
-    const std::size_t start = kFirstRecords * ((std::size_t{1} << block) - 1);
+    const std::size_t start = kFirstRecords * ((std::size_t {1} << block) - 1);
     return reinterpret_cast<const TStored *>(m_records[block].get())[i - start];
 }
 
@@ -298,10 +301,10 @@ std::int32_t TQuestionTable::Read(TByteSource &source, TLessonReport *report, st
         TBuilder builder(*this);
         detail::TScanOutcome outcome;
         if (report != nullptr) {
-            *report = TLessonReport{};
+            *report = TLessonReport {};
             detail::TKeepingSink sink(*report, problemsKept, nullptr);
             detail::TCheckHandler<detail::TKeepingSink> check(sink);
-            TBothHandlers<TBuilder, detail::TCheckHandler<detail::TKeepingSink>> both{builder, check};
+            TBothHandlers<TBuilder, detail::TCheckHandler<detail::TKeepingSink>> both {builder, check};
             outcome = detail::ScanLesson(source, both);
             detail::FinishReport(outcome, *report, sink);
         } else {
@@ -336,8 +339,7 @@ TLessonReport LoadLesson(const std::string &path, TQuestionTable &questions, TLe
     return LoadLesson(source, questions, state, problemsKept);
 }
 
-TLessonReport LoadLesson(TByteSource &source, TQuestionTable &questions, TLessonState &state,
-                         std::size_t problemsKept)
+TLessonReport LoadLesson(TByteSource &source, TQuestionTable &questions, TLessonState &state, std::size_t problemsKept)
 {
     TQuestionTable fresh;
     TLessonReport report;

@@ -56,7 +56,7 @@ std::size_t SlotIndex(int slot)
 /// The characters of Windows-1251's bytes 0x80 to 0xFF, in the order of their values.
 std::array<char32_t, 128> SortedWindows1251High()
 {
-    std::array<char32_t, 128> characters{};
+    std::array<char32_t, 128> characters {};
     for (std::size_t k = 0; k < characters.size(); ++k)
         characters[k] = Windows1251ToUnicode(static_cast<unsigned char>(0x80 + k));
     std::sort(characters.begin(), characters.end());
@@ -123,7 +123,7 @@ TLessonDocument TLessonDocument::Read(std::string_view bytes)
 
     // The line ends are read here rather than with a LineReader, which drops them.
     const char terminator = lesson.Ends == LineEnds::CarriageReturn ? '\r' : '\n';
-    std::array<std::size_t, 4> endCounts{};
+    std::array<std::size_t, 4> endCounts {};
     std::size_t line = 0;
     std::size_t pos = 0;
     const std::string_view rest = lesson.Text;
@@ -134,7 +134,8 @@ TLessonDocument TLessonDocument::Read(std::string_view bytes)
         }
         TEditorQuestion &question = document.m_questions.back();
         const auto *found = static_cast<const char *>(std::memchr(rest.data() + pos, terminator, rest.size() - pos));
-        const std::size_t length = found == nullptr ? rest.size() - pos : static_cast<std::size_t>(found - rest.data()) - pos;
+        const std::size_t length =
+            found == nullptr ? rest.size() - pos : static_cast<std::size_t>(found - rest.data()) - pos;
         Line(question.Text, line % kGroupLines) = ToUtf8(rest.substr(pos, length), lesson.Encoding);
         ++question.FileLines;
         pos += length;
@@ -169,7 +170,8 @@ TLessonDocument TLessonDocument::FromQuestions(std::span<const TLessonQuestion> 
         TEditorQuestion question = NewQuestion();
         question.Text.Question = document.Cut(from.Question);
         for (std::size_t k = 0; k < from.Answers.size(); ++k)
-            question.Text.Answers[k] = from.Answers[k].empty() ? std::string(kBlankSlot) : document.Cut(from.Answers[k]);
+            question.Text.Answers[k] =
+                from.Answers[k].empty() ? std::string(kBlankSlot) : document.Cut(from.Answers[k]);
         document.m_questions.push_back(std::move(question));
     }
     return document;
@@ -237,7 +239,8 @@ std::string TLessonDocument::Cut(std::string_view typed) const
     // A line end would split the text into two lines of the file, and a byte 26 would end the
     // lesson there: a pasted text keeps a space in their place.
     std::string text(typed);
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == kEndMark; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == kEndMark; }, ' ');
     if (m_encoding == TextEncoding::Utf8)
         return text.substr(0, CutLength(text, kMaxTextLength, TextEncoding::Utf8));
     // One byte a character: the cut comes before the 201st character.
@@ -318,7 +321,7 @@ std::vector<TLessonProblem> TLessonDocument::QuestionProblems(std::size_t index)
     const TEditorQuestion &question = m_questions.at(index);
     const std::int64_t number = static_cast<std::int64_t>(index) + 1;
     const std::int64_t first = FirstLine(index);
-    std::array<TGroupLine, kGroupLines> lines{};
+    std::array<TGroupLine, kGroupLines> lines {};
     const std::size_t present = std::min<std::size_t>(question.FileLines, kGroupLines);
     for (std::size_t line = 0; line < present; ++line) {
         const std::string &text = Line(question.Text, line);
@@ -329,7 +332,8 @@ std::vector<TLessonProblem> TLessonDocument::QuestionProblems(std::size_t index)
     if (m_encoding == TextEncoding::Windows1251) {
         for (std::size_t line = 0; line < kGroupLines; ++line) {
             if (const std::int64_t missing = CharactersNotIn1251(Line(question.Text, line)))
-                problems.push_back({TProblemKind::NotInEncoding, number, first + static_cast<std::int64_t>(line), missing});
+                problems.push_back(
+                    {TProblemKind::NotInEncoding, number, first + static_cast<std::int64_t>(line), missing});
         }
     }
     return problems;

@@ -31,7 +31,7 @@ struct TEditorQuestion
 {
     TLessonQuestion Text;
     /// The end of the question line and of each answer line, as read.
-    std::array<TLineEnd, 6> Ends{};
+    std::array<TLineEnd, 6> Ends {};
     /// Lines the file had for this question: fewer than six only for a last question that the
     /// file cuts short (its missing answers are then empty slots). An edit completes it.
     std::uint8_t FileLines = 6;

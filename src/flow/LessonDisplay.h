@@ -10,15 +10,15 @@ namespace quenlark {
 
 /// Menu commands whose enabled state follows the lesson.
 enum class TCommand {
-    N4, ///< "Открыть"
-    N5, ///< "Параметры"
-    N6, ///< "Начать урок"
-    N7, ///< "Прервать урок"
-    N9, ///< "Предыдущий ответ"
+    N4,             ///< "Открыть"
+    N5,             ///< "Параметры"
+    N6,             ///< "Начать урок"
+    N7,             ///< "Прервать урок"
+    N9,             ///< "Предыдущий ответ"
     RepeatMistakes, ///< "Повторить ошибки"
     SaveMistakes,   ///< "Сохранить ошибки как урок…"
     Statistics,     ///< "Статистика"
-    LessonEditor, ///< "Редактор уроков": a lesson file is edited only while no lesson runs
+    LessonEditor,   ///< "Редактор уроков": a lesson file is edited only while no lesson runs
 };
 
 /// The score panel's values.

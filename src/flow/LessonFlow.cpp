@@ -57,14 +57,12 @@ std::string LineEndBytes(TLineEndStyle style)
 
 } // namespace
 
-TLessonFlow::TLessonFlow(TQuestionTable &questions, TLessonState &state, RandomSource &random,
-                         TLessonDisplay &display)
+TLessonFlow::TLessonFlow(TQuestionTable &questions, TLessonState &state, RandomSource &random, TLessonDisplay &display)
     : m_questions(questions)
     , m_state(state)
     , m_random(random)
     , m_display(display)
-{
-}
+{}
 
 void TLessonFlow::StartUp()
 {
@@ -76,7 +74,8 @@ void TLessonFlow::StartUp()
     m_state.SeqIndex = 0;
     EnsureSettingsFile(m_state);
     m_display.SetCaption(kTitleText);
-    for (const TScoreLabel label : {TScoreLabel::Label6, TScoreLabel::Label7, TScoreLabel::Label8, TScoreLabel::Label10})
+    for (const TScoreLabel label :
+         {TScoreLabel::Label6, TScoreLabel::Label7, TScoreLabel::Label8, TScoreLabel::Label10})
         m_display.SetScoreText(label, "0");
     ResetScore();
     // The remaining count is read here but shown only when a lesson starts.

@@ -56,8 +56,8 @@ TImportResult ReadAiken(std::string_view bytes)
                 char letter = letters.empty() ? '\0' : letters.front();
                 if (letter >= 'a' && letter <= 'z')
                     letter = static_cast<char>(letter - 'a' + 'A');
-                const std::size_t right = letter >= 'A' && letter <= 'Z' ? static_cast<std::size_t>(letter - 'A')
-                                                                         : options.size();
+                const std::size_t right =
+                    letter >= 'A' && letter <= 'Z' ? static_cast<std::size_t>(letter - 'A') : options.size();
                 if (right >= options.size()) {
                     std::size_t length = letters.empty() ? 0 : 1; // the whole first character
                     while (length < letters.size() && (static_cast<unsigned char>(letters[length]) & 0xC0) == 0x80)

@@ -52,20 +52,25 @@ std::string ShowEscapes(std::string_view text)
 /// Trims spaces and line breaks, as Moodle trims the parts of an item.
 std::string_view TrimAll(std::string_view text)
 {
-    constexpr std::string_view kSpace{" \t\v\0\n\r", 6};
+    constexpr std::string_view kSpace {" \t\v\0\n\r", 6};
     const std::size_t first = text.find_first_not_of(kSpace);
     if (first == std::string_view::npos)
         return {};
     return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
-enum class TTextFormat { Moodle, Html, Markdown, Plain };
+enum class TTextFormat {
+    Moodle,
+    Html,
+    Markdown,
+    Plain
+};
 
 /// The format a text names in "[html]", "[markdown]", "[moodle]" or "[plain]" at its start,
 /// which is then removed; any other text is in fallback.
 TTextFormat TakeFormat(std::string_view &text, TTextFormat fallback)
 {
-    static constexpr std::array<std::pair<std::string_view, TTextFormat>, 4> kNames{{
+    static constexpr std::array<std::pair<std::string_view, TTextFormat>, 4> kNames {{
         {"[html]", TTextFormat::Html},
         {"[markdown]", TTextFormat::Markdown},
         {"[moodle]", TTextFormat::Moodle},
@@ -114,13 +119,13 @@ std::optional<char32_t> EntityCharacter(std::string_view name)
         return static_cast<char32_t>(value);
     }
     // The entities of plain text that quiz authors write; the others stay as they are.
-    static constexpr std::array<std::pair<std::string_view, char32_t>, 30> kNamed{{
-        {"amp", U'&'},       {"lt", U'<'},        {"gt", U'>'},        {"quot", U'"'},      {"apos", U'\''},
-        {"nbsp", 0x00A0},    {"laquo", 0x00AB},   {"raquo", 0x00BB},   {"mdash", 0x2014},   {"ndash", 0x2013},
-        {"hellip", 0x2026},  {"copy", 0x00A9},    {"reg", 0x00AE},     {"trade", 0x2122},   {"deg", 0x00B0},
-        {"times", 0x00D7},   {"divide", 0x00F7},  {"euro", 0x20AC},    {"lsquo", 0x2018},   {"rsquo", 0x2019},
-        {"ldquo", 0x201C},   {"rdquo", 0x201D},   {"bdquo", 0x201E},   {"middot", 0x00B7},  {"sect", 0x00A7},
-        {"plusmn", 0x00B1},  {"shy", 0x00AD},     {"minus", 0x2212},   {"rarr", 0x2192},  {"bull", 0x2022},
+    static constexpr std::array<std::pair<std::string_view, char32_t>, 30> kNamed {{
+        {"amp", U'&'},      {"lt", U'<'},       {"gt", U'>'},      {"quot", U'"'},     {"apos", U'\''},
+        {"nbsp", 0x00A0},   {"laquo", 0x00AB},  {"raquo", 0x00BB}, {"mdash", 0x2014},  {"ndash", 0x2013},
+        {"hellip", 0x2026}, {"copy", 0x00A9},   {"reg", 0x00AE},   {"trade", 0x2122},  {"deg", 0x00B0},
+        {"times", 0x00D7},  {"divide", 0x00F7}, {"euro", 0x20AC},  {"lsquo", 0x2018},  {"rsquo", 0x2019},
+        {"ldquo", 0x201C},  {"rdquo", 0x201D},  {"bdquo", 0x201E}, {"middot", 0x00B7}, {"sect", 0x00A7},
+        {"plusmn", 0x00B1}, {"shy", 0x00AD},    {"minus", 0x2212}, {"rarr", 0x2192},   {"bull", 0x2022},
     }};
     for (const auto &[entity, character] : kNamed) {
         if (entity == name)
@@ -172,10 +177,9 @@ std::string HtmlToText(std::string_view html)
             i = close + 1;
         } else if (c == '&') {
             const std::size_t semicolon = html.find(';', i);
-            const std::optional<char32_t> character =
-                semicolon != std::string_view::npos && semicolon - i <= 10
-                    ? EntityCharacter(html.substr(i + 1, semicolon - i - 1))
-                    : std::nullopt;
+            const std::optional<char32_t> character = semicolon != std::string_view::npos && semicolon - i <= 10
+                                                          ? EntityCharacter(html.substr(i + 1, semicolon - i - 1))
+                                                          : std::nullopt;
             if (character) {
                 AppendUtf8(text, *character);
                 i = semicolon + 1;
@@ -256,8 +260,8 @@ std::optional<double> TakeWeight(std::string_view &answer)
         number.remove_prefix(1);
     }
     double value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
-                                              std::chars_format::fixed);
+    const auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
     if (number.empty() || error != std::errc() || end != number.data() + number.size())
         return std::nullopt;
     answer.remove_prefix(close + 1);

@@ -19,7 +19,7 @@ std::string RepairUtf8(std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80                   ? 1
+        const std::size_t length = lead < 0x80                    ? 1
                                    : lead >= 0xC2 && lead <= 0xDF ? 2
                                    : lead >= 0xE0 && lead <= 0xEF ? 3
                                    : lead >= 0xF0 && lead <= 0xF4 ? 4
@@ -122,7 +122,7 @@ bool IsSkipped(TImportIssue issue) noexcept
 
 std::string_view Trim(std::string_view text) noexcept
 {
-    constexpr std::string_view kSpace{" \t\v\0", 4};
+    constexpr std::string_view kSpace {" \t\v\0", 4};
     const std::size_t first = text.find_first_not_of(kSpace);
     if (first == std::string_view::npos)
         return {};
@@ -246,8 +246,7 @@ std::string DescribeImportProblem(const TImportProblem &problem)
     case TImportIssue::EmptyAnswer: return "skipped: an answer has no text";
     case TImportIssue::WrongAnswerAt:
         return "skipped: a wrong answer starts with \"@\", which marks the right answer in a lesson";
-    case TImportIssue::AnswerIsBlankMark:
-        return "skipped: an answer is \"#\", which is an empty slot in a lesson";
+    case TImportIssue::AnswerIsBlankMark: return "skipped: an answer is \"#\", which is an empty slot in a lesson";
     case TImportIssue::NotStarted: return "question not started; the line is ignored";
     case TImportIssue::NotFinished: return "skipped: question not finished before the next question started";
     case TImportIssue::UnknownLetter:
@@ -269,7 +268,8 @@ std::string FormatImportReport(std::string_view fileName, const TImportResult &r
     text += ", " + result.LineEnds;
     if (result.Problems.empty())
         return text + ", no problems\n";
-    text += ", " + std::to_string(result.Problems.size()) + (result.Problems.size() == 1 ? " problem\n" : " problems\n");
+    text +=
+        ", " + std::to_string(result.Problems.size()) + (result.Problems.size() == 1 ? " problem\n" : " problems\n");
     for (const TImportProblem &problem : result.Problems)
         text += "  line " + std::to_string(problem.Line) + ": " + DescribeImportProblem(problem) + "\n";
     return text;
@@ -283,8 +283,8 @@ std::string ImportSummary(const TImportResult &result, std::size_t shown)
                        + ", но не всё вошло в урок как есть (" + std::to_string(result.Problems.size()) + "):\n";
     for (std::size_t i = 0; i < result.Problems.size() && i < shown; ++i) {
         const TImportProblem &problem = result.Problems[i];
-        text += "\nстрока " + std::to_string(problem.Line) + ": "
-                + (IsSkipped(problem.Issue) ? "пропущено — " : "") + DescribeRu(problem) + ".";
+        text += "\nстрока " + std::to_string(problem.Line) + ": " + (IsSkipped(problem.Issue) ? "пропущено — " : "")
+                + DescribeRu(problem) + ".";
     }
     if (result.Problems.size() > shown)
         text += "\n\n…и ещё " + std::to_string(result.Problems.size() - shown) + ". Полный список: quenlark --check";

@@ -25,7 +25,7 @@ struct TChoiceQuestion
 std::optional<TChoiceQuestion> Choices(const TLessonQuestion &question, std::int64_t number,
                                        std::vector<TExportProblem> &problems)
 {
-    TChoiceQuestion choices{question.Question, {}, 0};
+    TChoiceQuestion choices {question.Question, {}, 0};
     std::int64_t marked = 0;
     for (const std::string &answer : question.Answers) {
         if (answer == kBlankSlot)
@@ -79,7 +79,8 @@ std::string GiftText(std::string_view text, bool question)
 std::string AikenText(std::string_view text)
 {
     std::string line(Trim(text));
-    std::replace_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
     return line;
 }
 
@@ -223,12 +224,11 @@ std::string DescribeExportProblem(const TExportProblem &problem)
 {
     switch (problem.Issue) {
     case TExportIssue::NoRightAnswer: return "no answer is marked with \"@\"; skipped";
-    case TExportIssue::SeveralRight:
-        return std::to_string(problem.Count) + " answers are marked with \"@\"; skipped";
+    case TExportIssue::SeveralRight: return std::to_string(problem.Count) + " answers are marked with \"@\"; skipped";
     case TExportIssue::TooFewAnswers: return "fewer than two answers; skipped";
-    case TExportIssue::QuestionTooShort: return "the question is shorter than two characters, which Aiken ignores; skipped";
-    case TExportIssue::LooksLikeOption:
-        return "the question starts like an Aiken option or ANSWER line; skipped";
+    case TExportIssue::QuestionTooShort:
+        return "the question is shorter than two characters, which Aiken ignores; skipped";
+    case TExportIssue::LooksLikeOption: return "the question starts like an Aiken option or ANSWER line; skipped";
     }
     return {};
 }

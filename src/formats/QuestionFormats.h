@@ -36,7 +36,7 @@ bool IsLessonFileName(std::string_view path) noexcept;
 
 /// The most bytes of a GIFT or Aiken file. Question banks are read whole; a larger file can only
 /// be a lesson, and lessons are read through a buffer of a fixed size.
-inline constexpr std::int64_t kMaxQuestionBankSize = std::int64_t{64} << 20;
+inline constexpr std::int64_t kMaxQuestionBankSize = std::int64_t {64} << 20;
 
 /// Reads the file at path when it is a GIFT or Aiken file; nothing when it is a lesson file
 /// (by its name, by its content, or by a size no question bank has), which is then to be read
@@ -46,11 +46,11 @@ std::optional<TImportResult> ReadQuestionBankFile(const std::string &path);
 
 /// Why a question of a lesson was left out of a GIFT or Aiken file.
 enum class TExportIssue {
-    NoRightAnswer,   ///< no answer starts with "@"
-    SeveralRight,    ///< Count answers start with "@"
-    TooFewAnswers,   ///< fewer than two answers besides the "#" slots
+    NoRightAnswer,    ///< no answer starts with "@"
+    SeveralRight,     ///< Count answers start with "@"
+    TooFewAnswers,    ///< fewer than two answers besides the "#" slots
     QuestionTooShort, ///< Aiken: a question of fewer than two characters is not read
-    LooksLikeOption, ///< Aiken: the question starts like an option ("A) ") or an ANSWER line
+    LooksLikeOption,  ///< Aiken: the question starts like an option ("A) ") or an ANSWER line
 };
 
 struct TExportProblem

@@ -26,7 +26,7 @@ namespace {
 /// The schema, one step per version: step k turns a database of user_version k into one of
 /// version k + 1. A later change of the schema is a new step at the end, never an edit of an
 /// old one.
-constexpr std::array<const char *, 1> kMigrations{
+constexpr std::array<const char *, 1> kMigrations {
     R"sql(
 CREATE TABLE sessions(
     id INTEGER PRIMARY KEY,
@@ -65,10 +65,7 @@ std::string Quoted(const std::string &path)
 class Statement final
 {
 public:
-    Statement(sqlite3 *db, const char *sql)
-    {
-        m_code = sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr);
-    }
+    Statement(sqlite3 *db, const char *sql) { m_code = sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr); }
     ~Statement() { sqlite3_finalize(m_statement); }
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -119,8 +116,7 @@ std::string HomeFolder()
 THistory::THistory(std::string path, int busyTimeoutMs)
     : m_path(std::move(path))
     , m_busyTimeoutMs(busyTimeoutMs)
-{
-}
+{}
 
 THistory::~THistory()
 {
@@ -163,9 +159,10 @@ void THistory::FailSqlite(int code, std::string_view step)
         // Closing the last connection would copy the log into the damaged file.
         if (m_db != nullptr)
             sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        Fail("Файл истории " + path + " повреждён, уроки не записываются. Файл оставлен как есть; "
-             "кнопка «Начать историю заново» в окне «Статистика» переносит его в сторону и начинает "
-             "новую историю.");
+        Fail("Файл истории " + path
+             + " повреждён, уроки не записываются. Файл оставлен как есть; "
+               "кнопка «Начать историю заново» в окне «Статистика» переносит его в сторону и начинает "
+               "новую историю.");
         return;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -173,9 +170,7 @@ void THistory::FailSqlite(int code, std::string_view step)
              + " с: урок не записан. Следующие уроки записываются, как только файл освободится.");
         return;
     case SQLITE_READONLY:
-    case SQLITE_PERM:
-        Fail("Файл истории " + path + " открыт только для чтения: уроки не записываются.");
-        return;
+    case SQLITE_PERM: Fail("Файл истории " + path + " открыт только для чтения: уроки не записываются."); return;
     default:
         Fail("Файл истории " + path + " не удалось использовать (" + std::string(step) + ": " + detail
              + "): урок не записан.");
@@ -198,8 +193,8 @@ bool THistory::Open()
 
     const std::string folder = std::filesystem::path(m_path).parent_path().string();
     if (const int error = folder.empty() ? 0 : MakeFolders(folder); error != 0) {
-        Fail("Не удалось создать папку истории " + Quoted(folder) + " ("
-             + InOutError::FromErrno(error).message() + "): уроки не записываются.");
+        Fail("Не удалось создать папку истории " + Quoted(folder) + " (" + InOutError::FromErrno(error).message()
+             + "): уроки не записываются.");
         return false;
     }
     // The file is made here, not by SQLite, so that only its owner may read it; the log files
@@ -258,8 +253,8 @@ bool THistory::Open()
         if (!userVersion(locked))
             return false;
         if (locked == version) {
-            const std::string step = std::string(kMigrations[static_cast<std::size_t>(version)]) + "PRAGMA user_version = "
-                                     + std::to_string(version + 1) + ";";
+            const std::string step = std::string(kMigrations[static_cast<std::size_t>(version)])
+                                     + "PRAGMA user_version = " + std::to_string(version + 1) + ";";
             if (!exec(step.c_str(), "migration")) {
                 sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
                 return false;
@@ -406,7 +401,7 @@ std::string THistory::StartAfresh()
     Close();
     char stamp[32];
     const std::time_t now = std::time(nullptr);
-    std::tm utc{};
+    std::tm utc {};
     ::gmtime_r(&now, &utc);
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
     const std::string aside = m_path + ".damaged-" + stamp;
@@ -431,7 +426,7 @@ namespace {
 
 std::string HexDigest(sha256_ctx &context)
 {
-    std::array<std::uint8_t, SHA256_DIGEST_SIZE> digest{};
+    std::array<std::uint8_t, SHA256_DIGEST_SIZE> digest {};
     sha256_digest(&context, digest.size(), digest.data());
     static constexpr char kHex[] = "0123456789abcdef";
     std::string hex;
@@ -478,8 +473,7 @@ void TDigestingSource::Rewind()
 void TDigestingSource::Finish()
 {
     // The digest is of the whole file: what follows a lesson's end mark counts too.
-    while (!Next().empty()) {
-    }
+    while (!Next().empty()) {}
     m_source.Finish();
 }
 
@@ -492,7 +486,7 @@ std::string TDigestingSource::HexDigest() const
 std::string UtcTimestamp(std::int64_t secondsSinceEpoch)
 {
     const auto time = static_cast<std::time_t>(secondsSinceEpoch);
-    std::tm utc{};
+    std::tm utc {};
     ::gmtime_r(&time, &utc);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);

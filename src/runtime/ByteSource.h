@@ -33,8 +33,7 @@ public:
     explicit TMemorySource(std::string_view bytes, std::size_t piece = 0) noexcept
         : m_bytes(bytes)
         , m_piece(piece == 0 ? bytes.size() : piece)
-    {
-    }
+    {}
 
     std::string_view Next() override
     {

@@ -7,19 +7,16 @@ namespace quenlark {
 
 InOutError::InOutError(int code)
     : InOutError(code, InOutMessage(code))
-{
-}
+{}
 
 InOutError::InOutError(int code, std::string message)
     : Error(std::move(message))
     , m_code(code)
-{
-}
+{}
 
 ConvertError::ConvertError(std::string_view text)
     : Error("'" + std::string(text) + "' is not a valid integer value")
-{
-}
+{}
 
 std::string InOutMessage(int code)
 {
@@ -38,20 +35,16 @@ std::string InOutMessage(int code)
 InOutError InOutError::FromErrno(int err)
 {
     switch (err) {
-    case ENOENT:
-        return InOutError(2);
+    case ENOENT: return InOutError(2);
     case ENOTDIR:
     case ENAMETOOLONG:
-    case EINVAL:
-        return InOutError(3);
+    case EINVAL: return InOutError(3);
     case EMFILE:
-    case ENFILE:
-        return InOutError(4);
+    case ENFILE: return InOutError(4);
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:
-        return InOutError(5);
+    case EISDIR: return InOutError(5);
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:

@@ -15,8 +15,7 @@ public:
     explicit Error(std::string message)
         : std::runtime_error(message)
         , m_message(std::move(message))
-    {
-    }
+    {}
 
     /// The whole message; unlike what(), it may hold NUL bytes (a settings line can).
     const std::string &message() const noexcept { return m_message; }

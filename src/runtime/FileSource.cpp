@@ -43,7 +43,8 @@ TFileSource::TFileSource(const std::string &path)
 {
     // Looked at before it is opened: opening a named pipe waits for a writer, and opening a
     // device may do something to it.
-    struct stat info {};
+    struct stat info
+    {};
     if (::stat(path.c_str(), &info) == 0)
         RequireRegularFile(info.st_mode);
     // Without blocking, for a pipe put in its place between the look and the opening.
@@ -100,7 +101,8 @@ void TFileSource::Rewind()
 
 void TFileSource::Finish()
 {
-    struct stat info {};
+    struct stat info
+    {};
     if (::fstat(m_fd, &info) != 0)
         ThrowSystemError(errno);
     if (info.st_size != m_size || Nanoseconds(info.st_mtim) != m_modified || info.st_ino != m_inode

@@ -22,7 +22,7 @@ class TFileSource final : public TByteSource
 {
 public:
     /// The size of the buffer.
-    static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+    static constexpr std::size_t kBufferSize = std::size_t {1} << 16;
 
     /// Opens the file at path.
     /// @throws InOutError when it cannot be opened (a folder is "File access denied"); Error

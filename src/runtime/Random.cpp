@@ -7,8 +7,7 @@ namespace quenlark {
 
 StdRandomSource::StdRandomSource(std::uint32_t seed)
     : m_engine(seed)
-{
-}
+{}
 
 void StdRandomSource::Seed(std::uint32_t seed)
 {
@@ -18,7 +17,7 @@ void StdRandomSource::Seed(std::uint32_t seed)
 void StdRandomSource::Randomize()
 {
     const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    std::seed_seq seq{static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32)};
+    std::seed_seq seq {static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32)};
     m_engine.seed(seq);
 }
 

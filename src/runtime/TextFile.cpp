@@ -24,7 +24,9 @@ constexpr char kEndMark = 26;
 class FileHandle final
 {
 public:
-    explicit FileHandle(int fd) noexcept : m_fd(fd) {}
+    explicit FileHandle(int fd) noexcept
+        : m_fd(fd)
+    {}
     FileHandle(const FileHandle &) = delete;
     FileHandle &operator=(const FileHandle &) = delete;
     ~FileHandle()
@@ -126,7 +128,8 @@ std::string ReadFileBytes(const std::string &path)
 
 bool FileExists(const std::string &path)
 {
-    struct stat info {};
+    struct stat info
+    {};
     return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
@@ -157,7 +160,8 @@ void ReplaceFileContents(const std::string &linkOrPath, std::string_view bytes)
         ThrowSystemError(errno);
 
     try {
-        struct stat old {};
+        struct stat old
+        {};
         const mode_t mode = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)
                                 ? (old.st_mode & 07777)
                                 : (S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
@@ -223,14 +227,12 @@ LineEnds DetectLineEnds(std::string_view text) noexcept
 LineReader::LineReader(std::string_view bytes) noexcept
     : m_text(TextBeforeEndMark(bytes))
     , m_ends(DetectLineEnds(m_text))
-{
-}
+{}
 
 LineReader::LineReader(std::string_view text, LineEnds ends) noexcept
     : m_text(TextBeforeEndMark(text))
     , m_ends(ends)
-{
-}
+{}
 
 std::string_view LineReader::ReadLine() noexcept
 {

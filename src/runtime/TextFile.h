@@ -20,10 +20,10 @@ enum class LineEnds {
 /// The whole contents of a regular file as bytes.
 /// @throws InOutError when the file cannot be opened or read; Error when it is no regular file
 ///         (a pipe, a device, a socket) or changed while it was read.
-std::string ReadFileBytes(const std::string& path);
+std::string ReadFileBytes(const std::string &path);
 
 /// Whether something that is not a directory exists at path.
-bool FileExists(const std::string& path);
+bool FileExists(const std::string &path);
 
 /// Replaces the contents of the file at path with bytes, so that the old contents stay
 /// whole until the new ones are safely on disk: the bytes go to a temporary file in the
@@ -34,17 +34,17 @@ bool FileExists(const std::string& path);
 /// but a regular file (a folder, a pipe, a device) fails with "File access denied"; a pipe
 /// or device at path itself is replaced by the file.
 /// @throws InOutError naming the step that failed.
-void ReplaceFileContents(const std::string& path, std::string_view bytes);
+void ReplaceFileContents(const std::string &path, std::string_view bytes);
 
 /// Removes the temporary files that a ReplaceFileContents of path left behind when its
 /// process was killed before the rename: those of processes that no longer run. A link at
 /// path is followed, as ReplaceFileContents follows it. Nothing else is touched, and a file
 /// that cannot be removed is left.
-void RemoveLeftoverTemporaries(const std::string& path);
+void RemoveLeftoverTemporaries(const std::string &path);
 
 /// Creates the folder at path and its missing parents.
 /// @throws InOutError when a folder cannot be made (a regular file in the way, no access).
-void CreateFolders(const std::string& path);
+void CreateFolders(const std::string &path);
 
 /// Where byte first stands in text; nullptr when it does not. An empty view may have no data
 /// at all, which memchr must never be given.

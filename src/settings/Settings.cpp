@@ -76,7 +76,8 @@ void EnsureSettingsFile(TLessonState &state)
 
 void RequireRegularFile(const std::string &path)
 {
-    struct stat info {};
+    struct stat info
+    {};
     if (::stat(path.c_str(), &info) != 0)
         ThrowSystemError(errno);
     if (!S_ISREG(info.st_mode))

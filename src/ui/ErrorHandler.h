@@ -34,7 +34,7 @@ void ShowErrorBox(const Error &error);
 /// the program's own errors, and whatever else the standard library throws (running out of
 /// memory above all), so that no failure ends the program.
 /// @return whether the handler ran to its end.
-template<typename Handler>
+template <typename Handler>
 bool RunHandler(Handler &&handler)
 {
     try {

@@ -97,7 +97,10 @@ std::optional<qsizetype> TableOffset(const QByteArray &data, const char (&tag)[5
     return std::nullopt;
 }
 
-enum class Metrics { AsTheyAre, Windows };
+enum class Metrics {
+    AsTheyAre,
+    Windows
+};
 
 /// Registers a face from the wine fonts folder and returns its family name; empty when the
 /// face cannot be read.

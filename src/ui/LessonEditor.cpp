@@ -62,7 +62,7 @@ QString QuestionFieldText(std::string_view question)
 }
 
 /// Sets a field's text only when it differs, so that the cursor stays where the user types.
-template<typename Field>
+template <typename Field>
 void SetFieldText(Field *field, const QString &text, int cursor)
 {
     field->blockSignals(true);
@@ -93,8 +93,7 @@ public:
         , m_editor(editor)
         , m_redo(std::move(redo))
         , m_undo(std::move(undo))
-    {
-    }
+    {}
 
     /// A change of one text of a question, done on the model already: before and after.
     static TEditorCommand *TextEdit(TLessonEditor &editor, const QString &text, std::size_t index, int field,
@@ -208,7 +207,8 @@ void TLessonEditor::BuildWindow()
     m_questionEdit = new QPlainTextEdit(m_form);
     m_questionEdit->setObjectName(QStringLiteral("QuestionEdit"));
     m_questionEdit->setAccessibleName(QString::fromUtf8("Текст вопроса"));
-    m_questionEdit->setAccessibleDescription(QString::fromUtf8("Новая строка в вопросе записывается в файл знаком «/»"));
+    m_questionEdit->setAccessibleDescription(
+        QString::fromUtf8("Новая строка в вопросе записывается в файл знаком «/»"));
     m_questionEdit->setTabChangesFocus(true);
     m_questionEdit->setUndoRedoEnabled(false);
     m_questionEdit->setFixedHeight(m_questionEdit->fontMetrics().lineSpacing() * 4 + 12);
@@ -309,7 +309,8 @@ void TLessonEditor::BuildActions()
     QAction *save = action("actionSaveLesson", "Сохранить", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Save(); });
     QAction *saveAs = action("actionSaveLessonAs", "Сохранить как…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                              [this] { SaveAs(); });
-    QAction *close = action("actionCloseEditor", "Закрыть", QKeySequence(Qt::CTRL | Qt::Key_W), [this] { this->close(); });
+    QAction *close =
+        action("actionCloseEditor", "Закрыть", QKeySequence(Qt::CTRL | Qt::Key_W), [this] { this->close(); });
 
     QAction *undo = m_undo->createUndoAction(this, QString::fromUtf8("Отменить"));
     undo->setObjectName(QStringLiteral("actionUndo"));
@@ -323,8 +324,8 @@ void TLessonEditor::BuildActions()
 
     QAction *add = action("actionAddQuestion", "Добавить вопрос", QKeySequence(Qt::CTRL | Qt::Key_Return),
                           [this] { AddQuestion(); });
-    QAction *remove = action("actionDeleteQuestion", "Удалить вопрос", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete),
-                             [this] { DeleteQuestion(); });
+    QAction *remove = action("actionDeleteQuestion", "Удалить вопрос",
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), [this] { DeleteQuestion(); });
     QAction *up = action("actionMoveQuestionUp", "Вопрос выше", QKeySequence(Qt::CTRL | Qt::Key_Up),
                          [this] { MoveQuestion(-1); });
     QAction *down = action("actionMoveQuestionDown", "Вопрос ниже", QKeySequence(Qt::CTRL | Qt::Key_Down),
@@ -336,8 +337,8 @@ void TLessonEditor::BuildActions()
         mark->setText(QString::fromUtf8("Ответ %1 правильный").arg(slot));
         marks << mark;
     }
-    QAction *tryLesson = action("actionTryLesson", "Проверить в тренажёре", QKeySequence(Qt::Key_F5),
-                                [this] { TryLesson(); });
+    QAction *tryLesson =
+        action("actionTryLesson", "Проверить в тренажёре", QKeySequence(Qt::Key_F5), [this] { TryLesson(); });
 
     QMenu *file = menuBar()->addMenu(QString::fromUtf8("&Файл"));
     file->setObjectName(QStringLiteral("EditorFileMenu"));
@@ -374,7 +375,8 @@ void TLessonEditor::BuildActions()
     open->setIconText(QString::fromUtf8("Открыть"));
     for (QAction *command : std::as_const(m_shortcutActions)) {
         if (!command->shortcut().isEmpty())
-            command->setToolTip(QStringLiteral("%1 (%2)").arg(command->text(), command->shortcut().toString(QKeySequence::NativeText)));
+            command->setToolTip(
+                QStringLiteral("%1 (%2)").arg(command->text(), command->shortcut().toString(QKeySequence::NativeText)));
     }
 }
 
@@ -507,7 +509,8 @@ bool TLessonEditor::WriteTo(const QString &path)
                            .arg(Utf8(ProblemListRu(problems, kProblemsNamed)));
         const std::vector<TLessonProblem> changes = written.ChangesOnWrite();
         if (!changes.empty())
-            text += QString::fromUtf8("\nСохранение изменит файл:\n%1").arg(Utf8(WriteChangesRu(changes, kProblemsNamed)));
+            text +=
+                QString::fromUtf8("\nСохранение изменит файл:\n%1").arg(Utf8(WriteChangesRu(changes, kProblemsNamed)));
         text += QString::fromUtf8("\nСохранить урок с ними?");
         if (!AskYesNo(QStringLiteral("ProblemsBox"), text, QString::fromUtf8("Сохранить")))
             return false;
@@ -551,8 +554,8 @@ bool TLessonEditor::MayDiscard()
     if (m_undo->isClean())
         return true;
     QMessageBox box(QMessageBox::Question, windowTitle(),
-                    QString::fromUtf8("Урок «%1» изменён. Сохранить изменения?").arg(LessonName()), QMessageBox::NoButton,
-                    this);
+                    QString::fromUtf8("Урок «%1» изменён. Сохранить изменения?").arg(LessonName()),
+                    QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("UnsavedChangesBox"));
     QPushButton *save = box.addButton(QString::fromUtf8("Сохранить"), QMessageBox::AcceptRole);
     QPushButton *discard = box.addButton(QString::fromUtf8("Не сохранять"), QMessageBox::DestructiveRole);
@@ -710,10 +713,11 @@ void TLessonEditor::QuestionChanged(int index)
     // which matters in a lesson of thousands of questions.
     const auto changed = static_cast<std::size_t>(index);
     std::vector<TLessonProblem> problems = m_document.QuestionProblems(changed);
-    const bool sameProblems = std::equal(problems.begin(), problems.end(), m_problems[changed].begin(),
-                                         m_problems[changed].end(), [](const TLessonProblem &a, const TLessonProblem &b) {
-                                             return a.Kind == b.Kind && a.Line == b.Line && a.Count == b.Count;
-                                         });
+    const bool sameProblems =
+        std::equal(problems.begin(), problems.end(), m_problems[changed].begin(), m_problems[changed].end(),
+                   [](const TLessonProblem &a, const TLessonProblem &b) {
+                       return a.Kind == b.Kind && a.Line == b.Line && a.Count == b.Count;
+                   });
     m_problems[changed] = std::move(problems);
     m_current = index;
     m_showing = true;

@@ -95,9 +95,9 @@ private:
     QListWidget *m_questionList = nullptr;
     QPlainTextEdit *m_questionEdit = nullptr;
     QLabel *m_questionLength = nullptr;
-    std::array<QLineEdit *, 5> m_answerEdits{};
-    std::array<QRadioButton *, 5> m_rightAnswers{};
-    std::array<QLabel *, 5> m_answerLengths{};
+    std::array<QLineEdit *, 5> m_answerEdits {};
+    std::array<QRadioButton *, 5> m_rightAnswers {};
+    std::array<QLabel *, 5> m_answerLengths {};
     QListWidget *m_problemList = nullptr;
     QWidget *m_form = nullptr;
     QList<QAction *> m_shortcutActions;

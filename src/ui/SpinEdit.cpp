@@ -102,8 +102,8 @@ void TSpinEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     // Ctrl with a key types a control character (Ctrl+A, Ctrl+C, Ctrl+V, ...).
-    const bool control = event->modifiers().testFlag(Qt::ControlModifier)
-                         && !event->modifiers().testFlag(Qt::AltModifier);
+    const bool control =
+        event->modifiers().testFlag(Qt::ControlModifier) && !event->modifiers().testFlag(Qt::AltModifier);
     const QString typed = control ? QString() : event->text();
     for (const QChar c : typed) {
         if (!IsAllowedCharacter(c)) {

@@ -137,8 +137,8 @@ void TForm1::BuildWindow()
     KLabel21->setText(QStringLiteral("Quenlark V1.0b"));
 
     auto *groupBox2 = new TGroupFrame(client, QStringLiteral("GroupBox2"), {6, 140, 679, 203});
-    constexpr std::array<int, 5> labelTops{22, 58, 96, 130, 166};
-    constexpr std::array<int, 5> buttonTops{18, 55, 92, 129, 163};
+    constexpr std::array<int, 5> labelTops {22, 58, 96, 130, 166};
+    constexpr std::array<int, 5> buttonTops {18, 55, 92, 129, 163};
     for (int slot = 1; slot <= 5; ++slot) {
         const auto index = static_cast<std::size_t>(slot - 1);
         auto *button = new QPushButton(groupBox2);
@@ -493,14 +493,9 @@ void TForm1::StatisticsClick()
     RunHandler([this] { m_flow.ReportHistoryFailure(); });
     TStatisticsDialog dialog(this, statistics);
     switch (dialog.exec()) {
-    case TStatisticsDialog::Drill:
-        RunHandler([this] { m_flow.StartHardestDrill(); });
-        break;
-    case TStatisticsDialog::RestartHistory:
-        RunHandler([this] { m_flow.RestartHistory(); });
-        break;
-    default:
-        break;
+    case TStatisticsDialog::Drill: RunHandler([this] { m_flow.StartHardestDrill(); }); break;
+    case TStatisticsDialog::RestartHistory: RunHandler([this] { m_flow.RestartHistory(); }); break;
+    default: break;
     }
 }
 
@@ -555,7 +550,8 @@ void TForm1::dropEvent(QDropEvent *event)
     const QString path = event->mimeData()->urls().constFirst().toLocalFile();
     event->acceptProposedAction();
     if (!N4->isEnabled()) {
-        ShowInformationBox(QString::fromUtf8("Идёт урок. Откройте файл после того, как урок закончится или будет прерван."));
+        ShowInformationBox(
+            QString::fromUtf8("Идёт урок. Откройте файл после того, как урок закончится или будет прерван."));
         return;
     }
     const QFileInfo file(path);

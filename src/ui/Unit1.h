@@ -121,8 +121,8 @@ private:
     std::string m_startUpLesson;
 
     TCaptionLabel *KLabel21 = nullptr;
-    std::array<TAutoLabel *, 5> m_answerLabels{};
-    std::array<QPushButton *, 5> m_answerButtons{};
+    std::array<TAutoLabel *, 5> m_answerLabels {};
+    std::array<QPushButton *, 5> m_answerButtons {};
     TAutoLabel *Label6 = nullptr;
     TAutoLabel *Label7 = nullptr;
     TAutoLabel *Label8 = nullptr;

@@ -46,8 +46,8 @@ TForm2::TForm2(QWidget *owner, TLessonState &state)
     SpinEdit1 = new TSpinEdit(this, QStringLiteral("SpinEdit1"));
     SpinEdit1->setGeometry(76, 28, 121, 22);
     SpinEdit1->setFont(font);
-    for (QWidget *control : {static_cast<QWidget *>(Button1), static_cast<QWidget *>(CheckBox1),
-                             static_cast<QWidget *>(SpinEdit1)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(Button1), static_cast<QWidget *>(CheckBox1), static_cast<QWidget *>(SpinEdit1)})
         UseSystemPalette(control);
 
     Label1 = new TAutoLabel(this, QStringLiteral("Label1"), QPoint(84, 16), 13, font, windowText, kTeal,

@@ -26,11 +26,11 @@ TForm3::TForm3(QWidget *owner, std::int32_t right, std::int32_t wrong, std::int3
 {
     const QFont bold = Tahoma(11, true);
 
-    Label1 = new TAutoLabel(this, QStringLiteral("Label1"), QPoint(6, 4), 14, Tahoma(12, true), Qt::white,
-                            kBackground, QStringLiteral("Урок закончен"));
+    Label1 = new TAutoLabel(this, QStringLiteral("Label1"), QPoint(6, 4), 14, Tahoma(12, true), Qt::white, kBackground,
+                            QStringLiteral("Урок закончен"));
 
-    GroupBox1 = new TGroupFrame(this, QStringLiteral("GroupBox1"), QRect(4, 26, 291, 81),
-                                QStringLiteral(" Ваш  результат: "));
+    GroupBox1 =
+        new TGroupFrame(this, QStringLiteral("GroupBox1"), QRect(4, 26, 291, 81), QStringLiteral(" Ваш  результат: "));
     GroupBox1->setFont(bold);
 
     const auto label = [&](const char *name, QPoint position, const QColor &colour, const QString &text) {

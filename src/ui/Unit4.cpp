@@ -48,8 +48,7 @@ TForm4::TForm4(QWidget *owner, const TQuestionRecord &record, TextEncoding encod
         QFont font = Tahoma(11, true);
         font.setUnderline(static_cast<int>(k) + 1 == shown.MarkedSlot);
         m_answerLabels[k] = new TAutoLabel(this, QStringLiteral("Label%1").arg(k + 1), QPoint(12, kAnswerTops[k]), 13,
-                                           font, Qt::white, kBackground,
-                                           DecodeLessonText(shown.Answers[k], encoding));
+                                           font, Qt::white, kBackground, DecodeLessonText(shown.Answers[k], encoding));
     }
 
     Shape2 = new TShapeBar(this, QStringLiteral("Shape2"), QRect(6, 246, 655, 3));

@@ -29,7 +29,7 @@ public:
 private:
     TCaptionLabel *KLabel21;
     TShapeBar *Shape1;
-    std::array<TAutoLabel *, 5> m_answerLabels{}; // Label1 .. Label5
+    std::array<TAutoLabel *, 5> m_answerLabels {}; // Label1 .. Label5
     TShapeBar *Shape2;
     QPushButton *Button1;
 };

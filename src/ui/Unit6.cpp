@@ -34,8 +34,7 @@ constexpr const char16_t *kNoteLines[] = {
     u"",
 };
 
-QLabel *PlainLabel(QWidget *parent, const QString &name, const QRect &geometry, const QFont &font,
-                   const QString &text)
+QLabel *PlainLabel(QWidget *parent, const QString &name, const QRect &geometry, const QFont &font, const QString &text)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);

@@ -44,40 +44,44 @@ void TestCommandLine::checksLessons_data()
     QTest::addColumn<QByteArrayList>("outLines");
     QTest::addColumn<QByteArray>("err");
 
-    QTest::newRow("clean") << QStringList{"good.qk"} << 0
-                           << QByteArrayList{"good.qk: 1 question, Windows-1251, CR LF line ends, no problems"}
+    QTest::newRow("clean") << QStringList {"good.qk"} << 0
+                           << QByteArrayList {"good.qk: 1 question, Windows-1251, CR LF line ends, no problems"}
                            << QByteArray();
-    QTest::newRow("problems") << QStringList{"good.qk", "bad.qk"} << 1
-                              << QByteArrayList{"good.qk: 1 question, Windows-1251, CR LF line ends, no problems",
-                                                "bad.qk: 1 question, Windows-1251, LF line ends, 1 problem",
-                                                "  question 1, line 1: no answer is marked with \"@\""}
+    QTest::newRow("problems") << QStringList {"good.qk", "bad.qk"} << 1
+                              << QByteArrayList {"good.qk: 1 question, Windows-1251, CR LF line ends, no problems",
+                                                 "bad.qk: 1 question, Windows-1251, LF line ends, 1 problem",
+                                                 "  question 1, line 1: no answer is marked with \"@\""}
                               << QByteArray();
-    QTest::newRow("missing and a folder") << QStringList{"missing.qk", ".", "bad.qk"} << 2
-                                          << QByteArrayList{"bad.qk: 1 question, Windows-1251, LF line ends, 1 problem",
-                                                            "  question 1, line 1: no answer is marked with \"@\""}
-                                          << QByteArray("missing.qk: File not found\n.: File access denied\n");
-    QTest::newRow("binary") << QStringList{"binary.qk"} << 1
-                            << QByteArrayList{"binary.qk: 1 question, Windows-1251, no line ends, 2 problems",
-                                              "  question 1, line 1: no answer is marked with \"@\"",
-                                              "  question 1, line 1: the file ends after 1 of the question's 6 lines"}
+    QTest::newRow("missing and a folder")
+        << QStringList {"missing.qk", ".", "bad.qk"} << 2
+        << QByteArrayList {"bad.qk: 1 question, Windows-1251, LF line ends, 1 problem",
+                           "  question 1, line 1: no answer is marked with \"@\""}
+        << QByteArray("missing.qk: File not found\n.: File access denied\n");
+    QTest::newRow("binary") << QStringList {"binary.qk"} << 1
+                            << QByteArrayList {"binary.qk: 1 question, Windows-1251, no line ends, 2 problems",
+                                               "  question 1, line 1: no answer is marked with \"@\"",
+                                               "  question 1, line 1: the file ends after 1 of the question's 6 lines"}
                             << QByteArray();
-    QTest::newRow("GIFT and Aiken") << QStringList{"quiz.gift", "quiz.txt", "good.gift"} << 1
-                                    << QByteArrayList{"quiz.gift: GIFT, 1 question, UTF-8, LF line ends, 2 problems",
-                                                      "  line 4: skipped: a short-answer question",
-                                                      "  line 6: skipped: the braces of the answer block do not pair up",
-                                                      "quiz.txt: Aiken, 0 questions, Windows-1251, CR LF line ends, 2 problems",
-                                                      "  line 4: skipped: \"ANSWER: C\" names no option (the question has 2)",
-                                                      "  line 5: question not started; the line is ignored",
-                                                      "good.gift: GIFT, 1 question, UTF-8 with byte order mark, CR line ends, no problems"}
-                                    << QByteArray();
-    QTest::newRow("clean GIFT") << QStringList{"good.gift"} << 0
-                                << QByteArrayList{"good.gift: GIFT, 1 question, UTF-8 with byte order mark, CR line ends, no problems"}
-                                << QByteArray();
-    QTest::newRow("named pipe, empty lesson") << QStringList{"pipe.qk", "empty.qk"} << 2
-                                              << QByteArrayList{"empty.qk: 0 questions, Windows-1251, no line ends, 1 problem",
-                                                                "  the file holds no question"}
-                                              << QByteArray("pipe.qk: Not a regular file: a named pipe (FIFO)\n");
-    QTest::newRow("no file") << QStringList{} << 2 << QByteArrayList{}
+    QTest::newRow("GIFT and Aiken")
+        << QStringList {"quiz.gift", "quiz.txt", "good.gift"} << 1
+        << QByteArrayList {"quiz.gift: GIFT, 1 question, UTF-8, LF line ends, 2 problems",
+                           "  line 4: skipped: a short-answer question",
+                           "  line 6: skipped: the braces of the answer block do not pair up",
+                           "quiz.txt: Aiken, 0 questions, Windows-1251, CR LF line ends, 2 problems",
+                           "  line 4: skipped: \"ANSWER: C\" names no option (the question has 2)",
+                           "  line 5: question not started; the line is ignored",
+                           "good.gift: GIFT, 1 question, UTF-8 with byte order mark, CR line ends, no problems"}
+        << QByteArray();
+    QTest::newRow("clean GIFT")
+        << QStringList {"good.gift"} << 0
+        << QByteArrayList {"good.gift: GIFT, 1 question, UTF-8 with byte order mark, CR line ends, no problems"}
+        << QByteArray();
+    QTest::newRow("named pipe, empty lesson")
+        << QStringList {"pipe.qk", "empty.qk"} << 2
+        << QByteArrayList {"empty.qk: 0 questions, Windows-1251, no line ends, 1 problem",
+                           "  the file holds no question"}
+        << QByteArray("pipe.qk: Not a regular file: a named pipe (FIFO)\n");
+    QTest::newRow("no file") << QStringList {} << 2 << QByteArrayList {}
                              << QByteArray("quenlark: --check needs at least one lesson file\n");
 }
 
@@ -91,7 +95,10 @@ void TestCommandLine::checksLessons()
     QTemporaryDir dir;
     quenlark::test::WriteFile(dir, "good.qk", "Q\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
     quenlark::test::WriteFile(dir, "bad.qk", "Q\na\nb\n#\n#\n#\n");
-    quenlark::test::WriteFile(dir, "binary.qk", QByteArray("\x7f" "ELF\0\x01\x02", 7));
+    quenlark::test::WriteFile(dir, "binary.qk",
+                              QByteArray("\x7f"
+                                         "ELF\0\x01\x02",
+                                         7));
     quenlark::test::WriteFile(dir, "quiz.gift", "// quiz\n::A::Q?{=a ~b}\n\nShort{=x}\n\nBroken{=a ~b\n");
     quenlark::test::WriteFile(dir, "quiz.txt", "\xC2\xEE\xEF\xF0\xEE\xF1\r\nA) x\r\nB) y\r\nANSWER: C\r\nA) z\r\n");
     quenlark::test::WriteFile(dir, "good.gift", "\xEF\xBB\xBFQ\r{=a ~b}\r");
@@ -99,7 +106,7 @@ void TestCommandLine::checksLessons()
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.qk")).constData(), 0600), 0);
     QVERIFY(QDir::setCurrent(dir.path()));
 
-    const Outcome outcome = Run(QStringList{"--check"} + files);
+    const Outcome outcome = Run(QStringList {"--check"} + files);
     QCOMPARE(outcome.status, status);
     QCOMPARE(outcome.out, outLines.isEmpty() ? QByteArray() : outLines.join('\n') + '\n');
     QCOMPARE(outcome.err, err);
@@ -112,7 +119,7 @@ void TestCommandLine::examplesAreClean()
     while (found.hasNext())
         lessons << found.next();
     QVERIFY(lessons.size() >= 3);
-    const Outcome outcome = Run(QStringList{"--check"} + lessons);
+    const Outcome outcome = Run(QStringList {"--check"} + lessons);
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.out.count("no problems"), lessons.size());
@@ -127,7 +134,7 @@ void TestCommandLine::largeFileIsCheckedAsALesson()
     QVERIFY(big.open(QIODevice::WriteOnly));
     // A GIFT question first, then zero bytes (a sparse file) to a size no question bank has.
     QVERIFY(big.write("Q{=a ~b}\n\n") > 0);
-    QVERIFY(big.resize(qint64{65} << 20));
+    QVERIFY(big.resize(qint64 {65} << 20));
     big.close();
     QVERIFY(QDir::setCurrent(dir.path()));
 
@@ -145,53 +152,55 @@ void TestCommandLine::converts_data()
     QTest::addColumn<QByteArray>("err");
     QTest::addColumn<QByteArray>("written"); // OUT afterwards; "old" when it was left as it was
 
-    QTest::newRow("GIFT to a lesson") << QStringList{"clean.gift", "out.qk"} << 0
+    QTest::newRow("GIFT to a lesson") << QStringList {"clean.gift", "out.qk"} << 0
                                       << QByteArray("clean.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n"
                                                     "out.qk: lesson, 1 question written\n")
                                       << QByteArray() << QByteArray("Qu\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
     QTest::newRow("Russian GIFT to a Windows-1251 lesson")
-        << QStringList{"russian.gift", "out.qk"} << 0
+        << QStringList {"russian.gift", "out.qk"} << 0
         << QByteArray("russian.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n"
                       "out.qk: lesson, 1 question written\n")
         << QByteArray() << QByteArray("\xC2\xEE\xEF\xF0\xEE\xF1\r\n\xED\xE5\xF2\r\n@\xE4\xE0\r\n#\r\n#\r\n#\r\n");
     QTest::newRow("GIFT beyond Windows-1251 to a UTF-8 lesson")
-        << QStringList{"german.gift", "out.qk"} << 0
+        << QStringList {"german.gift", "out.qk"} << 0
         << QByteArray("german.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n"
                       "out.qk: lesson, 1 question written\n")
         << QByteArray() << QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F\xC3\xA9\r\n@ja\r\nnein\r\n#\r\n#\r\n#\r\n");
     QTest::newRow("skipped items, to Aiken by .txt")
-        << QStringList{"skips.gift", "out.txt"} << 1
+        << QStringList {"skips.gift", "out.txt"} << 1
         << QByteArray("skips.gift: GIFT, 1 question, UTF-8, LF line ends, 1 problem\n"
                       "  line 3: skipped: a numerical question\n"
                       "out.txt: Aiken, 1 question written\n")
         << QByteArray() << QByteArray("Qu\r\nA) a\r\nB) b\r\nANSWER: A\r\n");
     QTest::newRow("lesson to GIFT, a question without mark")
-        << QStringList{"lesson.qk", "out.gift"} << 1
+        << QStringList {"lesson.qk", "out.gift"} << 1
         << QByteArray("lesson.qk: lesson, 2 questions\n"
                       "out.gift: GIFT, 1 question written, 1 left out\n"
                       "  question 2: no answer is marked with \"@\"; skipped\n")
         << QByteArray() << QByteArray("Q\\: 1\\n2 \\{x\\}\\n2{\r\n\t~b\r\n\t=a\r\n}\r\n");
     QTest::newRow("--to before the file names")
-        << QStringList{"--to", "aiken", "clean.gift", "out.gift"} << 0
+        << QStringList {"--to", "aiken", "clean.gift", "out.gift"} << 0
         << QByteArray("clean.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n"
                       "out.gift: Aiken, 1 question written\n")
         << QByteArray() << QByteArray("Qu\r\nA) a\r\nB) b\r\nANSWER: A\r\n");
-    QTest::newRow("Aiken to a lesson with --to qk") << QStringList{"quiz.txt", "out.gift", "--to", "qk"} << 0
-                                                    << QByteArray("quiz.txt: Aiken, 1 question, UTF-8, CR LF line ends, no problems\n"
-                                                                  "out.gift: lesson, 1 question written\n")
-                                                    << QByteArray() << QByteArray("Qu\r\nx\r\n@y\r\n#\r\n#\r\n#\r\n");
-    QTest::newRow("IN cannot be read") << QStringList{"missing.gift", "out.qk"} << 2 << QByteArray()
+    QTest::newRow("Aiken to a lesson with --to qk")
+        << QStringList {"quiz.txt", "out.gift", "--to", "qk"} << 0
+        << QByteArray("quiz.txt: Aiken, 1 question, UTF-8, CR LF line ends, no problems\n"
+                      "out.gift: lesson, 1 question written\n")
+        << QByteArray() << QByteArray("Qu\r\nx\r\n@y\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("IN cannot be read") << QStringList {"missing.gift", "out.qk"} << 2 << QByteArray()
                                        << QByteArray("missing.gift: File not found\n") << QByteArray("old");
-    QTest::newRow("OUT cannot be written") << QStringList{"clean.gift", "nowhere/out.qk"} << 2
-                                           << QByteArray("clean.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n")
-                                           << QByteArray("nowhere/out.qk: File not found\n") << QByteArray("old");
-    QTest::newRow("no format for OUT") << QStringList{"clean.gift", "out.doc"} << 2 << QByteArray()
+    QTest::newRow("OUT cannot be written")
+        << QStringList {"clean.gift", "nowhere/out.qk"} << 2
+        << QByteArray("clean.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n")
+        << QByteArray("nowhere/out.qk: File not found\n") << QByteArray("old");
+    QTest::newRow("no format for OUT") << QStringList {"clean.gift", "out.doc"} << 2 << QByteArray()
                                        << QByteArray("quenlark: out.doc: the extension names no format; add --to qk, "
                                                      "gift or aiken\n")
                                        << QByteArray("old");
-    QTest::newRow("unknown --to") << QStringList{"clean.gift", "out.qk", "--to", "pdf"} << 2 << QByteArray()
+    QTest::newRow("unknown --to") << QStringList {"clean.gift", "out.qk", "--to", "pdf"} << 2 << QByteArray()
                                   << QByteArray("quenlark: --to needs qk, gift or aiken\n") << QByteArray("old");
-    QTest::newRow("one file") << QStringList{"clean.gift"} << 2 << QByteArray()
+    QTest::newRow("one file") << QStringList {"clean.gift"} << 2 << QByteArray()
                               << QByteArray("quenlark: --convert needs an input file and an output file\n")
                               << QByteArray("old");
 }
@@ -206,20 +215,23 @@ void TestCommandLine::converts()
 
     QTemporaryDir dir;
     quenlark::test::WriteFile(dir, "clean.gift", "Qu{=a ~b}\n");
-    quenlark::test::WriteFile(dir, "russian.gift", "\xD0\x92\xD0\xBE\xD0\xBF\xD1\x80\xD0\xBE\xD1\x81{~\xD0\xBD\xD0\xB5\xD1\x82 "
-                                                   "=\xD0\xB4\xD0\xB0}\n");
+    quenlark::test::WriteFile(dir, "russian.gift",
+                              "\xD0\x92\xD0\xBE\xD0\xBF\xD1\x80\xD0\xBE\xD1\x81{~\xD0\xBD\xD0\xB5\xD1\x82 "
+                              "=\xD0\xB4\xD0\xB0}\n");
     quenlark::test::WriteFile(dir, "german.gift", "Gr\xC3\xBC\xC3\x9F\xC3\xA9{=ja ~nein}\n");
     quenlark::test::WriteFile(dir, "skips.gift", "Qu{=a ~b}\n\nN{#3}\n");
-    quenlark::test::WriteFile(dir, "lesson.qk", "Q: 1/2 {x}/2\r\nb\r\n@a\r\n#\r\n#\r\n#\r\nQ2\r\na\r\nb\r\n#\r\n#\r\n#\r\n");
+    quenlark::test::WriteFile(dir, "lesson.qk",
+                              "Q: 1/2 {x}/2\r\nb\r\n@a\r\n#\r\n#\r\n#\r\nQ2\r\na\r\nb\r\n#\r\n#\r\n#\r\n");
     quenlark::test::WriteFile(dir, "quiz.txt", "Qu\r\nA) x\r\nB) y\r\nANSWER: B\r\n");
-    const QString outName = arguments.contains("out.gift") ? "out.gift" : arguments.contains("out.txt") ? "out.txt"
-                                                                                                         : "out.qk";
-    for (const QString &name : {QStringLiteral("out.qk"), QStringLiteral("out.gift"), QStringLiteral("out.txt"),
-                                QStringLiteral("out.doc")})
+    const QString outName = arguments.contains("out.gift")  ? "out.gift"
+                            : arguments.contains("out.txt") ? "out.txt"
+                                                            : "out.qk";
+    for (const QString &name :
+         {QStringLiteral("out.qk"), QStringLiteral("out.gift"), QStringLiteral("out.txt"), QStringLiteral("out.doc")})
         quenlark::test::WriteFile(dir, name, "old");
 
     const Outcome outcome = quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE),
-                                                              QStringList{"--convert"} + arguments, dir.path());
+                                                              QStringList {"--convert"} + arguments, dir.path());
     QCOMPARE(outcome.err, err);
     QCOMPARE(outcome.out, out);
     QCOMPARE(outcome.status, status);
@@ -270,8 +282,8 @@ void TestCommandLine::printsEveryProblem()
     QTemporaryDir dir;
     const int count = 2500;
     quenlark::test::WriteFile(dir, "many.qk", QByteArray("Q\na\nb\n#\n#\n#\n").repeated(count));
-    const Outcome outcome = quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE),
-                                                              {"--check", "many.qk"}, dir.path());
+    const Outcome outcome =
+        quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE), {"--check", "many.qk"}, dir.path());
     QCOMPARE(outcome.status, 1);
     const QByteArrayList lines = outcome.out.split('\n');
     QCOMPARE(lines.size(), count + 2);
@@ -285,7 +297,8 @@ void TestCommandLine::reportThatCannotBeWritten_data()
     QTest::addColumn<QString>("redirect");
     QTest::addColumn<QByteArray>("err");
 
-    QTest::newRow("disk full") << ">/dev/full" << QByteArray("quenlark: the report cannot be written: No space left on device\n");
+    QTest::newRow("disk full") << ">/dev/full"
+                               << QByteArray("quenlark: the report cannot be written: No space left on device\n");
     QTest::newRow("closed") << ">&-" << QByteArray("quenlark: the report cannot be written: Bad file descriptor\n");
     QTest::newRow("reader gone") << "| true" << QByteArray("quenlark: the report cannot be written: Broken pipe\n");
 }
@@ -299,8 +312,8 @@ void TestCommandLine::reportThatCannotBeWritten()
     // Enough output that the reader of a pipe is gone before it is written.
     quenlark::test::WriteFile(dir, "bad.qk", QByteArray("Q\na\nb\n#\n#\n#\n").repeated(20000));
     const QString script = QStringLiteral("{ \"$0\" --check bad.qk bad.qk; echo \"status $?\" >&2; } %1").arg(redirect);
-    const Outcome outcome = quenlark::test::RunWithoutDisplay(QStringLiteral("/bin/sh"),
-                                                              {"-c", script, QStringLiteral(QUENLARK_EXECUTABLE)}, dir.path());
+    const Outcome outcome = quenlark::test::RunWithoutDisplay(
+        QStringLiteral("/bin/sh"), {"-c", script, QStringLiteral(QUENLARK_EXECUTABLE)}, dir.path());
     QCOMPARE(outcome.err, err + "status 2\n");
 }
 

@@ -24,15 +24,18 @@ void TestLessonCheck::reportsLessons_data()
     QTest::addColumn<QByteArray>("report");
 
     const QByteArray good = "Q1\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n";
-    QTest::newRow("clean") << good + good << QByteArray("f.qk: 2 questions, Windows-1251, CR LF line ends, no problems\n");
+    QTest::newRow("clean") << good + good
+                           << QByteArray("f.qk: 2 questions, Windows-1251, CR LF line ends, no problems\n");
     // An empty lesson was reported as clean before.
     QTest::newRow("empty file") << QByteArray()
                                 << QByteArray("f.qk: 0 questions, Windows-1251, no line ends, 1 problem\n"
                                               "  the file holds no question\n");
-    QTest::newRow("only a byte order mark and an end mark") << QByteArray("\xef\xbb\xbf\x1a" "Q\r\n")
-                                                           << QByteArray("f.qk: 0 questions, UTF-8 with byte order mark, "
-                                                                         "no line ends, 1 problem\n"
-                                                                         "  the file holds no question\n");
+    QTest::newRow("only a byte order mark and an end mark")
+        << QByteArray("\xef\xbb\xbf\x1a"
+                      "Q\r\n")
+        << QByteArray("f.qk: 0 questions, UTF-8 with byte order mark, "
+                      "no line ends, 1 problem\n"
+                      "  the file holds no question\n");
     QTest::newRow("invalid UTF-8 after a byte order mark")
         << "\xef\xbb\xbf" + good + "Q2\r\n@\xe0\xe1\r\nb\r\n#\r\n#\r\n#\r\n"
         << QByteArray("f.qk: 2 questions, UTF-8 with byte order mark, CR LF line ends, 1 problem\n"
@@ -52,32 +55,37 @@ void TestLessonCheck::reportsLessons_data()
                       "  question 1, line 1: the file ends after 2 of the question's 6 lines\n");
     QTest::newRow("UTF-8 with LF") << QString::fromUtf8("Вопрос\n@да\nнет\n#\n#\n#\n").toUtf8()
                                    << QByteArray("f.qk: 1 question, UTF-8, LF line ends, no problems\n");
-    QTest::newRow("byte order mark, CR alone") << QByteArray("\xef\xbb\xbfQ\r@a\rb\r#\r#\r#\r")
-                                               << QByteArray("f.qk: 1 question, UTF-8 with byte order mark, CR line ends, "
-                                                             "no problems\n");
+    QTest::newRow("byte order mark, CR alone")
+        << QByteArray("\xef\xbb\xbfQ\r@a\rb\r#\r#\r#\r")
+        << QByteArray("f.qk: 1 question, UTF-8 with byte order mark, CR line ends, "
+                      "no problems\n");
     QTest::newRow("mixed line ends") << QByteArray("Q\r\n@a\rb\r\n#\r#\r\n#")
-                                     << QByteArray("f.qk: 1 question, Windows-1251, CR LF and CR line ends, no problems\n");
+                                     << QByteArray(
+                                            "f.qk: 1 question, Windows-1251, CR LF and CR line ends, no problems\n");
     QTest::newRow("no marked answer, several marked")
         << good + "Q2\r\na\r\nb\r\n#\r\n#\r\n#\r\n" + "Q3\r\n@a\r\n@b\r\n@c\r\n#\r\n#\r\n"
         << QByteArray("f.qk: 3 questions, Windows-1251, CR LF line ends, 2 problems\n"
                       "  question 2, line 7: no answer is marked with \"@\"\n"
                       "  question 3, line 13: 3 answers are marked with \"@\"; only the last of them counts\n");
-    QTest::newRow("too many blanks, empty question") << QByteArray("\r\n@a\r\n#\r\n#\r\n#\r\n#\r\n")
-                                                     << QByteArray("f.qk: 1 question, Windows-1251, CR LF line ends, 2 problems\n"
-                                                                   "  question 1, line 1: the question line is empty\n"
-                                                                   "  question 1, line 1: 4 of the 5 answer lines are \"#\"; "
-                                                                   "at most 3 may be\n");
+    QTest::newRow("too many blanks, empty question")
+        << QByteArray("\r\n@a\r\n#\r\n#\r\n#\r\n#\r\n")
+        << QByteArray("f.qk: 1 question, Windows-1251, CR LF line ends, 2 problems\n"
+                      "  question 1, line 1: the question line is empty\n"
+                      "  question 1, line 1: 4 of the 5 answer lines are \"#\"; "
+                      "at most 3 may be\n");
     QTest::newRow("cut line") << good + "Q2\r\n@a\r\n" + QByteArray(300, 'x') + "\r\n#\r\n#\r\n#\r\n"
-                              << QByteArray("f.qk: 2 questions, Windows-1251, CR LF line ends, 1 problem\n"
-                                            "  question 2, line 9: the line has 300 bytes; only the first 200 are kept\n");
+                              << QByteArray(
+                                     "f.qk: 2 questions, Windows-1251, CR LF line ends, 1 problem\n"
+                                     "  question 2, line 9: the line has 300 bytes; only the first 200 are kept\n");
     QTest::newRow("short last group, trailing blank line")
         << good + "\r\n"
         << QByteArray("f.qk: 2 questions, Windows-1251, CR LF line ends, 3 problems\n"
                       "  question 2, line 7: the question line is empty\n"
                       "  question 2, line 7: no answer is marked with \"@\"\n"
                       "  question 2, line 7: the file ends after 1 of the question's 6 lines\n");
-    QTest::newRow("byte 26 ends the lesson") << good + "\x1a" + "garbage\r\n"
-                                             << QByteArray("f.qk: 1 question, Windows-1251, CR LF line ends, no problems\n");
+    QTest::newRow("byte 26 ends the lesson")
+        << good + "\x1a" + "garbage\r\n"
+        << QByteArray("f.qk: 1 question, Windows-1251, CR LF line ends, no problems\n");
 }
 
 void TestLessonCheck::reportsLessons()
@@ -104,7 +112,8 @@ void TestLessonCheck::summarisesInRussian()
     for (int i = 0; i < 7; ++i)
         bytes += "Q\r\na\r\nb\r\n#\r\n#\r\n#\r\n";
     const QString summary = QString::fromStdString(ProblemSummary(CheckLesson(Std(bytes)), 5));
-    QVERIFY2(summary.startsWith(QString::fromUtf8("Урок открыт, но в нём есть ошибки оформления (7):")), qPrintable(summary));
+    QVERIFY2(summary.startsWith(QString::fromUtf8("Урок открыт, но в нём есть ошибки оформления (7):")),
+             qPrintable(summary));
     QVERIFY(summary.contains(QString::fromUtf8("вопрос 5, строка 25: нет ответа, отмеченного «@».")));
     QVERIFY(!summary.contains(QString::fromUtf8("вопрос 6,")));
     QVERIFY(summary.contains(QString::fromUtf8("…и ещё 2.")));

@@ -25,7 +25,7 @@ using namespace quenlark;
 
 namespace {
 
-constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+constexpr std::int64_t kMiB = std::int64_t {1} << 20;
 
 /// What reading a file gave: the error's message, or the counts and the first question.
 struct Outcome
@@ -56,7 +56,8 @@ Outcome Load(const std::string &path)
 
 long PeakKiB()
 {
-    struct rusage usage {};
+    struct rusage usage
+    {};
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
@@ -105,10 +106,10 @@ std::string SparseFile(const QTemporaryDir &dir, const char *name, std::int64_t 
 {
     const std::string path = QFile::encodeName(dir.filePath(name)).toStdString();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const bool made = fd >= 0 && ::ftruncate(fd, size) == 0
-                      && ::pwrite(fd, head.constData(), static_cast<std::size_t>(head.size()), 0) == head.size()
-                      && ::pwrite(fd, tail.constData(), static_cast<std::size_t>(tail.size()), size - tail.size())
-                             == tail.size();
+    const bool made =
+        fd >= 0 && ::ftruncate(fd, size) == 0
+        && ::pwrite(fd, head.constData(), static_cast<std::size_t>(head.size()), 0) == head.size()
+        && ::pwrite(fd, tail.constData(), static_cast<std::size_t>(tail.size()), size - tail.size()) == tail.size();
     if (!made)
         qFatal("cannot make %s", name);
     ::close(fd);
@@ -122,8 +123,7 @@ public:
     ChangedAfterFirstPiece(const std::string &path, std::function<void()> change)
         : m_file(path)
         , m_change(std::move(change))
-    {
-    }
+    {}
 
     std::string_view Next() override
     {
@@ -173,9 +173,10 @@ void TestLessonFiles::refusedOrRead_data()
     QTest::addColumn<bool>("measured");
 
     const QByteArray none;
-    QTest::newRow("named pipe") << "fifo" << QByteArray("Not a regular file: a named pipe (FIFO)") << -1 << none << false;
-    QTest::newRow("link to a named pipe") << "fifo link" << QByteArray("Not a regular file: a named pipe (FIFO)") << -1
-                                          << none << false;
+    QTest::newRow("named pipe") << "fifo" << QByteArray("Not a regular file: a named pipe (FIFO)") << -1 << none
+                                << false;
+    QTest::newRow("link to a named pipe")
+        << "fifo link" << QByteArray("Not a regular file: a named pipe (FIFO)") << -1 << none << false;
     QTest::newRow("/dev/zero") << "/dev/zero" << QByteArray("Not a regular file: a character device") << -1 << none
                                << false;
     QTest::newRow("socket") << "socket" << QByteArray("Not a regular file: a socket") << -1 << none << false;
@@ -207,7 +208,7 @@ void TestLessonFiles::refusedOrRead()
         path = "/dev/zero";
     } else if (kind == "socket") {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
+        sockaddr_un address {};
         address.sun_family = AF_UNIX;
         QVERIFY(path.size() < sizeof address.sun_path);
         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);

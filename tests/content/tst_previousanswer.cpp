@@ -26,27 +26,27 @@ void TestPreviousAnswer::presentsRecords_data()
     QTest::addColumn<QByteArrayList>("shownAnswers");
     QTest::addColumn<int>("marked");
 
-    QTest::newRow("slot 2 marked") << QByteArray("Question") << QByteArrayList{"one", "@two", "three", "four", "five"}
-                                   << QByteArray("Question") << QByteArrayList{"one", "two", "three", "four", "five"}
+    QTest::newRow("slot 2 marked") << QByteArray("Question") << QByteArrayList {"one", "@two", "three", "four", "five"}
+                                   << QByteArray("Question") << QByteArrayList {"one", "two", "three", "four", "five"}
                                    << 2;
-    QTest::newRow("two blank slots") << QByteArray("Q") << QByteArrayList{"@a", "b", "c", "#", "#"} << QByteArray("Q")
-                                     << QByteArrayList{"a", "b", "c", "  ", "  "} << 1;
-    QTest::newRow("the higher mark wins") << QByteArray("Q") << QByteArrayList{"a", "@b", "c", "@d", "e"}
-                                          << QByteArray("Q") << QByteArrayList{"a", "b", "c", "d", "e"} << 4;
-    QTest::newRow("mark alone") << QByteArray("Q") << QByteArrayList{"a", "b", "@", "d", "e"} << QByteArray("Q")
-                                << QByteArrayList{"a", "b", "", "d", "e"} << 3;
-    QTest::newRow("only the first @ goes") << QByteArray("Q") << QByteArrayList{"@@a", "b", "c", "d", "e"}
-                                           << QByteArray("Q") << QByteArrayList{"@a", "b", "c", "d", "e"} << 1;
-    QTest::newRow("@ inside is text") << QByteArray("Q") << QByteArrayList{"a@b", " @c", "", "d", "e"}
-                                      << QByteArray("Q") << QByteArrayList{"a@b", " @c", "", "d", "e"} << 0;
-    QTest::newRow("# with more is text") << QByteArray("Q") << QByteArrayList{"#a", "# ", "##", "@#", "#"}
-                                         << QByteArray("Q") << QByteArrayList{"#a", "# ", "##", "#", "  "} << 4;
-    QTest::newRow("slash to CR") << QByteArray("one/two") << QByteArrayList{"", "", "", "", ""}
-                                 << QByteArray("one\rtwo") << QByteArrayList{"", "", "", "", ""} << 0;
-    QTest::newRow("slashes at the ends") << QByteArray("/a//b/") << QByteArrayList{"", "", "", "", ""}
-                                         << QByteArray("\ra\r\rb\r") << QByteArrayList{"", "", "", "", ""} << 0;
-    QTest::newRow("empty record") << QByteArray() << QByteArrayList{"", "", "", "", ""} << QByteArray()
-                                  << QByteArrayList{"", "", "", "", ""} << 0;
+    QTest::newRow("two blank slots") << QByteArray("Q") << QByteArrayList {"@a", "b", "c", "#", "#"} << QByteArray("Q")
+                                     << QByteArrayList {"a", "b", "c", "  ", "  "} << 1;
+    QTest::newRow("the higher mark wins") << QByteArray("Q") << QByteArrayList {"a", "@b", "c", "@d", "e"}
+                                          << QByteArray("Q") << QByteArrayList {"a", "b", "c", "d", "e"} << 4;
+    QTest::newRow("mark alone") << QByteArray("Q") << QByteArrayList {"a", "b", "@", "d", "e"} << QByteArray("Q")
+                                << QByteArrayList {"a", "b", "", "d", "e"} << 3;
+    QTest::newRow("only the first @ goes") << QByteArray("Q") << QByteArrayList {"@@a", "b", "c", "d", "e"}
+                                           << QByteArray("Q") << QByteArrayList {"@a", "b", "c", "d", "e"} << 1;
+    QTest::newRow("@ inside is text") << QByteArray("Q") << QByteArrayList {"a@b", " @c", "", "d", "e"}
+                                      << QByteArray("Q") << QByteArrayList {"a@b", " @c", "", "d", "e"} << 0;
+    QTest::newRow("# with more is text") << QByteArray("Q") << QByteArrayList {"#a", "# ", "##", "@#", "#"}
+                                         << QByteArray("Q") << QByteArrayList {"#a", "# ", "##", "#", "  "} << 4;
+    QTest::newRow("slash to CR") << QByteArray("one/two") << QByteArrayList {"", "", "", "", ""}
+                                 << QByteArray("one\rtwo") << QByteArrayList {"", "", "", "", ""} << 0;
+    QTest::newRow("slashes at the ends") << QByteArray("/a//b/") << QByteArrayList {"", "", "", "", ""}
+                                         << QByteArray("\ra\r\rb\r") << QByteArrayList {"", "", "", "", ""} << 0;
+    QTest::newRow("empty record") << QByteArray() << QByteArrayList {"", "", "", "", ""} << QByteArray()
+                                  << QByteArrayList {"", "", "", "", ""} << 0;
 }
 
 void TestPreviousAnswer::presentsRecords()

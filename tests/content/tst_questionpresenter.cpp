@@ -74,46 +74,46 @@ void TestQuestionPresenter::presentsQuestions_data()
     QTest::addColumn<int>("correctSlot");
     QTest::addColumn<QByteArray>("questionArea");
 
-    const QList<int> identity{1, 2, 3, 4, 5};
-    const QList<int> reversed{5, 4, 3, 2, 1};
+    const QList<int> identity {1, 2, 3, 4, 5};
+    const QList<int> reversed {5, 4, 3, 2, 1};
 
     QTest::newRow("five answers, reversed")
-        << QByteArrayList{"Q", "@a", "b", "c", "d", "e"} << reversed << QByteArrayList{"e", "d", "c", "b", "@a"}
-        << QByteArrayList{"e", "d", "c", "b", "a"} << "11111" << 5 << QByteArray("Q\r\n");
+        << QByteArrayList {"Q", "@a", "b", "c", "d", "e"} << reversed << QByteArrayList {"e", "d", "c", "b", "@a"}
+        << QByteArrayList {"e", "d", "c", "b", "a"} << "11111" << 5 << QByteArray("Q\r\n");
     QTest::newRow("three blanks move to the end")
-        << QByteArrayList{"Q", "#", "x", "#", "@y", "#"} << identity << QByteArrayList{"x", "@y", "#", "#", "#"}
-        << QByteArrayList{"x", "y", "", "", ""} << "11000" << 2 << QByteArray("Q\r\n");
+        << QByteArrayList {"Q", "#", "x", "#", "@y", "#"} << identity << QByteArrayList {"x", "@y", "#", "#", "#"}
+        << QByteArrayList {"x", "y", "", "", ""} << "11000" << 2 << QByteArray("Q\r\n");
     QTest::newRow("blanks compacted after the shuffle")
-        << QByteArrayList{"Q", "#", "x", "#", "@y", "#"} << reversed << QByteArrayList{"@y", "x", "#", "#", "#"}
-        << QByteArrayList{"y", "x", "", "", ""} << "11000" << 1 << QByteArray("Q\r\n");
-    QTest::newRow("one blank") << QByteArrayList{"Q", "@a", "b", "c", "d", "#"} << identity
-                               << QByteArrayList{"@a", "b", "c", "d", "#"} << QByteArrayList{"a", "b", "c", "d", ""}
+        << QByteArrayList {"Q", "#", "x", "#", "@y", "#"} << reversed << QByteArrayList {"@y", "x", "#", "#", "#"}
+        << QByteArrayList {"y", "x", "", "", ""} << "11000" << 1 << QByteArray("Q\r\n");
+    QTest::newRow("one blank") << QByteArrayList {"Q", "@a", "b", "c", "d", "#"} << identity
+                               << QByteArrayList {"@a", "b", "c", "d", "#"} << QByteArrayList {"a", "b", "c", "d", ""}
                                << "11110" << 1 << QByteArray("Q\r\n");
     QTest::newRow("slashes break the question")
-        << QByteArrayList{"Translate /// I want", "@a/b", "c", "#", "#", "#"} << identity
-        << QByteArrayList{"@a/b", "c", "#", "#", "#"} << QByteArrayList{"a/b", "c", "", "", ""} << "11000" << 1
+        << QByteArrayList {"Translate /// I want", "@a/b", "c", "#", "#", "#"} << identity
+        << QByteArrayList {"@a/b", "c", "#", "#", "#"} << QByteArrayList {"a/b", "c", "", "", ""} << "11000" << 1
         << QByteArray("Translate \r\r\r I want\r\n");
     QTest::newRow("@ alone is the marked answer")
-        << QByteArrayList{"Q", "@", "b", "#", "#", "#"} << identity << QByteArrayList{"@", "b", "#", "#", "#"}
-        << QByteArrayList{"", "b", "", "", ""} << "11000" << 1 << QByteArray("Q\r\n");
+        << QByteArrayList {"Q", "@", "b", "#", "#", "#"} << identity << QByteArrayList {"@", "b", "#", "#", "#"}
+        << QByteArrayList {"", "b", "", "", ""} << "11000" << 1 << QByteArray("Q\r\n");
     QTest::newRow("two marked answers: the last wins")
-        << QByteArrayList{"Q", "@a", "b", "@c", "#", "#"} << identity << QByteArrayList{"@a", "b", "@c", "#", "#"}
-        << QByteArrayList{"a", "b", "c", "", ""} << "11100" << 3 << QByteArray("Q\r\n");
+        << QByteArrayList {"Q", "@a", "b", "@c", "#", "#"} << identity << QByteArrayList {"@a", "b", "@c", "#", "#"}
+        << QByteArrayList {"a", "b", "c", "", ""} << "11100" << 3 << QByteArray("Q\r\n");
     QTest::newRow("@ inside an answer does not mark it")
-        << QByteArrayList{"Q", "a@b", "@c", "#", "#", "#"} << identity << QByteArrayList{"a@b", "@c", "#", "#", "#"}
-        << QByteArrayList{"a@b", "c", "", "", ""} << "11000" << 2 << QByteArray("Q\r\n");
+        << QByteArrayList {"Q", "a@b", "@c", "#", "#", "#"} << identity << QByteArrayList {"a@b", "@c", "#", "#", "#"}
+        << QByteArrayList {"a@b", "c", "", "", ""} << "11000" << 2 << QByteArray("Q\r\n");
     QTest::newRow("empty answer has a button and is never marked")
-        << QByteArrayList{"Q", "", "@c", "#", "#", "#"} << identity << QByteArrayList{"", "@c", "#", "#", "#"}
-        << QByteArrayList{"", "c", "", "", ""} << "11000" << 2 << QByteArray("Q\r\n");
+        << QByteArrayList {"Q", "", "@c", "#", "#", "#"} << identity << QByteArrayList {"", "@c", "#", "#", "#"}
+        << QByteArrayList {"", "c", "", "", ""} << "11000" << 2 << QByteArray("Q\r\n");
     QTest::newRow("no marked answer sets no right slot")
-        << QByteArrayList{"Q", "a", "b", "#", "#", "#"} << identity << QByteArrayList{"a", "b", "#", "#", "#"}
-        << QByteArrayList{"a", "b", "", "", ""} << "11000" << 0 << QByteArray("Q\r\n");
+        << QByteArrayList {"Q", "a", "b", "#", "#", "#"} << identity << QByteArrayList {"a", "b", "#", "#", "#"}
+        << QByteArrayList {"a", "b", "", "", ""} << "11000" << 0 << QByteArray("Q\r\n");
     QTest::newRow("four blanks show the one answer once")
-        << QByteArrayList{"Q", "#", "#", "#", "@a", "#"} << identity << QByteArrayList{"@a", "#", "#", "#", "#"}
-        << QByteArrayList{"a", "", "", "", ""} << "10000" << 1 << QByteArray("Q\r\n");
+        << QByteArrayList {"Q", "#", "#", "#", "@a", "#"} << identity << QByteArrayList {"@a", "#", "#", "#", "#"}
+        << QByteArrayList {"a", "", "", "", ""} << "10000" << 1 << QByteArray("Q\r\n");
     QTest::newRow("five blanks show no button")
-        << QByteArrayList{"Q", "#", "#", "#", "#", "#"} << identity << QByteArrayList{"#", "#", "#", "#", "#"}
-        << QByteArrayList{"", "", "", "", ""} << "00000" << 0 << QByteArray("Q\r\n");
+        << QByteArrayList {"Q", "#", "#", "#", "#", "#"} << identity << QByteArrayList {"#", "#", "#", "#", "#"}
+        << QByteArrayList {"", "", "", "", ""} << "00000" << 0 << QByteArray("Q\r\n");
 }
 
 void TestQuestionPresenter::presentsQuestions()
@@ -155,7 +155,7 @@ void TestQuestionPresenter::redrawsUnusablePositions()
     ScriptedRandom random({0, 3, 3, 0, 1, 3, 1, 5, 2, 4});
     RecordingDisplay display;
     rgen(0, table, state, random, display);
-    QCOMPARE(Answers(table[0]), (QByteArrayList{"c", "a", "@e", "b", "d"}));
+    QCOMPARE(Answers(table[0]), (QByteArrayList {"c", "a", "@e", "b", "d"}));
     QCOMPARE(state.CorrectSlot, 3);
     QCOMPARE(random.arguments.size(), std::size_t(10));
 }
@@ -168,9 +168,9 @@ void TestQuestionPresenter::secondShowingStartsFromTheStoredOrder()
     ScriptedRandom random({5, 4, 3, 2, 1, 2, 1, 3, 4, 5});
     RecordingDisplay display;
     rgen(0, table, state, random, display);
-    QCOMPARE(Answers(table[0]), (QByteArrayList{"@y", "x", "#", "#", "#"}));
+    QCOMPARE(Answers(table[0]), (QByteArrayList {"@y", "x", "#", "#", "#"}));
     rgen(0, table, state, random, display);
-    QCOMPARE(Answers(table[0]), (QByteArrayList{"x", "@y", "#", "#", "#"}));
+    QCOMPARE(Answers(table[0]), (QByteArrayList {"x", "@y", "#", "#", "#"}));
     QCOMPARE(state.CorrectSlot, 2);
     QCOMPARE(table[0].BlankCount, 3);
 }
@@ -199,8 +199,8 @@ void TestQuestionPresenter::emptyRecordStaysEmpty()
     ScriptedRandom random;
     RecordingDisplay display;
     rgen(5000, table, state, random, display);
-    QCOMPARE(Answers(table[5000]), (QByteArrayList{"", "", "", "", ""}));
-    QCOMPARE(Labels(display), (QByteArrayList{"", "", "", "", ""}));
+    QCOMPARE(Answers(table[5000]), (QByteArrayList {"", "", "", "", ""}));
+    QCOMPARE(Labels(display), (QByteArrayList {"", "", "", "", ""}));
     QCOMPARE(Visible(display), QString("11111"));
     QCOMPARE(Bytes(display.questionText), QByteArray("\r\n"));
     QCOMPARE(state.CorrectSlot, 0);

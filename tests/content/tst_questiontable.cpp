@@ -19,14 +19,14 @@ namespace {
 /// A record as the question, the five answers and the blank count, for comparing.
 QByteArrayList Fields(const TQuestionRecord &record)
 {
-    QByteArrayList fields{Bytes(record.QuestionText)};
+    QByteArrayList fields {Bytes(record.QuestionText)};
     for (const std::string_view answer : record.Answers)
         fields << Bytes(answer);
     fields << QByteArray::number(record.BlankCount);
     return fields;
 }
 
-const QByteArrayList kEmpty{"", "", "", "", "", "", "0"};
+const QByteArrayList kEmpty {"", "", "", "", "", "", "0"};
 
 /// The lines of a lesson joined by CR LF.
 QByteArray Lesson(const QByteArrayList &lines, const QByteArray &end = "\r\n")
@@ -64,33 +64,35 @@ void TestQuestionTable::readsLessons_data()
 
     const QByteArray long300 = QByteArray(250, 'x') + QByteArray(50, 'y');
 
-    QTest::newRow("empty file") << QByteArray() << 0 << QList<QByteArrayList>{};
+    QTest::newRow("empty file") << QByteArray() << 0 << QList<QByteArrayList> {};
     QTest::newRow("twelve lines") << kTwelveLines << 2
-                                  << QList<QByteArrayList>{{"Q1", "@a", "b", "c", "d", "e", "0"},
-                                                           {"Q2", "#", "@x", "#", "y", "#", "3"}};
-    QTest::newRow("twelve lines, last without line end") << kTwelveLines.chopped(2) << 2
-                                                         << QList<QByteArrayList>{{}, {"Q2", "#", "@x", "#", "y", "#", "3"}};
-    QTest::newRow("one more empty line") << kTwelveLines + "\r\n" << 3 << QList<QByteArrayList>{{}, {}, kEmpty};
-    QTest::newRow("last group of three lines") << Lesson({"Q", "@a", "#"}) << 1
-                                               << QList<QByteArrayList>{{"Q", "@a", "#", "", "", "", "1"}};
+                                  << QList<QByteArrayList> {{"Q1", "@a", "b", "c", "d", "e", "0"},
+                                                            {"Q2", "#", "@x", "#", "y", "#", "3"}};
+    QTest::newRow("twelve lines, last without line end")
+        << kTwelveLines.chopped(2) << 2 << QList<QByteArrayList> {{}, {"Q2", "#", "@x", "#", "y", "#", "3"}};
+    QTest::newRow("one more empty line") << kTwelveLines + "\r\n" << 3 << QList<QByteArrayList> {{}, {}, kEmpty};
+    QTest::newRow("last group of three lines")
+        << Lesson({"Q", "@a", "#"}) << 1 << QList<QByteArrayList> {{"Q", "@a", "#", "", "", "", "1"}};
     QTest::newRow("only exact # lines are blank") << Lesson({"Q", "# ", "#1", " #", "##", "@#"}) << 1
-                                                  << QList<QByteArrayList>{{"Q", "# ", "#1", " #", "##", "@#", "0"}};
-    QTest::newRow("300-byte line keeps 200") << Lesson({long300, "@a", "b", "c", "d", "e"}) << 1
-                                              << QList<QByteArrayList>{{QByteArray(200, 'x'), "@a", "b", "c", "d", "e", "0"}};
+                                                  << QList<QByteArrayList> {{"Q", "# ", "#1", " #", "##", "@#", "0"}};
+    QTest::newRow("300-byte line keeps 200")
+        << Lesson({long300, "@a", "b", "c", "d", "e"}) << 1
+        << QList<QByteArrayList> {{QByteArray(200, 'x'), "@a", "b", "c", "d", "e", "0"}};
     QTest::newRow("byte 26 ends the file inside a group") << Lesson({"Q", "@a", "b"}) + "\x1a" + Lesson({"c", "d"}) << 1
-                                                          << QList<QByteArrayList>{{"Q", "@a", "b", "", "", "", "0"}};
+                                                          << QList<QByteArrayList> {{"Q", "@a", "b", "", "", "", "0"}};
     QTest::newRow("LF alone ends lines when there is no CR")
         << Lesson({"Q1", "@a", "b", "#", "#", "#", "Q2", "@c", "d", "e", "f", "g"}, "\n") << 2
-        << QList<QByteArrayList>{{"Q1", "@a", "b", "#", "#", "#", "3"}, {"Q2", "@c", "d", "e", "f", "g", "0"}};
-    QTest::newRow("an LF in a CR file is a character") << QByteArray("Q\n1\r\n@a\nb\r\nc\r\nd\r\ne\r\nf") << 1
-                                                       << QList<QByteArrayList>{{"Q\n1", "@a\nb", "c", "d", "e", "f", "0"}};
+        << QList<QByteArrayList> {{"Q1", "@a", "b", "#", "#", "#", "3"}, {"Q2", "@c", "d", "e", "f", "g", "0"}};
+    QTest::newRow("an LF in a CR file is a character")
+        << QByteArray("Q\n1\r\n@a\nb\r\nc\r\nd\r\ne\r\nf") << 1
+        << QList<QByteArrayList> {{"Q\n1", "@a\nb", "c", "d", "e", "f", "0"}};
     QTest::newRow("one CR makes LF ordinary") << QByteArray("Q\n@a\nb\nc\nd\ne\r") << 1
-                                              << QList<QByteArrayList>{{"Q\n@a\nb\nc\nd\ne", "", "", "", "", "", "0"}};
+                                              << QList<QByteArrayList> {{"Q\n@a\nb\nc\nd\ne", "", "", "", "", "", "0"}};
     QTest::newRow("blank lines between groups shift the rest")
         << Lesson({"Q1", "@a", "b", "c", "d", "e", "", "Q2", "@x", "y", "#", "#"}) << 2
-        << QList<QByteArrayList>{{}, {"", "Q2", "@x", "y", "#", "#", "2"}};
+        << QList<QByteArrayList> {{}, {"", "Q2", "@x", "y", "#", "#", "2"}};
     QTest::newRow("NUL bytes are kept") << Lesson({QByteArray("Q\0q", 3), "@a"}) << 1
-                                        << QList<QByteArrayList>{{QByteArray("Q\0q", 3), "@a", "", "", "", "", "0"}};
+                                        << QList<QByteArrayList> {{QByteArray("Q\0q", 3), "@a", "", "", "", "", "0"}};
 }
 
 void TestQuestionTable::readsLessons()
@@ -138,28 +140,29 @@ void TestQuestionTable::decidesEncoding_data()
     const auto utf8 = TextEncoding::Utf8;
 
     QTest::newRow("pure ASCII") << Lesson({"Hello", "@World"}) << w1251 << QByteArray("Hello") << QByteArray("@World");
-    QTest::newRow("Windows-1251 Russian") << Lesson({privet1251, "@" + mir1251}) << w1251 << privet1251
-                                          << "@" + mir1251;
+    QTest::newRow("Windows-1251 Russian")
+        << Lesson({privet1251, "@" + mir1251}) << w1251 << privet1251 << "@" + mir1251;
     QTest::newRow("UTF-8 Russian") << Lesson({privetUtf8, "@" + mirUtf8}, "\n") << utf8 << privetUtf8 << "@" + mirUtf8;
     QTest::newRow("byte order mark") << "\xef\xbb\xbf" + Lesson({"Hello", "@World"}) << utf8 << QByteArray("Hello")
                                      << QByteArray("@World");
-    QTest::newRow("UTF-8 broken later is Windows-1251") << Lesson({privetUtf8, "\xff"}) << w1251 << privetUtf8
-                                                        << QByteArray("\xff");
+    QTest::newRow("UTF-8 broken later is Windows-1251")
+        << Lesson({privetUtf8, "\xff"}) << w1251 << privetUtf8 << QByteArray("\xff");
     // A realistic Windows-1251 lesson line: "Переведите: Я иду домой." / "@I am going home."
     const QByteArray realistic("\xcf\xe5\xf0\xe5\xe2\xe5\xe4\xe8\xf2\xe5: \xdf \xe8\xe4\xf3 \xe4\xee\xec\xee\xe9.");
-    QTest::newRow("realistic Windows-1251 lesson") << Lesson({realistic, "@I am going home.", "I go home.", "#", "#", "#"})
-                                                   << w1251 << realistic << QByteArray("@I am going home.");
+    QTest::newRow("realistic Windows-1251 lesson")
+        << Lesson({realistic, "@I am going home.", "I go home.", "#", "#", "#"}) << w1251 << realistic
+        << QByteArray("@I am going home.");
 
     // A two-byte character on bytes 200 and 201 is cut whole.
     const QByteArray straddling = QByteArray(199, 'a') + QString::fromUtf8("Ж").toUtf8() + "b";
-    QTest::newRow("UTF-8 character across byte 200") << Lesson({straddling, "@a"}) << utf8 << QByteArray(199, 'a')
-                                                     << QByteArray("@a");
+    QTest::newRow("UTF-8 character across byte 200")
+        << Lesson({straddling, "@a"}) << utf8 << QByteArray(199, 'a') << QByteArray("@a");
     const QByteArray fits = QByteArray(198, 'a') + QString::fromUtf8("Ж").toUtf8() + "b";
-    QTest::newRow("UTF-8 character ending at byte 200") << Lesson({fits, "@a"}) << utf8 << fits.left(200)
-                                                        << QByteArray("@a");
+    QTest::newRow("UTF-8 character ending at byte 200")
+        << Lesson({fits, "@a"}) << utf8 << fits.left(200) << QByteArray("@a");
     const QByteArray straddling1251 = QByteArray(199, 'a') + "\xc6\xc6";
-    QTest::newRow("Windows-1251 cut at byte 200") << Lesson({straddling1251, "@a"}) << w1251 << straddling1251.left(200)
-                                                  << QByteArray("@a");
+    QTest::newRow("Windows-1251 cut at byte 200")
+        << Lesson({straddling1251, "@a"}) << w1251 << straddling1251.left(200) << QByteArray("@a");
 }
 
 void TestQuestionTable::decidesEncoding()
@@ -207,7 +210,7 @@ void TestQuestionTable::loadingReplacesTheTable()
     QCOMPARE(table.lineEnds(), LineEnds::CarriageReturn);
     LoadLesson(shorter, table, state);
     QCOMPARE(state.QuestionCount, 1);
-    QCOMPARE(Fields(table[0]), (QByteArrayList{"Only", "@one", "two", "", "", "", "0"}));
+    QCOMPARE(Fields(table[0]), (QByteArrayList {"Only", "@one", "two", "", "", "", "0"}));
     for (int i = 1; i < 4; ++i)
         QCOMPARE(Fields(table[i]), kEmpty);
 }
@@ -226,8 +229,8 @@ void TestQuestionTable::failedLoadChangesNothing()
     QVERIFY_THROWS_EXCEPTION(InOutError, LoadLesson(QFile::encodeName(dir.path()).toStdString(), table, state));
     QCOMPARE(state.QuestionCount, 2);
     QCOMPARE(table.LoadedCount(), 2);
-    QCOMPARE(Fields(table[0]), (QByteArrayList{"Q1", "@a", "b", "c", "d", "e", "0"}));
-    QCOMPARE(Fields(table[1]), (QByteArrayList{"Q2", "#", "@x", "#", "y", "#", "3"}));
+    QCOMPARE(Fields(table[0]), (QByteArrayList {"Q1", "@a", "b", "c", "d", "e", "0"}));
+    QCOMPARE(Fields(table[1]), (QByteArrayList {"Q2", "#", "@x", "#", "y", "#", "3"}));
 }
 
 void TestQuestionTable::movingKeepsTheTexts()
@@ -241,9 +244,9 @@ void TestQuestionTable::movingKeepsTheTexts()
     QCOMPARE(first.LoadedCount(), 0);
     QCOMPARE(Fields(first[1]), kEmpty);
     // The views taken before the move still read the same texts.
-    QCOMPARE(Fields(before), (QByteArrayList{"Q2", "#", "y", "#", "@x", "#", "3"}));
+    QCOMPARE(Fields(before), (QByteArrayList {"Q2", "#", "y", "#", "@x", "#", "3"}));
     QCOMPARE(Fields(second[1]), Fields(before));
-    QCOMPARE(Fields(second.FileOrder(1)), (QByteArrayList{"Q2", "#", "@x", "#", "y", "#", "3"}));
+    QCOMPARE(Fields(second.FileOrder(1)), (QByteArrayList {"Q2", "#", "@x", "#", "y", "#", "3"}));
 }
 
 QTEST_APPLESS_MAIN(TestQuestionTable)

@@ -62,15 +62,16 @@ void TestDebianPackage::initTestCase()
 {
     QVERIFY(QDir(kScratch).removeRecursively());
     QVERIFY(QDir().mkpath(kScratch));
-    const Outcome cpack = Run(QStringLiteral(QUENLARK_CPACK),
-                              {"-G", "DEB", "--config", QStringLiteral(QUENLARK_CPACK_CONFIG), "-B", kScratch}, kScratch);
+    const Outcome cpack =
+        Run(QStringLiteral(QUENLARK_CPACK),
+            {"-G", "DEB", "--config", QStringLiteral(QUENLARK_CPACK_CONFIG), "-B", kScratch}, kScratch);
     QVERIFY2(cpack.status == 0, (cpack.out + cpack.err).constData());
 
     const Outcome architecture = Run("dpkg", {"--print-architecture"});
     QCOMPARE(architecture.status, 0);
     const QString expectedName =
         QString("quenlark_%1_%2.deb").arg(QUENLARK_VERSION, QString::fromUtf8(architecture.out.trimmed()));
-    QCOMPARE(QDir(kScratch).entryList({"*.deb"}, QDir::Files), QStringList{expectedName});
+    QCOMPARE(QDir(kScratch).entryList({"*.deb"}, QDir::Files), QStringList {expectedName});
     m_deb = QDir(kScratch).filePath(expectedName);
 
     const Outcome contents = Run("dpkg-deb", {"--contents", m_deb});
@@ -98,17 +99,25 @@ void TestDebianPackage::holdsTheProgramAndItsDesktopFiles_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("mode");
-    QTest::newRow("program") << "./usr/bin/quenlark" << "-rwxr-xr-x";
-    QTest::newRow("desktop entry") << "./usr/share/applications/" + kId + ".desktop" << "-rw-r--r--";
-    QTest::newRow("MIME package") << "./usr/share/mime/packages/" + kId + ".xml" << "-rw-r--r--";
-    QTest::newRow("metainfo") << "./usr/share/metainfo/" + kId + ".metainfo.xml" << "-rw-r--r--";
-    QTest::newRow("scalable icon") << "./usr/share/icons/hicolor/scalable/apps/" + kId + ".svg" << "-rw-r--r--";
+    QTest::newRow("program") << "./usr/bin/quenlark"
+                             << "-rwxr-xr-x";
+    QTest::newRow("desktop entry") << "./usr/share/applications/" + kId + ".desktop"
+                                   << "-rw-r--r--";
+    QTest::newRow("MIME package") << "./usr/share/mime/packages/" + kId + ".xml"
+                                  << "-rw-r--r--";
+    QTest::newRow("metainfo") << "./usr/share/metainfo/" + kId + ".metainfo.xml"
+                              << "-rw-r--r--";
+    QTest::newRow("scalable icon") << "./usr/share/icons/hicolor/scalable/apps/" + kId + ".svg"
+                                   << "-rw-r--r--";
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
         QTest::addRow("icon %d", size) << QString("./usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kId)
-                                      << "-rw-r--r--";
-    QTest::newRow("copyright") << "./usr/share/doc/quenlark/copyright" << "-rw-r--r--";
-    QTest::newRow("changelog") << "./usr/share/doc/quenlark/changelog.gz" << "-rw-r--r--";
-    QTest::newRow("manual page") << "./usr/share/man/man1/quenlark.1.gz" << "-rw-r--r--";
+                                       << "-rw-r--r--";
+    QTest::newRow("copyright") << "./usr/share/doc/quenlark/copyright"
+                               << "-rw-r--r--";
+    QTest::newRow("changelog") << "./usr/share/doc/quenlark/changelog.gz"
+                               << "-rw-r--r--";
+    QTest::newRow("manual page") << "./usr/share/man/man1/quenlark.1.gz"
+                                 << "-rw-r--r--";
     for (const char *lesson : {"format-help.qk", "russian-english.qk", "russian-english.utf8.qk"})
         QTest::addRow("%s", lesson) << QString("./usr/share/quenlark/examples/") + lesson << "-rw-r--r--";
 }
@@ -156,7 +165,7 @@ void TestDebianPackage::installedProgramChecksTheExamples()
         lessons << found.next();
     QCOMPARE(lessons.size(), 3);
 
-    const Outcome check = Run(m_root + "/usr/bin/quenlark", QStringList{"--check"} + lessons);
+    const Outcome check = Run(m_root + "/usr/bin/quenlark", QStringList {"--check"} + lessons);
     QCOMPARE(check.err, QByteArray());
     QCOMPARE(check.status, 0);
     QCOMPARE(check.out.count("no problems"), 3);

@@ -17,9 +17,18 @@ const QString kDist = QStringLiteral(QUENLARK_DIST);
 const QString kId = QStringLiteral("io.github.quenlark.Quenlark");
 const QString kLessonType = QStringLiteral("application/x-quenlark-lesson");
 
-QString DesktopEntryPath() { return kDist + "/linux/" + kId + ".desktop"; }
-QString MimePackagePath() { return kDist + "/linux/" + kId + ".mime.xml"; }
-QString MetainfoPath() { return kDist + "/linux/" + kId + ".metainfo.xml"; }
+QString DesktopEntryPath()
+{
+    return kDist + "/linux/" + kId + ".desktop";
+}
+QString MimePackagePath()
+{
+    return kDist + "/linux/" + kId + ".mime.xml";
+}
+QString MetainfoPath()
+{
+    return kDist + "/linux/" + kId + ".metainfo.xml";
+}
 
 struct Outcome
 {
@@ -112,8 +121,10 @@ void TestDesktopFiles::lessonFilesGetTheirType_data()
     QTest::newRow("lesson") << "russian-english.qk" << kLessonType;
     QTest::newRow("upper case") << "LESSON.QK" << kLessonType;
     QTest::newRow("two dots") << "lesson.utf8.qk" << kLessonType;
-    QTest::newRow("plain text") << "lesson.qk.txt" << "text/plain";
-    QTest::newRow("no extension") << "qk" << "application/octet-stream";
+    QTest::newRow("plain text") << "lesson.qk.txt"
+                                << "text/plain";
+    QTest::newRow("no extension") << "qk"
+                                  << "application/octet-stream";
 }
 
 void TestDesktopFiles::lessonFilesGetTheirType()
@@ -142,7 +153,7 @@ void TestDesktopFiles::lessonFilesGetTheirType()
     QVERIFY(lesson.isValid());
     // A lesson is plain text, so text editors offer to open it too.
     QVERIFY(lesson.inherits("text/plain"));
-    QCOMPARE(lesson.globPatterns(), QStringList{"*.qk"});
+    QCOMPARE(lesson.globPatterns(), QStringList {"*.qk"});
 }
 
 void TestDesktopFiles::desktopEntryStartsTheProgram()
@@ -162,26 +173,27 @@ void TestDesktopFiles::desktopEntryStartsTheProgram()
     QCOMPARE(entry.value("Name"), QString("Quenlark"));
 
     // The MIME package declares the type the entry opens, with the lesson glob.
-    QCOMPARE(XmlValues(MimePackagePath(), "mime-type", "type"), QStringList{kLessonType});
-    QCOMPARE(XmlValues(MimePackagePath(), "glob", "pattern"), QStringList{"*.qk"});
+    QCOMPARE(XmlValues(MimePackagePath(), "mime-type", "type"), QStringList {kLessonType});
+    QCOMPARE(XmlValues(MimePackagePath(), "glob", "pattern"), QStringList {"*.qk"});
 }
 
 void TestDesktopFiles::metainfoNamesTheSameThings()
 {
     const QString path = MetainfoPath();
-    QCOMPARE(XmlValues(path, "component", "type"), QStringList{"desktop-application"});
-    QCOMPARE(XmlValues(path, "id"), QStringList{kId});
-    QCOMPARE(XmlValues(path, "launchable"), QStringList{kId + ".desktop"});
-    QCOMPARE(XmlValues(path, "mediatype"), QStringList{kLessonType});
-    QCOMPARE(XmlValues(path, "binary"), QStringList{QUENLARK_EXECUTABLE_NAME});
-    QCOMPARE(XmlValues(path, "icon"), QStringList{kId});
-    QCOMPARE(XmlValues(path, "content_rating", "type"), QStringList{"oars-1.1"});
+    QCOMPARE(XmlValues(path, "component", "type"), QStringList {"desktop-application"});
+    QCOMPARE(XmlValues(path, "id"), QStringList {kId});
+    QCOMPARE(XmlValues(path, "launchable"), QStringList {kId + ".desktop"});
+    QCOMPARE(XmlValues(path, "mediatype"), QStringList {kLessonType});
+    QCOMPARE(XmlValues(path, "binary"), QStringList {QUENLARK_EXECUTABLE_NAME});
+    QCOMPARE(XmlValues(path, "icon"), QStringList {kId});
+    QCOMPARE(XmlValues(path, "content_rating", "type"), QStringList {"oars-1.1"});
     // The newest release comes first and is the version the program reports.
     QCOMPARE(XmlValues(path, "release", "version").value(0), QString(QUENLARK_VERSION));
 
     const QStringList screenshots = XmlValues(path, "image");
     QCOMPARE(screenshots.size(), 1);
-    QVERIFY2(screenshots.constFirst().startsWith("https://quenlark.example.org/"), qPrintable(screenshots.constFirst()));
+    QVERIFY2(screenshots.constFirst().startsWith("https://quenlark.example.org/"),
+             qPrintable(screenshots.constFirst()));
 }
 
 void TestDesktopFiles::iconsComeInEverySize_data()

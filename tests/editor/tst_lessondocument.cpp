@@ -26,8 +26,9 @@ const QByteArray kGood = "Q1\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n";
 /// "move1>3" and "utf8", separated by "|".
 void Apply(TLessonDocument &document, const QString &script)
 {
-    static const QRegularExpression edit(QStringLiteral("^(q|a|r|add|del|move|utf8)(\\d*)(?:\\.(\\d))?(?:([=>])(.*))?$"),
-                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression edit(
+        QStringLiteral("^(q|a|r|add|del|move|utf8)(\\d*)(?:\\.(\\d))?(?:([=>])(.*))?$"),
+        QRegularExpression::DotMatchesEverythingOption);
     for (const QString &step : script.split(u'|', Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch match = edit.match(step);
         if (!match.hasMatch())
@@ -107,28 +108,29 @@ void TestLessonDocument::editsWriteBytes_data()
     QTest::addColumn<QByteArray>("written");
 
     QTest::newRow("new lesson, two questions")
-        << QByteArray() << QString::fromUtf8("add1|q1=Столица?|a1.1=Париж|a1.2=Лион|r1=1|add2|q2=2+2/=|a2.1=3|a2.2=4|r2=2")
+        << QByteArray()
+        << QString::fromUtf8("add1|q1=Столица?|a1.1=Париж|a1.2=Лион|r1=1|add2|q2=2+2/=|a2.1=3|a2.2=4|r2=2")
         << QByteArray("\xD1\xF2\xEE\xEB\xE8\xF6\xE0?\r\n@\xCF\xE0\xF0\xE8\xE6\r\n\xCB\xE8\xEE\xED\r\n#\r\n#\r\n#\r\n"
                       "2+2/=\r\n3\r\n@4\r\n#\r\n#\r\n#\r\n");
     QTest::newRow("the mark moves") << kGood << QString("r1=2") << QByteArray("Q1\r\na\r\n@b\r\n#\r\n#\r\n#\r\n");
     QTest::newRow("marking an empty slot") << kGood << QString("r1=4") << QByteArray("Q1\r\na\r\nb\r\n#\r\n@\r\n#\r\n");
     QTest::newRow("an emptied mark is an empty slot")
-        << QByteArray("Q1\r\n@\r\nb\r\n#\r\n#\r\n#\r\n") << QString("r1=2") << QByteArray("Q1\r\n#\r\n@b\r\n#\r\n#\r\n#\r\n");
-    QTest::newRow("typing keeps the mark") << kGood << QString("a1.1=xyz") << QByteArray("Q1\r\n@xyz\r\nb\r\n#\r\n#\r\n#\r\n");
+        << QByteArray("Q1\r\n@\r\nb\r\n#\r\n#\r\n#\r\n") << QString("r1=2")
+        << QByteArray("Q1\r\n#\r\n@b\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("typing keeps the mark")
+        << kGood << QString("a1.1=xyz") << QByteArray("Q1\r\n@xyz\r\nb\r\n#\r\n#\r\n#\r\n");
     QTest::newRow("a typed @ marks") << kGood << QString("a1.2=@c") << QByteArray("Q1\r\n@a\r\n@c\r\n#\r\n#\r\n#\r\n");
-    QTest::newRow("an empty field is an empty slot") << kGood << QString("a1.2=") << QByteArray("Q1\r\n@a\r\n#\r\n#\r\n#\r\n#\r\n");
-    QTest::newRow("LF file: new lines end in LF")
-        << QByteArray("Q\n@a\nb\n#\n#\n#\n") << QString("add2|q2=R")
-        << QByteArray("Q\n@a\nb\n#\n#\n#\nR\n#\n#\n#\n#\n#\n");
+    QTest::newRow("an empty field is an empty slot")
+        << kGood << QString("a1.2=") << QByteArray("Q1\r\n@a\r\n#\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("LF file: new lines end in LF") << QByteArray("Q\n@a\nb\n#\n#\n#\n") << QString("add2|q2=R")
+                                                  << QByteArray("Q\n@a\nb\n#\n#\n#\nR\n#\n#\n#\n#\n#\n");
     QTest::newRow("mixed ends stay with their lines")
-        << QByteArray("Q\r@a\r\nb\r#\r\n#\r#\r\n") << QString("q1=W|a1.2=c")
-        << QByteArray("W\r@a\r\nc\r#\r\n#\r#\r\n");
+        << QByteArray("Q\r@a\r\nb\r#\r\n#\r#\r\n") << QString("q1=W|a1.2=c") << QByteArray("W\r@a\r\nc\r#\r\n#\r#\r\n");
     QTest::newRow("moving keeps each line's end")
         << QByteArray("A\r@a\rb\r#\r#\r#\rB\r\n@x\r\ny\r\n#\r\n#\r\n#\r\n") << QString("move2>1")
         << QByteArray("B\r\n@x\r\ny\r\n#\r\n#\r\n#\r\nA\r@a\rb\r#\r#\r#\r");
     QTest::newRow("no end after the last line, last question deleted")
-        << kGood + "Q2\r\n@a\r\nb\r\n#\r\n#\r\n#" << QString("del1")
-        << QByteArray("Q2\r\n@a\r\nb\r\n#\r\n#\r\n#");
+        << kGood + "Q2\r\n@a\r\nb\r\n#\r\n#\r\n#" << QString("del1") << QByteArray("Q2\r\n@a\r\nb\r\n#\r\n#\r\n#");
     QTest::newRow("no end after the last line, a question added")
         << QByteArray("Q2\r\n@a\r\nb\r\n#\r\n#\r\n#") << QString("add2|q2=N")
         << QByteArray("Q2\r\n@a\r\nb\r\n#\r\n#\r\n#\r\nN\r\n#\r\n#\r\n#\r\n#\r\n#");
@@ -139,17 +141,23 @@ void TestLessonDocument::editsWriteBytes_data()
         << QByteArray("\xEF\xBB\xBFQ\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n") << QString("q1=x" + QString(150, QChar(0x044F)))
         << QByteArray("\xEF\xBB\xBFx") + QString(99, QChar(0x044F)).toUtf8() + "\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n";
     QTest::newRow("adding the mark to a full answer keeps 200")
-        << QByteArray("Q\r\n@a\r\n") + QByteArray(200, 'b') + "\r\n#\r\n#\r\n#\r\n" << QString("r1=2")
-        << QByteArray("Q\r\na\r\n@") + QByteArray(199, 'b') + "\r\n#\r\n#\r\n#\r\n";
-    QTest::newRow("a pasted line end or end mark is a space")
-        << kGood << QString("q1=a\r\nb\x1a" "c|a1.2=x\ny")
-        << QByteArray("a  b c\r\n@a\r\nx y\r\n#\r\n#\r\n#\r\n");
+        << QByteArray("Q\r\n@a\r\n") + QByteArray(200, 'b') + "\r\n#\r\n#\r\n#\r\n"
+        << QString("r1=2") << QByteArray("Q\r\na\r\n@") + QByteArray(199, 'b') + "\r\n#\r\n#\r\n#\r\n";
+    QTest::newRow("a pasted line end or end mark is a space") << kGood
+                                                              << QString("q1=a\r\nb\x1a"
+                                                                         "c|a1.2=x\ny")
+                                                              << QByteArray("a  b c\r\n@a\r\nx y\r\n#\r\n#\r\n#\r\n");
     QTest::newRow("to UTF-8") << kGood << QString::fromUtf8("q1=Grüße|utf8")
-                              << QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
+                              << QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+                                            "e\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
     QTest::newRow("a short last question is completed by an edit")
         << QByteArray("Q\r\n@a\r\nb") << QString("q1=R") << QByteArray("R\r\n@a\r\nb\r\n#\r\n#\r\n#");
-    QTest::newRow("what follows the end mark stays")
-        << kGood + "\x1A" "rest\r\n" << QString("a1.3=c") << QByteArray("Q1\r\n@a\r\nb\r\nc\r\n#\r\n#\r\n\x1A" "rest\r\n");
+    QTest::newRow("what follows the end mark stays") << kGood
+                                                            + "\x1A"
+                                                              "rest\r\n"
+                                                     << QString("a1.3=c")
+                                                     << QByteArray("Q1\r\n@a\r\nb\r\nc\r\n#\r\n#\r\n\x1A"
+                                                                   "rest\r\n");
     QTest::newRow("Windows-1251 bytes stay what they were")
         << QByteArray("\x98\xA0\xFF\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n") << QString("a1.2=c")
         << QByteArray("\x98\xA0\xFF\r\n@a\r\nc\r\n#\r\n#\r\n#\r\n");
@@ -180,9 +188,11 @@ void TestLessonDocument::cleanFilesRoundTrip_data()
     QTest::newRow("no end after the last line") << kGood + "Q\r\n@a\r\nb\r\n#\r\n#\r\n#";
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF") + kGood;
     QTest::newRow("UTF-8 without mark") << QString::fromUtf8("Вопрос\n@да\nнет\n#\n#\n#\n").toUtf8();
-    QTest::newRow("invalid UTF-8 after the mark") << QByteArray("\xEF\xBB\xBFQ\xC0\xAF\r\n@a\xFF\r\nb\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("invalid UTF-8 after the mark")
+        << QByteArray("\xEF\xBB\xBFQ\xC0\xAF\r\n@a\xFF\r\nb\r\n#\r\n#\r\n#\r\n");
     QTest::newRow("end mark and after") << kGood + "\x1A\x1A junk \xFF";
-    QTest::newRow("only an end mark") << QByteArray("\x1A" "abc");
+    QTest::newRow("only an end mark") << QByteArray("\x1A"
+                                                    "abc");
     QTest::newRow("end mark before a byte order mark") << QByteArray("\x1A\xEF\xBB\xBF");
     QTest::newRow("LF inside a CR line") << QByteArray("Q\na\r\n\n@a\r\nb\n\r#\r\n#\r\n#\r\n");
     QTest::newRow("empty lines are answers") << QByteArray("\r\n@\r\n\r\n\r\n\r\n\r\n");
@@ -192,7 +202,8 @@ void TestLessonDocument::cleanFilesRoundTrip_data()
     QByteArray windows1251;
     for (int byte = 0x80; byte < 0x100; ++byte)
         windows1251 += static_cast<char>(byte);
-    QTest::newRow("every high Windows-1251 byte") << windows1251.left(100) + "\r\n@" + windows1251.mid(100) + "\r\nb\r\n#\r\n#\r\n#\r\n";
+    QTest::newRow("every high Windows-1251 byte")
+        << windows1251.left(100) + "\r\n@" + windows1251.mid(100) + "\r\nb\r\n#\r\n#\r\n#\r\n";
 }
 
 // A clean file is written back byte for byte.
@@ -267,29 +278,32 @@ void TestLessonDocument::problems_data()
                                   << QString("1 1 0: the question line is empty\n"
                                              "1 1 0: no answer is marked with \"@\"\n"
                                              "1 1 5: 5 of the 5 answer lines are \"#\"; at most 3 may be");
-    QTest::newRow("fewer than two answers") << kGood << QString("a1.2=")
-                                            << QString("1 1 4: 4 of the 5 answer lines are \"#\"; at most 3 may be");
-    QTest::newRow("no right answer, second question") << kGood + "Q2\r\na\r\nb\r\n#\r\n#\r\n#\r\n" << QString()
-                                                      << QString("2 7 0: no answer is marked with \"@\"");
-    QTest::newRow("several right answers") << kGood << QString("a1.2=@b|a1.3=@c")
-                                           << QString("1 1 3: 3 answers are marked with \"@\"; only the last of them counts");
+    QTest::newRow("fewer than two answers")
+        << kGood << QString("a1.2=") << QString("1 1 4: 4 of the 5 answer lines are \"#\"; at most 3 may be");
+    QTest::newRow("no right answer, second question") << kGood + "Q2\r\na\r\nb\r\n#\r\n#\r\n#\r\n"
+                                                      << QString() << QString("2 7 0: no answer is marked with \"@\"");
+    QTest::newRow("several right answers")
+        << kGood << QString("a1.2=@b|a1.3=@c")
+        << QString("1 1 3: 3 answers are marked with \"@\"; only the last of them counts");
     QTest::newRow("marking clears several") << kGood << QString("a1.2=@b|a1.3=@c|r1=3") << QString();
-    QTest::newRow("long answer from the file") << QByteArray("Q\r\n@a\r\n") + QByteArray(201, 'b') + "\r\n#\r\n#\r\n#\r\n"
-                                               << QString() << QString("1 3 201: the line has 201 bytes; only the first 200 are kept");
+    QTest::newRow("long answer from the file")
+        << QByteArray("Q\r\n@a\r\n") + QByteArray(201, 'b') + "\r\n#\r\n#\r\n#\r\n"
+        << QString() << QString("1 3 201: the line has 201 bytes; only the first 200 are kept");
     QTest::newRow("long answer, edited") << QByteArray("Q\r\n@a\r\n") + QByteArray(201, 'b') + "\r\n#\r\n#\r\n#\r\n"
                                          << QString("a1.2=" + QString(201, 'c')) << QString();
-    QTest::newRow("short last question") << kGood + "Q2\r\n@a\r\n" << QString()
+    QTest::newRow("short last question") << kGood + "Q2\r\n@a\r\n"
+                                         << QString()
                                          << QString("2 7 2: the file ends after 2 of the question's 6 lines");
     QTest::newRow("short last question, edited: checked as written")
-        << kGood + "Q2\r\n@a\r\n" << QString("q2=R")
-        << QString("2 7 4: 4 of the 5 answer lines are \"#\"; at most 3 may be");
+        << kGood + "Q2\r\n@a\r\n"
+        << QString("q2=R") << QString("2 7 4: 4 of the 5 answer lines are \"#\"; at most 3 may be");
     QTest::newRow("characters Windows-1251 lacks") << kGood << QString::fromUtf8("q1=Grüße ñ|a1.3=€")
                                                    << QString("1 1 3: the line holds 3 characters that Windows-1251 "
                                                               "has no byte for");
     QTest::newRow("none in UTF-8") << kGood << QString::fromUtf8("q1=Grüße|utf8") << QString();
     QTest::newRow("every question deleted") << kGood << QString("del1") << QString("0 0 0: the file holds no question");
-    QTest::newRow("moved questions renumber") << kGood + "Q2\r\na\r\nb\r\n#\r\n#\r\n#\r\n" << QString("move2>1")
-                                              << QString("1 1 0: no answer is marked with \"@\"");
+    QTest::newRow("moved questions renumber") << kGood + "Q2\r\na\r\nb\r\n#\r\n#\r\n#\r\n"
+                                              << QString("move2>1") << QString("1 1 0: no answer is marked with \"@\"");
 }
 
 // The checks run on the model as it is edited: the trainer's checks and the encoding's.
@@ -304,7 +318,8 @@ void TestLessonDocument::problems()
     QCOMPARE(document.FitsEncoding(), !problems.contains(QStringLiteral("Windows-1251")));
     // Whatever the model finds, the trainer's check finds in the written file (once it can be written).
     if (document.FitsEncoding())
-        QCOMPARE(Describe(CheckLesson(document.Bytes()).Problems), Describe(TLessonDocument::Read(document.Bytes()).Problems()));
+        QCOMPARE(Describe(CheckLesson(document.Bytes()).Problems),
+                 Describe(TLessonDocument::Read(document.Bytes()).Problems()));
 }
 
 void TestLessonDocument::answerFields_data()
@@ -402,7 +417,7 @@ void TestLessonDocument::saveKeepsOldVersions()
 
     // Larger than the limit below, unlike the old version.
     const QByteArray newFile = kGood.repeated(2000);
-    rlimit saved{};
+    rlimit saved {};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     if (failure == u"file size limit") {

@@ -14,15 +14,14 @@
 
 using namespace quenlark;
 using quenlark::test::Bytes;
+using quenlark::test::NumberedLesson;
 using quenlark::test::RecordingDisplay;
 using quenlark::test::ResultShown;
-using quenlark::test::NumberedLesson;
 using quenlark::test::ScriptedRandom;
 
 namespace {
 
 const QByteArray kTitle = "Quenlark V 1.0b Work Preview";
-
 
 /// A lesson run against the recording display, with the settings file in a folder of its own.
 class Run final
@@ -62,7 +61,7 @@ public:
     TLessonState state;
     ScriptedRandom random;
     RecordingDisplay display;
-    TLessonFlow flow{questions, state, random, display};
+    TLessonFlow flow {questions, state, random, display};
 };
 
 } // namespace
@@ -91,7 +90,7 @@ private slots:
 
 void TestLessonFlow::startUp()
 {
-    Run run(QByteArray{});
+    Run run(QByteArray {});
     run.flow.StartUp();
     QCOMPARE(Bytes(run.display.caption), kTitle);
     QCOMPARE(run.display.Score(), std::string("0 0 0 0"));
@@ -121,7 +120,7 @@ void TestLessonFlow::startUpFailures()
 
     // The file cannot be made: the caption and the score stay as they were; the random
     // source was seeded first all the same.
-    Run blocked(QByteArray{});
+    Run blocked(QByteArray {});
     QDir().mkpath(blocked.m_config.filePath("quenlark/qk.ini"));
     QVERIFY_THROWS_EXCEPTION(InOutError, blocked.flow.StartUp());
     QVERIFY(blocked.display.caption.empty());
@@ -149,7 +148,8 @@ void TestLessonFlow::openingALesson()
     QCOMPARE(run.state.QuestionCount, 1);
     QCOMPARE(run.display.commandEnabled[TCommand::N6], true);
     QCOMPARE(run.display.informations.size(), std::size_t(1));
-    QVERIFY(QString::fromStdString(run.display.informations.front()).contains(QString::fromUtf8("нет ответа, отмеченного «@»")));
+    QVERIFY(QString::fromStdString(run.display.informations.front())
+                .contains(QString::fromUtf8("нет ответа, отмеченного «@»")));
     run.flow.OpenLesson(run.LessonPath());
 
     // A file that cannot be read leaves the count, the caption and Start as they were.
@@ -180,7 +180,7 @@ void TestLessonFlow::importedLessonRuns()
     run.ClickRight();
     QCOMPARE(run.Question(), QByteArray("Q2"));
     run.ClickRight();
-    QCOMPARE(run.display.results, (std::vector<ResultShown>{{2, 1, 3}}));
+    QCOMPARE(run.display.results, (std::vector<ResultShown> {{2, 1, 3}}));
 
     // A file without problems opens without a box.
     run.flow.OpenImportedLesson("/clean.txt", ReadAiken("Qu\nA) x\nB) y\nANSWER: B\n"));
@@ -245,7 +245,7 @@ void TestLessonFlow::wholeRandomLesson()
     // The lesson file is not edited while it runs.
     QCOMPARE(run.display.commandEnabled[TCommand::LessonEditor], false);
     QVERIFY(run.display.AllAnswerButtonsEnabled(true));
-    QCOMPARE(run.display.remainingShown, (std::vector<std::string>{"0", "3", "2"}));
+    QCOMPARE(run.display.remainingShown, (std::vector<std::string> {"0", "3", "2"}));
     QCOMPARE(run.display.Score(), std::string("0 0 0 2"));
     QCOMPARE(run.Question(), QByteArray("Q2"));
     QCOMPARE(run.random.arguments.front(), 3);
@@ -266,7 +266,7 @@ void TestLessonFlow::wholeRandomLesson()
     const int lastIndex = run.state.CurrentIndex;
     run.ClickRight();
 
-    QCOMPARE(run.display.results, (std::vector<ResultShown>{{3, 2, 5}}));
+    QCOMPARE(run.display.results, (std::vector<ResultShown> {{3, 2, 5}}));
     QCOMPARE(Bytes(run.display.questionWhileResult).chopped(2), lastQuestion);
     QCOMPARE(RecordingDisplay::JoinScore(run.display.scoreWhileResult), std::string("3 2 5 0"));
     QCOMPARE(Bytes(run.display.questionText), kTitle);
@@ -285,13 +285,13 @@ void TestLessonFlow::wholeFileOrderLesson()
     Run run("false\r\n200\r\n", 4);
     run.Open();
     run.flow.StartLesson();
-    QCOMPARE(run.display.remainingShown, (std::vector<std::string>{"0", "4", "3"}));
+    QCOMPARE(run.display.remainingShown, (std::vector<std::string> {"0", "4", "3"}));
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(run.Question(), "Q" + QByteArray::number(i));
         QCOMPARE(run.display.Score(), std::to_string(i) + " 0 " + std::to_string(i) + " " + std::to_string(3 - i));
         run.ClickRight();
     }
-    QCOMPARE(run.display.results, (std::vector<ResultShown>{{4, 0, 4}}));
+    QCOMPARE(run.display.results, (std::vector<ResultShown> {{4, 0, 4}}));
     QCOMPARE(run.display.Score(), std::string("0 0 0 200"));
 
     // The next start runs the same questions again from the first.
@@ -316,7 +316,7 @@ void TestLessonFlow::lessonsThatEndAtOnce()
     Run run(settings, questions);
     run.Open();
     run.flow.StartLesson();
-    QCOMPARE(run.display.results, (std::vector<ResultShown>{{0, 0, 0}}));
+    QCOMPARE(run.display.results, (std::vector<ResultShown> {{0, 0, 0}}));
     QCOMPARE(run.display.Commands(), std::string("11101"));
     QCOMPARE(Bytes(run.display.questionText), kTitle);
 }
@@ -331,7 +331,7 @@ void TestLessonFlow::abortAndRestart()
     run.ClickWrong();
     run.flow.AbortLesson();
 
-    QCOMPARE(run.display.informations, (std::vector<std::string>{"Урок прерван!"}));
+    QCOMPARE(run.display.informations, (std::vector<std::string> {"Урок прерван!"}));
     QCOMPARE(run.display.Commands(), std::string("11100"));
     QCOMPARE(run.display.commandEnabled[TCommand::LessonEditor], true);
     QVERIFY(run.display.AllAnswerButtonsEnabled(false));
@@ -345,7 +345,7 @@ void TestLessonFlow::abortAndRestart()
     QCOMPARE(run.state.PrevIndex, prevIndex);
     for (int i = 0; i < 3; ++i)
         run.ClickRight();
-    QCOMPARE(run.display.results, (std::vector<ResultShown>{{3, 0, 3}}));
+    QCOMPARE(run.display.results, (std::vector<ResultShown> {{3, 0, 3}}));
     QCOMPARE(run.display.Score(), std::string("0 0 0 5"));
 }
 
@@ -359,7 +359,7 @@ void TestLessonFlow::abortOnTheLastQuestion()
 
     run.WriteSettings("false\r\n9\r\n");
     run.flow.StartLesson();
-    QCOMPARE(run.display.results, (std::vector<ResultShown>{{0, 0, 0}}));
+    QCOMPARE(run.display.results, (std::vector<ResultShown> {{0, 0, 0}}));
     QCOMPARE(Bytes(run.state.OrderMode), QByteArray("GoLesson"));
     QCOMPARE(run.display.Score(), std::string("0 0 0 9"));
 }
@@ -371,7 +371,7 @@ void TestLessonFlow::negativeCountRunsUntilAborted()
     run.flow.StartLesson();
     for (int i = 0; i < 3; ++i)
         run.ClickRight();
-    QCOMPARE(run.display.remainingShown, (std::vector<std::string>{"0", "-5", "-6", "-7", "-8", "-9"}));
+    QCOMPARE(run.display.remainingShown, (std::vector<std::string> {"0", "-5", "-6", "-7", "-8", "-9"}));
     QVERIFY(run.display.results.empty());
     run.flow.AbortLesson();
     QCOMPARE(run.display.Score(), std::string("0 0 0 -9"));
@@ -402,7 +402,7 @@ void TestLessonFlow::settingsUnreadableAtTheEnd()
     // The next random start ends at once and reads the settings again.
     run.WriteSettings("true\r\n6\r\n");
     run.flow.StartLesson();
-    QCOMPARE(run.display.results, (std::vector<ResultShown>{{0, 0, 0}}));
+    QCOMPARE(run.display.results, (std::vector<ResultShown> {{0, 0, 0}}));
     QCOMPARE(run.display.Score(), std::string("0 0 0 6"));
 }
 

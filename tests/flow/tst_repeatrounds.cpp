@@ -13,9 +13,9 @@
 
 using namespace quenlark;
 using quenlark::test::Bytes;
+using quenlark::test::NumberedLesson;
 using quenlark::test::RecordingDisplay;
 using quenlark::test::ResultShown;
-using quenlark::test::NumberedLesson;
 using quenlark::test::ScriptedRandom;
 
 namespace {
@@ -62,7 +62,7 @@ public:
     TLessonState state;
     ScriptedRandom random;
     RecordingDisplay display;
-    TLessonFlow flow{questions, state, random, display};
+    TLessonFlow flow {questions, state, random, display};
     QList<QByteArray> shown;
 };
 
@@ -109,7 +109,8 @@ void TestRepeatRounds::commandStates_data()
     QTest::newRow("round ended with a miss") << QByteArray("oswrrmwr") << QByteArray("11101") << QByteArray("111");
     QTest::newRow("round aborted after a miss") << QByteArray("oswrrmwa") << QByteArray("11100") << QByteArray("111");
     QTest::newRow("round aborted at once") << QByteArray("oswrrma") << QByteArray("11100") << QByteArray("001");
-    QTest::newRow("lesson after a missing round") << QByteArray("oswrrmwrs") << QByteArray("00011") << QByteArray("000");
+    QTest::newRow("lesson after a missing round")
+        << QByteArray("oswrrmwrs") << QByteArray("00011") << QByteArray("000");
     QTest::newRow("lesson file opened again") << QByteArray("oswrro") << QByteArray("11101") << QByteArray("001");
 }
 
@@ -132,7 +133,7 @@ void TestRepeatRounds::roundsUntilNoMistakesAreLeft()
     Trainer trainer("false\r\n7\r\n", NumberedLesson(5));
     // Q1 and Q3 are missed, Q3 twice; Q0, Q2 and Q4 are not.
     trainer.Run("osrwrrwwrr");
-    QCOMPARE(trainer.display.results, (std::vector<ResultShown>{{5, 3, 8}}));
+    QCOMPARE(trainer.display.results, (std::vector<ResultShown> {{5, 3, 8}}));
     trainer.TakeShown();
 
     // The first round: the two missed questions, each once, counted down as in any lesson.
@@ -140,9 +141,9 @@ void TestRepeatRounds::roundsUntilNoMistakesAreLeft()
     trainer.Run("m");
     QCOMPARE(trainer.display.Score(), std::string("0 0 0 1"));
     trainer.Run("wrr");
-    QCOMPARE(Sorted(trainer.TakeShown()), (QList<QByteArray>{"Q1", "Q3"}));
-    QCOMPARE(trainer.display.remainingShown, (std::vector<std::string>{"2", "1", "0", "0", "7"}));
-    QCOMPARE(trainer.display.results.back(), (ResultShown{2, 1, 3}));
+    QCOMPARE(Sorted(trainer.TakeShown()), (QList<QByteArray> {"Q1", "Q3"}));
+    QCOMPARE(trainer.display.remainingShown, (std::vector<std::string> {"2", "1", "0", "0", "7"}));
+    QCOMPARE(trainer.display.results.back(), (ResultShown {2, 1, 3}));
     QCOMPARE(trainer.display.Score(), std::string("0 0 0 7"));
 
     // The second round: only the question missed in the first.
@@ -151,12 +152,12 @@ void TestRepeatRounds::roundsUntilNoMistakesAreLeft()
     QCOMPARE(second.size(), 1);
     QVERIFY(second.front() == "Q1" || second.front() == "Q3");
     trainer.Run("r");
-    QCOMPARE(trainer.display.results.back(), (ResultShown{1, 0, 1}));
+    QCOMPARE(trainer.display.results.back(), (ResultShown {1, 0, 1}));
     QCOMPARE(Bytes(trainer.display.MemoryCommands()), QByteArray("001"));
 
     // A lesson from the settings runs as before.
     trainer.Run("s");
-    QCOMPARE(trainer.TakeShown(), QList<QByteArray>{"Q0"});
+    QCOMPARE(trainer.TakeShown(), QList<QByteArray> {"Q0"});
     QCOMPARE(trainer.display.Score(), std::string("0 0 0 4"));
 }
 
@@ -168,14 +169,15 @@ void TestRepeatRounds::eachMissedQuestionOnce_data()
     QTest::addColumn<QList<QByteArray>>("round");
 
     // Random order draws a question index, then five slot positions for its answers.
-    const QList<int> shuffle{1, 2, 3, 4, 5};
-    QTest::newRow("file order") << QByteArray("false\r\n200\r\n") << QList<int>{} << QByteArray("oswrrwrwrr")
-                                << QList<QByteArray>{"Q0", "Q2", "Q3"};
+    const QList<int> shuffle {1, 2, 3, 4, 5};
+    QTest::newRow("file order") << QByteArray("false\r\n200\r\n") << QList<int> {} << QByteArray("oswrrwrwrr")
+                                << QList<QByteArray> {"Q0", "Q2", "Q3"};
     QTest::newRow("random order shows a question twice")
-        << QByteArray("true\r\n3\r\n") << (QList<int>{1} + shuffle + QList<int>{1} + shuffle + QList<int>{2} + shuffle)
-        << QByteArray("oswrwrr") << QList<QByteArray>{"Q1"};
-    QTest::newRow("aborted on a missed question") << QByteArray("false\r\n200\r\n") << QList<int>{}
-                                                   << QByteArray("osrwwa") << QList<QByteArray>{"Q1"};
+        << QByteArray("true\r\n3\r\n")
+        << (QList<int> {1} + shuffle + QList<int> {1} + shuffle + QList<int> {2} + shuffle) << QByteArray("oswrwrr")
+        << QList<QByteArray> {"Q1"};
+    QTest::newRow("aborted on a missed question")
+        << QByteArray("false\r\n200\r\n") << QList<int> {} << QByteArray("osrwwa") << QList<QByteArray> {"Q1"};
 }
 
 void TestRepeatRounds::eachMissedQuestionOnce()
@@ -193,8 +195,8 @@ void TestRepeatRounds::eachMissedQuestionOnce()
     trainer.Run("m" + QByteArray(round.size() - 1, 'r'));
     QCOMPARE(Sorted(trainer.TakeShown()), round);
     trainer.Run("r");
-    QCOMPARE(trainer.display.results.back(), (ResultShown{static_cast<std::int32_t>(round.size()), 0,
-                                                          static_cast<std::int32_t>(round.size())}));
+    QCOMPARE(trainer.display.results.back(),
+             (ResultShown {static_cast<std::int32_t>(round.size()), 0, static_cast<std::int32_t>(round.size())}));
 }
 
 void TestRepeatRounds::abortedRoundKeepsTheCountdown()
@@ -208,7 +210,7 @@ void TestRepeatRounds::abortedRoundKeepsTheCountdown()
     QCOMPARE(trainer.state.RemainingCount, 3);
     trainer.display.remainingShown.clear();
     trainer.Run("s");
-    QCOMPARE(trainer.display.remainingShown, (std::vector<std::string>{"3", "2"}));
+    QCOMPARE(trainer.display.remainingShown, (std::vector<std::string> {"3", "2"}));
 }
 
 void TestRepeatRounds::savedMistakes_data()
@@ -218,11 +220,11 @@ void TestRepeatRounds::savedMistakes_data()
     QTest::addColumn<QByteArrayList>("ends");
     QTest::addColumn<QByteArray>("savedEnd");
 
-    QTest::newRow("windows-1251, CR LF") << false << false << QByteArrayList{"\r\n"} << QByteArray("\r\n");
-    QTest::newRow("utf-8 with a byte order mark, LF") << true << true << QByteArrayList{"\n"} << QByteArray("\n");
-    QTest::newRow("utf-8, CR") << true << false << QByteArrayList{"\r"} << QByteArray("\r");
-    QTest::newRow("windows-1251, LF") << false << false << QByteArrayList{"\n"} << QByteArray("\n");
-    QTest::newRow("mixed line ends") << false << false << QByteArrayList{"\r\n", "\r"} << QByteArray("\r\n");
+    QTest::newRow("windows-1251, CR LF") << false << false << QByteArrayList {"\r\n"} << QByteArray("\r\n");
+    QTest::newRow("utf-8 with a byte order mark, LF") << true << true << QByteArrayList {"\n"} << QByteArray("\n");
+    QTest::newRow("utf-8, CR") << true << false << QByteArrayList {"\r"} << QByteArray("\r");
+    QTest::newRow("windows-1251, LF") << false << false << QByteArrayList {"\n"} << QByteArray("\n");
+    QTest::newRow("mixed line ends") << false << false << QByteArrayList {"\r\n", "\r"} << QByteArray("\r\n");
 }
 
 void TestRepeatRounds::savedMistakes()
@@ -236,7 +238,8 @@ void TestRepeatRounds::savedMistakes()
     const QByteArray word = utf8 ? QByteArray("Вопрос") : QByteArray("\xC2\xEE\xEF\xF0\xEE\xF1");
     const auto group = [&](int i, const QByteArray &end) {
         const QByteArray n = QByteArray::number(i);
-        return QByteArrayList{word + " " + n, "first" + n, "#", "@right" + n, "fourth" + n, "fifth" + n}.join(end) + end;
+        return QByteArrayList {word + " " + n, "first" + n, "#", "@right" + n, "fourth" + n, "fifth" + n}.join(end)
+               + end;
     };
     QByteArray lesson = bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
     for (int i = 0; i < 4; ++i)
@@ -263,7 +266,7 @@ void TestRepeatRounds::savedMistakes()
     QCOMPARE(report.ByteOrderMark, bom);
     QCOMPARE(Bytes(back[1].QuestionText), word + " 3");
     QCOMPARE(Bytes(back[1].Answers[3]), QByteArray("fourth3"));
-    QVERIFY(QDir(trainer.m_config.path()).entryList({"mistakes.qk*"}, QDir::Files) == QStringList{"mistakes.qk"});
+    QVERIFY(QDir(trainer.m_config.path()).entryList({"mistakes.qk*"}, QDir::Files) == QStringList {"mistakes.qk"});
 }
 
 QTEST_APPLESS_MAIN(TestRepeatRounds)

@@ -44,7 +44,9 @@ void TestLessonFile::encodesUtf8_data()
     QTest::addColumn<QByteArray>("windows1251");
 
     QTest::newRow("ascii") << QByteArray("I want to tell") << true << QByteArray("I want to tell");
-    QTest::newRow("russian") << QByteArray("Ёлка №1 — «да»") << true << QByteArray("\xA8\xEB\xEA\xE0 \xB9" "1 \x97 \xAB\xE4\xE0\xBB");
+    QTest::newRow("russian") << QByteArray("Ёлка №1 — «да»") << true
+                             << QByteArray("\xA8\xEB\xEA\xE0 \xB9"
+                                           "1 \x97 \xAB\xE4\xE0\xBB");
     QTest::newRow("euro") << QByteArray("€") << true << QByteArray("\x88");
     QTest::newRow("german umlaut") << QByteArray("Grüße") << false << QByteArray();
     QTest::newRow("emoji") << QByteArray("\xF0\x9F\x98\x80") << false << QByteArray();
@@ -67,32 +69,29 @@ void TestLessonFile::newLessonFiles_data()
     QTest::addColumn<QByteArray>("question");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("fits windows-1251")
-        << QByteArray("Да?")
-        << QByteArray("\xC4\xE0?\r\n@yes\r\nno\r\n#\r\n#\r\n#\r\n");
-    QTest::newRow("needs utf-8")
-        << QByteArray("Grüße?")
-        << QByteArray("\xEF\xBB\xBFGrüße?\r\n@yes\r\nno\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("fits windows-1251") << QByteArray("Да?") << QByteArray("\xC4\xE0?\r\n@yes\r\nno\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("needs utf-8") << QByteArray("Grüße?")
+                                 << QByteArray("\xEF\xBB\xBFGrüße?\r\n@yes\r\nno\r\n#\r\n#\r\n#\r\n");
 }
 
 void TestLessonFile::newLessonFiles()
 {
     QFETCH(QByteArray, question);
     QFETCH(QByteArray, expected);
-    const std::vector<TLessonQuestion> questions{{question.toStdString(), {"@yes", "no", "#", "#", "#"}}};
+    const std::vector<TLessonQuestion> questions {{question.toStdString(), {"@yes", "no", "#", "#", "#"}}};
     QCOMPARE(QByteArray::fromStdString(NewLessonFileBytes(questions)), expected);
 }
 
 // What is written reads back as the same questions, in each style a lesson file may have.
 void TestLessonFile::writtenLessonReadsBack()
 {
-    const std::vector<TLessonQuestion> questions{
+    const std::vector<TLessonQuestion> questions {
         {"Who? / second line", {"@me", "you", "#", "#", "#"}},
         {"Where?", {"here", "there", "@everywhere", "nowhere", "somewhere"}},
     };
-    for (const TLessonFileStyle &style : {TLessonFileStyle{TextEncoding::Windows1251, false, "\r\n"},
-                                          TLessonFileStyle{TextEncoding::Windows1251, false, "\r"},
-                                          TLessonFileStyle{TextEncoding::Utf8, true, "\n"}}) {
+    for (const TLessonFileStyle &style : {TLessonFileStyle {TextEncoding::Windows1251, false, "\r\n"},
+                                          TLessonFileStyle {TextEncoding::Windows1251, false, "\r"},
+                                          TLessonFileStyle {TextEncoding::Utf8, true, "\n"}}) {
         TQuestionTable table;
         QCOMPARE(table.Read(LessonFileBytes(questions, style)), 2);
         QCOMPARE(table.Encoding(), style.Encoding);

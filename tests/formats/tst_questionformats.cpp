@@ -107,17 +107,18 @@ void TestQuestionFormats::giftItems_data()
         << Q("Jesus Christ was from _____.", {"Jerusalem", "@Nazareth"}) << QByteArray();
     QTest::newRow("true") << QByteArray("The sun rises in the east.{T}")
                           << Q("The sun rises in the east.", {"@Верно", "Неверно"}) << QByteArray();
-    QTest::newRow("FALSE with feedback")
-        << QByteArray("Grant is buried in Grant's tomb.{FALSE#No one is buried there.#Right}")
-        << Q("Grant is buried in Grant's tomb.", {"Верно", "@Неверно"}) << QByteArray();
+    QTest::newRow("FALSE with feedback") << QByteArray(
+        "Grant is buried in Grant's tomb.{FALSE#No one is buried there.#Right}")
+                                         << Q("Grant is buried in Grant's tomb.", {"Верно", "@Неверно"})
+                                         << QByteArray();
     QTest::newRow("TRUE and F") << QByteArray("A{TRUE}\n\nB{F}")
                                 << Q("A", {"@Верно", "Неверно"}) + Q("B", {"Верно", "@Неверно"}) << QByteArray();
-    QTest::newRow("escapes")
-        << QByteArray("a\\~b \\=c \\#d \\{e\\} f\\:g h\\\\i \\q{~\\= 2 + 2 =\\{x\\} ~back\\\\slash ~\\~\\#\\:}")
-        << Q("a~b =c #d {e} f:g h\\i \\q", {"= 2 + 2", "@{x}", "back\\slash", "~#:"}) << QByteArray();
+    QTest::newRow("escapes") << QByteArray(
+        "a\\~b \\=c \\#d \\{e\\} f\\:g h\\\\i \\q{~\\= 2 + 2 =\\{x\\} ~back\\\\slash ~\\~\\#\\:}")
+                             << Q("a~b =c #d {e} f:g h\\i \\q", {"= 2 + 2", "@{x}", "back\\slash", "~#:"})
+                             << QByteArray();
     QTest::newRow("\\n and line breaks become /")
-        << QByteArray("First\\nsecond\nthird {=a ~b}\n")
-        << Q("First/second/third", {"@a", "b"}) << QByteArray();
+        << QByteArray("First\\nsecond\nthird {=a ~b}\n") << Q("First/second/third", {"@a", "b"}) << QByteArray();
     QTest::newRow("a line break in an answer is a space")
         << QByteArray("Q{=one\\ntwo ~b}") << Q("Q", {"@one two", "b"}) << QByteArray();
     QTest::newRow("title, comments, category, feedback, general feedback")
@@ -125,11 +126,9 @@ void TestQuestionFormats::giftItems_data()
                       "~wrong#not this ~other#nor this\n=right#Very good!\n####General feedback}\n"
                       "\n// after the item\n  // indented comment\n")
         << Q("Q?", {"wrong", "other", "@right"}) << QByteArray();
-    QTest::newRow("a title without end stays out")
-        << QByteArray("::Q{=a ~b}") << Q("Q", {"@a", "b"}) << QByteArray();
-    QTest::newRow("half credit is a wrong answer")
-        << QByteArray("Difficult.{~wrong ~%50%half =full}") << Q("Difficult.", {"wrong", "half", "@full"})
-        << QByteArray();
+    QTest::newRow("a title without end stays out") << QByteArray("::Q{=a ~b}") << Q("Q", {"@a", "b"}) << QByteArray();
+    QTest::newRow("half credit is a wrong answer") << QByteArray("Difficult.{~wrong ~%50%half =full}")
+                                                   << Q("Difficult.", {"wrong", "half", "@full"}) << QByteArray();
     QTest::newRow("full credit written as a weight")
         << QByteArray("Q{~%100%full ~%-50%no ~none}") << Q("Q", {"@full", "no", "none"}) << QByteArray();
     QTest::newRow("weights without full credit")
@@ -143,9 +142,8 @@ void TestQuestionFormats::giftItems_data()
         << QByteArray("line 3: skipped: 2 answers are right; a lesson question has exactly one\n");
     QTest::newRow("five answers fit") << QByteArray("Q{=a ~b ~c ~d ~e}") << Q("Q", {"@a", "b", "c", "d", "e"})
                                       << QByteArray();
-    QTest::newRow("six answers")
-        << QByteArray("Q{=a ~b ~c ~d ~e ~f}") << QByteArray()
-        << QByteArray("line 1: skipped: 6 answers; a lesson question holds at most 5\n");
+    QTest::newRow("six answers") << QByteArray("Q{=a ~b ~c ~d ~e ~f}") << QByteArray()
+                                 << QByteArray("line 1: skipped: 6 answers; a lesson question holds at most 5\n");
     QTest::newRow("one answer") << QByteArray("Q{=a ~}") << QByteArray()
                                 << QByteArray("line 1: skipped: fewer than two answers\n");
     QTest::newRow("other question types")
@@ -160,19 +158,20 @@ void TestQuestionFormats::giftItems_data()
                       "line 11: skipped: the braces of the answer block do not pair up\n"
                       "line 13: skipped: the braces of the answer block do not pair up\n"
                       "line 15: skipped: the braces of the answer block do not pair up\n");
-    QTest::newRow("html")
-        << QByteArray("[html]<p>Who is <b>buried</b>\n&amp; where&#63;&nbsp;&laquo;x&raquo; &bogus;</p><p>Next<br/>line</p>"
-                      "{=<i>no</i> one ~Grant &lt;3}")
-        << Q("Who is buried & where?\xC2\xA0«x» &bogus;/Next/line", {"@no one", "Grant <3"}) << QByteArray();
-    QTest::newRow("markdown")
-        << QByteArray("[markdown]Who's buried in **Grant's tomb**, *he* or snake_case, 2 * 3, ____?{=no _one_ ~Grant}")
-        << Q("Who's buried in Grant's tomb, he or snake_case, 2 * 3, ____?", {"@no one", "Grant"}) << QByteArray();
+    QTest::newRow("html") << QByteArray(
+        "[html]<p>Who is <b>buried</b>\n&amp; where&#63;&nbsp;&laquo;x&raquo; &bogus;</p><p>Next<br/>line</p>"
+        "{=<i>no</i> one ~Grant &lt;3}")
+                          << Q("Who is buried & where?\xC2\xA0«x» &bogus;/Next/line", {"@no one", "Grant <3"})
+                          << QByteArray();
+    QTest::newRow("markdown") << QByteArray(
+        "[markdown]Who's buried in **Grant's tomb**, *he* or snake_case, 2 * 3, ____?{=no _one_ ~Grant}")
+                              << Q("Who's buried in Grant's tomb, he or snake_case, 2 * 3, ____?", {"@no one", "Grant"})
+                              << QByteArray();
     QTest::newRow("plain and moodle stay as they stand")
         << QByteArray("[plain]**x** <b>y</b> &amp;{=a ~b}\n\n[moodle]*m* <i>{=c ~[html]<b>d</b>}")
         << Q("**x** <b>y</b> &amp;", {"@a", "b"}) + Q("*m* <i>", {"@c", "d"}) << QByteArray();
     QTest::newRow("texts a lesson cannot hold")
-        << QByteArray("Q1{=a ~@b}\n\nQ2{=a ~\\#}\n\nQ3{=@a ~\\#b}\n\n{=a ~b}")
-        << Q("Q3", {"@@a", "#b"})
+        << QByteArray("Q1{=a ~@b}\n\nQ2{=a ~\\#}\n\nQ3{=@a ~\\#b}\n\n{=a ~b}") << Q("Q3", {"@@a", "#b"})
         << QByteArray("line 1: skipped: a wrong answer starts with \"@\", which marks the right answer in a lesson\n"
                       "line 3: skipped: an answer is \"#\", which is an empty slot in a lesson\n"
                       "line 7: skipped: the question has no text\n");
@@ -187,9 +186,9 @@ void TestQuestionFormats::giftItems_data()
     QTest::newRow("CR") << QByteArray("Q1{=a ~b}\r\rQ2\r{=c ~d}\r\rShort{=x}")
                         << Q("Q1", {"@a", "b"}) + Q("Q2", {"@c", "d"})
                         << QByteArray("line 6: skipped: a short-answer question\n");
-    QTest::newRow("UTF-8 with byte order mark")
-        << QByteArray("\xEF\xBB\xBF\xD0\x92\xD0\xBE\xD0\xBF\xD1\x80\xD0\xBE\xD1\x81{=\xD0\xB4\xD0\xB0 ~\xD0\xBD\xD0\xB5\xD1\x82}")
-        << Q("Вопрос", {"@да", "нет"}) << QByteArray();
+    QTest::newRow("UTF-8 with byte order mark") << QByteArray(
+        "\xEF\xBB\xBF\xD0\x92\xD0\xBE\xD0\xBF\xD1\x80\xD0\xBE\xD1\x81{=\xD0\xB4\xD0\xB0 ~\xD0\xBD\xD0\xB5\xD1\x82}")
+                                                << Q("Вопрос", {"@да", "нет"}) << QByteArray();
     QTest::newRow("Windows-1251") << QByteArray("\xC2\xEE\xEF\xF0\xEE\xF1{=\xE4\xE0 ~\xED\xE5\xF2}")
                                   << Q("Вопрос", {"@да", "нет"}) << QByteArray();
     QTest::newRow("bytes that are not UTF-8 after a byte order mark")
@@ -219,14 +218,12 @@ void TestQuestionFormats::aikenItems_data()
         << Q("Q1", {"one", "@two"}) + Q("Q2", {"@x", "y", "z"}) << QByteArray();
     QTest::newRow("no space, tabs, spaces around")
         << QByteArray("  Qu  \n\tA)one\nB.\ttwo  \nANSWER:B\n") << Q("Qu", {"one", "@two"}) << QByteArray();
-    QTest::newRow("a small answer letter") << QByteArray("Qu\nA) x\nB) y\nANSWER: b\n") << Q("Qu", {"x", "@y"})
-                                           << QByteArray();
-    QTest::newRow("five options fit")
-        << QByteArray("Qu\nA) a\nB) b\nC) c\nD) d\nE) e\nANSWER: E\n") << Q("Qu", {"a", "b", "c", "d", "@e"})
-        << QByteArray();
-    QTest::newRow("six options")
-        << QByteArray("Qu\nA) a\nB) b\nC) c\nD) d\nE) e\nF) f\nANSWER: F\n") << QByteArray()
-        << QByteArray("line 1: skipped: 6 answers; a lesson question holds at most 5\n");
+    QTest::newRow("a small answer letter")
+        << QByteArray("Qu\nA) x\nB) y\nANSWER: b\n") << Q("Qu", {"x", "@y"}) << QByteArray();
+    QTest::newRow("five options fit") << QByteArray("Qu\nA) a\nB) b\nC) c\nD) d\nE) e\nANSWER: E\n")
+                                      << Q("Qu", {"a", "b", "c", "d", "@e"}) << QByteArray();
+    QTest::newRow("six options") << QByteArray("Qu\nA) a\nB) b\nC) c\nD) d\nE) e\nF) f\nANSWER: F\n") << QByteArray()
+                                 << QByteArray("line 1: skipped: 6 answers; a lesson question holds at most 5\n");
     // The errors of Moodle's own Aiken test, at the lines where Moodle names them.
     QTest::newRow("Moodle's errors")
         << QByteArray("A question with too few answers\nA) Only\nANSWER: A\n"
@@ -259,11 +256,12 @@ void TestQuestionFormats::aikenItems_data()
                       "line 9: skipped: an answer has no text\n");
     QTest::newRow("a / stays a line break") << QByteArray("Line one / line two\nA) a/b\nB) c\nANSWER: A")
                                             << Q("Line one / line two", {"@a/b", "c"}) << QByteArray();
-    QTest::newRow("CR LF") << QByteArray("Qu\r\nA) x\r\nB) y\r\nANSWER: A\r\n\r\nA) z\r\n")
-                           << Q("Qu", {"@x", "y"}) << QByteArray("line 6: question not started; the line is ignored\n");
+    QTest::newRow("CR LF") << QByteArray("Qu\r\nA) x\r\nB) y\r\nANSWER: A\r\n\r\nA) z\r\n") << Q("Qu", {"@x", "y"})
+                           << QByteArray("line 6: question not started; the line is ignored\n");
     QTest::newRow("CR") << QByteArray("Qu\rA) x\rB) y\rANSWER: B\r\rA) z") << Q("Qu", {"x", "@y"})
                         << QByteArray("line 6: question not started; the line is ignored\n");
-    QTest::newRow("Windows-1251") << QByteArray("\xC2\xEE\xEF\xF0\xEE\xF1\r\nA) \xE4\xE0\r\nB) \xED\xE5\xF2\r\nANSWER: A\r\n")
+    QTest::newRow("Windows-1251") << QByteArray(
+        "\xC2\xEE\xEF\xF0\xEE\xF1\r\nA) \xE4\xE0\r\nB) \xED\xE5\xF2\r\nANSWER: A\r\n")
                                   << Q("Вопрос", {"@да", "нет"}) << QByteArray();
 }
 
@@ -290,25 +288,28 @@ void TestQuestionFormats::moodleGiftExamples()
     const QByteArray thanksgiving = Q("The American holiday of Thanksgiving is celebrated on the _____ Thursday of "
                                       "November.",
                                       {"second", "third", "@fourth"});
-    QCOMPARE(LessonLines(result.Questions),
-             tomb + entombed + notBuried
-                 // Multiple choice, true/false
-                 + tomb + entombed + thanksgiving
-                 + Q("Japanese characters originally came from what country?", {"India", "@China", "Korea", "Egypt"})
-                 + notBuried + Q("The sun rises in the east.", {"@Верно", "Неверно"})
-                 // Question name: the title goes, the line break stays
-                 + Q("The American holiday of Thanksgiving is/celebrated on the _____ Thursday of November.",
-                     {"second", "third", "@fourth"})
-                 // Feedback, weights
-                 + Q("What's the answer to this multiple-choice question?",
-                     {"wrong answer", "another wrong answer", "@right answer"})
-                 + notBuried + Q("Difficult question.", {"wrong answer", "half credit answer", "@full credit answer"})
-                 + Q("Jesus Christ was from _____.", {"Jerusalem", "Bethlehem", "Galilee", "@Nazareth"})
-                 // Special characters
-                 + Q("Which answer equals 5?", {"= 2 + 2", "@= 2 + 3", "= 2 + 4"})
-                 // The examples from the importer, and the more complicated ones
-                 + tomb + entombed + notBuried + entombed
-                 + Q("Difficult multiple choice question.", {"wrong answer", "half credit answer", "@full credit answer"}));
+    QCOMPARE(
+        LessonLines(result.Questions),
+        tomb + entombed
+            + notBuried
+            // Multiple choice, true/false
+            + tomb + entombed + thanksgiving
+            + Q("Japanese characters originally came from what country?", {"India", "@China", "Korea", "Egypt"})
+            + notBuried
+            + Q("The sun rises in the east.", {"@Верно", "Неверно"})
+            // Question name: the title goes, the line break stays
+            + Q("The American holiday of Thanksgiving is/celebrated on the _____ Thursday of November.",
+                {"second", "third", "@fourth"})
+            // Feedback, weights
+            + Q("What's the answer to this multiple-choice question?",
+                {"wrong answer", "another wrong answer", "@right answer"})
+            + notBuried + Q("Difficult question.", {"wrong answer", "half credit answer", "@full credit answer"})
+            + Q("Jesus Christ was from _____.", {"Jerusalem", "Bethlehem", "Galilee", "@Nazareth"})
+            // Special characters
+            + Q("Which answer equals 5?", {"= 2 + 2", "@= 2 + 3", "= 2 + 4"})
+            // The examples from the importer, and the more complicated ones
+            + tomb + entombed + notBuried + entombed
+            + Q("Difficult multiple choice question.", {"wrong answer", "half credit answer", "@full credit answer"}));
     QCOMPARE(ProblemLines(result), QByteArray("line 14: skipped: a short-answer question\n"
                                               "line 16: skipped: a numerical question\n"
                                               "line 43: skipped: a short-answer question\n"
@@ -360,13 +361,14 @@ void TestQuestionFormats::roundTrips_data()
     QTest::newRow("russian-english.utf8.qk") << example("russian-english.utf8.qk");
     QTest::newRow("format-help.qk") << example("format-help.qk");
     // What GIFT would otherwise read as its own syntax.
-    QTest::newRow("GIFT's characters")
-        << QByteArray("Q {x} ~y =z #w ::t:: \\n /line/ //// end\r\n@= 2 + 3\r\n~tilde\r\n#\r\n{brace} #hash\r\nback\\slash\r\n"
-                      "[html]<b>Q</b>\r\n#\r\n@%50%weight\r\n[plain]x\r\n#\r\n#\r\n"
-                      "Q3 //comment\r\nT\r\n@F\r\n#\r\n#\r\n#\r\n"
-                      "$CATEGORY: x\r\n@a -> b\r\n=c\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("GIFT's characters") << QByteArray(
+        "Q {x} ~y =z #w ::t:: \\n /line/ //// end\r\n@= 2 + 3\r\n~tilde\r\n#\r\n{brace} #hash\r\nback\\slash\r\n"
+        "[html]<b>Q</b>\r\n#\r\n@%50%weight\r\n[plain]x\r\n#\r\n#\r\n"
+        "Q3 //comment\r\nT\r\n@F\r\n#\r\n#\r\n#\r\n"
+        "$CATEGORY: x\r\n@a -> b\r\n=c\r\n#\r\n#\r\n#\r\n");
     QTest::newRow("Windows-1251 and UTF-8 text")
-        << QByteArray("\xEF\xBB\xBF\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0 \xE2\x84\x96" "1 \xE2\x80\x94 \xC2\xAB\xD0\xB4\xD0\xB0\xC2\xBB"
+        << QByteArray("\xEF\xBB\xBF\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0 \xE2\x84\x96"
+                      "1 \xE2\x80\x94 \xC2\xAB\xD0\xB4\xD0\xB0\xC2\xBB"
                       " \xE2\x82\xAC Gr\xC3\xBC\xC3\x9F\xC3\xA9\r\n#\r\n@\xF0\x9F\x98\x80\r\nx\r\n#\r\n#\r\n");
 }
 
@@ -435,7 +437,8 @@ void TestQuestionFormats::writersSkipWhatTheyCannotHold()
     const auto lines = [](const TExportResult &result) {
         QByteArray text;
         for (const TExportProblem &problem : result.Problems)
-            text += "question " + QByteArray::number(problem.Question) + ": " + Bytes(DescribeExportProblem(problem)) + "\n";
+            text += "question " + QByteArray::number(problem.Question) + ": " + Bytes(DescribeExportProblem(problem))
+                    + "\n";
         return text;
     };
     const std::vector<TLessonQuestion> questions = ReadLesson(lesson);
@@ -460,15 +463,15 @@ void TestQuestionFormats::detectsTheFormat_data()
     const QByteArray aiken = "Q\nA) a\nB) b\nANSWER: A\n";
     QTest::newRow("lesson") << QByteArray("a.txt") << lesson << TQuestionFormat::Lesson;
     QTest::newRow("GIFT") << QByteArray("a.txt") << gift << TQuestionFormat::Gift;
-    QTest::newRow("GIFT of other types only") << QByteArray("a.gift") << QByteArray("Q{#3}\n\nR{=x}")
-                                              << TQuestionFormat::Gift;
+    QTest::newRow("GIFT of other types only")
+        << QByteArray("a.gift") << QByteArray("Q{#3}\n\nR{=x}") << TQuestionFormat::Gift;
     QTest::newRow("Aiken") << QByteArray("a.txt") << aiken << TQuestionFormat::Aiken;
     QTest::newRow("Aiken in Windows-1251, CR")
         << QByteArray("a") << QByteArray("\xC2\xEE\xEF\xF0\xEE\xF1\rA. \xE4\xE0\rB. \xED\xE5\xF2\rANSWER: A\r")
         << TQuestionFormat::Aiken;
     QTest::newRow(".qk is always a lesson") << QByteArray("dir.gift/a.QK") << gift << TQuestionFormat::Lesson;
-    QTest::newRow("a lesson with a problem") << QByteArray("a") << QByteArray("Q\na\nb\n#\n#\n#\n")
-                                             << TQuestionFormat::Lesson;
+    QTest::newRow("a lesson with a problem")
+        << QByteArray("a") << QByteArray("Q\na\nb\n#\n#\n#\n") << TQuestionFormat::Lesson;
     QTest::newRow("text with braces") << QByteArray("a") << QByteArray("Some {text} here\n\nand {more")
                                       << TQuestionFormat::Lesson;
     QTest::newRow("empty") << QByteArray("a.gift") << QByteArray() << TQuestionFormat::Lesson;

@@ -40,11 +40,12 @@ QByteArray Lesson()
         bytes += "\xC2\xEE\xEF\xF0\xEE\xF1 " + n + "\r\n@R" + n + "\r\nW" + n + "\r\n#\r\n#\r\n#\r\n";
     }
     // What follows the end mark is no part of the lesson, but it is of the file and its digest.
-    return bytes + "\x1A" "notes";
+    return bytes
+           + "\x1A"
+             "notes";
 }
 
-THistorySession Session(const std::string &digest, const std::string &endedAt,
-                        std::vector<THistoryAnswer> answers)
+THistorySession Session(const std::string &digest, const std::string &endedAt, std::vector<THistoryAnswer> answers)
 {
     THistorySession session;
     session.LessonPath = "/lessons/a.qk";
@@ -113,10 +114,10 @@ void TestHistory::whatALessonRecords_data()
     // answers: position|question_index|question_text|wrong_clicks|answered_right, joined by ";".
     QTest::newRow("ended") << QByteArray("wrrwwr") << QByteArray("GoLesson|0|3|3|6|0")
                            << QByteArray("0|0|Вопрос 0|1|1;1|1|Вопрос 1|0|1;2|2|Вопрос 2|2|1");
-    QTest::newRow("aborted after a right click") << QByteArray("ra") << QByteArray("GoLesson|0|1|0|1|1")
-                                                 << QByteArray("0|0|Вопрос 0|0|1;1|1|Вопрос 1|0|0");
-    QTest::newRow("aborted after a wrong click") << QByteArray("wa") << QByteArray("GoLesson|0|0|1|1|1")
-                                                 << QByteArray("0|0|Вопрос 0|1|0");
+    QTest::newRow("aborted after a right click")
+        << QByteArray("ra") << QByteArray("GoLesson|0|1|0|1|1") << QByteArray("0|0|Вопрос 0|0|1;1|1|Вопрос 1|0|0");
+    QTest::newRow("aborted after a wrong click")
+        << QByteArray("wa") << QByteArray("GoLesson|0|0|1|1|1") << QByteArray("0|0|Вопрос 0|1|0");
     QTest::newRow("aborted without a click") << QByteArray("a") << QByteArray() << QByteArray();
 }
 
@@ -159,7 +160,7 @@ void TestHistory::whatALessonRecords()
     }
     QCOMPARE(Query(databasePath, "SELECT order_mode, repeat_round, right_count, wrong_count, attempt_count, aborted "
                                  "FROM sessions"),
-             QList<QByteArray>{session});
+             QList<QByteArray> {session});
     QCOMPARE(Query(databasePath, "SELECT position, question_index, question_text, wrong_clicks, answered_right "
                                  "FROM answers ORDER BY position")
                  .join(';'),
@@ -168,7 +169,7 @@ void TestHistory::whatALessonRecords()
     // Where the lesson came from, its digest, and when it ran.
     const QByteArray digest = QCryptographicHash::hash(Lesson(), QCryptographicHash::Sha256).toHex();
     QCOMPARE(Query(databasePath, "SELECT lesson_path, lesson_sha256 FROM sessions"),
-             QList<QByteArray>{QByteArray::fromStdString(lessonPath) + "|" + digest});
+             QList<QByteArray> {QByteArray::fromStdString(lessonPath) + "|" + digest});
     const QList<QByteArray> times = Query(databasePath, "SELECT started_at, ended_at FROM sessions").front().split('|');
     static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"));
     for (const QByteArray &time : times) {
@@ -178,11 +179,12 @@ void TestHistory::whatALessonRecords()
     QVERIFY(times[0] <= times[1]);
 
     // Only its owner may read the history.
-    struct stat info{};
+    struct stat info
+    {};
     QCOMPARE(::stat(databasePath.constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, 0600u);
-    QCOMPARE(Query(databasePath, "PRAGMA journal_mode"), QList<QByteArray>{"wal"});
-    QCOMPARE(Query(databasePath, "PRAGMA user_version"), QList<QByteArray>{"1"});
+    QCOMPARE(Query(databasePath, "PRAGMA journal_mode"), QList<QByteArray> {"wal"});
+    QCOMPARE(Query(databasePath, "PRAGMA user_version"), QList<QByteArray> {"1"});
 }
 
 void TestHistory::defaultPath_data()
@@ -235,15 +237,15 @@ void TestHistory::twoWritersAtOnce()
     std::thread second(trainer, "b", std::ref(failures[1]));
     first.join();
     second.join();
-    QCOMPARE(failures, (std::array<std::string, 2>{}));
+    QCOMPARE(failures, (std::array<std::string, 2> {}));
     const QByteArray file = QByteArray::fromStdString(path);
     QCOMPARE(Query(file, "SELECT lesson_sha256, COUNT(*) FROM sessions GROUP BY lesson_sha256"),
-             (QList<QByteArray>{"a|40", "b|40"}));
-    QCOMPARE(Query(file, "SELECT COUNT(*) FROM answers"), QList<QByteArray>{"160"});
+             (QList<QByteArray> {"a|40", "b|40"}));
+    QCOMPARE(Query(file, "SELECT COUNT(*) FROM answers"), QList<QByteArray> {"160"});
     // Each lesson's answers stay with their lesson.
     QCOMPARE(Query(file, "SELECT COUNT(*) FROM sessions s WHERE (SELECT COUNT(*) FROM answers a "
                          "WHERE a.session_id = s.id) != 2"),
-             QList<QByteArray>{"0"});
+             QList<QByteArray> {"0"});
 }
 
 void TestHistory::progressAndMostMissed()
@@ -257,8 +259,8 @@ void TestHistory::progressAndMostMissed()
 
     // Lessons of x recorded out of order, and one of another lesson y.
     history.Record(Session("x", "2026-03-02T09:00:00Z", {{4, "D", 2, true}, {1, "A", 1, true}, {2, "B", 0, true}}));
-    history.Record(Session("x", "2026-03-01T09:00:00Z", {{1, "A", 1, true}, {2, "B", 1, true}, {3, "C", 0, true},
-                                                         {1, "A", 3, true}}));
+    history.Record(Session("x", "2026-03-01T09:00:00Z",
+                           {{1, "A", 1, true}, {2, "B", 1, true}, {3, "C", 0, true}, {1, "A", 3, true}}));
     history.Record(Session("y", "2026-03-01T10:00:00Z", {{3, "C", 5, true}}));
     // Aborted: the question on screen got no click and counts for neither share.
     history.Record(Session("x", "2026-03-03T09:00:00Z", {{3, "C", 0, true}, {4, "D", 0, false}}));
@@ -268,20 +270,21 @@ void TestHistory::progressAndMostMissed()
 
     QList<QByteArray> progress;
     for (const TProgressPoint &point : history.Progress("x"))
-        progress.append(QByteArray::fromStdString(point.EndedAt) + " " + QByteArray::number(point.FirstTryShare, 'f', 3));
-    QCOMPARE(progress, (QList<QByteArray>{"2026-03-01T09:00:00Z 0.250", "2026-03-02T09:00:00Z 0.333",
-                                          "2026-03-03T09:00:00Z 1.000"}));
+        progress.append(QByteArray::fromStdString(point.EndedAt) + " "
+                        + QByteArray::number(point.FirstTryShare, 'f', 3));
+    QCOMPARE(progress, (QList<QByteArray> {"2026-03-01T09:00:00Z 0.250", "2026-03-02T09:00:00Z 0.333",
+                                           "2026-03-03T09:00:00Z 1.000"}));
 
     const auto missed = [&](std::size_t limit) {
         QList<QByteArray> rows;
         for (const TMissedQuestion &question : history.MostMissed("x", limit))
-            rows.append(QByteArray::number(question.QuestionIndex) + " " + QByteArray::fromStdString(question.QuestionText)
-                        + " " + QByteArray::number(question.Misses));
+            rows.append(QByteArray::number(question.QuestionIndex) + " "
+                        + QByteArray::fromStdString(question.QuestionText) + " " + QByteArray::number(question.Misses));
         return rows;
     };
     // Question 1 was missed three times (twice in one lesson); C is never missed in x.
-    QCOMPARE(missed(10), (QList<QByteArray>{"1 A 3", "2 B 1", "4 D 1"}));
-    QCOMPARE(missed(2), (QList<QByteArray>{"1 A 3", "2 B 1"}));
+    QCOMPARE(missed(10), (QList<QByteArray> {"1 A 3", "2 B 1", "4 D 1"}));
+    QCOMPARE(missed(2), (QList<QByteArray> {"1 A 3", "2 B 1"}));
 }
 
 void TestHistory::failures_data()
@@ -363,7 +366,7 @@ void TestHistory::failures()
         history.Record(Session("x", "2026-01-04T00:00:00Z", {}));
         history.ReportFailure();
         QCOMPARE(Query(file, "SELECT ended_at FROM sessions"),
-                 (QList<QByteArray>{"2026-01-01T00:00:00Z", "2026-01-04T00:00:00Z"}));
+                 (QList<QByteArray> {"2026-01-01T00:00:00Z", "2026-01-04T00:00:00Z"}));
     }
 }
 
@@ -375,7 +378,7 @@ void TestHistory::damagedFileMovedAsideOnlyOnRequest()
     THistory history(path);
     history.Record(Session("x", "2026-01-02T00:00:00Z", {}));
     QVERIFY_THROWS_EXCEPTION(HistoryError, history.ReportFailure());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"history.sqlite"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {"history.sqlite"});
 
     const QString aside = QString::fromStdString(history.StartAfresh());
     QVERIFY2(QFileInfo(aside).fileName().startsWith("history.sqlite.damaged-"), qPrintable(aside));
@@ -384,7 +387,7 @@ void TestHistory::damagedFileMovedAsideOnlyOnRequest()
     history.Record(Session("x", "2026-01-03T00:00:00Z", {}));
     history.ReportFailure();
     QCOMPARE(Query(QByteArray::fromStdString(path), "SELECT ended_at FROM sessions"),
-             QList<QByteArray>{"2026-01-03T00:00:00Z"});
+             QList<QByteArray> {"2026-01-03T00:00:00Z"});
 }
 
 void TestHistory::failureNeverCostsALesson()
@@ -412,7 +415,7 @@ void TestHistory::failureNeverCostsALesson()
     flow.AnswerClick(state.CorrectSlot);
     flow.AnswerClick(state.CorrectSlot);
     QVERIFY_THROWS_EXCEPTION(HistoryError, flow.AnswerClick(state.CorrectSlot));
-    QCOMPARE(display.results, (std::vector<quenlark::test::ResultShown>{{3, 1, 4}}));
+    QCOMPARE(display.results, (std::vector<quenlark::test::ResultShown> {{3, 1, 4}}));
     QCOMPARE(display.Score(), std::string("0 0 0 200"));
     QCOMPARE(display.commandEnabled[TCommand::RepeatMistakes], true);
 
@@ -432,7 +435,7 @@ void TestHistory::failureNeverCostsALesson()
     flow.AnswerClick(state.CorrectSlot);
     flow.AbortLesson();
     QCOMPARE(Query(QByteArray::fromStdString(databasePath), "SELECT order_mode, aborted FROM sessions"),
-             QList<QByteArray>{"GoLesson|1"});
+             QList<QByteArray> {"GoLesson|1"});
 }
 
 QTEST_GUILESS_MAIN(TestHistory)

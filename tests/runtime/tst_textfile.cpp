@@ -35,23 +35,25 @@ void TestTextFile::readsLines_data()
     QTest::addColumn<LineEnds>("ends");
 
     const auto cr = LineEnds::CarriageReturn;
-    QTest::newRow("empty") << QByteArray() << QList<QByteArray>{} << cr;
-    QTest::newRow("one line, no end") << QByteArray("abc") << QList<QByteArray>{"abc"} << cr;
-    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QList<QByteArray>{"a", "b"} << cr;
-    QTest::newRow("CR alone") << QByteArray("a\rb") << QList<QByteArray>{"a", "b"} << cr;
-    QTest::newRow("empty lines") << QByteArray("\r\n\r\n") << QList<QByteArray>{"", ""} << cr;
-    QTest::newRow("LF after CR LF is a character") << QByteArray("a\r\n\nb") << QList<QByteArray>{"a", "\nb"} << cr;
-    QTest::newRow("LF before CR is a character") << QByteArray("a\nb\rc") << QList<QByteArray>{"a\nb", "c"} << cr;
-    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QList<QByteArray>{"a", "", "b"} << cr;
-    QTest::newRow("LF alone ends lines") << QByteArray("a\nb\n") << QList<QByteArray>{"a", "b"} << LineEnds::LineFeed;
-    QTest::newRow("LF alone, empty line") << QByteArray("a\n\nb") << QList<QByteArray>{"a", "", "b"}
-                                          << LineEnds::LineFeed;
-    QTest::newRow("byte 26 ends the text") << QByteArray("a\r\nb\x1a\r\nc") << QList<QByteArray>{"a", "b"} << cr;
-    QTest::newRow("byte 26 first") << QByteArray("\x1a" "a\r\n") << QList<QByteArray>{} << cr;
+    QTest::newRow("empty") << QByteArray() << QList<QByteArray> {} << cr;
+    QTest::newRow("one line, no end") << QByteArray("abc") << QList<QByteArray> {"abc"} << cr;
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QList<QByteArray> {"a", "b"} << cr;
+    QTest::newRow("CR alone") << QByteArray("a\rb") << QList<QByteArray> {"a", "b"} << cr;
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\n") << QList<QByteArray> {"", ""} << cr;
+    QTest::newRow("LF after CR LF is a character") << QByteArray("a\r\n\nb") << QList<QByteArray> {"a", "\nb"} << cr;
+    QTest::newRow("LF before CR is a character") << QByteArray("a\nb\rc") << QList<QByteArray> {"a\nb", "c"} << cr;
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QList<QByteArray> {"a", "", "b"} << cr;
+    QTest::newRow("LF alone ends lines") << QByteArray("a\nb\n") << QList<QByteArray> {"a", "b"} << LineEnds::LineFeed;
+    QTest::newRow("LF alone, empty line")
+        << QByteArray("a\n\nb") << QList<QByteArray> {"a", "", "b"} << LineEnds::LineFeed;
+    QTest::newRow("byte 26 ends the text") << QByteArray("a\r\nb\x1a\r\nc") << QList<QByteArray> {"a", "b"} << cr;
+    QTest::newRow("byte 26 first") << QByteArray("\x1a"
+                                                 "a\r\n")
+                                   << QList<QByteArray> {} << cr;
     QTest::newRow("CR after byte 26 does not count")
-        << QByteArray("a\nb\x1a\r") << QList<QByteArray>{"a", "b"} << LineEnds::LineFeed;
-    QTest::newRow("NUL bytes are characters") << QByteArray("a\0b\r\n", 5) << QList<QByteArray>{QByteArray("a\0b", 3)}
-                                              << cr;
+        << QByteArray("a\nb\x1a\r") << QList<QByteArray> {"a", "b"} << LineEnds::LineFeed;
+    QTest::newRow("NUL bytes are characters")
+        << QByteArray("a\0b\r\n", 5) << QList<QByteArray> {QByteArray("a\0b", 3)} << cr;
 }
 
 void TestTextFile::readsLines()
@@ -108,8 +110,13 @@ void TestTextFile::readErrors()
         QCOMPARE(quenlark::test::Bytes(error.message()), QByteArray("Not a regular file: a named pipe (FIFO)"));
     }
 
-    const std::string path = quenlark::test::WriteFile(dir, "plain.qk", QByteArray("abc\x1a" "def", 7));
-    QCOMPARE(Bytes(ReadFileBytes(path)), QByteArray("abc\x1a" "def", 7));
+    const std::string path = quenlark::test::WriteFile(dir, "plain.qk",
+                                                       QByteArray("abc\x1a"
+                                                                  "def",
+                                                                  7));
+    QCOMPARE(Bytes(ReadFileBytes(path)), QByteArray("abc\x1a"
+                                                    "def",
+                                                    7));
 }
 
 void TestTextFile::errorMessages_data()

@@ -19,12 +19,12 @@
 #include <unistd.h>
 
 using namespace quenlark;
+using quenlark::test::Bytes;
 using quenlark::test::ReadSettingsFile;
 using quenlark::test::SettingsFilePath;
+using quenlark::test::Std;
 using quenlark::test::UseConfigFolder;
 using quenlark::test::WriteSettingsFile;
-using quenlark::test::Bytes;
-using quenlark::test::Std;
 
 class TestSettings final : public QObject
 {
@@ -109,13 +109,15 @@ void TestSettings::readsFiles_data()
                                 << QByteArray();
     QTest::newRow("True") << QByteArray("True\r\n5\r\n") << QByteArray("True") << QByteArray("Earlier") << 5
                           << QByteArray();
-    QTest::newRow("TRUE") << QByteArray("TRUE\r\n5") << QByteArray("TRUE") << QByteArray("Earlier") << 5 << QByteArray();
+    QTest::newRow("TRUE") << QByteArray("TRUE\r\n5") << QByteArray("TRUE") << QByteArray("Earlier") << 5
+                          << QByteArray();
     QTest::newRow("yes") << QByteArray("yes\r\n5") << QByteArray("yes") << QByteArray("Earlier") << 5 << QByteArray();
     QTest::newRow("true and a space") << QByteArray("true \r\n5") << QByteArray("true ") << QByteArray("Earlier") << 5
                                       << QByteArray();
     QTest::newRow("spaces and zeros") << QByteArray("true\r\n  007\r\n") << QByteArray("true") << QByteArray("Random")
                                       << 7 << QByteArray();
-    QTest::newRow("plus") << QByteArray("true\r\n+15") << QByteArray("true") << QByteArray("Random") << 15 << QByteArray();
+    QTest::newRow("plus") << QByteArray("true\r\n+15") << QByteArray("true") << QByteArray("Random") << 15
+                          << QByteArray();
     QTest::newRow("negative") << QByteArray("true\r\n-5") << QByteArray("true") << QByteArray("Random") << -5
                               << QByteArray();
     QTest::newRow("hexadecimal") << QByteArray("true\r\n$C8") << QByteArray("true") << QByteArray("Random") << 200
@@ -126,14 +128,15 @@ void TestSettings::readsFiles_data()
                                         << QByteArray("GoLesson") << 3 << QByteArray();
     QTest::newRow("CR alone") << QByteArray("false\r3\r") << QByteArray("false") << QByteArray("GoLesson") << 3
                               << QByteArray();
-    QTest::newRow("LF alone, written on Unix") << QByteArray("false\n12\n") << QByteArray("false")
-                                               << QByteArray("GoLesson") << 12 << QByteArray();
-    QTest::newRow("byte 26 ends the text") << QByteArray("true\r\n4\x1a" "5\r\n") << QByteArray("true")
-                                           << QByteArray("Random") << 4 << QByteArray();
+    QTest::newRow("LF alone, written on Unix")
+        << QByteArray("false\n12\n") << QByteArray("false") << QByteArray("GoLesson") << 12 << QByteArray();
+    QTest::newRow("byte 26 ends the text") << QByteArray("true\r\n4\x1a"
+                                                         "5\r\n")
+                                           << QByteArray("true") << QByteArray("Random") << 4 << QByteArray();
 
     const auto failure = [](const QByteArray &line2) { return "'" + line2 + "' is not a valid integer value"; };
-    QTest::newRow("space after the number") << QByteArray("true\r\n200 \r\n") << QByteArray("true")
-                                            << QByteArray("Earlier") << 77 << failure("200 ");
+    QTest::newRow("space after the number")
+        << QByteArray("true\r\n200 \r\n") << QByteArray("true") << QByteArray("Earlier") << 77 << failure("200 ");
     QTest::newRow("2e2") << QByteArray("false\r\n2e2") << QByteArray("false") << QByteArray("Earlier") << 77
                          << failure("2e2");
     QTest::newRow("abc") << QByteArray("true\r\nabc") << QByteArray("true") << QByteArray("Earlier") << 77
@@ -147,8 +150,8 @@ void TestSettings::readsFiles_data()
                                   << failure("$");
     QTest::newRow("sign alone") << QByteArray("true\r\n-") << QByteArray("true") << QByteArray("Earlier") << 77
                                 << failure("-");
-    QTest::newRow("2147483648") << QByteArray("true\r\n2147483648") << QByteArray("true") << QByteArray("Earlier")
-                                << 77 << failure("2147483648");
+    QTest::newRow("2147483648") << QByteArray("true\r\n2147483648") << QByteArray("true") << QByteArray("Earlier") << 77
+                                << failure("2147483648");
     QTest::newRow("-2147483648") << QByteArray("true\r\n-2147483648") << QByteArray("true") << QByteArray("Earlier")
                                  << 77 << failure("-2147483648");
     QTest::newRow("NUL bytes") << QByteArray("tr\0ue\r\n1\0", 9) << QByteArray("tr\0ue", 5) << QByteArray("Earlier")
@@ -240,7 +243,7 @@ void TestSettings::writesTheTwoLines()
     QCOMPARE(ReadSettingsFile(*m_home), bytes);
     QCOMPARE(state.RemainingCount, 5);
     QVERIFY(state.OrderMode.empty());
-    QCOMPARE(QDir(m_home->filePath("quenlark")).entryList(QDir::Files), QStringList{"qk.ini"});
+    QCOMPARE(QDir(m_home->filePath("quenlark")).entryList(QDir::Files), QStringList {"qk.ini"});
 }
 
 void TestSettings::writingKeepsALinkedFile()
@@ -283,7 +286,7 @@ void TestSettings::failedWriteKeepsTheOldFile()
     QVERIFY(child >= 0);
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4, 4};
+        const rlimit limit {4, 4};
         setrlimit(RLIMIT_FSIZE, &limit);
         try {
             TLessonState state;
@@ -303,10 +306,10 @@ void TestSettings::failedWriteKeepsTheOldFile()
 
     const QStringList files = QDir(m_home->filePath("quenlark")).entryList(QDir::Files | QDir::Hidden);
     if (before.isNull()) {
-        QCOMPARE(files, QStringList{});
+        QCOMPARE(files, QStringList {});
     } else {
         QCOMPARE(ReadSettingsFile(*m_home), before);
-        QCOMPARE(files, QStringList{"qk.ini"});
+        QCOMPARE(files, QStringList {"qk.ini"});
     }
 }
 
@@ -379,7 +382,7 @@ QByteArray MessageInChild(const std::function<void()> &operation)
         close(channel[0]);
         alarm(5);
 #if !QUENLARK_TEST_ASAN
-        const rlimit memory{512u << 20, 512u << 20};
+        const rlimit memory {512u << 20, 512u << 20};
         setrlimit(RLIMIT_AS, &memory);
 #endif
         std::string message = "<none>";
@@ -406,7 +409,7 @@ QByteArray MessageInChild(const std::function<void()> &operation)
 bool MakeSocket(const QString &path)
 {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
+    sockaddr_un address {};
     address.sun_family = AF_UNIX;
     const QByteArray name = QFile::encodeName(path);
     if (fd < 0 || static_cast<std::size_t>(name.size()) >= sizeof address.sun_path)
@@ -467,7 +470,8 @@ void TestSettings::notARegularFile()
                  ReadFromFile(state);
              }),
              QByteArray("File access denied"));
-    struct stat info {};
+    struct stat info
+    {};
     QCOMPARE(lstat(QFile::encodeName(m_path).constData(), &info), 0);
     QVERIFY(!S_ISREG(info.st_mode));
 
@@ -591,9 +595,9 @@ void TestSettings::killedRewriteIsTidiedAtTheNextStart()
     const pid_t child = fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-        const rlimit noCore{0, 0};
+        const rlimit noCore {0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
-        const rlimit limit{4, 4};
+        const rlimit limit {4, 4};
         setrlimit(RLIMIT_FSIZE, &limit);
         TLessonState state;
         WriteSettings(state, true, 123456789);
@@ -608,7 +612,7 @@ void TestSettings::killedRewriteIsTidiedAtTheNextStart()
 
     TLessonState state;
     EnsureSettingsFile(state);
-    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{"settings.ini"});
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), QStringList {"settings.ini"});
     ReadFromFile(state);
     QCOMPARE(state.RemainingCount, 35);
 }
@@ -664,12 +668,13 @@ void TestSettings::pathFollowsTheConfigurationFolder_data()
 
     // "<home>" is a temporary folder given as HOME, "<account>" the home folder of the user's
     // account; a null value is unset. Relative folders are ignored.
-    QTest::newRow("absolute XDG_CONFIG_HOME") << QByteArray("<home>/xdg") << QByteArray("<home>")
-                                              << "<home>/xdg/quenlark/qk.ini";
-    QTest::newRow("relative XDG_CONFIG_HOME") << QByteArray("relative/config") << QByteArray("<home>")
-                                              << "<home>/.config/quenlark/qk.ini";
+    QTest::newRow("absolute XDG_CONFIG_HOME")
+        << QByteArray("<home>/xdg") << QByteArray("<home>") << "<home>/xdg/quenlark/qk.ini";
+    QTest::newRow("relative XDG_CONFIG_HOME")
+        << QByteArray("relative/config") << QByteArray("<home>") << "<home>/.config/quenlark/qk.ini";
     QTest::newRow("no XDG_CONFIG_HOME") << QByteArray() << QByteArray("<home>") << "<home>/.config/quenlark/qk.ini";
-    QTest::newRow("relative HOME") << QByteArray() << QByteArray("relative/home") << "<account>/.config/quenlark/qk.ini";
+    QTest::newRow("relative HOME") << QByteArray() << QByteArray("relative/home")
+                                   << "<account>/.config/quenlark/qk.ini";
     QTest::newRow("dot as HOME") << QByteArray("relative") << QByteArray(".") << "<account>/.config/quenlark/qk.ini";
     QTest::newRow("empty HOME") << QByteArray() << QByteArray("") << "<account>/.config/quenlark/qk.ini";
     QTest::newRow("no HOME") << QByteArray() << QByteArray() << "<account>/.config/quenlark/qk.ini";

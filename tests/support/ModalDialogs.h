@@ -35,8 +35,7 @@ public:
     /// Answers the next modal window that inherits className.
     ModalAnswer(std::function<void(QWidget *)> answer, const char *className)
         : ModalAnswer(std::move(answer), [className](QWidget *modal) { return modal->inherits(className); })
-    {
-    }
+    {}
 
     /// How many modal windows were answered (0 or 1).
     int answered() const { return m_answered; }
@@ -73,9 +72,8 @@ private:
 /// Answers the modal window called name, like ModalAnswer, for as long as the test runs.
 inline void AnswerModal(const QString &name, std::function<void(QWidget *)> answer)
 {
-    auto *pending = new ModalAnswer(
-        [answer = std::move(answer)](QWidget *modal) { answer(modal); },
-        [name](QWidget *modal) { return modal->objectName() == name; });
+    auto *pending = new ModalAnswer([answer = std::move(answer)](QWidget *modal) { answer(modal); },
+                                    [name](QWidget *modal) { return modal->objectName() == name; });
     // Freed once the running test function is over, or with the application when the test
     // program ends first.
     auto *owner = new QObject(qApp);
@@ -84,7 +82,7 @@ inline void AnswerModal(const QString &name, std::function<void(QWidget *)> answ
 }
 
 /// The child of window called name, of type T, or null.
-template<typename T>
+template <typename T>
 T *Child(const QWidget *window, const char *name)
 {
     return window->findChild<T *>(QString::fromLatin1(name));

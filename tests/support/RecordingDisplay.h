@@ -6,8 +6,8 @@
 #include "flow/LessonDisplay.h"
 
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -31,9 +31,9 @@ public:
         answerVisible.fill(true);
         answerEnabled.fill(true);
         answerStyle.fill(AnswerStyle::Bold);
-        for (const TCommand command : {TCommand::N4, TCommand::N5, TCommand::N6, TCommand::N7, TCommand::N9,
-                                       TCommand::RepeatMistakes, TCommand::SaveMistakes, TCommand::Statistics,
-                                       TCommand::LessonEditor})
+        for (const TCommand command :
+             {TCommand::N4, TCommand::N5, TCommand::N6, TCommand::N7, TCommand::N9, TCommand::RepeatMistakes,
+              TCommand::SaveMistakes, TCommand::Statistics, TCommand::LessonEditor})
             commandEnabled[command] = true;
     }
 
@@ -110,9 +110,9 @@ public:
     std::string caption;
     std::string questionText;
     std::array<std::string, 5> answerText;
-    std::array<AnswerStyle, 5> answerStyle{};
-    std::array<bool, 5> answerVisible{};
-    std::array<bool, 5> answerEnabled{};
+    std::array<AnswerStyle, 5> answerStyle {};
+    std::array<bool, 5> answerVisible {};
+    std::array<bool, 5> answerEnabled {};
     std::map<TCommand, bool> commandEnabled;
     std::map<TScoreLabel, std::string> score;
     std::vector<std::string> remainingShown;

@@ -16,8 +16,7 @@ public:
     explicit ScriptedRandom(std::deque<std::int32_t> draws = {}, std::uint32_t seed = 1)
         : m_draws(std::move(draws))
         , m_fallback(seed)
-    {
-    }
+    {}
 
     void Randomize() override { ++randomized; }
 

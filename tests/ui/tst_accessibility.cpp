@@ -58,7 +58,7 @@ void TestAccessibility::answerButtonsSayKeyAndStrikeThrough()
             said << Accessible(button(slot), QAccessible::Description);
         return said;
     };
-    const QStringList keys{"клавиша 1", "клавиша 2", "клавиша 3", "клавиша 4", "клавиша 5"};
+    const QStringList keys {"клавиша 1", "клавиша 2", "клавиша 3", "клавиша 4", "клавиша 5"};
     QCOMPARE(descriptions(), keys);
 
     const int right = window.lessonState().CorrectSlot;
@@ -81,11 +81,16 @@ void TestAccessibility::questionIsNamedByItsLines_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("name");
-    QTest::newRow("CR LF at the end") << "Q0\r\n" << "Q0";
-    QTest::newRow("line break inside") << "Task\n\nQuestion\n" << "Task\n\nQuestion";
-    QTest::newRow("several line ends") << "Q\r\r\n\n" << "Q";
-    QTest::newRow("no line end") << "Quenlark V1.0b" << "Quenlark V1.0b";
-    QTest::newRow("line ends only") << "\r\n" << "";
+    QTest::newRow("CR LF at the end") << "Q0\r\n"
+                                      << "Q0";
+    QTest::newRow("line break inside") << "Task\n\nQuestion\n"
+                                       << "Task\n\nQuestion";
+    QTest::newRow("several line ends") << "Q\r\r\n\n"
+                                       << "Q";
+    QTest::newRow("no line end") << "Quenlark V1.0b"
+                                 << "Quenlark V1.0b";
+    QTest::newRow("line ends only") << "\r\n"
+                                    << "";
 }
 
 void TestAccessibility::questionIsNamedByItsLines()

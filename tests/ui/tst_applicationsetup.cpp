@@ -23,7 +23,7 @@ using quenlark::test::ModalAnswer;
 namespace {
 
 /// The sizes of the hicolor theme that the program's icon comes in.
-const QList<int> kIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
+const QList<int> kIconSizes {16, 22, 24, 32, 48, 64, 128, 256};
 
 QList<QSize> Squares(const QList<int> &sizes)
 {
@@ -145,17 +145,19 @@ void TestApplicationSetup::openDialogSpeaksRussian()
     // check leaves no dialog open.
     QMap<QString, QString> shown;
     const auto window = ShowWindow();
-    ModalAnswer answer([&shown](QWidget *modal) {
-        shown.insert("objectName", modal->objectName());
-        shown.insert("windowTitle", modal->windowTitle());
-        for (const char *name : {"fileNameLabel", "fileTypeLabel"}) {
-            if (const auto *label = modal->findChild<QLabel *>(name))
-                shown.insert(name, label->text());
-        }
-        if (const auto *filter = modal->findChild<QComboBox *>("fileTypeCombo"))
-            shown.insert("fileTypeCombo", filter->currentText());
-        modal->close();
-    }, "QFileDialog");
+    ModalAnswer answer(
+        [&shown](QWidget *modal) {
+            shown.insert("objectName", modal->objectName());
+            shown.insert("windowTitle", modal->windowTitle());
+            for (const char *name : {"fileNameLabel", "fileTypeLabel"}) {
+                if (const auto *label = modal->findChild<QLabel *>(name))
+                    shown.insert(name, label->text());
+            }
+            if (const auto *filter = modal->findChild<QComboBox *>("fileTypeCombo"))
+                shown.insert("fileTypeCombo", filter->currentText());
+            modal->close();
+        },
+        "QFileDialog");
     window->findChild<QAction *>("N4")->trigger();
     QCOMPARE(answer.answered(), 1);
 
@@ -204,13 +206,13 @@ void TestApplicationSetup::programTextsStayAsTheyAre()
     ModalAnswer informationBox(answerBox(information), "QMessageBox");
     window->findChild<QAction *>("N7")->trigger();
     QCOMPARE(informationBox.answered(), 1);
-    QCOMPARE(information, (QStringList{"Information", "Урок прерван!", "OK"}));
+    QCOMPARE(information, (QStringList {"Information", "Урок прерван!", "OK"}));
 
     QStringList error;
     ModalAnswer errorBox(answerBox(error), "QMessageBox");
     window->openAtStartUp(m_dir.filePath("missing.qk"));
     QTRY_COMPARE(errorBox.answered(), 1);
-    QCOMPARE(error, (QStringList{ApplicationTitle(), "File not found.", "OK"}));
+    QCOMPARE(error, (QStringList {ApplicationTitle(), "File not found.", "OK"}));
 }
 
 QTEST_MAIN(TestApplicationSetup)

@@ -19,16 +19,15 @@
 #include <sys/stat.h>
 
 using namespace quenlark;
+using quenlark::test::ModalAnswer;
 using quenlark::test::UseConfigFolder;
 using quenlark::test::WriteSettingsFile;
-using quenlark::test::ModalAnswer;
 
 namespace {
 
 /// Two questions in file order; the right answers are "R0" and "R1".
 const QByteArray kLesson = "Q0\r\n@R0\r\nW0\r\n#\r\n#\r\n#\r\n"
                            "Q1\r\nW1\r\n@R1\r\nV1\r\n#\r\n#\r\n";
-
 
 } // namespace
 
@@ -88,10 +87,14 @@ void TestDialogsFromMainWindow::menuCommandsOpenTheirDialogs_data()
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<bool>("duringLesson");
 
-    QTest::newRow("Параметры") << "N5" << "Form2" << false;
-    QTest::newRow("Предыдущий ответ") << "N9" << "Form4" << true;
-    QTest::newRow("Формат файла с уроком") << "N11" << "Form5" << true;
-    QTest::newRow("О программе") << "N12" << "Form6" << true;
+    QTest::newRow("Параметры") << "N5"
+                               << "Form2" << false;
+    QTest::newRow("Предыдущий ответ") << "N9"
+                                      << "Form4" << true;
+    QTest::newRow("Формат файла с уроком") << "N11"
+                                           << "Form5" << true;
+    QTest::newRow("О программе") << "N12"
+                                 << "Form6" << true;
 }
 
 void TestDialogsFromMainWindow::menuCommandsOpenTheirDialogs()
@@ -157,11 +160,14 @@ void TestDialogsFromMainWindow::parametersMendAnUnreadableFile_data()
 
     // What happens to the settings file while the trainer runs, the error box, and what the
     // dialog offers: what the read reached, the defaults ("true", 200) for the rest.
-    QTest::newRow("damaged count") << "false\r\nabc\r\n" << "'abc' is not a valid integer value." << false
-                                   << QByteArray("false\r\n200\r\n");
-    QTest::newRow("empty") << "" << "'' is not a valid integer value." << false << QByteArray("false\r\n200\r\n");
-    QTest::newRow("deleted") << "<deleted>" << "File not found." << true << QByteArray("true\r\n200\r\n");
-    QTest::newRow("a pipe") << "<pipe>" << "File access denied." << true << QByteArray("true\r\n200\r\n");
+    QTest::newRow("damaged count") << "false\r\nabc\r\n"
+                                   << "'abc' is not a valid integer value." << false << QByteArray("false\r\n200\r\n");
+    QTest::newRow("empty") << ""
+                           << "'' is not a valid integer value." << false << QByteArray("false\r\n200\r\n");
+    QTest::newRow("deleted") << "<deleted>"
+                             << "File not found." << true << QByteArray("true\r\n200\r\n");
+    QTest::newRow("a pipe") << "<pipe>"
+                            << "File access denied." << true << QByteArray("true\r\n200\r\n");
 }
 
 void TestDialogsFromMainWindow::parametersMendAnUnreadableFile()
@@ -195,15 +201,17 @@ void TestDialogsFromMainWindow::parametersMendAnUnreadableFile()
     closer.start(10);
     bool shownChecked = !checked;
     int shownCount = -1;
-    ModalAnswer answer([&](QWidget *modal) {
-        shownChecked = modal->findChild<QCheckBox *>("CheckBox1")->isChecked();
-        shownCount = modal->findChild<QSpinBox *>("SpinEdit1")->value();
-        QTest::mouseClick(modal->findChild<QPushButton *>("Button1"), Qt::LeftButton);
-    }, [](QWidget *modal) { return modal->objectName() == "Form2"; });
+    ModalAnswer answer(
+        [&](QWidget *modal) {
+            shownChecked = modal->findChild<QCheckBox *>("CheckBox1")->isChecked();
+            shownCount = modal->findChild<QSpinBox *>("SpinEdit1")->value();
+            QTest::mouseClick(modal->findChild<QPushButton *>("Button1"), Qt::LeftButton);
+        },
+        [](QWidget *modal) { return modal->objectName() == "Form2"; });
     window->findChild<QAction *>("N5")->trigger();
     closer.stop();
 
-    QCOMPARE(boxes, QStringList{message});
+    QCOMPARE(boxes, QStringList {message});
     QCOMPARE(answer.answered(), 1);
     QCOMPARE(shownChecked, checked);
     QCOMPARE(shownCount, 200);

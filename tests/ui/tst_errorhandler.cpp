@@ -26,7 +26,7 @@ namespace {
 
 /// Once armed with a size, the next allocation larger than it fails as if memory had run
 /// out; every other allocation, and every one after it, goes through.
-std::atomic<std::size_t> g_failAllocationAbove{0};
+std::atomic<std::size_t> g_failAllocationAbove {0};
 
 } // namespace
 
@@ -192,11 +192,13 @@ void TestErrorHandler::failuresInTheErrorBox()
 QString TestErrorHandler::OpenAndAnswer(TForm1 &window, const QString &path)
 {
     QString shown;
-    ModalAnswer answer([&](QWidget *modal) {
-        if (auto *box = qobject_cast<QMessageBox *>(modal))
-            shown = box->text();
-        modal->close();
-    }, "QMessageBox");
+    ModalAnswer answer(
+        [&](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                shown = box->text();
+            modal->close();
+        },
+        "QMessageBox");
     window.openAtStartUp(path);
     if (!QTest::qWaitFor([&] { return answer.answered() == 1; }))
         return QStringLiteral("<no box>");
@@ -226,7 +228,7 @@ void TestErrorHandler::outOfMemoryWhileOpening()
     // the table and the count as a failed read leaves them.
     g_failAllocationAbove = 1u << 20;
     QCOMPARE(OpenAndAnswer(window, QString::fromStdString(huge)), QString("Out of memory."));
-    QCOMPARE(g_failAllocationAbove.load(), std::size_t{0});
+    QCOMPARE(g_failAllocationAbove.load(), std::size_t {0});
     QCOMPARE(window.windowTitle(), failedTitle);
     QCOMPARE(window.lessonState().QuestionCount, failedCount);
     QCOMPARE(window.questions().LoadedCount(), failedLoaded);

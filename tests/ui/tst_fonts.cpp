@@ -79,14 +79,30 @@ void TestFonts::linePitchInTheWindows_data()
     QTest::addColumn<int>("lineSpacing");
     QTest::addColumn<int>("ascent");
 
-    QTest::newRow("question area") << "Form1" << "KLabel21" << "Tahoma" << 15 << 18 << 15;
-    QTest::newRow("answer label") << "Form1" << "Label11" << "Tahoma" << 11 << 13 << 11;
-    QTest::newRow("score caption") << "Form1" << "Label2" << "Tahoma" << 11 << 13 << 11;
-    QTest::newRow("previous question") << "Form4" << "KLabel21" << "Tahoma" << 13 << 16 << 13;
-    QTest::newRow("previous answer") << "Form4" << "Label1" << "Tahoma" << 11 << 13 << 11;
-    QTest::newRow("help text") << "Form5" << "Memo1" << "Tahoma" << 11 << 13 << 11;
-    QTest::newRow("help window") << "Form5" << "" << "MS Sans Serif" << 11 << 13 << 11;
-    QTest::newRow("about note") << "Form6" << "RichEdit1" << "MS Sans Serif" << 11 << 13 << 11;
+    QTest::newRow("question area") << "Form1"
+                                   << "KLabel21"
+                                   << "Tahoma" << 15 << 18 << 15;
+    QTest::newRow("answer label") << "Form1"
+                                  << "Label11"
+                                  << "Tahoma" << 11 << 13 << 11;
+    QTest::newRow("score caption") << "Form1"
+                                   << "Label2"
+                                   << "Tahoma" << 11 << 13 << 11;
+    QTest::newRow("previous question") << "Form4"
+                                       << "KLabel21"
+                                       << "Tahoma" << 13 << 16 << 13;
+    QTest::newRow("previous answer") << "Form4"
+                                     << "Label1"
+                                     << "Tahoma" << 11 << 13 << 11;
+    QTest::newRow("help text") << "Form5"
+                               << "Memo1"
+                               << "Tahoma" << 11 << 13 << 11;
+    QTest::newRow("help window") << "Form5"
+                                 << ""
+                                 << "MS Sans Serif" << 11 << 13 << 11;
+    QTest::newRow("about note") << "Form6"
+                                << "RichEdit1"
+                                << "MS Sans Serif" << 11 << 13 << 11;
 }
 
 void TestFonts::linePitchInTheWindows()

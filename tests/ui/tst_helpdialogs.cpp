@@ -214,7 +214,7 @@ void TestHelpDialogs::aboutResizingMovesNothing()
 {
     TForm6 dialog(nullptr);
     AnswerModal("Form6", [&](QWidget *window) {
-        const QStringList names = {"GroupBox1", "Image1", "Label1",    "Label4",
+        const QStringList names = {"GroupBox1", "Image1",    "Label1",    "Label4",
                                    "Label2",    "GroupBox2", "RichEdit1", "Button1"};
         std::map<QString, QRect> before;
         for (const QString &name : names) {
@@ -260,8 +260,10 @@ void TestHelpDialogs::keys_data()
 {
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("next");
-    QTest::newRow("help") << "Form5" << "Memo1";
-    QTest::newRow("about") << "Form6" << "RichEdit1";
+    QTest::newRow("help") << "Form5"
+                          << "Memo1";
+    QTest::newRow("about") << "Form6"
+                           << "RichEdit1";
 }
 
 void TestHelpDialogs::keys()

@@ -193,21 +193,24 @@ void TestLessonEditor::writeALessonAndRunIt()
     QCOMPARE(Child<QListWidget>(editor, "QuestionList")->item(1)->text(), QStringLiteral("2. 2 + 2 = ?"));
 
     const QString path = m_dir->filePath(QStringLiteral("capitals.qk"));
-    ModalAnswer saveAs([&](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        QVERIFY(dialog);
-        QCOMPARE(dialog->objectName(), QString("SaveLessonDialog"));
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name);
-        name->setText(m_dir->filePath(QStringLiteral("capitals")));
-        QMetaObject::invokeMethod(dialog, "accept");
-    }, "QFileDialog");
+    ModalAnswer saveAs(
+        [&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->objectName(), QString("SaveLessonDialog"));
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(m_dir->filePath(QStringLiteral("capitals")));
+            QMetaObject::invokeMethod(dialog, "accept");
+        },
+        "QFileDialog");
     QTest::keyClick(question, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(saveAs.answered(), 1);
     QCOMPARE(editor->filePath(), path);
     QVERIFY(!editor->isWindowModified());
-    const QByteArray written = Windows1251(QString::fromUtf8("Столица Франции?/Выберите город\r\nЛион\r\n@Париж\r\n#\r\n#\r\n#\r\n"
-                                                             "2 + 2 = ?\r\n@4\r\n5\r\n22\r\n#\r\n#\r\n"));
+    const QByteArray written =
+        Windows1251(QString::fromUtf8("Столица Франции?/Выберите город\r\nЛион\r\n@Париж\r\n#\r\n#\r\n#\r\n"
+                                      "2 + 2 = ?\r\n@4\r\n5\r\n22\r\n#\r\n#\r\n"));
     QCOMPARE(ReadAll(path), written);
     QVERIFY(CheckLesson(written.toStdString()).Problems.empty());
 
@@ -217,7 +220,7 @@ void TestLessonEditor::writeALessonAndRunIt()
     QVERIFY(trainer->lessonRunning());
     QCOMPARE(ReadAll(path), written);
     QCOMPARE(ReadAll(path + u'~'), written);
-    const QStringList rightAnswers{QString::fromUtf8("Париж"), QStringLiteral("4")};
+    const QStringList rightAnswers {QString::fromUtf8("Париж"), QStringLiteral("4")};
     QCOMPARE(trainer->findChild<TCaptionLabel *>(QStringLiteral("KLabel21"))->text(),
              QString::fromUtf8("Столица Франции?\nВыберите город\n"));
     QStringList counts;
@@ -233,7 +236,7 @@ void TestLessonEditor::writeALessonAndRunIt()
         QTest::mouseClick(trainer->findChild<QPushButton *>(QStringLiteral("Button%1").arg(slot)), Qt::LeftButton);
     }
     QCOMPARE(result.answered(), 1);
-    QCOMPARE(counts, (QStringList{"2", "0", "2"}));
+    QCOMPARE(counts, (QStringList {"2", "0", "2"}));
     QVERIFY(!trainer->lessonRunning());
 }
 
@@ -244,35 +247,39 @@ void TestLessonEditor::keyboardEdits_data()
     QTest::addColumn<QByteArray>("lesson");
 
     const QByteArray two = "A\r\n@a\r\nb\r\n#\r\n#\r\n#\r\nB\r\nc\r\n@d\r\n#\r\n#\r\n#\r\n";
-    QTest::newRow("typing in one field undoes at once") << two << QStringList{"type Q xyz", "undo"} << two;
+    QTest::newRow("typing in one field undoes at once") << two << QStringList {"type Q xyz", "undo"} << two;
     QTest::newRow("one field undone, the other stays")
-        << two << QStringList{"type Q xyz", "type A3 e", "undo"} << QByteArray("Axyz\r\n@a\r\nb\r\n#\r\n#\r\n#\r\nB\r\nc\r\n@d\r\n#\r\n#\r\n#\r\n");
-    QTest::newRow("undo, undo, redo")
-        << two << QStringList{"type Q xyz", "type A3 e", "undo", "undo", "redo"}
+        << two << QStringList {"type Q xyz", "type A3 e", "undo"}
         << QByteArray("Axyz\r\n@a\r\nb\r\n#\r\n#\r\n#\r\nB\r\nc\r\n@d\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("undo, undo, redo") << two << QStringList {"type Q xyz", "type A3 e", "undo", "undo", "redo"}
+                                      << QByteArray(
+                                             "Axyz\r\n@a\r\nb\r\n#\r\n#\r\n#\r\nB\r\nc\r\n@d\r\n#\r\n#\r\n#\r\n");
     QTest::newRow("a new line in the question is a slash")
-        << two << QStringList{"type Q \nnext"} << QByteArray("A/next\r\n@a\r\nb\r\n#\r\n#\r\n#\r\nB\r\nc\r\n@d\r\n#\r\n#\r\n#\r\n");
+        << two << QStringList {"type Q \nnext"}
+        << QByteArray("A/next\r\n@a\r\nb\r\n#\r\n#\r\n#\r\nB\r\nc\r\n@d\r\n#\r\n#\r\n#\r\n");
     QTest::newRow("a typed slash stays one")
-        << two << QStringList{"type Q /x"} << QByteArray("A/x\r\n@a\r\nb\r\n#\r\n#\r\n#\r\nB\r\nc\r\n@d\r\n#\r\n#\r\n#\r\n");
-    QTest::newRow("Alt+3 marks, typing keeps the mark") << two << QStringList{"mark 3", "type A3 x"}
-                                              << QByteArray("A\r\na\r\nb\r\n@x\r\n#\r\n#\r\nB\r\nc\r\n@d\r\n#\r\n#\r\n#\r\n");
-    QTest::newRow("Alt+3 marks, undone") << two << QStringList{"mark 3", "undo"} << two;
-    QTest::newRow("a typed @ marks") << two << QStringList{"front A2 @"}
+        << two << QStringList {"type Q /x"}
+        << QByteArray("A/x\r\n@a\r\nb\r\n#\r\n#\r\n#\r\nB\r\nc\r\n@d\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("Alt+3 marks, typing keeps the mark")
+        << two << QStringList {"mark 3", "type A3 x"}
+        << QByteArray("A\r\na\r\nb\r\n@x\r\n#\r\n#\r\nB\r\nc\r\n@d\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("Alt+3 marks, undone") << two << QStringList {"mark 3", "undo"} << two;
+    QTest::newRow("a typed @ marks") << two << QStringList {"front A2 @"}
                                      << QByteArray("A\r\n@a\r\n@b\r\n#\r\n#\r\n#\r\nB\r\nc\r\n@d\r\n#\r\n#\r\n#\r\n");
-    QTest::newRow("emptying an answer") << two << QStringList{"key A2 Backspace"}
+    QTest::newRow("emptying an answer") << two << QStringList {"key A2 Backspace"}
                                         << QByteArray("A\r\n@a\r\n#\r\n#\r\n#\r\n#\r\nB\r\nc\r\n@d\r\n#\r\n#\r\n#\r\n");
-    QTest::newRow("move down, then undo") << two << QStringList{"down", "undo"} << two;
-    QTest::newRow("move down") << two << QStringList{"down"}
+    QTest::newRow("move down, then undo") << two << QStringList {"down", "undo"} << two;
+    QTest::newRow("move down") << two << QStringList {"down"}
                                << QByteArray("B\r\nc\r\n@d\r\n#\r\n#\r\n#\r\nA\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
-    QTest::newRow("move down, up again") << two << QStringList{"down", "up"} << two;
-    QTest::newRow("delete, undo, redo") << two << QStringList{"delete", "undo", "redo"}
+    QTest::newRow("move down, up again") << two << QStringList {"down", "up"} << two;
+    QTest::newRow("delete, undo, redo") << two << QStringList {"delete", "undo", "redo"}
                                         << QByteArray("B\r\nc\r\n@d\r\n#\r\n#\r\n#\r\n");
-    QTest::newRow("add after the first") << two << QStringList{"add", "type Q N", "type A1 n", "mark 1"}
+    QTest::newRow("add after the first") << two << QStringList {"add", "type Q N", "type A1 n", "mark 1"}
                                          << QByteArray("A\r\n@a\r\nb\r\n#\r\n#\r\n#\r\nN\r\n@n\r\n#\r\n#\r\n#\r\n#\r\n"
                                                        "B\r\nc\r\n@d\r\n#\r\n#\r\n#\r\n");
     QTest::newRow("no longer than 200 bytes")
-        << QByteArray("Q\r\n@") + QByteArray(198, 'a') + "\r\nb\r\n#\r\n#\r\n#\r\n" << QStringList{"type A1 xyz"}
-        << QByteArray("Q\r\n@") + QByteArray(198, 'a') + "x\r\nb\r\n#\r\n#\r\n#\r\n";
+        << QByteArray("Q\r\n@") + QByteArray(198, 'a') + "\r\nb\r\n#\r\n#\r\n#\r\n"
+        << QStringList {"type A1 xyz"} << QByteArray("Q\r\n@") + QByteArray(198, 'a') + "x\r\nb\r\n#\r\n#\r\n#\r\n";
 }
 
 // Edits made with the keyboard, as a teacher makes them, and the lesson they leave.
@@ -335,7 +342,8 @@ void TestLessonEditor::keyboardEdits()
         const std::string &answer = shown.Text.Answers[static_cast<std::size_t>(slot - 1)];
         QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("AnswerEdit%1").arg(slot))->text(),
                  QString::fromStdString(std::string(AnswerFieldText(answer))));
-        QCOMPARE(editor->findChild<QRadioButton *>(QStringLiteral("RightAnswer%1").arg(slot))->isChecked(), IsMarked(answer));
+        QCOMPARE(editor->findChild<QRadioButton *>(QStringLiteral("RightAnswer%1").arg(slot))->isChecked(),
+                 IsMarked(answer));
     }
     if (editor->isWindowModified())
         AnswerBox(QStringLiteral("UnsavedChangesBox"), QString::fromUtf8("Не сохранять"));
@@ -350,16 +358,17 @@ void TestLessonEditor::namesShortcutsAndTabOrder()
     QVERIFY(editor);
     QCOMPARE(editor->objectName(), QString("LessonEditor"));
 
-    QStringList fields{"QuestionList", "QuestionEdit", "ProblemList"};
+    QStringList fields {"QuestionList", "QuestionEdit", "ProblemList"};
     for (int slot = 1; slot <= 5; ++slot)
         fields << QStringLiteral("AnswerEdit%1").arg(slot) << QStringLiteral("RightAnswer%1").arg(slot);
     for (const QString &name : fields) {
         auto *widget = editor->findChild<QWidget *>(name);
         QVERIFY2(widget, qPrintable(name));
-        QVERIFY2(widget->accessibleName().contains(QRegularExpression(QStringLiteral("^[А-Яа-яё0-9 ]+$"))), qPrintable(name));
+        QVERIFY2(widget->accessibleName().contains(QRegularExpression(QStringLiteral("^[А-Яа-яё0-9 ]+$"))),
+                 qPrintable(name));
     }
 
-    const QList<std::pair<const char *, QKeySequence>> shortcuts{
+    const QList<std::pair<const char *, QKeySequence>> shortcuts {
         {"actionNewLesson", QKeySequence(QStringLiteral("Ctrl+N"))},
         {"actionOpenLesson", QKeySequence(QStringLiteral("Ctrl+O"))},
         {"actionSaveLesson", QKeySequence(QStringLiteral("Ctrl+S"))},
@@ -392,8 +401,8 @@ void TestLessonEditor::namesShortcutsAndTabOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(order, (QStringList{"AnswerEdit1", "AnswerEdit2", "AnswerEdit3", "AnswerEdit4", "AnswerEdit5", "RightAnswer1",
-                                 "RightAnswer2", "RightAnswer3", "RightAnswer4", "RightAnswer5"}));
+    QCOMPARE(order, (QStringList {"AnswerEdit1", "AnswerEdit2", "AnswerEdit3", "AnswerEdit4", "AnswerEdit5",
+                                  "RightAnswer1", "RightAnswer2", "RightAnswer3", "RightAnswer4", "RightAnswer5"}));
     // Tab leaves the question field: it types no tab character.
     QCOMPARE(question->toPlainText(), QString());
 }
@@ -422,9 +431,10 @@ void TestLessonEditor::brokenLessonShowsItsProblems()
     QStringList listed;
     for (int row = 0; row < problems->count(); ++row)
         listed << problems->item(row)->text();
-    QCOMPARE(listed, (QStringList{QString::fromUtf8("Вопрос 1, строка 1: нет ответа, отмеченного «@»"),
-                                  QString::fromUtf8("Вопрос 2, строка 9: в строке 205 байт, останутся первые 200"),
-                                  QString::fromUtf8("Вопрос 2, строка 7: файл кончается на 5-й строке вопроса из шести")}));
+    QCOMPARE(listed,
+             (QStringList {QString::fromUtf8("Вопрос 1, строка 1: нет ответа, отмеченного «@»"),
+                           QString::fromUtf8("Вопрос 2, строка 9: в строке 205 байт, останутся первые 200"),
+                           QString::fromUtf8("Вопрос 2, строка 7: файл кончается на 5-й строке вопроса из шести")}));
     auto *questions = Child<QListWidget>(editor, "QuestionList");
     QVERIFY(!questions->item(0)->icon().isNull());
     QVERIFY(!questions->item(1)->icon().isNull());
@@ -447,7 +457,8 @@ void TestLessonEditor::brokenLessonShowsItsProblems()
     AnswerBox(QStringLiteral("ProblemsBox"), QString::fromUtf8("Сохранить"));
     // The trainer reads the saved file again; its check finds the question without a mark fixed.
     QTest::keyClick(Child<QPlainTextEdit>(editor, "QuestionEdit"), Qt::Key_S, Qt::ControlModifier);
-    const QByteArray saved = "Q1\r\n@a\r\nb\r\n#\r\n#\r\n#\r\nQ2\r\n@a\r\n" + QByteArray(200, 'b') + "\r\n#\r\n#\r\n#\r\n";
+    const QByteArray saved =
+        "Q1\r\n@a\r\nb\r\n#\r\n#\r\n#\r\nQ2\r\n@a\r\n" + QByteArray(200, 'b') + "\r\n#\r\n#\r\n#\r\n";
     QCOMPARE(ReadAll(path), saved);
     QCOMPARE(ReadAll(path + u'~'), broken);
     // The first answer of question 1, marked now, is what the trainer's table holds.
@@ -492,7 +503,8 @@ void TestLessonEditor::charactersOutsideWindows1251_data()
     QTest::addColumn<QByteArray>("file");
 
     QTest::newRow("saved in UTF-8") << QString::fromUtf8("Сохранить в UTF-8")
-                                    << QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e?\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
+                                    << QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+                                                  "e?\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
     QTest::newRow("not saved") << QString::fromUtf8("Отмена") << QByteArray("<missing>");
 }
 
@@ -514,12 +526,14 @@ void TestLessonEditor::charactersOutsideWindows1251()
              QString::fromUtf8("Вопрос 1, строка 1: знаков, которых нет в кодировке Windows-1251: 2"));
 
     const QString path = m_dir->filePath(QStringLiteral("umlaut.qk"));
-    ModalAnswer saveAs([&](QWidget *modal) {
-        auto *name = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name);
-        name->setText(path);
-        QMetaObject::invokeMethod(modal, "accept");
-    }, "QFileDialog");
+    ModalAnswer saveAs(
+        [&](QWidget *modal) {
+            auto *name = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(path);
+            QMetaObject::invokeMethod(modal, "accept");
+        },
+        "QFileDialog");
     QString asked;
     AnswerBox(QStringLiteral("EncodingBox"), button, &asked);
     QTest::keyClick(Child<QPlainTextEdit>(editor, "QuestionEdit"), Qt::Key_S, Qt::ControlModifier);

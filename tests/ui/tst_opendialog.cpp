@@ -24,7 +24,12 @@ using quenlark::test::ModalAnswer;
 
 namespace {
 
-enum class Closing { EnterInName, OpenButton, DoubleClick, Escape };
+enum class Closing {
+    EnterInName,
+    OpenButton,
+    DoubleClick,
+    Escape
+};
 
 /// The top-level windows on screen besides the main window.
 QStringList OtherWindowsShown(const QWidget *main)
@@ -87,60 +92,62 @@ void TestOpenDialog::nothingStaysOnScreen()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     bool popupWasShown = false;
-    ModalAnswer answer([&](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        QVERIFY(dialog);
-        dialog->setDirectory(lessons);
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name);
-        QVERIFY(name->completer());
-        auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
-        QVERIFY(list);
-        // Once the folder has been read, the completion list opens as the user types the
-        // start of the file's name.
-        QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 1);
-        QTRY_VERIFY(name->hasFocus());
-        QTest::keyClicks(name, QStringLiteral("les"));
-        QTRY_VERIFY(name->completer()->popup()->isVisible());
-        popupWasShown = true;
+    ModalAnswer answer(
+        [&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(dialog);
+            dialog->setDirectory(lessons);
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            QVERIFY(name->completer());
+            auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
+            QVERIFY(list);
+            // Once the folder has been read, the completion list opens as the user types the
+            // start of the file's name.
+            QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 1);
+            QTRY_VERIFY(name->hasFocus());
+            QTest::keyClicks(name, QStringLiteral("les"));
+            QTRY_VERIFY(name->completer()->popup()->isVisible());
+            popupWasShown = true;
 
-        switch (closing) {
-        case Closing::EnterInName:
-            name->setText(path);
-            QTest::keyClick(name, Qt::Key_Return);
-            break;
-        case Closing::OpenButton: {
-            name->setText(path);
-            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-            QVERIFY(buttons);
-            buttons->button(QDialogButtonBox::Open)->click();
-            break;
-        }
-        case Closing::DoubleClick: {
-            // The file list or its detailed view, whichever the dialog shows.
-            QAbstractItemView *view = list;
-            if (!list->isVisible())
-                view = dialog->findChild<QAbstractItemView *>(QStringLiteral("treeView"));
-            QVERIFY(view && view->isVisible());
-            const QModelIndex file = view->model()->index(0, 0, view->rootIndex());
-            const QRect cell = view->visualRect(file);
-            // The list takes every click while it is open; the user closes it first.
-            QTest::keyClick(name->completer()->popup(), Qt::Key_Escape);
-            QTRY_VERIFY(!name->completer()->popup()->isVisible());
-            // A double click is a click and the second press: Qt Test sends only the latter.
-            QTest::mousePress(view->viewport(), Qt::LeftButton, {}, cell.center());
-            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, cell.center());
-            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-            break;
-        }
-        case Closing::Escape:
-            QTest::keyClick(name, Qt::Key_Escape);
-            if (dialog->isVisible()) // the first Esc may only close the list
+            switch (closing) {
+            case Closing::EnterInName:
+                name->setText(path);
+                QTest::keyClick(name, Qt::Key_Return);
+                break;
+            case Closing::OpenButton: {
+                name->setText(path);
+                auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+                QVERIFY(buttons);
+                buttons->button(QDialogButtonBox::Open)->click();
+                break;
+            }
+            case Closing::DoubleClick: {
+                // The file list or its detailed view, whichever the dialog shows.
+                QAbstractItemView *view = list;
+                if (!list->isVisible())
+                    view = dialog->findChild<QAbstractItemView *>(QStringLiteral("treeView"));
+                QVERIFY(view && view->isVisible());
+                const QModelIndex file = view->model()->index(0, 0, view->rootIndex());
+                const QRect cell = view->visualRect(file);
+                // The list takes every click while it is open; the user closes it first.
+                QTest::keyClick(name->completer()->popup(), Qt::Key_Escape);
+                QTRY_VERIFY(!name->completer()->popup()->isVisible());
+                // A double click is a click and the second press: Qt Test sends only the latter.
+                QTest::mousePress(view->viewport(), Qt::LeftButton, {}, cell.center());
+                QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, cell.center());
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+                break;
+            }
+            case Closing::Escape:
                 QTest::keyClick(name, Qt::Key_Escape);
-            break;
-        }
-        QTRY_VERIFY(!dialog->isVisible());
-    }, "QFileDialog");
+                if (dialog->isVisible()) // the first Esc may only close the list
+                    QTest::keyClick(name, Qt::Key_Escape);
+                break;
+            }
+            QTRY_VERIFY(!dialog->isVisible());
+        },
+        "QFileDialog");
     // The other dialog lives on after it closes, as the open dialog does.
     std::unique_ptr<QFileDialog> other;
     if (openDialog) {

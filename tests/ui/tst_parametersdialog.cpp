@@ -20,11 +20,11 @@
 #include <memory>
 
 using namespace quenlark;
+using quenlark::test::AnswerModal;
+using quenlark::test::Child;
 using quenlark::test::ReadSettingsFile;
 using quenlark::test::UseConfigFolder;
 using quenlark::test::WriteSettingsFile;
-using quenlark::test::AnswerModal;
-using quenlark::test::Child;
 
 namespace {
 
@@ -77,15 +77,15 @@ void TestParametersDialog::opensWithTheSettings_data()
 
     QTest::newRow("random, 200") << QByteArray("true\r\n200\r\n") << true << "200" << QByteArray("true\r\n200\r\n");
     QTest::newRow("file order, 35") << QByteArray("false\r\n35\r\n") << false << "35" << QByteArray("false\r\n35\r\n");
-    QTest::newRow("neither true nor false") << QByteArray("yes\r\n7\r\n") << false << "7"
-                                            << QByteArray("false\r\n7\r\n");
+    QTest::newRow("neither true nor false")
+        << QByteArray("yes\r\n7\r\n") << false << "7" << QByteArray("false\r\n7\r\n");
     QTest::newRow("True is not true") << QByteArray("True\r\n7\r\n") << false << "7" << QByteArray("false\r\n7\r\n");
     QTest::newRow("above the range") << QByteArray("true\r\n25000\r\n") << true << "20000"
                                      << QByteArray("true\r\n20000\r\n");
     QTest::newRow("highest") << QByteArray("true\r\n20000\r\n") << true << "20000" << QByteArray("true\r\n20000\r\n");
     QTest::newRow("negative") << QByteArray("true\r\n-5\r\n") << true << "0" << QByteArray("true\r\n0\r\n");
-    QTest::newRow("hexadecimal, LF only after it") << QByteArray("false\r\n$14") << false << "20"
-                                                   << QByteArray("false\r\n20\r\n");
+    QTest::newRow("hexadecimal, LF only after it")
+        << QByteArray("false\r\n$14") << false << "20" << QByteArray("false\r\n20\r\n");
 }
 
 void TestParametersDialog::opensWithTheSettings()
@@ -125,20 +125,33 @@ void TestParametersDialog::typedNumbers_data()
 
     const QString separator = QLocale::system().decimalPoint();
     // "\b" stands for Backspace and "\r" for Enter.
-    QTest::newRow("in range") << "1234" << "1234" << 1234;
-    QTest::newRow("above the range") << "25000" << "20000" << 20000;
-    QTest::newRow("far above the range") << "99999999999" << "20000" << 20000;
-    QTest::newRow("below the range") << "-5" << "0" << 0;
-    QTest::newRow("empty") << "\b" << "" << 0;
-    QTest::newRow("sign alone") << "-" << "-" << 0;
-    QTest::newRow("plus sign") << "+7" << "+7" << 7;
-    QTest::newRow("leading zeros") << "007" << "007" << 7;
-    QTest::newRow("decimal separator") << "1" + separator + "5" << "1" + separator + "5" << 0;
-    QTest::newRow("letters are ignored") << "12ab3" << "123" << 123;
-    QTest::newRow("space is ignored") << "1 2" << "12" << 12;
+    QTest::newRow("in range") << "1234"
+                              << "1234" << 1234;
+    QTest::newRow("above the range") << "25000"
+                                     << "20000" << 20000;
+    QTest::newRow("far above the range") << "99999999999"
+                                         << "20000" << 20000;
+    QTest::newRow("below the range") << "-5"
+                                     << "0" << 0;
+    QTest::newRow("empty") << "\b"
+                           << "" << 0;
+    QTest::newRow("sign alone") << "-"
+                                << "-" << 0;
+    QTest::newRow("plus sign") << "+7"
+                               << "+7" << 7;
+    QTest::newRow("leading zeros") << "007"
+                                   << "007" << 7;
+    QTest::newRow("decimal separator") << "1" + separator + "5"
+                                       << "1" + separator + "5" << 0;
+    QTest::newRow("letters are ignored") << "12ab3"
+                                         << "123" << 123;
+    QTest::newRow("space is ignored") << "1 2"
+                                      << "12" << 12;
     QTest::newRow("Cyrillic is ignored") << QString::fromUtf8("4ж5") << "45" << 45;
-    QTest::newRow("Enter is ignored") << "4\r5" << "45" << 45;
-    QTest::newRow("Backspace edits") << "129\b" << "12" << 12;
+    QTest::newRow("Enter is ignored") << "4\r5"
+                                      << "45" << 45;
+    QTest::newRow("Backspace edits") << "129\b"
+                                     << "12" << 12;
 }
 
 void TestParametersDialog::typedNumbers()

@@ -69,32 +69,32 @@ void TestResultDialogs::previousAnswerShowsTheRecord_data()
     QTest::addColumn<int>("underlined");
 
     QTest::newRow("slot 2 marked") << QByteArray("Question\r\none\r\n@two\r\nthree\r\nfour\r\nfive\r\n") << 0
-                                   << "Question" << QStringList{"one", "two", "three", "four", "five"} << 2;
+                                   << "Question" << QStringList {"one", "two", "three", "four", "five"} << 2;
     QTest::newRow("two blank slots") << QByteArray("Q\r\n@a\r\nb\r\nc\r\n#\r\n#\r\n") << 0 << "Q"
-                                     << QStringList{"a", "b", "c", "  ", "  "} << 1;
-    QTest::newRow("the higher mark is underlined") << QByteArray("Q\r\na\r\n@b\r\nc\r\n@d\r\ne\r\n") << 0 << "Q"
-                                                   << QStringList{"a", "b", "c", "d", "e"} << 4;
+                                     << QStringList {"a", "b", "c", "  ", "  "} << 1;
+    QTest::newRow("the higher mark is underlined")
+        << QByteArray("Q\r\na\r\n@b\r\nc\r\n@d\r\ne\r\n") << 0 << "Q" << QStringList {"a", "b", "c", "d", "e"} << 4;
     QTest::newRow("mark alone") << QByteArray("Q\r\na\r\nb\r\n@\r\nd\r\ne\r\n") << 0 << "Q"
-                                << QStringList{"a", "b", "", "d", "e"} << 3;
-    QTest::newRow("no mark, an empty answer") << QByteArray("Q\r\na\r\n\r\nc\r\nd\r\ne\r\n") << 0 << "Q"
-                                              << QStringList{"a", "", "c", "d", "e"} << 0;
+                                << QStringList {"a", "b", "", "d", "e"} << 3;
+    QTest::newRow("no mark, an empty answer")
+        << QByteArray("Q\r\na\r\n\r\nc\r\nd\r\ne\r\n") << 0 << "Q" << QStringList {"a", "", "c", "d", "e"} << 0;
     QTest::newRow("slash breaks the line") << QByteArray("one/two\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n") << 0 << "one\ntwo"
-                                           << QStringList{"a", "b", "  ", "  ", "  "} << 1;
+                                           << QStringList {"a", "b", "  ", "  ", "  "} << 1;
     QTest::newRow("markup and ampersands as they are")
         << QByteArray("<b>Q<br> &amp; &A\r\n@<i>x</i>\r\nR&&D\r\n&\r\n#\r\n#\r\n") << 0 << "<b>Q<br> &amp; &A"
-        << QStringList{"<i>x</i>", "R&&D", "&", "  ", "  "} << 1;
-    QTest::newRow("Windows-1251") << QByteArray("\xc2\xee\xef\xf0\xee\xf1\r\n@\xe4\xe0\r\n\xed\xe5\xf2\r\n#\r\n#\r\n#\r\n")
-                                  << 0 << QString::fromUtf8("Вопрос") << QStringList{QString::fromUtf8("да"),
-                                                                                     QString::fromUtf8("нет"), "  ",
-                                                                                     "  ", "  "}
+        << QStringList {"<i>x</i>", "R&&D", "&", "  ", "  "} << 1;
+    QTest::newRow("Windows-1251") << QByteArray(
+        "\xc2\xee\xef\xf0\xee\xf1\r\n@\xe4\xe0\r\n\xed\xe5\xf2\r\n#\r\n#\r\n#\r\n")
+                                  << 0 << QString::fromUtf8("Вопрос")
+                                  << QStringList {QString::fromUtf8("да"), QString::fromUtf8("нет"), "  ", "  ", "  "}
                                   << 1;
     QTest::newRow("UTF-8") << QString::fromUtf8("Вопрос\r\nда\r\n@нет\r\n#\r\n#\r\n#\r\n").toUtf8() << 0
                            << QString::fromUtf8("Вопрос")
-                           << QStringList{QString::fromUtf8("да"), QString::fromUtf8("нет"), "  ", "  ", "  "} << 2;
+                           << QStringList {QString::fromUtf8("да"), QString::fromUtf8("нет"), "  ", "  ", "  "} << 2;
     QTest::newRow("second question") << QByteArray("Q1\r\n@a\r\nb\r\n#\r\n#\r\n#\r\nQ2\r\nc\r\n@d\r\n#\r\n#\r\n#\r\n")
-                                     << 1 << "Q2" << QStringList{"c", "d", "  ", "  ", "  "} << 2;
-    QTest::newRow("empty record past the lesson") << QByteArray("Q\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n") << 7 << ""
-                                                  << QStringList{"", "", "", "", ""} << 0;
+                                     << 1 << "Q2" << QStringList {"c", "d", "  ", "  ", "  "} << 2;
+    QTest::newRow("empty record past the lesson")
+        << QByteArray("Q\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n") << 7 << "" << QStringList {"", "", "", "", ""} << 0;
 }
 
 void TestResultDialogs::previousAnswerShowsTheRecord()

@@ -90,9 +90,8 @@ void TestStatisticsDialog::Click(TForm1 &window, const QString &answer)
 void TestStatisticsDialog::PlayLesson(TForm1 &window, const QList<int> &missed)
 {
     window.findChild<QAction *>("N6")->trigger();
-    ModalAnswer result([](QWidget *modal) { modal->close(); }, [](QWidget *modal) {
-        return modal->objectName() == "Form3";
-    });
+    ModalAnswer result([](QWidget *modal) { modal->close(); },
+                       [](QWidget *modal) { return modal->objectName() == "Form3"; });
     for (int i = 0; i < 3; ++i) {
         if (missed.contains(i))
             Click(window, QStringLiteral("W%1").arg(i));
@@ -107,10 +106,10 @@ void TestStatisticsDialog::statisticsFromTheMainWindow_data()
     QTest::addColumn<QList<int>>("percents");
     QTest::addColumn<QStringList>("hardest");
 
-    QTest::newRow("no history yet") << QList<QList<int>>{} << QList<int>{} << QStringList{};
-    QTest::newRow("lessons without a miss") << QList<QList<int>>{{}, {}} << QList<int>{100, 100} << QStringList{};
-    QTest::newRow("three lessons") << QList<QList<int>>{{1}, {1, 2}, {}} << QList<int>{67, 33, 100}
-                                   << QStringList{"Q1|2", "Q2 second line|1"};
+    QTest::newRow("no history yet") << QList<QList<int>> {} << QList<int> {} << QStringList {};
+    QTest::newRow("lessons without a miss") << QList<QList<int>> {{}, {}} << QList<int> {100, 100} << QStringList {};
+    QTest::newRow("three lessons") << QList<QList<int>> {{1}, {1, 2}, {}} << QList<int> {67, 33, 100}
+                                   << QStringList {"Q1|2", "Q2 second line|1"};
 }
 
 void TestStatisticsDialog::statisticsFromTheMainWindow()
@@ -132,24 +131,26 @@ void TestStatisticsDialog::statisticsFromTheMainWindow()
     QStringList shownHardest;
     QString note;
     bool drillEnabled = true;
-    ModalAnswer answer([&](QWidget *modal) {
-        QCOMPARE(modal->parentWidget(), window.get());
-        if (auto *view = modal->findChild<QChartView *>("ProgressChart")) {
-            const auto series = view->chart()->series();
-            auto *line = qobject_cast<QLineSeries *>(series.value(0));
-            QVERIFY(line);
-            for (const QPointF &point : line->points())
-                shownPercents << qRound(point.y());
-        }
-        if (auto *label = modal->findChild<QLabel *>("NoHistory"))
-            note = label->text();
-        if (auto *table = modal->findChild<QTableWidget *>("HardestQuestions")) {
-            for (int row = 0; row < table->rowCount(); ++row)
-                shownHardest << table->item(row, 0)->text() + "|" + table->item(row, 1)->text();
-        }
-        drillEnabled = modal->findChild<QPushButton *>("DrillHardest")->isEnabled();
-        QTest::mouseClick(modal->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
-    }, [](QWidget *modal) { return modal->objectName() == "StatisticsDialog"; });
+    ModalAnswer answer(
+        [&](QWidget *modal) {
+            QCOMPARE(modal->parentWidget(), window.get());
+            if (auto *view = modal->findChild<QChartView *>("ProgressChart")) {
+                const auto series = view->chart()->series();
+                auto *line = qobject_cast<QLineSeries *>(series.value(0));
+                QVERIFY(line);
+                for (const QPointF &point : line->points())
+                    shownPercents << qRound(point.y());
+            }
+            if (auto *label = modal->findChild<QLabel *>("NoHistory"))
+                note = label->text();
+            if (auto *table = modal->findChild<QTableWidget *>("HardestQuestions")) {
+                for (int row = 0; row < table->rowCount(); ++row)
+                    shownHardest << table->item(row, 0)->text() + "|" + table->item(row, 1)->text();
+            }
+            drillEnabled = modal->findChild<QPushButton *>("DrillHardest")->isEnabled();
+            QTest::mouseClick(modal->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
+        },
+        [](QWidget *modal) { return modal->objectName() == "StatisticsDialog"; });
     statistics->trigger();
 
     QCOMPARE(answer.answered(), 1);
@@ -171,20 +172,20 @@ void TestStatisticsDialog::drillOfTheHardestQuestions()
     PlayLesson(*window, {1, 2});
     QVERIFY(!QTest::currentTestFailed());
 
-    ModalAnswer answer([&](QWidget *modal) {
-        QTest::mouseClick(modal->findChild<QPushButton *>("DrillHardest"), Qt::LeftButton);
-    }, [](QWidget *modal) { return modal->objectName() == "StatisticsDialog"; });
+    ModalAnswer answer(
+        [&](QWidget *modal) { QTest::mouseClick(modal->findChild<QPushButton *>("DrillHardest"), Qt::LeftButton); },
+        [](QWidget *modal) { return modal->objectName() == "StatisticsDialog"; });
     window->findChild<QAction *>("actionStatistics")->trigger();
     QCOMPARE(answer.answered(), 1);
 
     // The window is closed and a round over Q1 and Q2 runs, as any lesson does.
-    QVERIFY(!window->findChild<QDialog *>("StatisticsDialog") || !window->findChild<QDialog *>("StatisticsDialog")->isVisible());
+    QVERIFY(!window->findChild<QDialog *>("StatisticsDialog")
+            || !window->findChild<QDialog *>("StatisticsDialog")->isVisible());
     QVERIFY(window->findChild<QAction *>("N7")->isEnabled());
     QCOMPARE(window->findChild<QLabel *>("Label10")->text(), QString("1"));
     QStringList shown;
-    ModalAnswer result([](QWidget *modal) { modal->close(); }, [](QWidget *modal) {
-        return modal->objectName() == "Form3";
-    });
+    ModalAnswer result([](QWidget *modal) { modal->close(); },
+                       [](QWidget *modal) { return modal->objectName() == "Form3"; });
     for (int k = 0; k < 2; ++k) {
         const int index = window->lessonState().CurrentIndex;
         shown << QStringLiteral("Q%1").arg(index);
@@ -192,10 +193,10 @@ void TestStatisticsDialog::drillOfTheHardestQuestions()
     }
     QCOMPARE(result.answered(), 1);
     shown.sort();
-    QCOMPARE(shown, (QStringList{"Q1", "Q2"}));
+    QCOMPARE(shown, (QStringList {"Q1", "Q2"}));
     QCOMPARE(Query(QFile::encodeName(DataFile("history.sqlite")),
                    "SELECT order_mode, repeat_round, right_count FROM sessions ORDER BY id DESC LIMIT 1"),
-             QList<QByteArray>{"Hardest|1|2"});
+             QList<QByteArray> {"Hardest|1|2"});
 }
 
 void TestStatisticsDialog::damagedHistory()
@@ -220,10 +221,12 @@ void TestStatisticsDialog::damagedHistory()
     QCOMPARE(errors.size(), 1);
 
     // The statistics window offers to start afresh; the old file is moved, not removed.
-    ModalAnswer statistics([](QWidget *modal) {
-        QVERIFY(modal->findChild<QLabel *>("NoHistory")->text().contains("повреждён"));
-        QTest::mouseClick(modal->findChild<QPushButton *>("RestartHistory"), Qt::LeftButton);
-    }, [](QWidget *modal) { return modal->objectName() == "StatisticsDialog"; });
+    ModalAnswer statistics(
+        [](QWidget *modal) {
+            QVERIFY(modal->findChild<QLabel *>("NoHistory")->text().contains("повреждён"));
+            QTest::mouseClick(modal->findChild<QPushButton *>("RestartHistory"), Qt::LeftButton);
+        },
+        [](QWidget *modal) { return modal->objectName() == "StatisticsDialog"; });
     QString information;
     AnswerModal("InformationBox", [&](QWidget *modal) {
         information = qobject_cast<QMessageBox *>(modal)->text();
@@ -243,7 +246,7 @@ void TestStatisticsDialog::damagedHistory()
     PlayLesson(*window, {});
     QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(Query(QFile::encodeName(DataFile("history.sqlite")), "SELECT COUNT(*) FROM sessions"),
-             QList<QByteArray>{"1"});
+             QList<QByteArray> {"1"});
 }
 
 void TestStatisticsDialog::mistakesSavedThroughTheDialog()
@@ -257,14 +260,16 @@ void TestStatisticsDialog::mistakesSavedThroughTheDialog()
     QVERIFY(save->isEnabled() && repeat->isEnabled());
 
     const QString path = m_dir->filePath("mistakes.qk");
-    ModalAnswer answer([&](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        QVERIFY(dialog);
-        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-        QCOMPARE(dialog->nameFilters(), QStringList{"Quenlark files (*.qk)"});
-        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    }, "QFileDialog");
+    ModalAnswer answer(
+        [&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+            QCOMPARE(dialog->nameFilters(), QStringList {"Quenlark files (*.qk)"});
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        },
+        "QFileDialog");
     save->trigger();
     QCOMPARE(answer.answered(), 1);
     QFile saved(path);

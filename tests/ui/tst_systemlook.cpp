@@ -54,14 +54,22 @@ void TestSystemLook::controlsKeepThePlatformsColours_data()
     QTest::addColumn<QString>("control");
     for (int slot = 1; slot <= 5; ++slot)
         QTest::addRow("answer button %d", slot) << "Form1" << QString("Button%1").arg(slot);
-    QTest::newRow("parameters: Ок") << "Form2" << "Button1";
-    QTest::newRow("parameters: check box") << "Form2" << "CheckBox1";
-    QTest::newRow("parameters: number field") << "Form2" << "SpinEdit1";
-    QTest::newRow("result: Ok") << "Form3" << "Button1";
-    QTest::newRow("help: Ok") << "Form5" << "Button1";
-    QTest::newRow("help: text") << "Form5" << "Memo1";
-    QTest::newRow("about: Ok") << "Form6" << "Button1";
-    QTest::newRow("about: text") << "Form6" << "RichEdit1";
+    QTest::newRow("parameters: Ок") << "Form2"
+                                    << "Button1";
+    QTest::newRow("parameters: check box") << "Form2"
+                                           << "CheckBox1";
+    QTest::newRow("parameters: number field") << "Form2"
+                                              << "SpinEdit1";
+    QTest::newRow("result: Ok") << "Form3"
+                                << "Button1";
+    QTest::newRow("help: Ok") << "Form5"
+                              << "Button1";
+    QTest::newRow("help: text") << "Form5"
+                                << "Memo1";
+    QTest::newRow("about: Ok") << "Form6"
+                               << "Button1";
+    QTest::newRow("about: text") << "Form6"
+                                 << "RichEdit1";
 }
 
 void TestSystemLook::controlsKeepThePlatformsColours()
@@ -88,9 +96,9 @@ void TestSystemLook::controlsKeepThePlatformsColours()
 
     const QPalette system = QApplication::palette(widget);
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Button,
-                                               QPalette::ButtonText, QPalette::Base, QPalette::Text, QPalette::Light,
-                                               QPalette::Dark, QPalette::Shadow}) {
+        for (const QPalette::ColorRole role :
+             {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText, QPalette::Base,
+              QPalette::Text, QPalette::Light, QPalette::Dark, QPalette::Shadow}) {
             // A disabled control's face has the platform's half-light shade.
             const QColor expected = group == QPalette::Disabled && role == QPalette::Button
                                         ? system.color(QPalette::Disabled, QPalette::Midlight)
@@ -122,20 +130,22 @@ void TestSystemLook::messageBoxesFitTheirTitles()
     int pixelSize = 0;
     int width = 0;
     int titleWidth = 0;
-    ModalAnswer answer([&](QWidget *modal) {
-        auto *message = qobject_cast<QMessageBox *>(modal);
-        QVERIFY(message);
-        QCOMPARE(message->objectName(), box);
-        auto *text = message->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-        QVERIFY(text);
-        family = QFontInfo(text->font()).family();
-        pixelSize = QFontInfo(text->font()).pixelSize();
-        width = message->width();
-        QFont titleFont = QApplication::font();
-        titleFont.setBold(true);
-        titleWidth = QFontMetrics(titleFont).horizontalAdvance(message->windowTitle());
-        message->close();
-    }, "QMessageBox");
+    ModalAnswer answer(
+        [&](QWidget *modal) {
+            auto *message = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(message);
+            QCOMPARE(message->objectName(), box);
+            auto *text = message->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(text);
+            family = QFontInfo(text->font()).family();
+            pixelSize = QFontInfo(text->font()).pixelSize();
+            width = message->width();
+            QFont titleFont = QApplication::font();
+            titleFont.setBold(true);
+            titleWidth = QFontMetrics(titleFont).horizontalAdvance(message->windowTitle());
+            message->close();
+        },
+        "QMessageBox");
 
     TForm1 window;
     if (box == "ErrorBox") {

@@ -59,14 +59,21 @@ void TestUiText::errorBoxText_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("letter") << "File not found" << "File not found.";
-    QTest::newRow("conversion") << "'abc' is not a valid integer value" << "'abc' is not a valid integer value.";
-    QTest::newRow("digit") << "I/O error 27" << "I/O error 27.";
-    QTest::newRow("full stop") << "Done." << "Done.";
-    QTest::newRow("exclamation mark") << "Stop!" << "Stop!";
-    QTest::newRow("apostrophe") << "'x'" << "'x'";
+    QTest::newRow("letter") << "File not found"
+                            << "File not found.";
+    QTest::newRow("conversion") << "'abc' is not a valid integer value"
+                                << "'abc' is not a valid integer value.";
+    QTest::newRow("digit") << "I/O error 27"
+                           << "I/O error 27.";
+    QTest::newRow("full stop") << "Done."
+                               << "Done.";
+    QTest::newRow("exclamation mark") << "Stop!"
+                                      << "Stop!";
+    QTest::newRow("apostrophe") << "'x'"
+                                << "'x'";
     QTest::newRow("Cyrillic") << QString::fromUtf8("Ошибка") << QString::fromUtf8("Ошибка.");
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestUiText::errorBoxText()

@@ -21,10 +21,10 @@
 #include <unistd.h>
 
 using namespace quenlark;
+using quenlark::test::ModalAnswer;
 using quenlark::test::ReadSettingsFile;
 using quenlark::test::UseConfigFolder;
 using quenlark::test::WriteSettingsFile;
-using quenlark::test::ModalAnswer;
 
 namespace {
 
@@ -107,16 +107,18 @@ std::unique_ptr<TForm1> TestUnit1::ShowWindow()
 
 void TestUnit1::OpenLesson(TForm1 &window, const QString &path)
 {
-    ModalAnswer answer([&](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        QVERIFY(dialog);
-        QCOMPARE(dialog->objectName(), QString("OpenDialog1"));
-        // As a user types it.
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name);
-        name->setText(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    }, "QFileDialog");
+    ModalAnswer answer(
+        [&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->objectName(), QString("OpenDialog1"));
+            // As a user types it.
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        },
+        "QFileDialog");
     Trigger(window, "N4");
     QCOMPARE(answer.answered(), 1);
 }
@@ -187,14 +189,14 @@ void TestUnit1::startUpState()
     QStringList captions;
     for (QAction *item : window->menuBar()->actions())
         captions << item->text();
-    QCOMPARE(captions, (QStringList{"Файл   ", "Урок", "Help", "О программе"}));
+    QCOMPARE(captions, (QStringList {"Файл   ", "Урок", "Help", "О программе"}));
     QCOMPARE(window->findChild<QAction *>("N3")->shortcut(), QKeySequence("Ctrl+Q"));
     QVERIFY(window->findChild<QAction *>("N2")->isSeparator());
     // The lesson menu: its own three commands, then those that go over earlier lessons.
     QStringList lessonCommands;
     for (QAction *item : window->findChild<QMenu *>("N8")->actions())
         lessonCommands << item->objectName();
-    QCOMPARE(lessonCommands, (QStringList{"N6", "N7", "N9", "actionRepeatMistakes", "actionStatistics"}));
+    QCOMPARE(lessonCommands, (QStringList {"N6", "N7", "N9", "actionRepeatMistakes", "actionStatistics"}));
 }
 
 void TestUnit1::startUpErrorBox()
@@ -242,7 +244,7 @@ void TestUnit1::openThroughTheDialog()
         QVERIFY(dialog);
         QCOMPARE(dialog, first.data());
         QCOMPARE(dialog->selectedFiles().value(0), path);
-        QCOMPARE(dialog->nameFilters(), QStringList{"Quenlark files (*.qk)"});
+        QCOMPARE(dialog->nameFilters(), QStringList {"Quenlark files (*.qk)"});
         dialog->reject();
     });
     Trigger(*window, "N4");
@@ -259,12 +261,14 @@ void TestUnit1::openingAMissingFile()
     OpenLesson(*window, path);
 
     QString shown;
-    ModalAnswer error([&](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        QVERIFY(box);
-        shown = box->text();
-        box->accept();
-    }, "QMessageBox");
+    ModalAnswer error(
+        [&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            shown = box->text();
+            box->accept();
+        },
+        "QMessageBox");
     OpenLesson(*window, m_dir->filePath("missing.qk"));
     QCOMPARE(error.answered(), 1);
     QCOMPARE(shown, QString("File not found."));
@@ -280,8 +284,8 @@ void TestUnit1::wholeLessonWithTheMouse()
     Trigger(*window, "N6");
     QCOMPARE(Commands(*window), QString("00011 11111"));
 
-    QStringList questions{"Q0\r\n", "Q1\r\n", "Q2\nsecond line\n"};
-    const QList<int> visibleButtons{3, 4, 2};
+    QStringList questions {"Q0\r\n", "Q1\r\n", "Q2\nsecond line\n"};
+    const QList<int> visibleButtons {3, 4, 2};
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(Question(*window), questions[i].replace("\r\n", "\n"));
         QCOMPARE(Score(*window), QStringLiteral("%1 0 %1 %2").arg(i).arg(2 - i));
@@ -302,7 +306,7 @@ void TestUnit1::wholeLessonWithTheMouse()
         });
         QTest::mouseClick(Button(*window, right), Qt::LeftButton);
         QCOMPARE(result.answered(), 1);
-        QCOMPARE(counts, (QStringList{"3", "0", "3"}));
+        QCOMPARE(counts, (QStringList {"3", "0", "3"}));
     }
     QCOMPARE(Question(*window), kTitle);
     QCOMPARE(Score(*window), QString("0 0 0 200"));
@@ -448,20 +452,24 @@ void TestUnit1::importCommand()
     // New commands come after the menu's own entries, the last of which is Выход.
     QVERIFY(file->actions().indexOf(import) > file->actions().indexOf(window->findChild<QAction *>("N3")));
 
-    ModalAnswer choose([&](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        QVERIFY(dialog);
-        QCOMPARE(dialog->objectName(), QString("ImportDialog"));
-        QCOMPARE(dialog->nameFilters(), (QStringList{"GIFT (*.gift *.txt)", "Aiken (*.txt)",
-                                                     QString::fromUtf8("Все файлы (*)")}));
-        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(gift);
-        QMetaObject::invokeMethod(dialog, "accept");
-    }, "QFileDialog");
+    ModalAnswer choose(
+        [&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->objectName(), QString("ImportDialog"));
+            QCOMPARE(dialog->nameFilters(),
+                     (QStringList {"GIFT (*.gift *.txt)", "Aiken (*.txt)", QString::fromUtf8("Все файлы (*)")}));
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(gift);
+            QMetaObject::invokeMethod(dialog, "accept");
+        },
+        "QFileDialog");
     QString problems;
-    ModalAnswer box([&](QWidget *modal) {
-        problems = qobject_cast<QMessageBox *>(modal)->text();
-        modal->close();
-    }, "QMessageBox");
+    ModalAnswer box(
+        [&](QWidget *modal) {
+            problems = qobject_cast<QMessageBox *>(modal)->text();
+            modal->close();
+        },
+        "QMessageBox");
     import->trigger();
     QCOMPARE(choose.answered(), 1);
     QCOMPARE(box.answered(), 1);
@@ -562,7 +570,7 @@ void TestUnit1::lessonTextIsPlain()
         labels << label->text();
     }
     labels.sort();
-    QCOMPARE(labels, (QStringList{"<i>c", "a &b"}));
+    QCOMPARE(labels, (QStringList {"<i>c", "a &b"}));
     QCOMPARE(Button(*window, window->lessonState().CorrectSlot)->accessibleName(), QString("a &b"));
 }
 
