@@ -32,10 +32,33 @@ inline constexpr std::string_view kHardestOrder = "Hardest";
 /// How many of the most missed questions the statistics list.
 inline constexpr std::size_t kHardestShown = 10;
 
+/// One local day's lessons of one kind in the statistics window's progress chart.
+struct TDayProgress
+{
+    /// The local calendar day, "2026-12-15".
+    std::string Day;
+    /// 0 to 1: over that day's recorded lessons of the kind, the questions answered right at the
+    /// first try among the questions that got any click.
+    double FirstTryShare = 0;
+    /// How many lessons (or rounds) of the kind that day had.
+    std::int32_t Lessons = 0;
+};
+
+/// How many days ahead the statistics window's forecast reaches, today included.
+inline constexpr std::size_t kForecastDays = 14;
+
 /// What the statistics window shows of the open lesson.
 struct TLessonStatistics
 {
     std::vector<TProgressPoint> Progress;
+    /// Whole lessons from the settings that were not aborted, one entry per day, oldest first.
+    std::vector<TDayProgress> DailyLessons;
+    /// Repeat rounds, drills of the hardest questions and reviews, one entry per day, oldest
+    /// first: drawn apart from the lessons.
+    std::vector<TDayProgress> DailyRounds;
+    /// Over every lesson in the history: how many questions fall due on each of the next
+    /// kForecastDays days; [0] is today, overdue questions included.
+    std::vector<std::int64_t> DueForecast;
     /// The most missed questions, at most kHardestShown.
     std::vector<TMissedQuestion> Hardest;
     /// The history file is damaged: it can be started afresh.

@@ -76,6 +76,10 @@ struct TMissedQuestion
     std::int32_t QuestionIndex = 0;
     std::string QuestionText;
     std::int64_t Misses = 0;
+    /// The right answer in UTF-8, without its mark.
+    std::string RightAnswer;
+    /// When the question was last missed, UTC ISO 8601; empty when never.
+    std::string LastMissedAt;
 };
 
 /// The learner's history of lessons in an SQLite database.
