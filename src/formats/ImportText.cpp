@@ -99,6 +99,10 @@ std::string DescribeRu(const TImportProblem &problem)
     case TImportIssue::UnknownLetter: return "«ANSWER: " + problem.Detail + "» не называет ни одного варианта";
     case TImportIssue::EndsUnfinished: return "файл кончается раньше строки ANSWER вопроса";
     case TImportIssue::TextCut: return "в тексте " + count + " байт, останутся первые 200";
+    case TImportIssue::OtherType: return "вопрос типа «" + problem.Detail + "»";
+    case TImportIssue::MultipleSelect: return "вопрос с выбором нескольких ответов";
+    case TImportIssue::EmptyAnswerDropped: return "ответ без текста не вошёл в вопрос";
+    case TImportIssue::XmlError: return "файл XML дальше этой строки не читается";
     }
     return {};
 }
@@ -111,13 +115,15 @@ std::string_view FormatName(TQuestionFormat format) noexcept
     case TQuestionFormat::Lesson: return "lesson";
     case TQuestionFormat::Gift: return "GIFT";
     case TQuestionFormat::Aiken: return "Aiken";
+    case TQuestionFormat::MoodleXml: return "Moodle XML";
     }
     return {};
 }
 
 bool IsSkipped(TImportIssue issue) noexcept
 {
-    return issue != TImportIssue::TextCut && issue != TImportIssue::NotStarted;
+    return issue != TImportIssue::TextCut && issue != TImportIssue::NotStarted
+           && issue != TImportIssue::EmptyAnswerDropped;
 }
 
 std::string_view Trim(std::string_view text) noexcept
@@ -253,6 +259,10 @@ std::string DescribeImportProblem(const TImportProblem &problem)
         return "skipped: \"ANSWER: " + problem.Detail + "\" names no option (the question has " + count + ")";
     case TImportIssue::EndsUnfinished: return "skipped: the file ends before the question's ANSWER line";
     case TImportIssue::TextCut: return "a text has " + count + " bytes; only the first 200 are kept";
+    case TImportIssue::OtherType: return "skipped: a question of type \"" + problem.Detail + "\"";
+    case TImportIssue::MultipleSelect: return "skipped: a multiple-choice question that takes several answers";
+    case TImportIssue::EmptyAnswerDropped: return "an answer without text is left out";
+    case TImportIssue::XmlError: return "the rest of the file is not well-formed XML: " + problem.Detail;
     }
     return {};
 }

@@ -16,34 +16,39 @@ enum class TQuestionFormat {
     Lesson,
     Gift,
     Aiken,
+    MoodleXml,
 };
 
-/// The name of a format in reports: "lesson", "GIFT", "Aiken".
+/// The name of a format in reports: "lesson", "GIFT", "Aiken", "Moodle XML".
 std::string_view FormatName(TQuestionFormat format) noexcept;
 
-/// What happened to an item of a GIFT or Aiken file on its way into a lesson. Every kind but
+/// What happened to an item of a GIFT, Aiken or Moodle XML file on its way into a lesson. Every kind but
 /// TextCut means the item did not become a question.
 enum class TImportIssue {
-    Description,       ///< text without an answer block
-    Essay,             ///< an empty answer block
-    ShortAnswer,       ///< answers that are all right, typed in by the learner
-    Numerical,         ///< "{#...}"
-    Matching,          ///< "=a -> b" pairs
-    BadBraces,         ///< "{" without "}", "}" before "{", or a second block
-    TooFewAnswers,     ///< Count answers, fewer than two
-    TooManyAnswers,    ///< Count answers, more than five
-    NoRightAnswer,     ///< no answer marked "=" (GIFT)
-    WeightsOnly,       ///< weighted answers, none of them with full credit
-    SeveralRight,      ///< Count answers with full credit
-    EmptyQuestion,     ///< no question text
-    EmptyAnswer,       ///< an answer without text
-    WrongAnswerAt,     ///< a wrong answer that starts with "@", which marks the right one in a lesson
-    AnswerIsBlankMark, ///< an answer that is exactly "#", an empty slot in a lesson
-    NotStarted,        ///< Aiken: an option or ANSWER line outside a question
-    NotFinished,       ///< Aiken: a question line while the previous question had no ANSWER line
-    UnknownLetter,     ///< Aiken: the ANSWER letter (Detail) names no option; Count options
-    EndsUnfinished,    ///< Aiken: the file ends before the question's ANSWER line
-    TextCut,           ///< a text of Count bytes keeps its first 200; the question stays
+    Description,        ///< text without an answer block
+    Essay,              ///< an empty answer block
+    ShortAnswer,        ///< answers that are all right, typed in by the learner
+    Numerical,          ///< "{#...}"
+    Matching,           ///< "=a -> b" pairs
+    BadBraces,          ///< "{" without "}", "}" before "{", or a second block
+    TooFewAnswers,      ///< Count answers, fewer than two
+    TooManyAnswers,     ///< Count answers, more than five
+    NoRightAnswer,      ///< no answer marked "=" (GIFT)
+    WeightsOnly,        ///< weighted answers, none of them with full credit
+    SeveralRight,       ///< Count answers with full credit
+    EmptyQuestion,      ///< no question text
+    EmptyAnswer,        ///< an answer without text
+    WrongAnswerAt,      ///< a wrong answer that starts with "@", which marks the right one in a lesson
+    AnswerIsBlankMark,  ///< an answer that is exactly "#", an empty slot in a lesson
+    NotStarted,         ///< Aiken: an option or ANSWER line outside a question
+    NotFinished,        ///< Aiken: a question line while the previous question had no ANSWER line
+    UnknownLetter,      ///< Aiken: the ANSWER letter (Detail) names no option; Count options
+    EndsUnfinished,     ///< Aiken: the file ends before the question's ANSWER line
+    TextCut,            ///< a text of Count bytes keeps its first 200; the question stays
+    OtherType,          ///< Moodle XML: a question of the type named in Detail
+    MultipleSelect,     ///< Moodle XML: a multichoice question that takes several answers
+    EmptyAnswerDropped, ///< Moodle XML: an answer without text was left out; the question stays
+    XmlError,           ///< Moodle XML: the file is not well-formed XML from here on (Detail: libxml2's words)
 };
 
 struct TImportProblem
