@@ -169,6 +169,9 @@ void TestQuestionFormats::giftItems_data()
         "{=<i>no</i> one ~Grant &lt;3}")
                           << Q("Who is buried & where?\xC2\xA0«x» &bogus;/Next/line", {"@no one", "Grant <3"})
                           << QByteArray();
+    QTest::newRow("html: comment, HTML 4 entities, Moodle's line ends between paragraphs")
+        << QByteArray("[html]<p>a <!-- a > b --> &eacute;&hearts;</p>\\n<p>b</p>{=[html]<p>x</p>\\n<p>y</p> ~z}")
+        << Q("a \xC3\xA9\xE2\x99\xA5/b", {"@x y", "z"}) << QByteArray();
     QTest::newRow("markdown") << QByteArray(
         "[markdown]Who's buried in **Grant's tomb**, *he* or snake_case, 2 * 3, ____?{=no _one_ ~Grant}")
                               << Q("Who's buried in Grant's tomb, he or snake_case, 2 * 3, ____?", {"@no one", "Grant"})
