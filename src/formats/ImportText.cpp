@@ -102,6 +102,7 @@ std::string DescribeRu(const TImportProblem &problem)
     case TImportIssue::OtherType: return "вопрос типа «" + problem.Detail + "»";
     case TImportIssue::MultipleSelect: return "вопрос с выбором нескольких ответов";
     case TImportIssue::EmptyAnswerDropped: return "ответ без текста не вошёл в вопрос";
+    case TImportIssue::PartialCredit: return "ответ с частью балла стал неправильным";
     case TImportIssue::XmlError: return "файл XML дальше этой строки не читается";
     }
     return {};
@@ -123,7 +124,7 @@ std::string_view FormatName(TQuestionFormat format) noexcept
 bool IsSkipped(TImportIssue issue) noexcept
 {
     return issue != TImportIssue::TextCut && issue != TImportIssue::NotStarted
-           && issue != TImportIssue::EmptyAnswerDropped;
+           && issue != TImportIssue::EmptyAnswerDropped && issue != TImportIssue::PartialCredit;
 }
 
 std::string_view Trim(std::string_view text) noexcept
@@ -262,6 +263,7 @@ std::string DescribeImportProblem(const TImportProblem &problem)
     case TImportIssue::OtherType: return "skipped: a question of type \"" + problem.Detail + "\"";
     case TImportIssue::MultipleSelect: return "skipped: a multiple-choice question that takes several answers";
     case TImportIssue::EmptyAnswerDropped: return "an answer without text is left out";
+    case TImportIssue::PartialCredit: return "an answer of partial credit becomes a wrong answer";
     case TImportIssue::XmlError: return "the rest of the file is not well-formed XML: " + problem.Detail;
     }
     return {};

@@ -48,6 +48,7 @@ enum class TImportIssue {
     OtherType,          ///< Moodle XML: a question of the type named in Detail
     MultipleSelect,     ///< Moodle XML: a multichoice question that takes several answers
     EmptyAnswerDropped, ///< Moodle XML: an answer without text was left out; the question stays
+    PartialCredit,      ///< Moodle XML: an answer of partial credit is a wrong answer in the lesson
     XmlError,           ///< Moodle XML: the file is not well-formed XML from here on (Detail: libxml2's words)
 };
 

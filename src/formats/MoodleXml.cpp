@@ -146,6 +146,11 @@ void AddMoodleQuestion(TImportResult &result, const TMoodleQuestion &question)
             return skip(TImportIssue::WeightsOnly);
         if (full > 1)
             return skip(TImportIssue::SeveralRight, full);
+        // An answer of partial credit becomes a wrong one: said, as the question stays.
+        for (const TMoodleAnswer &answer : question.Answers) {
+            if (answer.Fraction > 0 && !IsFullCredit(answer.Fraction))
+                result.Problems.push_back({TImportIssue::PartialCredit, answer.Line, 0, {}});
+        }
     }
     AddQuestion(result, question.Line, MoodleText(question.Text, question.TextFormat), answers, right);
 }
@@ -302,7 +307,10 @@ TImportResult ReadMoodleXml(std::string_view bytes)
     if (status < 0 || fault.Seen) {
         const std::int64_t line =
             fault.Seen && fault.Line > 0 ? fault.Line : xmlTextReaderGetParserLineNumber(reader.get());
-        result.Problems.push_back({TImportIssue::XmlError, line, 0, fault.Seen ? fault.Message : "unreadable XML"});
+        // A fault at the very end is on the file's last line.
+        result.Problems.push_back({TImportIssue::XmlError,
+                                   std::clamp<std::int64_t>(line, 1, std::max<std::int64_t>(result.LineCount, 1)), 0,
+                                   fault.Seen ? fault.Message : "unreadable XML"});
     }
     return result;
 }

@@ -547,7 +547,8 @@ void TestQuestionFormats::moodleXml_data()
         << Fixture("question-types.xml")
         << Q("Caf\xC3\xA9 & cr\xC3\xA8me \xE2\x99\xA5/Second\xC2\xA0line", {"one two", "@right answer", "a < b"})
                + tfQuestion("The Earth is flat.", false) + Q("An empty answer", {"@a", "c"})
-        << QByteArray("line 19: skipped: a multiple-choice question that takes several answers\n"
+        << QByteArray("line 17: an answer of partial credit becomes a wrong answer\n"
+                      "line 19: skipped: a multiple-choice question that takes several answers\n"
                       "line 27: skipped: 2 answers are right; a lesson question has exactly one\n"
                       "line 33: skipped: 6 answers; a lesson question holds at most 5\n"
                       "line 50: skipped: a question of type \"shortanswer\"\n"
