@@ -3,6 +3,8 @@
 
 #include "content/QuestionTable.h"
 
+#include <algorithm>
+
 namespace quenlark {
 
 namespace {
@@ -54,18 +56,18 @@ std::string LineEndNames(bool crLf, bool cr, bool lf)
 /// A text for a lesson line: line breaks become breakWith, other control characters spaces.
 std::string LessonText(std::string_view text, char breakWith)
 {
-    // Breaks at either end of the text break nothing.
-    const std::size_t first = text.find_first_not_of(std::string_view(" \t\v\0\n", 5));
-    std::string line(first == std::string_view::npos ? std::string_view() : text.substr(first));
-    while (!line.empty() && (line.back() == '\n' || Trim(line.substr(line.size() - 1)).empty()))
-        line.pop_back();
+    std::string line(text);
     for (char &c : line) {
-        if (c == '\n')
-            c = breakWith;
-        else if (static_cast<unsigned char>(c) < 0x20)
+        if (c != '\n' && static_cast<unsigned char>(c) < 0x20)
             c = ' ';
     }
-    return std::string(Trim(line));
+    // Breaks at either end of the text break nothing.
+    const std::size_t first = line.find_first_not_of(" \n");
+    if (first == std::string::npos)
+        return {};
+    line = line.substr(first, line.find_last_not_of(" \n") - first + 1);
+    std::replace(line.begin(), line.end(), '\n', breakWith);
+    return line;
 }
 
 const char *EncodingName(const TImportResult &result)
@@ -221,15 +223,18 @@ void AddQuestion(TImportResult &result, std::int64_t line, std::string_view ques
         lesson.Answers[k] = std::move(text);
     }
 
-    const auto fit = [&](std::string &text) {
+    // A cut text ends as a whole text does: without a space, and a question without a line break.
+    const auto fit = [&](std::string &text, bool question) {
         if (text.size() <= kMaxTextLength)
             return;
         result.Problems.push_back({TImportIssue::TextCut, line, static_cast<std::int64_t>(text.size()), {}});
         text.resize(CutLength(text, kMaxTextLength, TextEncoding::Utf8));
+        while (!text.empty() && (Trim(text.substr(text.size() - 1)).empty() || (question && text.back() == '/')))
+            text.pop_back();
     };
-    fit(lesson.Question);
+    fit(lesson.Question, true);
     for (std::size_t k = 0; k < answers.size(); ++k)
-        fit(lesson.Answers[k]);
+        fit(lesson.Answers[k], false);
     result.Questions.push_back(std::move(lesson));
 }
 

@@ -227,6 +227,9 @@ TImportResult ReadMoodleXml(std::string_view bytes)
     result.ByteOrderMark = head.ByteOrderMark;
     result.LineEnds = head.LineEnds;
     result.LineCount = CountLines(bytes);
+    // An empty file holds no question and nothing to name.
+    if (bytes.empty())
+        return result;
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         result.Problems.push_back({TImportIssue::XmlError, 1, 0, "the file is too large"});
         return result;
