@@ -11,7 +11,6 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include <array>
 #include <string>
 
 class QAction;
