@@ -37,6 +37,53 @@ std::string RepairUtf8(std::string_view text)
     return repaired;
 }
 
+void AppendCodePoint(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+/// UTF-16 text (without its byte order mark) as UTF-8.
+std::string Utf16ToUtf8(std::string_view bytes, bool littleEndian)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    const auto unit = [&](std::size_t i) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return littleEndian ? (b << 8 | a) : (a << 8 | b);
+    };
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const char32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size()) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendCodePoint(text, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        AppendCodePoint(text, c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c);
+    }
+    if (i < bytes.size())
+        AppendCodePoint(text, 0xFFFD);
+    return text;
+}
+
 std::string LineEndNames(bool crLf, bool cr, bool lf)
 {
     std::string names;
@@ -74,6 +121,8 @@ const char *EncodingName(const TImportResult &result)
 {
     if (result.Encoding == TextEncoding::Windows1251)
         return "Windows-1251";
+    if (result.Utf16)
+        return "UTF-16";
     return result.ByteOrderMark ? "UTF-8 with byte order mark" : "UTF-8";
 }
 
@@ -141,7 +190,11 @@ std::string_view Trim(std::string_view text) noexcept
 TImportText DecodeImportText(std::string_view bytes)
 {
     TImportText text;
-    if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        text.ByteOrderMark = true;
+        text.Utf16 = true;
+        text.Utf8 = Utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFF');
+    } else if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
         text.ByteOrderMark = true;
         text.Utf8 = RepairUtf8(bytes.substr(kUtf8Bom.size()));
     } else if (IsValidUtf8(bytes)) {
@@ -185,6 +238,7 @@ TImportResult MakeResult(TQuestionFormat format, const TImportText &text)
     result.Format = format;
     result.Encoding = text.Encoding;
     result.ByteOrderMark = text.ByteOrderMark;
+    result.Utf16 = text.Utf16;
     result.LineEnds = text.LineEnds;
     result.LineCount = static_cast<std::int64_t>(text.Lines.size());
     return result;

@@ -77,6 +77,8 @@ struct TImportResult
     /// The encoding the file was read in.
     TextEncoding Encoding = TextEncoding::Utf8;
     bool ByteOrderMark = false;
+    /// The file was UTF-16 (with its byte order mark), read as UTF-8.
+    bool Utf16 = false;
     /// "CR LF line ends", "LF line ends", "CR and LF line ends"...
     std::string LineEnds;
     /// Lines of the file.
@@ -91,10 +93,13 @@ struct TImportText
     std::vector<std::string_view> Lines;
     TextEncoding Encoding = TextEncoding::Utf8;
     bool ByteOrderMark = false;
+    /// The file was UTF-16 (with its byte order mark), read as UTF-8.
+    bool Utf16 = false;
     std::string LineEnds;
 };
 
-/// Reads file bytes: a UTF-8 byte order mark or valid UTF-8 means UTF-8 (a byte sequence that
+/// Reads file bytes: a UTF-16 byte order mark (either byte order) means UTF-16, whose unpaired
+/// surrogates and odd last byte become U+FFFD; a UTF-8 byte order mark or valid UTF-8 means UTF-8 (a byte sequence that
 /// is not UTF-8 after a byte order mark becomes U+FFFD), anything else is Windows-1251.
 TImportText DecodeImportText(std::string_view bytes);
 

@@ -225,6 +225,7 @@ TImportResult ReadMoodleXml(std::string_view bytes)
     result.Format = TQuestionFormat::MoodleXml;
     const TImportText head = DecodeImportText(bytes.substr(0, kMoodleXmlPrefix));
     result.ByteOrderMark = head.ByteOrderMark;
+    result.Utf16 = head.Utf16;
     result.LineEnds = head.LineEnds;
     result.LineCount = CountLines(bytes);
     // An empty file holds no question and nothing to name.

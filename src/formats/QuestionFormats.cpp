@@ -147,6 +147,12 @@ TQuestionFormat DetectFormat(std::string_view path, std::string_view bytes)
         return *named;
     if (LooksLikeMoodleXml(bytes))
         return TQuestionFormat::MoodleXml;
+    // A UTF-16 file is no lesson: its start is told in UTF-8.
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        const TImportText head = DecodeImportText(bytes.substr(0, 2 * kMoodleXmlPrefix));
+        if (LooksLikeMoodleXml(head.Utf8))
+            return TQuestionFormat::MoodleXml;
+    }
     const TLessonReport lesson = CheckLesson(bytes);
     if (lesson.QuestionCount > 0 && lesson.Problems.empty())
         return TQuestionFormat::Lesson;
@@ -292,10 +298,12 @@ std::optional<TImportResult> ReadQuestionBankFile(const std::string &path)
 {
     if (IsLessonFileName(path))
         return std::nullopt;
+    // A .gift or .xml name makes the file a bank whatever its size.
+    const bool namedBank = FormatOfName(path).has_value();
     TFileSource source(path);
     std::string bytes;
     for (std::string_view piece = source.Next(); !piece.empty(); piece = source.Next()) {
-        if (static_cast<std::int64_t>(bytes.size() + piece.size()) > kMaxQuestionBankSize)
+        if (!namedBank && static_cast<std::int64_t>(bytes.size() + piece.size()) > kMaxQuestionBankSize)
             return std::nullopt;
         bytes += piece;
     }

@@ -40,13 +40,14 @@ std::optional<TQuestionFormat> FormatOfName(std::string_view path) noexcept;
 /// else.
 bool IsLessonFileName(std::string_view path) noexcept;
 
-/// The most bytes of a GIFT or Aiken file. Question banks are read whole; a larger file can only
-/// be a lesson, and lessons are read through a buffer of a fixed size.
+/// The most bytes of a question bank told by its content. Question banks are read whole; a
+/// larger file without a bank's name can only be a lesson, and lessons are read through a
+/// buffer of a fixed size.
 inline constexpr std::int64_t kMaxQuestionBankSize = std::int64_t {64} << 20;
 
-/// Reads the file at path when it is a GIFT or Aiken file; nothing when it is a lesson file
-/// (by its name, by its content, or by a size no question bank has), which is then to be read
-/// as lessons are. Only a regular file is read.
+/// Reads the file at path when it is a question bank; nothing when it is a lesson file (by its
+/// name, by its content, or, unless its name is .gift or .xml, by a size no question bank has),
+/// which is then to be read as lessons are. Only a regular file is read.
 /// @throws InOutError or Error as TFileSource does.
 std::optional<TImportResult> ReadQuestionBankFile(const std::string &path);
 

@@ -142,6 +142,12 @@ void TestCommandLine::largeFileIsCheckedAsALesson()
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.status, 1);
     QVERIFY2(outcome.out.startsWith("big.txt: 1 question, Windows-1251, LF line ends, "), outcome.out.constData());
+
+    // The same size with a bank's name is that bank.
+    QVERIFY(QFile::rename(dir.filePath("big.txt"), dir.filePath("big.gift")));
+    const Outcome named = Run({"--check", "big.gift"});
+    QCOMPARE(named.err, QByteArray());
+    QVERIFY2(named.out.startsWith("big.gift: GIFT, 1 question, "), named.out.constData());
 }
 
 void TestCommandLine::converts_data()

@@ -503,6 +503,24 @@ void TestQuestionFormats::detectsTheFormat_data()
         << TQuestionFormat::Gift;
     QTest::newRow("Aiken in small letters")
         << QByteArray("a") << QByteArray("Q\na) x\nb) y\nanswer: a\n") << TQuestionFormat::Aiken;
+    const auto utf16 = [](const QString &text, bool littleEndian) {
+        QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (const QChar c : text) {
+            const char high = static_cast<char>(c.unicode() >> 8);
+            const char low = static_cast<char>(c.unicode() & 0xFF);
+            bytes.append(littleEndian ? low : high);
+            bytes.append(littleEndian ? high : low);
+        }
+        return bytes;
+    };
+    QTest::newRow("UTF-16 Aiken") << QByteArray("a")
+                                  << utf16(QStringLiteral("Q\r\nA) x\r\nB) y\r\nANSWER: A\r\n"), true)
+                                  << TQuestionFormat::Aiken;
+    QTest::newRow("UTF-16 GIFT, big-endian")
+        << QByteArray("a") << utf16(QStringLiteral("::t:: Q {=a ~b}\n"), false) << TQuestionFormat::Gift;
+    QTest::newRow("UTF-16 Moodle XML") << QByteArray("a")
+                                       << utf16(QStringLiteral("<?xml version=\"1.0\"?>\n<quiz>\n</quiz>\n"), true)
+                                       << TQuestionFormat::MoodleXml;
     QTest::newRow("Aiken, ANSWER before the options")
         << QByteArray("a") << QByteArray("Q\nANSWER: B\nA. x\nB. y\n") << TQuestionFormat::Aiken;
 }
