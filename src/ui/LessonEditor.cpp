@@ -4,6 +4,7 @@
 #include "formats/QuestionFormats.h"
 
 #include "ui/ErrorHandler.h"
+#include "ui/Messages.h"
 #include "ui/TextCodec.h"
 #include "ui/Unit1.h"
 
@@ -43,11 +44,6 @@ constexpr std::size_t kProblemsNamed = 10;
 constexpr int kTitleLength = 40;
 /// Undo ids: edits of one field of one question in a row undo together.
 constexpr int kTextEditId = 1;
-
-QString Utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 /// A text of the model for the screen. The model keeps UTF-8 whatever the file's encoding.
 QString Show(std::string_view text)
@@ -429,7 +425,7 @@ bool TLessonEditor::OpenFile(const QString &path)
         if (!changes.empty()) {
             QMessageBox box(QMessageBox::Information, windowTitle(),
                             QString::fromUtf8("Файл «%1» оформлен не по правилам. Сохранение изменит его:\n\n%2")
-                                .arg(QFileInfo(path).fileName(), Utf8(WriteChangesRu(changes, kProblemsNamed))),
+                                .arg(QFileInfo(path).fileName(), WriteChangesRu(changes, kProblemsNamed)),
                             QMessageBox::Ok, this);
             box.setObjectName(QStringLiteral("WriteChangesBox"));
             box.setTextFormat(Qt::PlainText);
@@ -506,11 +502,10 @@ bool TLessonEditor::WriteTo(const QString &path)
     if (!problems.empty()) {
         QString text = QString::fromUtf8("В уроке есть ошибки (%1):\n\n%2")
                            .arg(problems.size())
-                           .arg(Utf8(ProblemListRu(problems, kProblemsNamed)));
+                           .arg(ProblemListRu(problems, kProblemsNamed));
         const std::vector<TLessonProblem> changes = written.ChangesOnWrite();
         if (!changes.empty())
-            text +=
-                QString::fromUtf8("\nСохранение изменит файл:\n%1").arg(Utf8(WriteChangesRu(changes, kProblemsNamed)));
+            text += QString::fromUtf8("\nСохранение изменит файл:\n%1").arg(WriteChangesRu(changes, kProblemsNamed));
         text += QString::fromUtf8("\nСохранить урок с ними?");
         if (!AskYesNo(QStringLiteral("ProblemsBox"), text, QString::fromUtf8("Сохранить")))
             return false;
@@ -755,7 +750,7 @@ void TLessonEditor::ShowProblems()
             auto *item = new QListWidgetItem(QString::fromUtf8("Вопрос %1, строка %2: %3")
                                                  .arg(problem.Question)
                                                  .arg(problem.Line)
-                                                 .arg(Utf8(DescribeProblemRu(problem))),
+                                                 .arg(DescribeProblemRu(problem)),
                                              m_problemList);
             item->setData(Qt::UserRole, static_cast<int>(problem.Question - 1));
         }

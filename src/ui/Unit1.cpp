@@ -10,6 +10,7 @@
 #include "ui/Fonts.h"
 #include "ui/GroupFrame.h"
 #include "ui/LessonEditor.h"
+#include "ui/Messages.h"
 #include "ui/StatisticsDialog.h"
 #include "ui/SystemLook.h"
 #include "ui/TextCodec.h"
@@ -593,15 +594,15 @@ TAutoLabel *TForm1::AnswerLabel(int slot) const
 QAction *TForm1::CommandAction(TCommand command) const
 {
     switch (command) {
-    case TCommand::N4: return N4;
-    case TCommand::N5: return N5;
-    case TCommand::N6: return N6;
-    case TCommand::N7: return N7;
-    case TCommand::N9: return N9;
-    case TCommand::RepeatMistakes: return m_repeatMistakes;
-    case TCommand::SaveMistakes: return m_saveMistakes;
-    case TCommand::Statistics: return m_statistics;
-    case TCommand::LessonEditor: return actionEditor;
+    case TCommand::OpenCommand: return N4;
+    case TCommand::ParametersCommand: return N5;
+    case TCommand::StartCommand: return N6;
+    case TCommand::AbortCommand: return N7;
+    case TCommand::PreviousAnswerCommand: return N9;
+    case TCommand::RepeatMistakesCommand: return m_repeatMistakes;
+    case TCommand::SaveMistakesCommand: return m_saveMistakes;
+    case TCommand::StatisticsCommand: return m_statistics;
+    case TCommand::EditorCommand: return actionEditor;
     }
     return nullptr;
 }
@@ -640,10 +641,10 @@ void TForm1::SetScoreText(TScoreLabel label, std::string_view text)
 {
     TAutoLabel *target = nullptr;
     switch (label) {
-    case TScoreLabel::Label6: target = Label6; break;
-    case TScoreLabel::Label7: target = Label7; break;
-    case TScoreLabel::Label8: target = Label8; break;
-    case TScoreLabel::Label10: target = Label10; break;
+    case TScoreLabel::RightCountLabel: target = Label6; break;
+    case TScoreLabel::WrongCountLabel: target = Label7; break;
+    case TScoreLabel::AttemptCountLabel: target = Label8; break;
+    case TScoreLabel::RemainingCountLabel: target = Label10; break;
     }
     target->showText(Utf8(text));
 }
@@ -657,13 +658,13 @@ void TForm1::SetCommandEnabled(TCommand command, bool enabled)
 {
     CommandAction(command)->setEnabled(enabled);
     // Importing replaces the lesson, as opening does.
-    if (command == TCommand::N4)
+    if (command == TCommand::OpenCommand)
         actionImport->setEnabled(enabled);
 }
 
-void TForm1::ShowInformation(std::string_view text)
+void TForm1::ShowNotice(const TNotice &notice)
 {
-    ShowInformationBox(Utf8(text));
+    ShowInformationBox(NoticeText(notice));
 }
 
 void TForm1::ShowResultDialog(std::int32_t right, std::int32_t wrong, std::int32_t attempts)
