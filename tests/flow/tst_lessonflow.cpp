@@ -174,7 +174,7 @@ void TestLessonFlow::importedLessonRuns()
     QCOMPARE(run.display.notices.front().Format, TQuestionFormat::Gift);
     QCOMPARE(run.display.notices.front().ProblemCount, 1);
     QCOMPARE(run.display.notices.front().ImportProblems,
-             (std::vector<TImportProblem> {{TImportIssue::ShortAnswer, 3}}));
+             (std::vector<TImportProblem> {{TImportIssue::ShortAnswer, 3, 0, {}}}));
 
     run.flow.StartLesson();
     QCOMPARE(run.Question(), QByteArray("Q1"));
