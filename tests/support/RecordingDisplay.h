@@ -88,7 +88,7 @@ public:
         return flags;
     }
 
-    /// Label6, Label7, Label8 and Label10, joined by spaces.
+    /// The right, wrong, attempt and remaining counts, joined by spaces.
     std::string Score() const { return JoinScore(score); }
 
     static std::string JoinScore(const std::map<TScoreLabel, std::string> &values)
