@@ -19,11 +19,9 @@ enum class TQuestionFormat {
     MoodleXml,
 };
 
-/// The name of a format in reports: "lesson", "GIFT", "Aiken", "Moodle XML".
-std::string_view FormatName(TQuestionFormat format) noexcept;
-
-/// What happened to an item of a GIFT, Aiken or Moodle XML file on its way into a lesson. Every kind but
-/// TextCut means the item did not become a question.
+/// What happened to an item of a GIFT, Aiken or Moodle XML file on its way into a lesson. Every
+/// kind but TextCut, NotStarted, EmptyAnswerDropped and PartialCredit means the item did not
+/// become a question.
 enum class TImportIssue {
     Description,        ///< text without an answer block
     Essay,              ///< an empty answer block
@@ -63,6 +61,16 @@ struct TImportProblem
     friend bool operator==(const TImportProblem &, const TImportProblem &) = default;
 };
 
+/// The kinds of line end a file of questions showed.
+struct TImportLineEnds
+{
+    bool CrLf = false;
+    bool Cr = false;
+    bool Lf = false;
+
+    friend bool operator==(const TImportLineEnds &, const TImportLineEnds &) = default;
+};
+
 /// Whether the item with this issue was left out of the lesson.
 bool IsSkipped(TImportIssue issue) noexcept;
 
@@ -79,8 +87,7 @@ struct TImportResult
     bool ByteOrderMark = false;
     /// The file was UTF-16 (with its byte order mark), read as UTF-8.
     bool Utf16 = false;
-    /// "CR LF line ends", "LF line ends", "CR and LF line ends"...
-    std::string LineEnds;
+    TImportLineEnds LineEnds;
     /// Lines of the file.
     std::int64_t LineCount = 0;
 };
@@ -95,7 +102,7 @@ struct TImportText
     bool ByteOrderMark = false;
     /// The file was UTF-16 (with its byte order mark), read as UTF-8.
     bool Utf16 = false;
-    std::string LineEnds;
+    TImportLineEnds LineEnds;
 };
 
 /// Reads file bytes: a UTF-16 byte order mark (either byte order) means UTF-16, whose unpaired
@@ -117,16 +124,5 @@ TImportResult MakeResult(TQuestionFormat format, const TImportText &text);
 /// @param line the item's first line in the file
 void AddQuestion(TImportResult &result, std::int64_t line, std::string_view question,
                  const std::vector<std::string> &answers, std::size_t right);
-
-/// The report of a GIFT or Aiken file for the command line, in English: a line for the file,
-/// then a line per problem.
-std::string FormatImportReport(std::string_view fileName, const TImportResult &result);
-
-/// One problem in English, as the report names it.
-std::string DescribeImportProblem(const TImportProblem &problem);
-
-/// The first few problems in Russian (UTF-8), for the information box shown after importing;
-/// empty when there is none.
-std::string ImportSummary(const TImportResult &result, std::size_t shown);
 
 } // namespace quenlark

@@ -3,6 +3,7 @@
 
 #include "formats/HtmlText.h"
 #include "formats/QuestionFormats.h"
+#include "formats/TrueFalseWords.h"
 
 #include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
@@ -17,9 +18,6 @@
 namespace quenlark {
 
 namespace {
-
-constexpr std::string_view kTrue = "\xD0\x92\xD0\xB5\xD1\x80\xD0\xBD\xD0\xBE";                  // Верно
-constexpr std::string_view kFalse = "\xD0\x9D\xD0\xB5\xD0\xB2\xD0\xB5\xD1\x80\xD0\xBD\xD0\xBE"; // Неверно
 
 struct TReaderFree
 {
@@ -117,7 +115,7 @@ void AddMoodleQuestion(TImportResult &result, const TMoodleQuestion &question)
         if (!seen)
             return skip(TImportIssue::NoRightAnswer);
         AddQuestion(result, question.Line, MoodleText(question.Text, question.TextFormat),
-                    {std::string(kTrue), std::string(kFalse)}, trueIsRight ? 0 : 1);
+                    {std::string(kTrueAnswer), std::string(kFalseAnswer)}, trueIsRight ? 0 : 1);
         return;
     }
     if (question.Type != "multichoice")

@@ -24,7 +24,7 @@ inline constexpr std::size_t kMoodleXmlPrefix = 4096;
 /// Reads a Moodle XML question bank with libxml2's streaming reader: a "multichoice" question
 /// with single true, two to five answers and one answer of full credit becomes a lesson
 /// question, the right answer first in the file's order; a "truefalse" question becomes one
-/// with the answers "Верно" and "Неверно"; "category" entries are passed over; every other
+/// with the answers kTrueAnswer and kFalseAnswer; "category" entries are passed over; every other
 /// question is skipped with its type and line; an answer without text is left out and named.
 /// HTML texts go through HtmlText. In a file that is not well-formed XML the fault is reported
 /// with its line; the questions the reader delivered before it (it parses ahead in blocks of a
