@@ -19,8 +19,8 @@ ensure_packages() {
 
 # What every build of the program needs: Qt Charts for the statistics window, with the Qt OpenGL
 # development files that its CMake package asks for and Debian does not pull in; SQLite for the
-# history, Nettle for the lesson digest; help2man makes the manual page from --help.
-QUENLARK_BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev nettle-dev fonts-wine help2man)
+# history, Nettle for the lesson digest, libxml2 for Moodle XML and HTML texts; help2man makes the manual page from --help.
+QUENLARK_BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev nettle-dev libxml2-dev fonts-wine help2man)
 
 # What ./test needs besides: the desktop-entry and AppStream validators, shared-mime-info,
 # dpkg-dev and file for CPack's Debian package, Debian's package checker lintian, and Qt's

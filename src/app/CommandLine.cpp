@@ -29,20 +29,20 @@ constexpr int kUnreadable = 2;
 constexpr std::string_view kUsage =
     "Usage: quenlark [LESSON.qk]\n"
     "       quenlark --check FILE...\n"
-    "       quenlark --convert IN OUT [--to qk|gift|aiken]\n"
+    "       quenlark --convert IN OUT [--to qk|gift|aiken|xml]\n"
     "\n"
     "Quenlark trains multiple-choice language tests. Without options it opens its window,\n"
-    "and the lesson file when one is named; a GIFT or Aiken file (Moodle's question\n"
-    "formats, recognised by their content) opens as a lesson too.\n"
+    "and the lesson file when one is named; a GIFT, Aiken or Moodle XML file (Moodle's\n"
+    "question formats, told by their name or content) opens as a lesson too.\n"
     "\n"
-    "  --check FILE...  check lesson, GIFT and Aiken files without opening the window:\n"
-    "                   questions, encoding, line ends, and every problem with its line.\n"
+    "  --check FILE...  check lesson, GIFT, Aiken and Moodle XML files without opening\n"
+    "                   the window: questions, encoding, line ends, and every problem\n"
+    "                   with its line.\n"
     "                   Exit status 0: all clean; 1: a file has problems; 2: a file\n"
     "                   cannot be read, or the report cannot be written.\n"
-    "                   cannot be read.\n"
-    "  --convert IN OUT [--to qk|gift|aiken]\n"
-    "                   convert a lesson, GIFT or Aiken file; the output format comes\n"
-    "                   from --to or from OUT's extension (.qk, .gift; .txt is Aiken).\n"
+    "  --convert IN OUT [--to qk|gift|aiken|xml]\n"
+    "                   convert a lesson, GIFT, Aiken or Moodle XML file; the output format\n"
+    "                   comes from --to or from OUT's extension (.qk, .gift, .xml; .txt is Aiken).\n"
     "                   Exit status 0: all converted; 1: something was left out (listed);\n"
     "                   2: IN cannot be read or OUT cannot be written (OUT stays as it was).\n"
     "  --help           show this help\n"
@@ -136,6 +136,8 @@ std::optional<TQuestionFormat> FormatNamed(std::string_view name)
         return TQuestionFormat::Gift;
     if (name == "aiken")
         return TQuestionFormat::Aiken;
+    if (name == "xml")
+        return TQuestionFormat::MoodleXml;
     return std::nullopt;
 }
 
@@ -143,16 +145,14 @@ std::optional<TQuestionFormat> FormatNamed(std::string_view name)
 std::optional<TQuestionFormat> FormatOfExtension(std::string_view path)
 {
     const std::size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos)
-        return std::nullopt;
-    std::string extension(path.substr(dot + 1));
-    for (char &c : extension)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (extension == "txt")
-        return TQuestionFormat::Aiken;
-    if (extension == "qk" || extension == "gift")
-        return FormatNamed(extension);
-    return std::nullopt;
+    if (dot != std::string_view::npos && path.find('/', dot) == std::string_view::npos) {
+        std::string extension(path.substr(dot + 1));
+        for (char &c : extension)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (extension == "txt")
+            return TQuestionFormat::Aiken;
+    }
+    return FormatOfName(path);
 }
 
 int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostream &err)
@@ -166,7 +166,7 @@ int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostr
             continue;
         }
         if (i + 1 >= argc || !(target = FormatNamed(argv[i + 1]))) {
-            err << "quenlark: --to needs qk, gift or aiken\n";
+            err << "quenlark: --to needs qk, gift, aiken or xml\n";
             return kUnreadable;
         }
         ++i;
@@ -180,7 +180,7 @@ int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostr
     if (!target)
         target = FormatOfExtension(outName);
     if (!target) {
-        err << "quenlark: " << outName << ": the extension names no format; add --to qk, gift or aiken\n";
+        err << "quenlark: " << outName << ": the extension names no format; add --to qk, gift, aiken or xml\n";
         return kUnreadable;
     }
 
@@ -195,10 +195,19 @@ int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostr
     std::vector<TLessonQuestion> questions;
     bool leftOut = false;
     if (source == TQuestionFormat::Lesson) {
+        // What --check would report of this file is reported here too, and counts as left out.
+        const TLessonReport report = CheckLesson(bytes);
+        if (report.ProblemCount > 0) {
+            out << FormatReportHeader(in, report);
+            for (const TLessonProblem &problem : report.Problems)
+                out << FormatProblem(problem);
+            leftOut = true;
+        }
         TQuestionTable table;
         table.Read(std::move(bytes));
         questions = TableQuestions(table);
-        out << in << ": lesson, " << questions.size() << (questions.size() == 1 ? " question\n" : " questions\n");
+        if (!leftOut)
+            out << in << ": lesson, " << questions.size() << (questions.size() == 1 ? " question\n" : " questions\n");
     } else {
         TImportResult result = ReadImport(bytes, source);
         out << FormatImportReport(in, result);

@@ -120,6 +120,7 @@ std::string_view FormatName(TQuestionFormat format) noexcept
     case TQuestionFormat::Lesson: return "lesson";
     case TQuestionFormat::Gift: return "GIFT";
     case TQuestionFormat::Aiken: return "Aiken";
+    case TQuestionFormat::MoodleXml: return "Moodle XML";
     }
     return {};
 }
@@ -167,6 +168,11 @@ std::string DescribeImportProblem(const TImportProblem &problem)
         return "skipped: \"ANSWER: " + problem.Detail + "\" names no option (the question has " + count + ")";
     case TImportIssue::EndsUnfinished: return "skipped: the file ends before the question's ANSWER line";
     case TImportIssue::TextCut: return "a text has " + count + " bytes; only the first 200 are kept";
+    case TImportIssue::OtherType: return "skipped: a question of type \"" + problem.Detail + "\"";
+    case TImportIssue::MultipleSelect: return "skipped: a multiple-choice question that takes several answers";
+    case TImportIssue::EmptyAnswerDropped: return "an answer without text is left out";
+    case TImportIssue::PartialCredit: return "an answer of partial credit becomes a wrong answer";
+    case TImportIssue::XmlError: return "the rest of the file is not well-formed XML: " + problem.Detail;
     }
     return {};
 }
@@ -178,7 +184,7 @@ std::string FormatImportReport(std::string_view fileName, const TImportResult &r
     text += ": ";
     text += FormatName(result.Format);
     text += ", " + std::to_string(questions) + (questions == 1 ? " question, " : " questions, ");
-    text += EncodingName(result.Encoding, result.ByteOrderMark);
+    text += result.Utf16 ? std::string("UTF-16") : EncodingName(result.Encoding, result.ByteOrderMark);
     text += ", " + LineEndNames(result.LineEnds);
     if (result.Problems.empty())
         return text + ", no problems\n";

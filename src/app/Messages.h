@@ -30,7 +30,7 @@ std::string FormatReportHeader(std::string_view fileName, const TLessonReport &r
 /// A problem's line of the report, with its line end.
 std::string FormatProblem(const TLessonProblem &problem);
 
-/// The name of a format in reports: "lesson", "GIFT", "Aiken".
+/// The name of a format in reports: "lesson", "GIFT", "Aiken", "Moodle XML".
 std::string_view FormatName(TQuestionFormat format) noexcept;
 
 /// "CR LF line ends", "LF line ends", "CR and LF line ends"...; "no line ends" for none.

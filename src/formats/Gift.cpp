@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // GIFT, the question format of Moodle: items separated by blank lines, "//" comment lines,
 // an optional "::title::", the question text and an answer block in braces.
+#include "formats/HtmlText.h"
 #include "formats/QuestionFormats.h"
 #include "formats/TrueFalseWords.h"
 
@@ -86,122 +87,6 @@ TTextFormat TakeFormat(std::string_view &text, TTextFormat fallback)
     return fallback;
 }
 
-void AppendUtf8(std::string &out, char32_t c)
-{
-    if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        c = 0xFFFD;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-/// The character of an HTML entity's name ("amp", "#233", "#xE9"), if it is one we know.
-std::optional<char32_t> EntityCharacter(std::string_view name)
-{
-    if (name.size() >= 2 && name[0] == '#') {
-        const bool hex = name[1] == 'x' || name[1] == 'X';
-        const std::string_view digits = name.substr(hex ? 2 : 1);
-        std::uint32_t value = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
-        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
-            return std::nullopt;
-        return static_cast<char32_t>(value);
-    }
-    // The entities of plain text that quiz authors write; the others stay as they are.
-    static constexpr std::array<std::pair<std::string_view, char32_t>, 30> kNamed {{
-        {"amp", U'&'},      {"lt", U'<'},       {"gt", U'>'},      {"quot", U'"'},     {"apos", U'\''},
-        {"nbsp", 0x00A0},   {"laquo", 0x00AB},  {"raquo", 0x00BB}, {"mdash", 0x2014},  {"ndash", 0x2013},
-        {"hellip", 0x2026}, {"copy", 0x00A9},   {"reg", 0x00AE},   {"trade", 0x2122},  {"deg", 0x00B0},
-        {"times", 0x00D7},  {"divide", 0x00F7}, {"euro", 0x20AC},  {"lsquo", 0x2018},  {"rsquo", 0x2019},
-        {"ldquo", 0x201C},  {"rdquo", 0x201D},  {"bdquo", 0x201E}, {"middot", 0x00B7}, {"sect", 0x00A7},
-        {"plusmn", 0x00B1}, {"shy", 0x00AD},    {"minus", 0x2212}, {"rarr", 0x2192},   {"bull", 0x2022},
-    }};
-    for (const auto &[entity, character] : kNamed) {
-        if (entity == name)
-            return character;
-    }
-    return std::nullopt;
-}
-
-bool IsHtmlSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-/// HTML as plain text: tags go, "<br>" and the ends of paragraphs, divisions, list items and
-/// headings break the line, runs of white space become one space, entities are decoded.
-std::string HtmlToText(std::string_view html)
-{
-    std::string text;
-    const auto lineBreak = [&](bool always) {
-        while (!text.empty() && text.back() == ' ')
-            text.pop_back();
-        if (always || (!text.empty() && text.back() != '\n'))
-            text += '\n';
-    };
-    std::size_t i = 0;
-    while (i < html.size()) {
-        const char c = html[i];
-        if (c == '<') {
-            const std::size_t close = html.find('>', i);
-            if (close == std::string_view::npos) {
-                text += c;
-                ++i;
-                continue;
-            }
-            std::string_view tag = html.substr(i + 1, close - i - 1);
-            if (!tag.empty() && tag.front() == '/')
-                tag.remove_prefix(1);
-            std::string name;
-            for (const char t : tag) {
-                if (!((t >= 'a' && t <= 'z') || (t >= 'A' && t <= 'Z') || (t >= '0' && t <= '9')))
-                    break;
-                name += static_cast<char>(t >= 'A' && t <= 'Z' ? t - 'A' + 'a' : t);
-            }
-            if (name == "br")
-                lineBreak(true);
-            else if (name == "p" || name == "div" || name == "li" || name == "tr"
-                     || (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6'))
-                lineBreak(false);
-            i = close + 1;
-        } else if (c == '&') {
-            const std::size_t semicolon = html.find(';', i);
-            const std::optional<char32_t> character = semicolon != std::string_view::npos && semicolon - i <= 10
-                                                          ? EntityCharacter(html.substr(i + 1, semicolon - i - 1))
-                                                          : std::nullopt;
-            if (character) {
-                AppendUtf8(text, *character);
-                i = semicolon + 1;
-            } else {
-                text += c;
-                ++i;
-            }
-        } else if (IsHtmlSpace(c)) {
-            if (!text.empty() && text.back() != ' ' && text.back() != '\n')
-                text += ' ';
-            ++i;
-        } else {
-            text += c;
-            ++i;
-        }
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\n'))
-        text.pop_back();
-    return text;
-}
-
 bool IsWordByte(char c)
 {
     const auto byte = static_cast<unsigned char>(c);
@@ -238,7 +123,8 @@ std::string WithoutEmphasis(std::string_view markdown)
 std::string CleanText(std::string_view text, TTextFormat format)
 {
     switch (format) {
-    case TTextFormat::Html: return ShowEscapes(HtmlToText(text));
+    // Escapes first: the "\n" Moodle writes between paragraphs is then white space of the HTML.
+    case TTextFormat::Html: return HtmlText(ShowEscapes(text));
     case TTextFormat::Markdown: return ShowEscapes(WithoutEmphasis(text));
     case TTextFormat::Moodle:
     case TTextFormat::Plain: break;

@@ -3,6 +3,8 @@
 
 #include "content/QuestionTable.h"
 
+#include <algorithm>
+
 namespace quenlark {
 
 namespace {
@@ -35,28 +37,76 @@ std::string RepairUtf8(std::string_view text)
     return repaired;
 }
 
+void AppendCodePoint(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+/// UTF-16 text (without its byte order mark) as UTF-8.
+std::string Utf16ToUtf8(std::string_view bytes, bool littleEndian)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    const auto unit = [&](std::size_t i) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return littleEndian ? (b << 8 | a) : (a << 8 | b);
+    };
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const char32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size()) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendCodePoint(text, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        AppendCodePoint(text, c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c);
+    }
+    if (i < bytes.size())
+        AppendCodePoint(text, 0xFFFD);
+    return text;
+}
+
 /// A text for a lesson line: line breaks become breakWith, other control characters spaces.
 std::string LessonText(std::string_view text, char breakWith)
 {
-    // Breaks at either end of the text break nothing.
-    const std::size_t first = text.find_first_not_of(std::string_view(" \t\v\0\n", 5));
-    std::string line(first == std::string_view::npos ? std::string_view() : text.substr(first));
-    while (!line.empty() && (line.back() == '\n' || Trim(line.substr(line.size() - 1)).empty()))
-        line.pop_back();
+    std::string line(text);
     for (char &c : line) {
-        if (c == '\n')
-            c = breakWith;
-        else if (static_cast<unsigned char>(c) < 0x20)
+        if (c != '\n' && static_cast<unsigned char>(c) < 0x20)
             c = ' ';
     }
-    return std::string(Trim(line));
+    // Breaks at either end of the text break nothing.
+    const std::size_t first = line.find_first_not_of(" \n");
+    if (first == std::string::npos)
+        return {};
+    line = line.substr(first, line.find_last_not_of(" \n") - first + 1);
+    std::replace(line.begin(), line.end(), '\n', breakWith);
+    return line;
 }
 
 } // namespace
 
 bool IsSkipped(TImportIssue issue) noexcept
 {
-    return issue != TImportIssue::TextCut && issue != TImportIssue::NotStarted;
+    return issue != TImportIssue::TextCut && issue != TImportIssue::NotStarted
+           && issue != TImportIssue::EmptyAnswerDropped && issue != TImportIssue::PartialCredit;
 }
 
 std::string_view Trim(std::string_view text) noexcept
@@ -71,7 +121,11 @@ std::string_view Trim(std::string_view text) noexcept
 TImportText DecodeImportText(std::string_view bytes)
 {
     TImportText text;
-    if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        text.ByteOrderMark = true;
+        text.Utf16 = true;
+        text.Utf8 = Utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFF');
+    } else if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
         text.ByteOrderMark = true;
         text.Utf8 = RepairUtf8(bytes.substr(kUtf8Bom.size()));
     } else if (IsValidUtf8(bytes)) {
@@ -115,6 +169,7 @@ TImportResult MakeResult(TQuestionFormat format, const TImportText &text)
     result.Format = format;
     result.Encoding = text.Encoding;
     result.ByteOrderMark = text.ByteOrderMark;
+    result.Utf16 = text.Utf16;
     result.LineEnds = text.LineEnds;
     result.LineCount = static_cast<std::int64_t>(text.Lines.size());
     return result;
@@ -153,15 +208,18 @@ void AddQuestion(TImportResult &result, std::int64_t line, std::string_view ques
         lesson.Answers[k] = std::move(text);
     }
 
-    const auto fit = [&](std::string &text) {
+    // A cut text ends as a whole text does: without a space, and a question without a line break.
+    const auto fit = [&](std::string &text, bool question) {
         if (text.size() <= kMaxTextLength)
             return;
         result.Problems.push_back({TImportIssue::TextCut, line, static_cast<std::int64_t>(text.size()), {}});
         text.resize(CutLength(text, kMaxTextLength, TextEncoding::Utf8));
+        while (!text.empty() && (Trim(text.substr(text.size() - 1)).empty() || (question && text.back() == '/')))
+            text.pop_back();
     };
-    fit(lesson.Question);
+    fit(lesson.Question, true);
     for (std::size_t k = 0; k < answers.size(); ++k)
-        fit(lesson.Answers[k]);
+        fit(lesson.Answers[k], false);
     result.Questions.push_back(std::move(lesson));
 }
 

@@ -16,31 +16,38 @@ enum class TQuestionFormat {
     Lesson,
     Gift,
     Aiken,
+    MoodleXml,
 };
 
-/// What happened to an item of a GIFT or Aiken file on its way into a lesson. Every kind but
-/// TextCut means the item did not become a question.
+/// What happened to an item of a GIFT, Aiken or Moodle XML file on its way into a lesson. Every
+/// kind but TextCut, NotStarted, EmptyAnswerDropped and PartialCredit means the item did not
+/// become a question.
 enum class TImportIssue {
-    Description,       ///< text without an answer block
-    Essay,             ///< an empty answer block
-    ShortAnswer,       ///< answers that are all right, typed in by the learner
-    Numerical,         ///< "{#...}"
-    Matching,          ///< "=a -> b" pairs
-    BadBraces,         ///< "{" without "}", "}" before "{", or a second block
-    TooFewAnswers,     ///< Count answers, fewer than two
-    TooManyAnswers,    ///< Count answers, more than five
-    NoRightAnswer,     ///< no answer marked "=" (GIFT)
-    WeightsOnly,       ///< weighted answers, none of them with full credit
-    SeveralRight,      ///< Count answers with full credit
-    EmptyQuestion,     ///< no question text
-    EmptyAnswer,       ///< an answer without text
-    WrongAnswerAt,     ///< a wrong answer that starts with "@", which marks the right one in a lesson
-    AnswerIsBlankMark, ///< an answer that is exactly "#", an empty slot in a lesson
-    NotStarted,        ///< Aiken: an option or ANSWER line outside a question
-    NotFinished,       ///< Aiken: a question line while the previous question had no ANSWER line
-    UnknownLetter,     ///< Aiken: the ANSWER letter (Detail) names no option; Count options
-    EndsUnfinished,    ///< Aiken: the file ends before the question's ANSWER line
-    TextCut,           ///< a text of Count bytes keeps its first 200; the question stays
+    Description,        ///< text without an answer block
+    Essay,              ///< an empty answer block
+    ShortAnswer,        ///< answers that are all right, typed in by the learner
+    Numerical,          ///< "{#...}"
+    Matching,           ///< "=a -> b" pairs
+    BadBraces,          ///< "{" without "}", "}" before "{", or a second block
+    TooFewAnswers,      ///< Count answers, fewer than two
+    TooManyAnswers,     ///< Count answers, more than five
+    NoRightAnswer,      ///< no answer marked "=" (GIFT)
+    WeightsOnly,        ///< weighted answers, none of them with full credit
+    SeveralRight,       ///< Count answers with full credit
+    EmptyQuestion,      ///< no question text
+    EmptyAnswer,        ///< an answer without text
+    WrongAnswerAt,      ///< a wrong answer that starts with "@", which marks the right one in a lesson
+    AnswerIsBlankMark,  ///< an answer that is exactly "#", an empty slot in a lesson
+    NotStarted,         ///< Aiken: an option or ANSWER line outside a question
+    NotFinished,        ///< Aiken: a question line while the previous question had no ANSWER line
+    UnknownLetter,      ///< Aiken: the ANSWER letter (Detail) names no option; Count options
+    EndsUnfinished,     ///< Aiken: the file ends before the question's ANSWER line
+    TextCut,            ///< a text of Count bytes keeps its first 200; the question stays
+    OtherType,          ///< Moodle XML: a question of the type named in Detail
+    MultipleSelect,     ///< Moodle XML: a multichoice question that takes several answers
+    EmptyAnswerDropped, ///< Moodle XML: an answer without text was left out; the question stays
+    PartialCredit,      ///< Moodle XML: an answer of partial credit is a wrong answer in the lesson
+    XmlError,           ///< Moodle XML: the file is not well-formed XML from here on (Detail: libxml2's words)
 };
 
 struct TImportProblem
@@ -78,6 +85,8 @@ struct TImportResult
     /// The encoding the file was read in.
     TextEncoding Encoding = TextEncoding::Utf8;
     bool ByteOrderMark = false;
+    /// The file was UTF-16 (with its byte order mark), read as UTF-8.
+    bool Utf16 = false;
     TImportLineEnds LineEnds;
     /// Lines of the file.
     std::int64_t LineCount = 0;
@@ -91,10 +100,13 @@ struct TImportText
     std::vector<std::string_view> Lines;
     TextEncoding Encoding = TextEncoding::Utf8;
     bool ByteOrderMark = false;
+    /// The file was UTF-16 (with its byte order mark), read as UTF-8.
+    bool Utf16 = false;
     TImportLineEnds LineEnds;
 };
 
-/// Reads file bytes: a UTF-8 byte order mark or valid UTF-8 means UTF-8 (a byte sequence that
+/// Reads file bytes: a UTF-16 byte order mark (either byte order) means UTF-16, whose unpaired
+/// surrogates and odd last byte become U+FFFD; a UTF-8 byte order mark or valid UTF-8 means UTF-8 (a byte sequence that
 /// is not UTF-8 after a byte order mark becomes U+FFFD), anything else is Windows-1251.
 TImportText DecodeImportText(std::string_view bytes);
 

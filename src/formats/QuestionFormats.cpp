@@ -3,6 +3,7 @@
 
 #include "content/LessonCheck.h"
 #include "content/QuestionTable.h"
+#include "formats/MoodleXml.h"
 #include "runtime/FileSource.h"
 
 #include <algorithm>
@@ -13,45 +14,6 @@ namespace quenlark {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-
-/// A lesson question as GIFT and Aiken see it: the answers without the "#" slots, one of them right.
-struct TChoiceQuestion
-{
-    std::string Question;
-    std::vector<std::string> Answers;
-    std::size_t Right = 0;
-};
-
-std::optional<TChoiceQuestion> Choices(const TLessonQuestion &question, std::int64_t number,
-                                       std::vector<TExportProblem> &problems)
-{
-    TChoiceQuestion choices {question.Question, {}, 0};
-    std::int64_t marked = 0;
-    for (const std::string &answer : question.Answers) {
-        if (answer == kBlankSlot)
-            continue;
-        if (!answer.empty() && answer.front() == '@') {
-            ++marked;
-            choices.Right = choices.Answers.size();
-            choices.Answers.push_back(answer.substr(1));
-        } else {
-            choices.Answers.push_back(answer);
-        }
-    }
-    if (marked == 0) {
-        problems.push_back({TExportIssue::NoRightAnswer, number, 0});
-        return std::nullopt;
-    }
-    if (marked > 1) {
-        problems.push_back({TExportIssue::SeveralRight, number, marked});
-        return std::nullopt;
-    }
-    if (choices.Answers.size() < 2) {
-        problems.push_back({TExportIssue::TooFewAnswers, number, static_cast<std::int64_t>(choices.Answers.size())});
-        return std::nullopt;
-    }
-    return choices;
-}
 
 /// A lesson text in GIFT: its control characters escaped; in the question a "/" is a line
 /// break. A text that GIFT would read as a format name, a weight or a category line starts
@@ -98,41 +60,128 @@ bool ShowsGift(const TImportProblem &problem)
     }
 }
 
-/// Whether an "ANSWER:" line follows an option line somewhere in the text.
+/// Whether the text has an "ANSWER:" line and an option line ("A) " or "a. "), in any case and
+/// in any order: Aiken written by hand, which the reader then names the faults of.
 bool LooksLikeAiken(const TImportText &text)
 {
-    bool afterOption = false;
+    bool option = false;
+    bool answer = false;
     for (const std::string_view raw : text.Lines) {
         const std::string_view line = Trim(raw);
         if (line.size() < 2)
             continue;
-        if (line.starts_with("ANSWER:") && afterOption)
+        const char letter = static_cast<char>(line[0] >= 'a' && line[0] <= 'z' ? line[0] - 'a' + 'A' : line[0]);
+        if (line.size() >= 7) {
+            std::string head(line.substr(0, 7));
+            for (char &c : head)
+                c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            answer = answer || head == "ANSWER:";
+        }
+        option = option || (letter >= 'A' && letter <= 'Z' && (line[1] == ')' || line[1] == '.'));
+        if (option && answer)
             return true;
-        afterOption = line[0] >= 'A' && line[0] <= 'Z' && (line[1] == ')' || line[1] == '.');
+    }
+    return false;
+}
+
+/// Whether a line starts with a GIFT title, "::name::".
+bool HasGiftTitle(const TImportText &text)
+{
+    for (const std::string_view raw : text.Lines) {
+        const std::string_view line = Trim(raw);
+        if (line.starts_with("::") && line.find("::", 2) != std::string_view::npos)
+            return true;
     }
     return false;
 }
 
 } // namespace
 
+std::optional<TChoiceQuestion> ExportChoices(const TLessonQuestion &question, std::int64_t number,
+                                             std::vector<TExportProblem> &problems)
+{
+    TChoiceQuestion choices {question.Question, {}, 0};
+    std::int64_t marked = 0;
+    for (const std::string &answer : question.Answers) {
+        if (answer == kBlankSlot)
+            continue;
+        if (!answer.empty() && answer.front() == '@') {
+            ++marked;
+            choices.Right = choices.Answers.size();
+            choices.Answers.push_back(answer.substr(1));
+        } else {
+            choices.Answers.push_back(answer);
+        }
+    }
+    if (marked == 0) {
+        problems.push_back({TExportIssue::NoRightAnswer, number, 0});
+        return std::nullopt;
+    }
+    if (marked > 1) {
+        problems.push_back({TExportIssue::SeveralRight, number, marked});
+        return std::nullopt;
+    }
+    if (choices.Answers.size() < 2) {
+        problems.push_back({TExportIssue::TooFewAnswers, number, static_cast<std::int64_t>(choices.Answers.size())});
+        return std::nullopt;
+    }
+    return choices;
+}
+
 TImportResult ReadImport(std::string_view bytes, TQuestionFormat format)
 {
-    return format == TQuestionFormat::Aiken ? ReadAiken(bytes) : ReadGift(bytes);
+    switch (format) {
+    case TQuestionFormat::Aiken: return ReadAiken(bytes);
+    case TQuestionFormat::MoodleXml: return ReadMoodleXml(bytes);
+    case TQuestionFormat::Gift:
+    case TQuestionFormat::Lesson: break;
+    }
+    return ReadGift(bytes);
 }
 
 TQuestionFormat DetectFormat(std::string_view path, std::string_view bytes)
 {
     if (IsLessonFileName(path))
         return TQuestionFormat::Lesson;
+    if (const std::optional<TQuestionFormat> named = FormatOfName(path))
+        return *named;
+    if (LooksLikeMoodleXml(bytes))
+        return TQuestionFormat::MoodleXml;
+    // A UTF-16 file is no lesson: its start is told in UTF-8.
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        const TImportText head = DecodeImportText(bytes.substr(0, 2 * kMoodleXmlPrefix));
+        if (LooksLikeMoodleXml(head.Utf8))
+            return TQuestionFormat::MoodleXml;
+    }
     const TLessonReport lesson = CheckLesson(bytes);
     if (lesson.QuestionCount > 0 && lesson.Problems.empty())
         return TQuestionFormat::Lesson;
-    if (LooksLikeAiken(DecodeImportText(bytes)))
+    const TImportText text = DecodeImportText(bytes);
+    if (LooksLikeAiken(text))
         return TQuestionFormat::Aiken;
+    if (HasGiftTitle(text))
+        return TQuestionFormat::Gift;
     const TImportResult gift = ReadGift(bytes);
     if (!gift.Questions.empty() || std::any_of(gift.Problems.begin(), gift.Problems.end(), ShowsGift))
         return TQuestionFormat::Gift;
     return TQuestionFormat::Lesson;
+}
+
+std::optional<TQuestionFormat> FormatOfName(std::string_view path) noexcept
+{
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos)
+        return std::nullopt;
+    std::string extension(path.substr(dot + 1));
+    for (char &c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (extension == "qk")
+        return TQuestionFormat::Lesson;
+    if (extension == "gift")
+        return TQuestionFormat::Gift;
+    if (extension == "xml")
+        return TQuestionFormat::MoodleXml;
+    return std::nullopt;
 }
 
 std::vector<TLessonQuestion> TableQuestions(const TQuestionTable &table)
@@ -154,7 +203,7 @@ TExportResult WriteGift(std::span<const TLessonQuestion> questions)
     TExportResult result;
     for (std::size_t i = 0; i < questions.size(); ++i) {
         const std::optional<TChoiceQuestion> choices =
-            Choices(questions[i], static_cast<std::int64_t>(i) + 1, result.Problems);
+            ExportChoices(questions[i], static_cast<std::int64_t>(i) + 1, result.Problems);
         if (!choices)
             continue;
         if (result.Written > 0)
@@ -179,7 +228,7 @@ TExportResult WriteAiken(std::span<const TLessonQuestion> questions)
     TExportResult result;
     for (std::size_t i = 0; i < questions.size(); ++i) {
         const auto number = static_cast<std::int64_t>(i) + 1;
-        const std::optional<TChoiceQuestion> choices = Choices(questions[i], number, result.Problems);
+        const std::optional<TChoiceQuestion> choices = ExportChoices(questions[i], number, result.Problems);
         if (!choices)
             continue;
         const std::string question = AikenText(choices->Question);
@@ -215,6 +264,7 @@ TExportResult WriteQuestions(std::span<const TLessonQuestion> questions, TQuesti
     switch (format) {
     case TQuestionFormat::Gift: return WriteGift(questions);
     case TQuestionFormat::Aiken: return WriteAiken(questions);
+    case TQuestionFormat::MoodleXml: return WriteMoodleXml(questions);
     case TQuestionFormat::Lesson: break;
     }
     return {NewLessonFileBytes(questions), static_cast<std::int64_t>(questions.size()), {}};
@@ -235,10 +285,12 @@ std::optional<TImportResult> ReadQuestionBankFile(const std::string &path)
 {
     if (IsLessonFileName(path))
         return std::nullopt;
+    // A .gift or .xml name makes the file a bank whatever its size.
+    const bool namedBank = FormatOfName(path).has_value();
     TFileSource source(path);
     std::string bytes;
     for (std::string_view piece = source.Next(); !piece.empty(); piece = source.Next()) {
-        if (static_cast<std::int64_t>(bytes.size() + piece.size()) > kMaxQuestionBankSize)
+        if (!namedBank && static_cast<std::int64_t>(bytes.size() + piece.size()) > kMaxQuestionBankSize)
             return std::nullopt;
         bytes += piece;
     }

@@ -22,25 +22,32 @@ TImportResult ReadGift(std::string_view bytes);
 /// Reads an Aiken file: a question line, options "A) " or "A. ", and "ANSWER: X".
 TImportResult ReadAiken(std::string_view bytes);
 
-/// Reads a GIFT or Aiken file.
+/// Reads a GIFT, Aiken or Moodle XML file.
 TImportResult ReadImport(std::string_view bytes, TQuestionFormat format);
 
-/// The format of a file, from its content: a file named *.qk is always a lesson, and so is a
-/// file that reads as a lesson without a problem; then Aiken when an "ANSWER:" line follows an
-/// option line, GIFT when an item has an answer block of a GIFT question type; else a lesson.
+/// The format of a file: a file named *.qk is always a lesson, *.gift GIFT and *.xml Moodle
+/// XML; any other file by its content: Moodle XML when it starts as one, a lesson when it reads
+/// as one without a problem, Aiken when it has an option line and an "ANSWER:" line (in any
+/// case), GIFT when a line starts with a title "::name::" or an item has an answer block of a
+/// GIFT question type; else a lesson.
 TQuestionFormat DetectFormat(std::string_view path, std::string_view bytes);
+
+/// The format a file's name stands for: ".qk" a lesson, ".gift" GIFT, ".xml" Moodle XML (in
+/// any case); nothing for any other name.
+std::optional<TQuestionFormat> FormatOfName(std::string_view path) noexcept;
 
 /// Whether path names a lesson file (".qk", in any case): such a file is never read as anything
 /// else.
 bool IsLessonFileName(std::string_view path) noexcept;
 
-/// The most bytes of a GIFT or Aiken file. Question banks are read whole; a larger file can only
-/// be a lesson, and lessons are read through a buffer of a fixed size.
+/// The most bytes of a question bank told by its content. Question banks are read whole; a
+/// larger file without a bank's name can only be a lesson, and lessons are read through a
+/// buffer of a fixed size.
 inline constexpr std::int64_t kMaxQuestionBankSize = std::int64_t {64} << 20;
 
-/// Reads the file at path when it is a GIFT or Aiken file; nothing when it is a lesson file
-/// (by its name, by its content, or by a size no question bank has), which is then to be read
-/// as lessons are. Only a regular file is read.
+/// Reads the file at path when it is a question bank; nothing when it is a lesson file (by its
+/// name, by its content, or, unless its name is .gift or .xml, by a size no question bank has),
+/// which is then to be read as lessons are. Only a regular file is read.
 /// @throws InOutError or Error as TFileSource does.
 std::optional<TImportResult> ReadQuestionBankFile(const std::string &path);
 
@@ -72,6 +79,20 @@ struct TExportResult
     /// Questions left out, in order.
     std::vector<TExportProblem> Problems;
 };
+
+/// A lesson question as the question banks see it: the answers without the "#" slots, one of
+/// them right.
+struct TChoiceQuestion
+{
+    std::string Question;
+    std::vector<std::string> Answers;
+    std::size_t Right = 0;
+};
+
+/// The choices of a lesson question, or nothing (and a problem for question number) when it
+/// has no right answer, several, or fewer than two answers.
+std::optional<TChoiceQuestion> ExportChoices(const TLessonQuestion &question, std::int64_t number,
+                                             std::vector<TExportProblem> &problems);
 
 /// The questions of a lesson in UTF-8, answers in the order of its file.
 std::vector<TLessonQuestion> TableQuestions(const TQuestionTable &table);

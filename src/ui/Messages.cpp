@@ -63,6 +63,11 @@ std::string DescribeImport(const TImportProblem &problem)
     case TImportIssue::UnknownLetter: return "«ANSWER: " + problem.Detail + "» не называет ни одного варианта";
     case TImportIssue::EndsUnfinished: return "файл кончается раньше строки ANSWER вопроса";
     case TImportIssue::TextCut: return "в тексте " + count + " байт, останутся первые 200";
+    case TImportIssue::OtherType: return "вопрос типа «" + problem.Detail + "»";
+    case TImportIssue::MultipleSelect: return "вопрос с выбором нескольких ответов";
+    case TImportIssue::EmptyAnswerDropped: return "ответ без текста не вошёл в вопрос";
+    case TImportIssue::PartialCredit: return "ответ с частью балла стал неправильным";
+    case TImportIssue::XmlError: return "файл XML дальше этой строки не читается";
     }
     return {};
 }
@@ -73,6 +78,7 @@ const char *FormatNameRu(TQuestionFormat format)
     case TQuestionFormat::Lesson: return "урока";
     case TQuestionFormat::Gift: return "GIFT";
     case TQuestionFormat::Aiken: return "Aiken";
+    case TQuestionFormat::MoodleXml: return "Moodle XML";
     }
     return "";
 }

@@ -142,6 +142,12 @@ void TestCommandLine::largeFileIsCheckedAsALesson()
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.status, 1);
     QVERIFY2(outcome.out.startsWith("big.txt: 1 question, Windows-1251, LF line ends, "), outcome.out.constData());
+
+    // The same size with a bank's name is that bank.
+    QVERIFY(QFile::rename(dir.filePath("big.txt"), dir.filePath("big.gift")));
+    const Outcome named = Run({"--check", "big.gift"});
+    QCOMPARE(named.err, QByteArray());
+    QVERIFY2(named.out.startsWith("big.gift: GIFT, 1 question, "), named.out.constData());
 }
 
 void TestCommandLine::converts_data()
@@ -174,7 +180,8 @@ void TestCommandLine::converts_data()
         << QByteArray() << QByteArray("Qu\r\nA) a\r\nB) b\r\nANSWER: A\r\n");
     QTest::newRow("lesson to GIFT, a question without mark")
         << QStringList {"lesson.qk", "out.gift"} << 1
-        << QByteArray("lesson.qk: lesson, 2 questions\n"
+        << QByteArray("lesson.qk: 2 questions, Windows-1251, CR LF line ends, 1 problem\n"
+                      "  question 2, line 7: no answer is marked with \"@\"\n"
                       "out.gift: GIFT, 1 question written, 1 left out\n"
                       "  question 2: no answer is marked with \"@\"; skipped\n")
         << QByteArray() << QByteArray("Q\\: 1\\n2 \\{x\\}\\n2{\r\n\t~b\r\n\t=a\r\n}\r\n");
@@ -188,6 +195,41 @@ void TestCommandLine::converts_data()
         << QByteArray("quiz.txt: Aiken, 1 question, UTF-8, CR LF line ends, no problems\n"
                       "out.gift: lesson, 1 question written\n")
         << QByteArray() << QByteArray("Qu\r\nx\r\n@y\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("Moodle XML to a lesson, a question type skipped")
+        << QStringList {"bank.xml", "out.qk"} << 1
+        << QByteArray("bank.xml: Moodle XML, 1 question, UTF-8, LF line ends, 1 problem\n"
+                      "  line 6: skipped: a question of type \"shortanswer\"\n"
+                      "out.qk: lesson, 1 question written\n")
+        << QByteArray() << QByteArray("Qu & a\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("GIFT to Moodle XML by .xml")
+        << QStringList {"clean.gift", "out.xml"} << 0
+        << QByteArray("clean.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n"
+                      "out.xml: Moodle XML, 1 question written\n")
+        << QByteArray()
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n  <question type=\"multichoice\">\n"
+                      "    <name>\n      <text>Qu</text>\n    </name>\n"
+                      "    <questiontext format=\"plain_text\">\n      <text>Qu</text>\n    </questiontext>\n"
+                      "    <generalfeedback format=\"html\">\n      <text></text>\n    </generalfeedback>\n"
+                      "    <defaultgrade>1</defaultgrade>\n    <penalty>0.3333333</penalty>\n    <hidden>0</hidden>\n"
+                      "    <single>true</single>\n    <shuffleanswers>true</shuffleanswers>\n"
+                      "    <answernumbering>abc</answernumbering>\n"
+                      "    <answer fraction=\"100\" format=\"plain_text\">\n      <text>a</text>\n"
+                      "      <feedback format=\"html\">\n        <text></text>\n      </feedback>\n    </answer>\n"
+                      "    <answer fraction=\"0\" format=\"plain_text\">\n      <text>b</text>\n"
+                      "      <feedback format=\"html\">\n        <text></text>\n      </feedback>\n    </answer>\n"
+                      "  </question>\n</quiz>\n");
+    QTest::newRow("GIFT of short answers only is no lesson")
+        << QStringList {"short.txt", "out.qk"} << 1
+        << QByteArray("short.txt: GIFT, 0 questions, UTF-8, LF line ends, 1 problem\n"
+                      "  line 1: skipped: a short-answer question\n"
+                      "out.qk: lesson, 0 questions written\n")
+        << QByteArray() << QByteArray();
+    QTest::newRow("a lesson with a problem converts with status 1")
+        << QStringList {"long.qk", "out.gift"} << 1
+        << QByteArray("long.qk: 1 question, Windows-1251, CR LF line ends, 1 problem\n"
+                      "  question 1, line 1: the line has 201 bytes; only the first 200 are kept\n"
+                      "out.gift: GIFT, 1 question written\n")
+        << QByteArray() << QByteArray(200, 'Q') + "{\r\n\t=a\r\n\t~b\r\n}\r\n";
     QTest::newRow("IN cannot be read") << QStringList {"missing.gift", "out.qk"} << 2 << QByteArray()
                                        << QByteArray("missing.gift: File not found\n") << QByteArray("old");
     QTest::newRow("OUT cannot be written")
@@ -196,10 +238,10 @@ void TestCommandLine::converts_data()
         << QByteArray("nowhere/out.qk: File not found\n") << QByteArray("old");
     QTest::newRow("no format for OUT") << QStringList {"clean.gift", "out.doc"} << 2 << QByteArray()
                                        << QByteArray("quenlark: out.doc: the extension names no format; add --to qk, "
-                                                     "gift or aiken\n")
+                                                     "gift, aiken or xml\n")
                                        << QByteArray("old");
     QTest::newRow("unknown --to") << QStringList {"clean.gift", "out.qk", "--to", "pdf"} << 2 << QByteArray()
-                                  << QByteArray("quenlark: --to needs qk, gift or aiken\n") << QByteArray("old");
+                                  << QByteArray("quenlark: --to needs qk, gift, aiken or xml\n") << QByteArray("old");
     QTest::newRow("one file") << QStringList {"clean.gift"} << 2 << QByteArray()
                               << QByteArray("quenlark: --convert needs an input file and an output file\n")
                               << QByteArray("old");
@@ -223,11 +265,20 @@ void TestCommandLine::converts()
     quenlark::test::WriteFile(dir, "lesson.qk",
                               "Q: 1/2 {x}/2\r\nb\r\n@a\r\n#\r\n#\r\n#\r\nQ2\r\na\r\nb\r\n#\r\n#\r\n#\r\n");
     quenlark::test::WriteFile(dir, "quiz.txt", "Qu\r\nA) x\r\nB) y\r\nANSWER: B\r\n");
+    quenlark::test::WriteFile(
+        dir, "bank.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n<question type=\"multichoice\">\n"
+        "<questiontext format=\"html\"><text>&lt;p&gt;Qu &amp;amp; a&lt;/p&gt;</text></questiontext>\n"
+        "<answer fraction=\"100\"><text>a</text></answer><answer fraction=\"0\"><text>b</text></answer>"
+        "</question>\n<question type=\"shortanswer\"></question>\n</quiz>\n");
+    quenlark::test::WriteFile(dir, "short.txt", "::w1:: \xD0\xBA\xD0\xBE\xD1\x88\xD0\xBA\xD0\xB0 {=cat}\n");
+    quenlark::test::WriteFile(dir, "long.qk", QByteArray(201, 'Q') + "\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
     const QString outName = arguments.contains("out.gift")  ? "out.gift"
                             : arguments.contains("out.txt") ? "out.txt"
+                            : arguments.contains("out.xml") ? "out.xml"
                                                             : "out.qk";
-    for (const QString &name :
-         {QStringLiteral("out.qk"), QStringLiteral("out.gift"), QStringLiteral("out.txt"), QStringLiteral("out.doc")})
+    for (const QString &name : {QStringLiteral("out.qk"), QStringLiteral("out.gift"), QStringLiteral("out.txt"),
+                                QStringLiteral("out.doc"), QStringLiteral("out.xml")})
         quenlark::test::WriteFile(dir, name, "old");
 
     const Outcome outcome = quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE),
@@ -239,7 +290,7 @@ void TestCommandLine::converts()
     QVERIFY(result.open(QIODevice::ReadOnly));
     QCOMPARE(result.readAll(), written);
     // Nothing but OUT is written: no temporary file stays behind.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 10);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 14);
 }
 
 void TestCommandLine::examplesConvert_data()

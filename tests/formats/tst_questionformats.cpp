@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Messages.h"
 #include "content/QuestionTable.h"
+#include "formats/HtmlText.h"
+#include "formats/MoodleXml.h"
 #include "formats/QuestionFormats.h"
 #include "runtime/TextFile.h"
 #include "support/TestText.h"
@@ -89,6 +91,10 @@ private slots:
     void detectsTheFormat_data();
     void detectsTheFormat();
     void importedLessonReadsAsALesson();
+    void moodleXml_data();
+    void moodleXml();
+    void htmlText_data();
+    void htmlText();
 };
 
 void TestQuestionFormats::giftItems_data()
@@ -164,6 +170,9 @@ void TestQuestionFormats::giftItems_data()
         "{=<i>no</i> one ~Grant &lt;3}")
                           << Q("Who is buried & where?\xC2\xA0«x» &bogus;/Next/line", {"@no one", "Grant <3"})
                           << QByteArray();
+    QTest::newRow("html: comment, HTML 4 entities, Moodle's line ends between paragraphs")
+        << QByteArray("[html]<p>a <!-- a > b --> &eacute;&hearts;</p>\\n<p>b</p>{=[html]<p>x</p>\\n<p>y</p> ~z}")
+        << Q("a \xC3\xA9\xE2\x99\xA5/b", {"@x y", "z"}) << QByteArray();
     QTest::newRow("markdown") << QByteArray(
         "[markdown]Who's buried in **Grant's tomb**, *he* or snake_case, 2 * 3, ____?{=no _one_ ~Grant}")
                               << Q("Who's buried in Grant's tomb, he or snake_case, 2 * 3, ____?", {"@no one", "Grant"})
@@ -394,6 +403,12 @@ void TestQuestionFormats::roundTrips()
     QCOMPARE(ProblemLines(fromAiken), QByteArray());
     QCOMPARE(LessonLines(fromAiken.Questions), LessonLines(BlanksLast(questions)));
 
+    const TExportResult xml = WriteMoodleXml(questions);
+    QVERIFY(xml.Problems.empty());
+    const TImportResult fromXml = ReadMoodleXml(xml.Bytes);
+    QCOMPARE(ProblemLines(fromXml), QByteArray());
+    QCOMPARE(LessonLines(fromXml.Questions), LessonLines(BlanksLast(questions)));
+
     // And back to a lesson file, read as the trainer reads it.
     QCOMPARE(LessonLines(ReadLesson(Bytes(NewLessonFileBytes(fromGift.Questions)))),
              LessonLines(BlanksLast(questions)));
@@ -475,7 +490,40 @@ void TestQuestionFormats::detectsTheFormat_data()
         << QByteArray("a") << QByteArray("Q\na\nb\n#\n#\n#\n") << TQuestionFormat::Lesson;
     QTest::newRow("text with braces") << QByteArray("a") << QByteArray("Some {text} here\n\nand {more")
                                       << TQuestionFormat::Lesson;
-    QTest::newRow("empty") << QByteArray("a.gift") << QByteArray() << TQuestionFormat::Lesson;
+    QTest::newRow("empty .gift") << QByteArray("a.gift") << QByteArray() << TQuestionFormat::Gift;
+    QTest::newRow("empty") << QByteArray("a") << QByteArray() << TQuestionFormat::Lesson;
+    QTest::newRow(".gift by name") << QByteArray("a.GIFT") << lesson << TQuestionFormat::Gift;
+    QTest::newRow(".xml by name") << QByteArray("a.xml") << lesson << TQuestionFormat::MoodleXml;
+    QTest::newRow("Moodle XML by content")
+        << QByteArray("bank.txt") << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!-- x -->\r\n<quiz>\r\n")
+        << TQuestionFormat::MoodleXml;
+    QTest::newRow("XML that is no quiz") << QByteArray("a") << QByteArray("<?xml version=\"1.0\"?><quizzes/>")
+                                         << TQuestionFormat::Lesson;
+    QTest::newRow("GIFT of short answers only, with titles")
+        << QByteArray("a.txt") << QByteArray("::w1:: \xD0\xBA\xD0\xBE\xD1\x88\xD0\xBA\xD0\xB0 {=cat}\n")
+        << TQuestionFormat::Gift;
+    QTest::newRow("Aiken in small letters")
+        << QByteArray("a") << QByteArray("Q\na) x\nb) y\nanswer: a\n") << TQuestionFormat::Aiken;
+    const auto utf16 = [](const QString &text, bool littleEndian) {
+        QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (const QChar c : text) {
+            const char high = static_cast<char>(c.unicode() >> 8);
+            const char low = static_cast<char>(c.unicode() & 0xFF);
+            bytes.append(littleEndian ? low : high);
+            bytes.append(littleEndian ? high : low);
+        }
+        return bytes;
+    };
+    QTest::newRow("UTF-16 Aiken") << QByteArray("a")
+                                  << utf16(QStringLiteral("Q\r\nA) x\r\nB) y\r\nANSWER: A\r\n"), true)
+                                  << TQuestionFormat::Aiken;
+    QTest::newRow("UTF-16 GIFT, big-endian")
+        << QByteArray("a") << utf16(QStringLiteral("::t:: Q {=a ~b}\n"), false) << TQuestionFormat::Gift;
+    QTest::newRow("UTF-16 Moodle XML") << QByteArray("a")
+                                       << utf16(QStringLiteral("<?xml version=\"1.0\"?>\n<quiz>\n</quiz>\n"), true)
+                                       << TQuestionFormat::MoodleXml;
+    QTest::newRow("Aiken, ANSWER before the options")
+        << QByteArray("a") << QByteArray("Q\nANSWER: B\nA. x\nB. y\n") << TQuestionFormat::Aiken;
 }
 
 void TestQuestionFormats::detectsTheFormat()
@@ -495,6 +543,107 @@ void TestQuestionFormats::importedLessonReadsAsALesson()
              static_cast<std::int32_t>(result.Questions.size()));
     QCOMPARE(table.Encoding(), TextEncoding::Utf8);
     QCOMPARE(LessonLines(TableQuestions(table)), LessonLines(result.Questions));
+}
+
+void TestQuestionFormats::moodleXml_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("questions");
+    QTest::addColumn<QByteArray>("problems");
+
+    const QByteArray tf = "\xD0\x92\xD0\xB5\xD1\x80\xD0\xBD\xD0\xBE";                  // Верно
+    const QByteArray ntf = "\xD0\x9D\xD0\xB5\xD0\xB2\xD0\xB5\xD1\x80\xD0\xBD\xD0\xBE"; // Неверно
+    const auto tfQuestion = [&](const char *question, bool isTrue) {
+        return Q(question, {isTrue ? "@" + tf : tf, isTrue ? ntf : "@" + ntf});
+    };
+    // Moodle's own fixture: categories pass, true/false questions come in, the essay is named.
+    QTest::newRow("Moodle's nested categories")
+        << Fixture("nested_categories_with_questions.xml")
+        << tfQuestion("Testing Iota Question", true) + tfQuestion("Testing Kappa Question", true)
+               + tfQuestion("Testing Lambda Question", true) + tfQuestion("Testing Mu Question", true)
+        << QByteArray("line 55: skipped: a question of type \"essay\"\n");
+    QTest::newRow("every question type")
+        << Fixture("question-types.xml")
+        << Q("Caf\xC3\xA9 & cr\xC3\xA8me \xE2\x99\xA5/Second\xC2\xA0line", {"one two", "@right answer", "a < b"})
+               + tfQuestion("The Earth is flat.", false) + Q("An empty answer", {"@a", "c"})
+        << QByteArray("line 17: an answer of partial credit becomes a wrong answer\n"
+                      "line 19: skipped: a multiple-choice question that takes several answers\n"
+                      "line 27: skipped: 2 answers are right; a lesson question has exactly one\n"
+                      "line 33: skipped: 6 answers; a lesson question holds at most 5\n"
+                      "line 50: skipped: a question of type \"shortanswer\"\n"
+                      "line 55: skipped: a question of type \"matching\"\n"
+                      "line 59: skipped: a question of type \"numerical\"\n"
+                      "line 64: skipped: a question of type \"essay\"\n"
+                      "line 68: skipped: a question of type \"description\"\n"
+                      "line 72: skipped: a question of type \"cloze\"\n"
+                      "line 76: skipped: the answers carry weights but none gets full credit\n"
+                      "line 86: an answer without text is left out\n");
+    QTest::newRow("not well-formed after a question")
+        << QByteArray("<quiz>\n<question type=\"truefalse\"><questiontext><text>Q</text></questiontext>"
+                      "<answer fraction=\"0\"><text>true</text></answer></question>\n")
+               + QByteArray(2000, ' ')
+               + "\n<question type=\"multichoice\"><questiontext><text>x</questiontext>\n</quiz>\n"
+        << tfQuestion("Q", false)
+        << QByteArray("line 4: the rest of the file is not well-formed XML: Opening and ending tag mismatch: text "
+                      "line 4 and questiontext\n");
+    QTest::newRow("no quiz inside") << QByteArray("<?xml version=\"1.0\"?>\n<quiz/>\n") << QByteArray() << QByteArray();
+    QTest::newRow("Windows-1251 declared")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<quiz><question type=\"multichoice\">"
+                      "<questiontext format=\"plain_text\"><text>\xC4\xE0?</text></questiontext>"
+                      "<answer fraction=\"100\"><text>\xE4\xE0</text></answer>"
+                      "<answer fraction=\"0\"><text>\xED\xE5\xF2</text></answer></question></quiz>\n")
+        << Q("\xD0\x94\xD0\xB0?", {"@\xD0\xB4\xD0\xB0", "\xD0\xBD\xD0\xB5\xD1\x82"}) << QByteArray();
+    const QString utf16 =
+        QStringLiteral("<quiz><question type=\"truefalse\"><questiontext><text>\u0414\u0430?</text>"
+                       "</questiontext><answer fraction=\"100\"><text>false</text></answer></question>"
+                       "</quiz>");
+    QTest::newRow("UTF-16 with byte order mark")
+        << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2)
+        << tfQuestion("\xD0\x94\xD0\xB0?", false) << QByteArray();
+}
+
+// A Moodle XML bank read into lesson questions, with every item that did not come in as it was
+// named by its line.
+void TestQuestionFormats::moodleXml()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, questions);
+    QFETCH(QByteArray, problems);
+    const TImportResult result = ReadMoodleXml(Std(bytes));
+    QCOMPARE(result.Format, TQuestionFormat::MoodleXml);
+    QCOMPARE(ProblemLines(result), problems);
+    QCOMPARE(LessonLines(result.Questions), questions);
+}
+
+void TestQuestionFormats::htmlText_data()
+{
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("comment with >") << QByteArray("a <!-- a > b --> b") << QByteArray("a b");
+    QTest::newRow("named entities of HTML 4")
+        << QByteArray("&eacute;&hearts;&Omega;&amp;&lt;&nbsp;") << QByteArray("\xC3\xA9\xE2\x99\xA5\xCE\xA9&<\xC2\xA0");
+    QTest::newRow("numeric entities") << QByteArray("&#233;&#x2665;&#X41;")
+                                      << QByteArray("\xC3\xA9\xE2\x99\xA5"
+                                                    "A");
+    QTest::newRow("unknown name stays") << QByteArray("&foo; &amp x") << QByteArray("&foo; &amp x");
+    QTest::newRow("paragraphs with Moodle's line ends")
+        << QByteArray("<p>One</p>\n<p>Two</p>\n\n<p>Three</p>\n") << QByteArray("One\nTwo\nThree");
+    QTest::newRow("br breaks each time") << QByteArray("<br>a<br>b<br/><br />c<br>") << QByteArray("a\nb\n\nc");
+    QTest::newRow("white space") << QByteArray("  a \t\r\n b  ") << QByteArray("a b");
+    QTest::newRow("less-than without a tag") << QByteArray("1 < 2 and 3 <4") << QByteArray("1 < 2 and 3 <4");
+    QTest::newRow("script and style") << QByteArray("<style>p{}</style>a<script>x()</script>") << QByteArray("a");
+    QTest::newRow("lists and headings") << QByteArray("<h1>T</h1><ul><li>x</li><li>y</li></ul>z")
+                                        << QByteArray("T\nx\ny\nz");
+    QTest::newRow("inline tags join") << QByteArray("<b>bo</b><i>ld</i> <span>s</span>") << QByteArray("bold s");
+    QTest::newRow("empty") << QByteArray("") << QByteArray("");
+}
+
+void TestQuestionFormats::htmlText()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(QByteArray, text);
+    QCOMPARE(Bytes(HtmlText(Std(html))), text);
 }
 
 QTEST_APPLESS_MAIN(TestQuestionFormats)

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Moodle XML reader on arbitrary file bytes: every question it makes is one a lesson can
+// hold, every problem it names is at a line of the file, and the questions written back as
+// Moodle XML read in again as they are, without a problem.
+
+#include "ImportChecks.h"
+
+#include "content/Encoding.h"
+#include "formats/HtmlText.h"
+#include "formats/MoodleXml.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    const quenlark::TImportResult result = quenlark::ReadMoodleXml(bytes);
+    FUZZ_CHECK(result.Format == quenlark::TQuestionFormat::MoodleXml);
+    quenlark::fuzz::CheckImport(result);
+
+    const quenlark::TExportResult written = quenlark::WriteMoodleXml(result.Questions);
+    FUZZ_CHECK(written.Problems.empty() && written.Written == static_cast<std::int64_t>(result.Questions.size()));
+    const quenlark::TImportResult again = quenlark::ReadMoodleXml(written.Bytes);
+    FUZZ_CHECK(again.Problems.empty());
+    FUZZ_CHECK(again.Questions == result.Questions);
+
+    // The same bytes as the HTML of a text: UTF-8 in, UTF-8 out, never a line break at an end.
+    if (quenlark::IsValidUtf8(bytes)) {
+        const std::string text = quenlark::HtmlText(bytes);
+        FUZZ_CHECK(quenlark::IsValidUtf8(text));
+        FUZZ_CHECK(text.empty() || (text.front() != '\n' && text.back() != '\n'));
+    }
+    return 0;
+}

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/HtmlText.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
+#include <array>
+#include <climits>
+#include <memory>
+
+namespace quenlark {
+
+namespace {
+
+struct TDocFree
+{
+    void operator()(xmlDoc *doc) const noexcept { xmlFreeDoc(doc); }
+};
+
+bool NameIs(const xmlNode *node, std::string_view name)
+{
+    return node->name != nullptr && reinterpret_cast<const char *>(node->name) == name;
+}
+
+/// Elements whose end (and start) breaks the line.
+bool IsBlock(const xmlNode *node)
+{
+    static constexpr std::array<std::string_view, 17> kBlocks {"p",     "div",        "li",  "tr", "h1", "h2",
+                                                               "h3",    "h4",         "h5",  "h6", "ul", "ol",
+                                                               "table", "blockquote", "pre", "hr", "dd"};
+    for (const std::string_view block : kBlocks) {
+        if (NameIs(node, block))
+            return true;
+    }
+    return false;
+}
+
+/// Elements whose content is no text of the page.
+bool IsHidden(const xmlNode *node)
+{
+    return NameIs(node, "script") || NameIs(node, "style") || NameIs(node, "title") || NameIs(node, "head");
+}
+
+bool IsHtmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+/// Plain text built from the nodes in document order. White space next to a "<br>" stays (one
+/// space for a run), so "a / b" written as "a <br> b" reads back as it was; at the start and
+/// end of a paragraph it goes, as the line break Moodle writes between paragraphs does.
+class TTextBuilder
+{
+public:
+    void Text(std::string_view text)
+    {
+        for (const char c : text) {
+            if (IsHtmlSpace(c)) {
+                PendingSpace = SpaceAllowed;
+            } else {
+                if (PendingSpace)
+                    Out += ' ';
+                PendingSpace = false;
+                SpaceAllowed = true;
+                Out += c;
+            }
+        }
+    }
+
+    /// A line break: always for "<br>", else only where the line has text.
+    void Break(bool always)
+    {
+        if (always) {
+            if (PendingSpace)
+                Out += ' ';
+            Out += '\n';
+            SpaceAllowed = true;
+        } else {
+            if (!Out.empty() && Out.back() != '\n')
+                Out += '\n';
+            SpaceAllowed = false;
+        }
+        PendingSpace = false;
+    }
+
+    std::string Finish()
+    {
+        const std::size_t last = Out.find_last_not_of("\n ");
+        if (last == std::string::npos)
+            return {};
+        const std::size_t first = Out.find_first_not_of("\n ");
+        return Out.substr(first, last - first + 1);
+    }
+
+private:
+    std::string Out;
+    bool PendingSpace = false;
+    bool SpaceAllowed = false;
+};
+
+} // namespace
+
+std::string HtmlText(std::string_view html)
+{
+    if (html.empty())
+        return {};
+    if (html.size() > static_cast<std::size_t>(INT_MAX))
+        html = html.substr(0, INT_MAX);
+    const std::unique_ptr<xmlDoc, TDocFree> doc(
+        htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
+                       HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_COMPACT));
+    if (!doc)
+        return {};
+    TTextBuilder text;
+    // Walks the tree without recursion: down to the first child, on to the next sibling, back up
+    // to the parent's sibling.
+    xmlNode *node = doc->children;
+    while (node != nullptr) {
+        bool descend = false;
+        switch (node->type) {
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+            if (node->content != nullptr)
+                text.Text(reinterpret_cast<const char *>(node->content));
+            break;
+        case XML_ELEMENT_NODE:
+            if (NameIs(node, "br") || IsBlock(node))
+                text.Break(NameIs(node, "br"));
+            descend = !IsHidden(node);
+            break;
+        case XML_DTD_NODE:
+        case XML_COMMENT_NODE:
+        case XML_PI_NODE: break;
+        default: descend = true; break;
+        }
+        if (descend && node->children != nullptr) {
+            node = node->children;
+            continue;
+        }
+        // Leaves the node, and every parent whose last child it was.
+        for (;;) {
+            if (node->type == XML_ELEMENT_NODE && IsBlock(node))
+                text.Break(false);
+            if (node->next != nullptr) {
+                node = node->next;
+                break;
+            }
+            node = node->parent;
+            if (node == nullptr || node == reinterpret_cast<xmlNode *>(doc.get()))
+                return text.Finish();
+        }
+    }
+    return text.Finish();
+}
+
+} // namespace quenlark

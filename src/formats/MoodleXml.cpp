@@ -1,0 +1,419 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/MoodleXml.h"
+
+#include "formats/HtmlText.h"
+#include "formats/QuestionFormats.h"
+#include "formats/TrueFalseWords.h"
+
+#include <libxml/xmlerror.h>
+#include <libxml/xmlreader.h>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quenlark {
+
+namespace {
+
+struct TReaderFree
+{
+    void operator()(xmlTextReader *reader) const noexcept { xmlFreeTextReader(reader); }
+};
+
+std::string_view View(const xmlChar *text)
+{
+    return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char *>(text));
+}
+
+/// An attribute of the reader's element; empty when it has none.
+std::string Attribute(xmlTextReader *reader, const char *name)
+{
+    xmlChar *value = xmlTextReaderGetAttribute(reader, reinterpret_cast<const xmlChar *>(name));
+    std::string text(View(value));
+    xmlFree(value);
+    return text;
+}
+
+/// A text of a Moodle question as lesson text: HTML and Moodle's own format read as HTML, plain
+/// text and Markdown as they are.
+std::string MoodleText(const std::string &text, std::string_view format)
+{
+    if (format == "plain_text" || format == "markdown")
+        return text;
+    return HtmlText(text);
+}
+
+/// "100", "100.0000000", "-50": a fraction of the grade in percent.
+double Fraction(std::string_view text)
+{
+    double value = 0;
+    while (!text.empty() && (text.front() == ' ' || text.front() == '+'))
+        text.remove_prefix(1);
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+/// Whether a fraction gives full credit; Moodle writes 100 with up to seven decimals.
+bool IsFullCredit(double fraction)
+{
+    return fraction > 99.99995;
+}
+
+struct TMoodleAnswer
+{
+    std::int64_t Line = 0;
+    std::string Text;
+    std::string Format;
+    double Fraction = 0;
+};
+
+/// What the reader gathered of one "question" element.
+struct TMoodleQuestion
+{
+    std::int64_t Line = 0;
+    std::string Type;
+    std::string Text;
+    std::string TextFormat = "html";
+    std::optional<std::string> Single;
+    std::vector<TMoodleAnswer> Answers;
+};
+
+bool IsTrue(std::string_view single)
+{
+    return single == "true" || single == "1";
+}
+
+void AddMoodleQuestion(TImportResult &result, const TMoodleQuestion &question)
+{
+    const auto skip = [&](TImportIssue issue, std::int64_t count = 0, std::string detail = {}) {
+        result.Problems.push_back({issue, question.Line, count, std::move(detail)});
+    };
+    if (question.Type == "category")
+        return;
+    if (question.Type == "truefalse") {
+        // The answer "true" holds the credit for "true"; Moodle's importer reads it that way too.
+        bool trueIsRight = false;
+        bool seen = false;
+        for (const TMoodleAnswer &answer : question.Answers) {
+            if (answer.Text == "true") {
+                trueIsRight = IsFullCredit(answer.Fraction);
+                seen = true;
+            }
+        }
+        if (!seen) {
+            for (const TMoodleAnswer &answer : question.Answers) {
+                if (answer.Text == "false") {
+                    trueIsRight = !IsFullCredit(answer.Fraction);
+                    seen = true;
+                }
+            }
+        }
+        if (!seen)
+            return skip(TImportIssue::NoRightAnswer);
+        AddQuestion(result, question.Line, MoodleText(question.Text, question.TextFormat),
+                    {std::string(kTrueAnswer), std::string(kFalseAnswer)}, trueIsRight ? 0 : 1);
+        return;
+    }
+    if (question.Type != "multichoice")
+        return skip(TImportIssue::OtherType, 0, question.Type);
+    if (question.Single && !IsTrue(*question.Single))
+        return skip(TImportIssue::MultipleSelect);
+
+    std::vector<std::string> answers;
+    std::size_t right = 0;
+    std::int64_t full = 0;
+    for (const TMoodleAnswer &answer : question.Answers) {
+        std::string text = MoodleText(answer.Text, answer.Format);
+        // Moodle leaves an answer without text out of the question, and so does the lesson.
+        if (Trim(text).find_first_not_of('\n') == std::string_view::npos) {
+            result.Problems.push_back({TImportIssue::EmptyAnswerDropped, answer.Line, 0, {}});
+            continue;
+        }
+        if (IsFullCredit(answer.Fraction)) {
+            ++full;
+            right = answers.size();
+        }
+        answers.push_back(std::move(text));
+    }
+    if (answers.size() >= 2 && answers.size() <= 5) {
+        if (full == 0)
+            return skip(TImportIssue::WeightsOnly);
+        if (full > 1)
+            return skip(TImportIssue::SeveralRight, full);
+        // An answer of partial credit becomes a wrong one: said, as the question stays.
+        for (const TMoodleAnswer &answer : question.Answers) {
+            if (answer.Fraction > 0 && !IsFullCredit(answer.Fraction))
+                result.Problems.push_back({TImportIssue::PartialCredit, answer.Line, 0, {}});
+        }
+    }
+    AddQuestion(result, question.Line, MoodleText(question.Text, question.TextFormat), answers, right);
+}
+
+/// Where the reader is inside a question: the texts it collects.
+enum class TTextTarget {
+    None,
+    Question,
+    Answer,
+    Single,
+};
+
+/// The first error libxml2 reports while reading, with its line.
+struct TXmlFault
+{
+    bool Seen = false;
+    std::int64_t Line = 0;
+    std::string Message;
+};
+
+void KeepFirstError(void *fault, xmlErrorPtr error)
+{
+    auto *first = static_cast<TXmlFault *>(fault);
+    if (first->Seen || error == nullptr || error->level < XML_ERR_ERROR)
+        return;
+    first->Seen = true;
+    first->Line = error->line;
+    std::string_view message = error->message == nullptr ? std::string_view() : std::string_view(error->message);
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+        message.remove_suffix(1);
+    first->Message = std::string(message);
+}
+
+/// The line of the file the reader's element starts on.
+std::int64_t ElementLine(xmlTextReader *reader)
+{
+    xmlNode *node = xmlTextReaderCurrentNode(reader);
+    return node == nullptr ? xmlTextReaderGetParserLineNumber(reader) : xmlGetLineNo(node);
+}
+
+/// Counts the lines of bytes: line ends are LF, CR LF or CR.
+std::int64_t CountLines(std::string_view bytes)
+{
+    std::int64_t lines = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+            ++lines;
+    }
+    return lines + (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r' ? 1 : 0);
+}
+
+} // namespace
+
+bool LooksLikeMoodleXml(std::string_view prefix) noexcept
+{
+    prefix = prefix.substr(0, kMoodleXmlPrefix);
+    if (prefix.starts_with(kUtf8Bom))
+        prefix.remove_prefix(kUtf8Bom.size());
+    const std::size_t first = prefix.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos || prefix[first] != '<')
+        return false;
+    const std::size_t quiz = prefix.find("<quiz");
+    if (quiz == std::string_view::npos || quiz + 5 >= prefix.size())
+        return false;
+    const char after = prefix[quiz + 5];
+    return after == '>' || after == ' ' || after == '\t' || after == '\r' || after == '\n' || after == '/';
+}
+
+TImportResult ReadMoodleXml(std::string_view bytes)
+{
+    TImportResult result;
+    result.Format = TQuestionFormat::MoodleXml;
+    const TImportText head = DecodeImportText(bytes.substr(0, kMoodleXmlPrefix));
+    result.ByteOrderMark = head.ByteOrderMark;
+    result.Utf16 = head.Utf16;
+    result.LineEnds = head.LineEnds;
+    result.LineCount = CountLines(bytes);
+    // An empty file holds no question and nothing to name.
+    if (bytes.empty())
+        return result;
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+        result.Problems.push_back({TImportIssue::XmlError, 1, 0, "the file is too large"});
+        return result;
+    }
+
+    TXmlFault fault;
+    const std::unique_ptr<xmlTextReader, TReaderFree> reader(xmlReaderForMemory(
+        bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_BIG_LINES));
+    if (!reader)
+        throw std::bad_alloc();
+    xmlTextReaderSetStructuredErrorHandler(reader.get(), KeepFirstError, &fault);
+
+    // The elements from the root down to the reader's node.
+    std::vector<std::string> path;
+    std::optional<TMoodleQuestion> question;
+    TTextTarget target = TTextTarget::None;
+    int status = 0;
+    while ((status = xmlTextReaderRead(reader.get())) == 1) {
+        const int type = xmlTextReaderNodeType(reader.get());
+        const auto depth = static_cast<std::size_t>(xmlTextReaderDepth(reader.get()));
+        if (type == XML_READER_TYPE_ELEMENT) {
+            path.resize(depth);
+            path.emplace_back(View(xmlTextReaderConstLocalName(reader.get())));
+            const bool empty = xmlTextReaderIsEmptyElement(reader.get()) == 1;
+            if (depth == 1 && path[0] == "quiz" && path[1] == "question") {
+                question.emplace();
+                question->Line = ElementLine(reader.get());
+                question->Type = Attribute(reader.get(), "type");
+            } else if (question && depth == 2 && path[2] == "questiontext") {
+                if (std::string format = Attribute(reader.get(), "format"); !format.empty())
+                    question->TextFormat = std::move(format);
+            } else if (question && depth == 2 && path[2] == "answer") {
+                TMoodleAnswer &answer = question->Answers.emplace_back();
+                answer.Line = ElementLine(reader.get());
+                answer.Fraction = Fraction(Attribute(reader.get(), "fraction"));
+                answer.Format = Attribute(reader.get(), "format");
+            } else if (question && depth == 2 && path[2] == "single") {
+                question->Single.emplace();
+                target = TTextTarget::Single;
+            } else if (question && depth == 3 && path[3] == "text") {
+                if (path[2] == "questiontext")
+                    target = TTextTarget::Question;
+                else if (path[2] == "answer")
+                    target = TTextTarget::Answer;
+            }
+            if (!empty)
+                continue;
+        }
+        if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA || type == XML_READER_TYPE_WHITESPACE
+            || type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE) {
+            const std::string_view text = View(xmlTextReaderConstValue(reader.get()));
+            switch (target) {
+            case TTextTarget::Question: question->Text += text; break;
+            case TTextTarget::Answer: question->Answers.back().Text += text; break;
+            case TTextTarget::Single: *question->Single += text; break;
+            case TTextTarget::None: break;
+            }
+            continue;
+        }
+        if (type == XML_READER_TYPE_END_ELEMENT || type == XML_READER_TYPE_ELEMENT) {
+            // The end of an element (or an empty one): what it held is complete.
+            if (depth <= 3)
+                target = TTextTarget::None;
+            if (depth == 1 && question) {
+                if (question->Single) {
+                    const std::string_view single = *question->Single;
+                    const std::size_t first = single.find_first_not_of(" \t\r\n");
+                    question->Single =
+                        first == std::string_view::npos
+                            ? std::string()
+                            : std::string(single.substr(first, single.find_last_not_of(" \t\r\n") - first + 1));
+                }
+                AddMoodleQuestion(result, *question);
+                question.reset();
+            }
+        }
+    }
+    if (status < 0 || fault.Seen) {
+        const std::int64_t line =
+            fault.Seen && fault.Line > 0 ? fault.Line : xmlTextReaderGetParserLineNumber(reader.get());
+        // A fault at the very end is on the file's last line.
+        result.Problems.push_back({TImportIssue::XmlError,
+                                   std::clamp<std::int64_t>(line, 1, std::max<std::int64_t>(result.LineCount, 1)), 0,
+                                   fault.Seen ? fault.Message : "unreadable XML"});
+    }
+    return result;
+}
+
+namespace {
+
+/// Text escaped for XML character data and attributes; control characters XML cannot hold
+/// become spaces.
+void AppendEscaped(std::string &out, std::string_view text)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' ? ' ' : c; break;
+        }
+    }
+}
+
+/// A lesson text as Moodle's plain text, which Moodle shows as written, a line end as a line
+/// break: in a question each "/" is one.
+std::string PlainOf(std::string_view text, bool question)
+{
+    std::string plain(Trim(text));
+    if (question)
+        std::replace(plain.begin(), plain.end(), '/', '\n');
+    return plain;
+}
+
+/// A question's name in the bank: its first words, the lesson's line breaks as spaces.
+std::string NameOf(std::string_view question, std::int64_t number)
+{
+    constexpr std::size_t kNameLength = 80;
+    std::string name(Trim(question));
+    for (char &c : name)
+        c = c == '/' ? ' ' : c;
+    if (name.size() > kNameLength)
+        name.resize(CutLength(name, kNameLength, TextEncoding::Utf8));
+    return name.empty() ? std::to_string(number) : name;
+}
+
+void AppendText(std::string &out, std::string_view indent, std::string_view element, std::string_view format,
+                std::string_view text)
+{
+    out += indent;
+    out += '<';
+    out += element;
+    if (!format.empty()) {
+        out += " format=\"";
+        out += format;
+        out += '"';
+    }
+    out += ">\n";
+    out += indent;
+    out += "  <text>";
+    AppendEscaped(out, text);
+    out += "</text>\n";
+    out += indent;
+    out += "</";
+    out += element;
+    out += ">\n";
+}
+
+} // namespace
+
+TExportResult WriteMoodleXml(std::span<const TLessonQuestion> questions)
+{
+    TExportResult result;
+    result.Bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n";
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        const auto number = static_cast<std::int64_t>(i) + 1;
+        const std::optional<TChoiceQuestion> choices = ExportChoices(questions[i], number, result.Problems);
+        if (!choices)
+            continue;
+        std::string &out = result.Bytes;
+        out += "  <question type=\"multichoice\">\n";
+        AppendText(out, "    ", "name", {}, NameOf(choices->Question, number));
+        AppendText(out, "    ", "questiontext", "plain_text", PlainOf(choices->Question, true));
+        AppendText(out, "    ", "generalfeedback", "html", {});
+        out += "    <defaultgrade>1</defaultgrade>\n"
+               "    <penalty>0.3333333</penalty>\n"
+               "    <hidden>0</hidden>\n"
+               "    <single>true</single>\n"
+               "    <shuffleanswers>true</shuffleanswers>\n"
+               "    <answernumbering>abc</answernumbering>\n";
+        for (std::size_t k = 0; k < choices->Answers.size(); ++k) {
+            out += k == choices->Right ? "    <answer fraction=\"100\" format=\"plain_text\">\n"
+                                       : "    <answer fraction=\"0\" format=\"plain_text\">\n";
+            out += "      <text>";
+            AppendEscaped(out, PlainOf(choices->Answers[k], false));
+            out += "</text>\n";
+            AppendText(out, "      ", "feedback", "html", {});
+            out += "    </answer>\n";
+        }
+        out += "  </question>\n";
+        ++result.Written;
+    }
+    result.Bytes += "</quiz>\n";
+    return result;
+}
+
+} // namespace quenlark

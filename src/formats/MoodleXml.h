@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "formats/ImportText.h"
+#include "formats/LessonFile.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quenlark {
+
+struct TExportResult;
+
+/// Whether the start of a file shows a Moodle XML question bank: after an optional byte order
+/// mark and white space, an XML declaration or comments, then a "<quiz" element within the first
+/// kMoodleXmlPrefix bytes.
+bool LooksLikeMoodleXml(std::string_view prefix) noexcept;
+
+/// How many bytes of a file LooksLikeMoodleXml needs to see.
+inline constexpr std::size_t kMoodleXmlPrefix = 4096;
+
+/// Reads a Moodle XML question bank with libxml2's streaming reader: a "multichoice" question
+/// with single true, two to five answers and one answer of full credit becomes a lesson
+/// question, the right answer first in the file's order; a "truefalse" question becomes one
+/// with the answers kTrueAnswer and kFalseAnswer; "category" entries are passed over; every other
+/// question is skipped with its type and line; an answer without text is left out and named.
+/// HTML texts go through HtmlText. In a file that is not well-formed XML the fault is reported
+/// with its line; the questions the reader delivered before it (it parses ahead in blocks of a
+/// few hundred bytes) are kept.
+TImportResult ReadMoodleXml(std::string_view bytes);
+
+/// A Moodle XML file (UTF-8, LF) of UTF-8 lesson questions: each one a "multichoice" question
+/// with single true, its texts in Moodle's plain-text format (shown as written), a "/" of the
+/// question a line end; "#" slots are left out.
+TExportResult WriteMoodleXml(std::span<const TLessonQuestion> questions);
+
+} // namespace quenlark
