@@ -16,15 +16,6 @@ namespace quenlark {
 
 namespace {
 
-constexpr std::size_t kGroupLines = 6;
-constexpr char kEndMark = 26;
-constexpr char kMark = '@';
-
-bool IsContinuation(char c) noexcept
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 std::string_view EndBytes(TLineEnd end) noexcept
 {
     switch (end) {
@@ -100,7 +91,7 @@ std::size_t EncodedLength(std::string_view utf8, TextEncoding encoding) noexcept
 
 bool IsMarked(std::string_view answer) noexcept
 {
-    return !answer.empty() && answer.front() == kMark;
+    return IsMarkedAnswer(answer);
 }
 
 std::string_view AnswerFieldText(std::string_view answer) noexcept
@@ -265,7 +256,7 @@ void TLessonDocument::SetAnswerText(std::size_t index, int slot, std::string_vie
     if (fieldText.empty())
         answer = kBlankSlot;
     else if (IsMarked(answer) && !IsMarked(fieldText))
-        answer = Cut(std::string(1, kMark) + std::string(fieldText));
+        answer = Cut(std::string(1, kRightMark) + std::string(fieldText));
     else
         answer = Cut(fieldText);
 }
@@ -278,7 +269,7 @@ void TLessonDocument::SetRightAnswer(std::size_t index, int slot)
         std::string &answer = question.Text.Answers[k];
         std::string text(AnswerFieldText(answer));
         if (k == right)
-            answer = Cut(std::string(1, kMark) + text);
+            answer = Cut(std::string(1, kRightMark) + text);
         else
             answer = text.empty() ? std::string(kBlankSlot) : text;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // GIFT, the question format of Moodle: items separated by blank lines, "//" comment lines,
 // an optional "::title::", the question text and an answer block in braces.
+#include "content/Encoding.h"
 #include "formats/QuestionFormats.h"
 
 #include <array>
@@ -85,27 +86,6 @@ TTextFormat TakeFormat(std::string_view &text, TTextFormat fallback)
     return fallback;
 }
 
-void AppendUtf8(std::string &out, char32_t c)
-{
-    if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        c = 0xFFFD;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 /// The character of an HTML entity's name ("amp", "#233", "#xE9"), if it is one we know.
 std::optional<char32_t> EntityCharacter(std::string_view name)
 {
@@ -181,7 +161,8 @@ std::string HtmlToText(std::string_view html)
                                                           ? EntityCharacter(html.substr(i + 1, semicolon - i - 1))
                                                           : std::nullopt;
             if (character) {
-                AppendUtf8(text, *character);
+                // A reference to NUL stands for U+FFFD, as in HTML.
+                AppendUtf8(text, *character == 0 ? char32_t {0xFFFD} : *character);
                 i = semicolon + 1;
             } else {
                 text += c;

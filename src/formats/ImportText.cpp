@@ -205,8 +205,8 @@ void AddQuestion(TImportResult &result, std::int64_t line, std::string_view ques
         if (text.empty())
             return skip(TImportIssue::EmptyAnswer);
         if (k == right) {
-            text.insert(0, 1, '@');
-        } else if (text.front() == '@') {
+            text.insert(0, 1, kRightMark);
+        } else if (text.front() == kRightMark) {
             return skip(TImportIssue::WrongAnswerAt);
         } else if (text == kBlankSlot) {
             return skip(TImportIssue::AnswerIsBlankMark);

@@ -30,7 +30,7 @@ std::optional<TChoiceQuestion> Choices(const TLessonQuestion &question, std::int
     for (const std::string &answer : question.Answers) {
         if (answer == kBlankSlot)
             continue;
-        if (!answer.empty() && answer.front() == '@') {
+        if (IsMarkedAnswer(answer)) {
             ++marked;
             choices.Right = choices.Answers.size();
             choices.Answers.push_back(answer.substr(1));

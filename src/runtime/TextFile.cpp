@@ -18,8 +18,6 @@ namespace quenlark {
 
 namespace {
 
-constexpr char kEndMark = 26;
-
 /// Closes a file descriptor when it goes out of scope.
 class FileHandle final
 {

@@ -46,6 +46,9 @@ void RemoveLeftoverTemporaries(const std::string &path);
 /// @throws InOutError when a folder cannot be made (a regular file in the way, no access).
 void CreateFolders(const std::string &path);
 
+/// The byte (Ctrl+Z) that ends a text file's text: whatever follows it is no text.
+inline constexpr char kEndMark = 26;
+
 /// Where byte first stands in text; nullptr when it does not. An empty view may have no data
 /// at all, which memchr must never be given.
 inline const char *FindByte(std::string_view text, char byte) noexcept
