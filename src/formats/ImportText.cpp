@@ -2,6 +2,7 @@
 #include "formats/ImportText.h"
 
 #include "content/QuestionTable.h"
+#include "runtime/TextFile.h"
 
 namespace quenlark {
 
@@ -145,27 +146,13 @@ TImportText DecodeImportText(std::string_view bytes)
     bool crLf = false;
     bool cr = false;
     bool lf = false;
-    const std::string_view all = text.Utf8;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < all.size()) {
-        const char c = all[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        text.Lines.push_back(all.substr(start, i - start));
-        if (c == '\r' && i + 1 < all.size() && all[i + 1] == '\n') {
-            crLf = true;
-            i += 2;
-        } else {
-            (c == '\r' ? cr : lf) = true;
-            ++i;
-        }
-        start = i;
+    LineReader reader(text.Utf8, LineEnds::Any);
+    while (!reader.AtEnd()) {
+        text.Lines.push_back(reader.ReadLine());
+        crLf = crLf || reader.lastEnd() == LineEnd::CrLf;
+        cr = cr || reader.lastEnd() == LineEnd::Cr;
+        lf = lf || reader.lastEnd() == LineEnd::Lf;
     }
-    if (start < all.size())
-        text.Lines.push_back(all.substr(start));
     text.LineEnds = LineEndNames(crLf, cr, lf);
     return text;
 }
