@@ -14,8 +14,8 @@
 using namespace quenlark;
 using quenlark::test::Bytes;
 using quenlark::test::FlowRun;
-using quenlark::test::RecordingDisplay;
 using quenlark::test::NumberedLesson;
+using quenlark::test::RecordingDisplay;
 using quenlark::test::ResultShown;
 
 namespace {
