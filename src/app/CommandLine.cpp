@@ -37,7 +37,6 @@ constexpr std::string_view kUsage =
     "                   questions, encoding, line ends, and every problem with its line.\n"
     "                   Exit status 0: all clean; 1: a file has problems; 2: a file\n"
     "                   cannot be read, or the report cannot be written.\n"
-    "                   cannot be read.\n"
     "  --convert IN OUT [--to qk|gift|aiken]\n"
     "                   convert a lesson, GIFT or Aiken file; the output format comes\n"
     "                   from --to or from OUT's extension (.qk, .gift; .txt is Aiken).\n"
