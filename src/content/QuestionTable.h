@@ -35,7 +35,7 @@ struct TQuestionRecord
 };
 
 /// A new order of a record's five answers: slot k gets the answer that slot Order[k] held.
-using TAnswerOrder = std::array<std::uint8_t, 5>;
+using TAnswerOrder = std::array<std::uint8_t, kAnswerSlots>;
 
 /// The questions of the lesson file opened last.
 ///
@@ -96,7 +96,7 @@ public:
         const char *Texts;
         /// The texts' lengths in bytes, 0 to 200; 201 for a text cut at 200 bytes where the
         /// byte after the cut continues a UTF-8 character (a UTF-8 reading cuts before it).
-        std::array<std::uint8_t, 6> Lengths;
+        std::array<std::uint8_t, kGroupLines> Lengths;
         /// Slot k shows the answer that was Order[k]-th (from 0) in the file.
         TAnswerOrder Order;
         std::uint8_t BlankCount;
