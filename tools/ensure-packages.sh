@@ -23,9 +23,9 @@ ensure_packages() {
 QUENLARK_BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev nettle-dev libxml2-dev fonts-wine help2man)
 
 # What ./test needs besides: the desktop-entry and AppStream validators, shared-mime-info,
-# dpkg-dev and file for CPack's Debian package, Debian's package checker lintian, and Qt's
-# Russian texts.
-QUENLARK_TEST_PACKAGES=(desktop-file-utils appstream shared-mime-info dpkg-dev file lintian qt6-translations-l10n)
+# dpkg-dev and file for CPack's Debian package, Debian's package checker lintian, Qt's
+# Russian texts, and clang-format for the format check.
+QUENLARK_TEST_PACKAGES=(desktop-file-utils appstream shared-mime-info dpkg-dev file lintian qt6-translations-l10n clang-format)
 
 # What the fuzz targets need on top of a build: clang with libFuzzer and the sanitizers.
 QUENLARK_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

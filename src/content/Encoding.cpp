@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/Encoding.h"
 
+#include "content/Utf8Validator.h"
+
 #include <algorithm>
 #include <array>
 
@@ -22,20 +24,6 @@ constexpr std::array<char16_t, 128> kWindows1251High = {
     0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
-void AppendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 /// The character that starts text at i (valid UTF-8), and moves i past it.
 char32_t NextCharacter(std::string_view text, std::size_t &i) noexcept
 {
@@ -48,62 +36,41 @@ char32_t NextCharacter(std::string_view text, std::size_t &i) noexcept
     return c;
 }
 
-bool IsContinuation(unsigned char byte) noexcept
-{
-    return (byte & 0xC0) == 0x80;
-}
-
 } // namespace
 
 bool IsValidUtf8(std::string_view text) noexcept
 {
-    const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
-    const std::size_t size = text.size();
-    std::size_t i = 0;
-    while (i < size) {
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80; // allowed range of the second byte
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0; // overlong
-            else if (lead == 0xED)
-                high = 0x9F; // surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90; // overlong
-            else if (lead == 0xF4)
-                high = 0x8F; // past U+10FFFF
-        } else {
-            return false;
-        }
-        if (size - i < length)
-            return false;
-        if (bytes[i + 1] < low || bytes[i + 1] > high)
-            return false;
-        for (std::size_t k = 2; k < length; ++k) {
-            if (!IsContinuation(bytes[i + k]))
-                return false;
-        }
-        i += length;
-    }
-    return true;
+    TUtf8Validator validator;
+    validator.Feed(text);
+    return validator.Finish();
 }
 
 TextEncoding DetectEncoding(std::string_view text) noexcept
 {
-    const bool hasHighByte =
-        std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    return hasHighByte && IsValidUtf8(text) ? TextEncoding::Utf8 : TextEncoding::Windows1251;
+    TUtf8Validator validator;
+    validator.Feed(text);
+    return validator.Finish() && validator.HighByte() ? TextEncoding::Utf8 : TextEncoding::Windows1251;
+}
+
+void AppendUtf8(std::string &out, char32_t c)
+{
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        c = 0xFFFD;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 std::size_t CutLength(std::string_view text, std::size_t limit, TextEncoding encoding) noexcept
@@ -113,7 +80,7 @@ std::size_t CutLength(std::string_view text, std::size_t limit, TextEncoding enc
     std::size_t length = limit;
     if (encoding == TextEncoding::Utf8) {
         // The byte after the cut must start a character, or half a character is kept.
-        while (length > 0 && IsContinuation(static_cast<unsigned char>(text[length])))
+        while (length > 0 && IsContinuation(text[length]))
             --length;
     }
     return length;

@@ -18,8 +18,19 @@ enum class TextEncoding {
 /// The UTF-8 byte order mark.
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-/// Whether text is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+/// Whether a byte continues a UTF-8 character rather than starting one (10xxxxxx).
+constexpr bool IsContinuation(char byte) noexcept
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+/// Whether text is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF):
+/// the whole text given to a TUtf8Validator at once.
 bool IsValidUtf8(std::string_view text) noexcept;
+
+/// Appends the UTF-8 form of the code point c, from one byte up to four. A value that is no
+/// character (a surrogate, or past U+10FFFF) is appended as U+FFFD.
+void AppendUtf8(std::string &out, char32_t c);
 
 /// The encoding of a lesson text that carries no byte order mark: UTF-8 when the text is
 /// valid UTF-8 and holds at least one byte above 127, otherwise Windows-1251. Russian text

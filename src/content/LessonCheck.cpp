@@ -13,7 +13,6 @@ namespace quenlark {
 
 namespace {
 
-constexpr std::size_t kGroupLines = 6;
 constexpr int kMaxBlanks = 3;
 
 } // namespace
@@ -32,7 +31,7 @@ void CheckQuestion(std::span<const TGroupLine> lines, std::int64_t question, std
             continue;
         if (text.Length == kBlankSlot.size() && text.Text == kBlankSlot)
             ++blanks;
-        else if (text.Length > 0 && !text.Text.empty() && text.Text.front() == '@')
+        else if (text.Length > 0 && IsMarkedAnswer(text.Text))
             ++marked;
     }
     if (lines.empty() || lines.front().Length == 0)

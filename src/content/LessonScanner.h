@@ -23,8 +23,6 @@
 
 namespace quenlark::detail {
 
-inline constexpr char kEndMark = 26;
-inline constexpr int kGroupLines = 6;
 /// What a handler gets of a line: its first 200 bytes, and one more, so that a UTF-8 reading
 /// can tell whether the cut splits a character.
 inline constexpr std::size_t kSeenLength = kMaxTextLength + 1;

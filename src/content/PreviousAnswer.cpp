@@ -23,7 +23,7 @@ TPreviousAnswer PresentPreviousAnswer(const TQuestionRecord &record)
     for (std::size_t k = 0; k < shown.Answers.size(); ++k) {
         std::string_view text = record.Answers[k] == kBlankSlot ? kBlankAnswerText : record.Answers[k];
         // A later marked slot overrides an earlier one.
-        if (!text.empty() && text.front() == '@') {
+        if (IsMarkedAnswer(text)) {
             text.remove_prefix(1);
             shown.MarkedSlot = static_cast<int>(k) + 1;
         }

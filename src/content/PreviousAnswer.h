@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "content/LessonFormat.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -16,7 +18,7 @@ struct TPreviousAnswer
     std::string QuestionText;
     /// Slots 1 to 5 at indices 0 to 4: two spaces for a slot without an answer ("#"),
     /// otherwise the slot's text without its "@" mark.
-    std::array<std::string_view, 5> Answers;
+    std::array<std::string_view, kAnswerSlots> Answers;
     /// The last slot (1 to 5) whose text starts with "@"; 0 when none does.
     int MarkedSlot = 0;
 };

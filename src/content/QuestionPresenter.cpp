@@ -13,7 +13,7 @@ namespace quenlark {
 
 namespace {
 
-constexpr int kSlotCount = 5;
+constexpr int kSlotCount = kAnswerSlots;
 
 /// A new order of the five slots: position k gets the text that slot p[k] held. Every
 /// position is drawn from 0 .. 5 and drawn again while it is 0 or already taken, so each of
@@ -87,7 +87,7 @@ void rgen(std::int32_t index, TQuestionTable &questions, TLessonState &state, Ra
     std::array<std::string_view, kSlotCount> shown {};
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         std::string_view text = answers[static_cast<std::size_t>(slot - 1)];
-        if (!text.empty() && text.front() == '@') {
+        if (IsMarkedAnswer(text)) {
             text.remove_prefix(1);
             state.CorrectSlot = slot;
         }

@@ -26,7 +26,7 @@ constexpr std::size_t kHugePage = std::size_t {1} << 21;
 /// The largest text block; blocks grow to it from the first one by doubling.
 constexpr std::size_t kLastTextBlock = std::size_t {1} << 25;
 /// The room a record's texts need at most.
-constexpr std::size_t kRecordTexts = detail::kGroupLines * kMaxTextLength;
+constexpr std::size_t kRecordTexts = kGroupLines * kMaxTextLength;
 constexpr std::uint8_t kCutInCharacter = kMaxTextLength + 1;
 static_assert(sizeof(TQuestionTable::TStored) <= 24, "a record takes 24 bytes besides its texts");
 
@@ -53,11 +53,6 @@ TQuestionTable::TBlock AllocateBlock(std::size_t size)
     auto *block = static_cast<char *>(::operator new (size, std::align_val_t {kHugePage}));
     AdviseHugePages(block, size);
     return TQuestionTable::TBlock(block, {size});
-}
-
-bool IsContinuation(char byte) noexcept
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
 /// The length of a stored text as the encoding reads it.
@@ -234,7 +229,7 @@ const TQuestionTable::TStored &TQuestionTable::StoredAt(std::int32_t index) cons
 
 TQuestionRecord TQuestionTable::View(const TStored &stored, bool fileOrder) const noexcept
 {
-    std::array<std::string_view, detail::kGroupLines> texts;
+    std::array<std::string_view, kGroupLines> texts;
     const char *at = stored.Texts;
     for (std::size_t k = 0; k < texts.size(); ++k) {
         texts[k] = {at, ViewLength(at, stored.Lengths[k], m_encoding)};

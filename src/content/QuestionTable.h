@@ -3,6 +3,7 @@
 
 #include "content/Encoding.h"
 #include "content/LessonCheck.h"
+#include "content/LessonFormat.h"
 #include "runtime/TextFile.h"
 
 #include <array>
@@ -17,14 +18,8 @@ namespace quenlark {
 struct TLessonState;
 class TByteSource;
 
-/// The most bytes a question or answer text keeps; the rest of its line is dropped.
-inline constexpr std::size_t kMaxTextLength = 200;
-
 /// The table has at least this many records, indices 0 to 10000.
 inline constexpr std::int32_t kMinRecordCount = 10001;
-
-/// An answer line that is exactly this text marks a slot without an answer.
-inline constexpr std::string_view kBlankSlot = "#";
 
 /// One question of the loaded lesson, as a view. The texts point into the memory of the
 /// TQuestionTable that gave the record (or into static text): valid while that table, or the
@@ -34,13 +29,13 @@ struct TQuestionRecord
     std::string_view QuestionText;
     /// Answer slots 1 to 5 at indices 0 to 4. "#" holds no answer; an "@" first marks the
     /// right answer and stays in the text.
-    std::array<std::string_view, 5> Answers;
+    std::array<std::string_view, kAnswerSlots> Answers;
     /// How many of the five answer lines were exactly "#".
     std::uint8_t BlankCount = 0;
 };
 
 /// A new order of a record's five answers: slot k gets the answer that slot Order[k] held.
-using TAnswerOrder = std::array<std::uint8_t, 5>;
+using TAnswerOrder = std::array<std::uint8_t, kAnswerSlots>;
 
 /// The questions of the lesson file opened last.
 ///
@@ -101,7 +96,7 @@ public:
         const char *Texts;
         /// The texts' lengths in bytes, 0 to 200; 201 for a text cut at 200 bytes where the
         /// byte after the cut continues a UTF-8 character (a UTF-8 reading cuts before it).
-        std::array<std::uint8_t, 6> Lengths;
+        std::array<std::uint8_t, kGroupLines> Lengths;
         /// Slot k shows the answer that was Order[k]-th (from 0) in the file.
         TAnswerOrder Order;
         std::uint8_t BlankCount;

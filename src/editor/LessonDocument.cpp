@@ -8,22 +8,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 
 namespace quenlark {
 
 namespace {
-
-constexpr std::size_t kGroupLines = 6;
-constexpr char kEndMark = 26;
-constexpr char kMark = '@';
-
-bool IsContinuation(char c) noexcept
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 
 std::string_view EndBytes(TLineEnd end) noexcept
 {
@@ -100,7 +90,7 @@ std::size_t EncodedLength(std::string_view utf8, TextEncoding encoding) noexcept
 
 bool IsMarked(std::string_view answer) noexcept
 {
-    return !answer.empty() && answer.front() == kMark;
+    return IsMarkedAnswer(answer);
 }
 
 std::string_view AnswerFieldText(std::string_view answer) noexcept
@@ -121,36 +111,23 @@ TLessonDocument TLessonDocument::Read(std::string_view bytes)
     document.m_encoding = lesson.Encoding;
     document.m_byteOrderMark = lesson.Text.size() != text.size();
 
-    // The line ends are read here rather than with a LineReader, which drops them.
-    const char terminator = lesson.Ends == LineEnds::CarriageReturn ? '\r' : '\n';
     std::array<std::size_t, 4> endCounts {};
     std::size_t line = 0;
-    std::size_t pos = 0;
-    const std::string_view rest = lesson.Text;
-    while (pos < rest.size()) {
+    LineReader reader(lesson.Text, lesson.Ends);
+    while (!reader.AtEnd()) {
         if (line % kGroupLines == 0) {
             TEditorQuestion &question = document.m_questions.emplace_back(NewQuestion());
             question.FileLines = 0;
         }
         TEditorQuestion &question = document.m_questions.back();
-        const auto *found = static_cast<const char *>(std::memchr(rest.data() + pos, terminator, rest.size() - pos));
-        const std::size_t length =
-            found == nullptr ? rest.size() - pos : static_cast<std::size_t>(found - rest.data()) - pos;
-        Line(question.Text, line % kGroupLines) = ToUtf8(rest.substr(pos, length), lesson.Encoding);
+        Line(question.Text, line % kGroupLines) = ToUtf8(reader.ReadLine(), lesson.Encoding);
         ++question.FileLines;
-        pos += length;
         TLineEnd end = TLineEnd::Default;
-        if (found == nullptr) {
-            document.m_lastLineEnded = false;
-        } else if (terminator == '\n') {
-            end = TLineEnd::Lf;
-            ++pos;
-        } else if (pos + 1 < rest.size() && rest[pos + 1] == '\n') {
-            end = TLineEnd::CrLf;
-            pos += 2;
-        } else {
-            end = TLineEnd::Cr;
-            ++pos;
+        switch (reader.lastEnd()) {
+        case LineEnd::None: document.m_lastLineEnded = false; break;
+        case LineEnd::Cr: end = TLineEnd::Cr; break;
+        case LineEnd::CrLf: end = TLineEnd::CrLf; break;
+        case LineEnd::Lf: end = TLineEnd::Lf; break;
         }
         question.Ends[line % kGroupLines] = end;
         ++endCounts[static_cast<std::size_t>(end)];
@@ -265,7 +242,7 @@ void TLessonDocument::SetAnswerText(std::size_t index, int slot, std::string_vie
     if (fieldText.empty())
         answer = kBlankSlot;
     else if (IsMarked(answer) && !IsMarked(fieldText))
-        answer = Cut(std::string(1, kMark) + std::string(fieldText));
+        answer = Cut(std::string(1, kRightMark) + std::string(fieldText));
     else
         answer = Cut(fieldText);
 }
@@ -278,7 +255,7 @@ void TLessonDocument::SetRightAnswer(std::size_t index, int slot)
         std::string &answer = question.Text.Answers[k];
         std::string text(AnswerFieldText(answer));
         if (k == right)
-            answer = Cut(std::string(1, kMark) + text);
+            answer = Cut(std::string(1, kRightMark) + text);
         else
             answer = text.empty() ? std::string(kBlankSlot) : text;
     }

@@ -3,6 +3,7 @@
 
 #include "content/Encoding.h"
 #include "content/LessonCheck.h"
+#include "content/LessonFormat.h"
 #include "formats/LessonFile.h"
 
 #include <array>
@@ -31,10 +32,10 @@ struct TEditorQuestion
 {
     TLessonQuestion Text;
     /// The end of the question line and of each answer line, as read.
-    std::array<TLineEnd, 6> Ends {};
+    std::array<TLineEnd, kGroupLines> Ends {};
     /// Lines the file had for this question: fewer than six only for a last question that the
     /// file cuts short (its missing answers are then empty slots). An edit completes it.
-    std::uint8_t FileLines = 6;
+    std::uint8_t FileLines = kGroupLines;
 
     friend bool operator==(const TEditorQuestion &, const TEditorQuestion &) = default;
 };

@@ -23,7 +23,7 @@ namespace quenlark {
 
 namespace {
 
-constexpr int kSlotCount = 5;
+constexpr int kSlotCount = kAnswerSlots;
 constexpr std::size_t kProblemsShown = 5;
 
 std::string Now()

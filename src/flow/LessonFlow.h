@@ -142,11 +142,11 @@ private:
     void FinishLessonMemory(bool aborted);
     void SetMemoryCommandsEnabled(bool idle);
     void RecordLesson(bool aborted);
-    /// What every way of opening a lesson ends with: the caption, Start, the problems named,
-    /// and the last lesson's mistakes forgotten.
     /// What every lesson and round starts with once its questions are chosen: the commands of a
     /// running lesson, the answers on, the score shown, the first question drawn.
     void BeginRunning(std::string_view mode);
+    /// What every way of opening a lesson ends with: the caption, Start, the problems named,
+    /// and the last lesson's mistakes forgotten.
     void LessonOpened(const std::string &path, const TNotice &problems);
 
     TQuestionTable &m_questions;

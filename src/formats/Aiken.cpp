@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Aiken: a question on one line, its options "A) text" or "A. text" one a line, then
 // "ANSWER: X". Read as Moodle reads it, line by line.
+#include "content/Encoding.h"
 #include "formats/QuestionFormats.h"
 
 #include <optional>
@@ -60,7 +61,7 @@ TImportResult ReadAiken(std::string_view bytes)
                     letter >= 'A' && letter <= 'Z' ? static_cast<std::size_t>(letter - 'A') : options.size();
                 if (right >= options.size()) {
                     std::size_t length = letters.empty() ? 0 : 1; // the whole first character
-                    while (length < letters.size() && (static_cast<unsigned char>(letters[length]) & 0xC0) == 0x80)
+                    while (length < letters.size() && IsContinuation(letters[length]))
                         ++length;
                     problem(TImportIssue::UnknownLetter, number, static_cast<std::int64_t>(options.size()),
                             std::string(letters.substr(0, length)));

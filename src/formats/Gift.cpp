@@ -2,6 +2,7 @@
 // GIFT, the question format of Moodle: items separated by blank lines, "//" comment lines,
 // an optional "::title::", the question text and an answer block in braces.
 #include "formats/HtmlText.h"
+#include "content/Encoding.h"
 #include "formats/QuestionFormats.h"
 #include "formats/TrueFalseWords.h"
 

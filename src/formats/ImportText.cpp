@@ -2,6 +2,7 @@
 #include "formats/ImportText.h"
 
 #include "content/QuestionTable.h"
+#include "runtime/TextFile.h"
 
 #include <algorithm>
 
@@ -138,27 +139,13 @@ TImportText DecodeImportText(std::string_view bytes)
     bool crLf = false;
     bool cr = false;
     bool lf = false;
-    const std::string_view all = text.Utf8;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < all.size()) {
-        const char c = all[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        text.Lines.push_back(all.substr(start, i - start));
-        if (c == '\r' && i + 1 < all.size() && all[i + 1] == '\n') {
-            crLf = true;
-            i += 2;
-        } else {
-            (c == '\r' ? cr : lf) = true;
-            ++i;
-        }
-        start = i;
+    LineReader reader(text.Utf8, LineEnds::Any);
+    while (!reader.AtEnd()) {
+        text.Lines.push_back(reader.ReadLine());
+        crLf = crLf || reader.lastEnd() == LineEnd::CrLf;
+        cr = cr || reader.lastEnd() == LineEnd::Cr;
+        lf = lf || reader.lastEnd() == LineEnd::Lf;
     }
-    if (start < all.size())
-        text.Lines.push_back(all.substr(start));
     text.LineEnds = {crLf, cr, lf};
     return text;
 }
@@ -199,8 +186,8 @@ void AddQuestion(TImportResult &result, std::int64_t line, std::string_view ques
         if (text.empty())
             return skip(TImportIssue::EmptyAnswer);
         if (k == right) {
-            text.insert(0, 1, '@');
-        } else if (text.front() == '@') {
+            text.insert(0, 1, kRightMark);
+        } else if (text.front() == kRightMark) {
             return skip(TImportIssue::WrongAnswerAt);
         } else if (text == kBlankSlot) {
             return skip(TImportIssue::AnswerIsBlankMark);

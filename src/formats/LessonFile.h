@@ -2,6 +2,7 @@
 #pragma once
 
 #include "content/Encoding.h"
+#include "content/LessonFormat.h"
 
 #include <array>
 #include <optional>
@@ -18,7 +19,7 @@ namespace quenlark {
 struct TLessonQuestion
 {
     std::string Question;
-    std::array<std::string, 5> Answers;
+    std::array<std::string, kAnswerSlots> Answers;
 
     friend bool operator==(const TLessonQuestion &, const TLessonQuestion &) = default;
 };

@@ -2,6 +2,7 @@
 #include "history/History.h"
 
 #include "runtime/TextFile.h"
+#include "runtime/UserFolders.h"
 
 #include <nettle/sha2.h>
 #include <sqlite3.h>
@@ -15,7 +16,6 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,15 +97,6 @@ int MakeFolders(const std::string &path)
     return error == std::errc::file_exists ? ENOTDIR : error.value();
 }
 
-std::string HomeFolder()
-{
-    if (const char *home = std::getenv("HOME"); home != nullptr && *home != '\0')
-        return home;
-    if (const passwd *entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
-        return entry->pw_dir;
-    return {};
-}
-
 } // namespace
 
 THistory::THistory(std::string path, int busyTimeoutMs)
@@ -130,12 +121,8 @@ std::string_view OrderModeName(TOrderMode mode) noexcept
 
 std::string THistory::DefaultPath()
 {
-    std::string folder;
-    if (const char *data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')
-        folder = data;
-    else if (const std::string home = HomeFolder(); !home.empty())
-        folder = home + "/.local/share";
-    else
+    const std::string folder = UserFolder("XDG_DATA_HOME", ".local/share");
+    if (folder.empty())
         return {};
     return folder + "/quenlark/history.sqlite";
 }

@@ -107,7 +107,8 @@ public:
     THistory &operator=(const THistory &) = delete;
 
     /// $XDG_DATA_HOME/quenlark/history.sqlite when XDG_DATA_HOME is an absolute path,
-    /// otherwise ~/.local/share/quenlark/history.sqlite; empty when there is no home folder.
+    /// otherwise <home>/.local/share/quenlark/history.sqlite, the home folder as HomeFolder()
+    /// finds it (a relative HOME counts for none); empty when there is no home folder.
     static std::string DefaultPath();
 
     /// The database file's path (empty until the first use when none was given).

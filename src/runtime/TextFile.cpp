@@ -18,8 +18,6 @@ namespace quenlark {
 
 namespace {
 
-constexpr char kEndMark = 26;
-
 /// Closes a file descriptor when it goes out of scope.
 class FileHandle final
 {
@@ -230,30 +228,40 @@ LineReader::LineReader(std::string_view bytes) noexcept
 {}
 
 LineReader::LineReader(std::string_view text, LineEnds ends) noexcept
-    : m_text(TextBeforeEndMark(text))
+    : m_text(text)
     , m_ends(ends)
 {}
 
 std::string_view LineReader::ReadLine() noexcept
 {
+    m_lastEnd = LineEnd::None;
     if (AtEnd())
         return {};
 
-    const char terminator = m_ends == LineEnds::CarriageReturn ? '\r' : '\n';
-    const char *begin = m_text.data() + m_pos;
-    const std::size_t left = m_text.size() - m_pos;
-    const auto *end = static_cast<const char *>(std::memchr(begin, terminator, left));
+    const std::string_view rest = m_text.substr(m_pos);
+    const char *end = nullptr;
+    switch (m_ends) {
+    case LineEnds::CarriageReturn: end = FindByte(rest, '\r'); break;
+    case LineEnds::LineFeed: end = FindByte(rest, '\n'); break;
+    case LineEnds::Any:
+        if (const std::size_t at = rest.find_first_of("\r\n"); at != std::string_view::npos)
+            end = rest.data() + at;
+        break;
+    }
     if (end == nullptr) {
         m_pos = m_text.size();
-        return {begin, left};
+        return rest;
     }
 
-    const auto length = static_cast<std::size_t>(end - begin);
+    const auto length = static_cast<std::size_t>(end - rest.data());
     m_pos += length + 1;
-    // An LF right after the CR belongs to the line end.
-    if (m_ends == LineEnds::CarriageReturn && m_pos < m_text.size() && m_text[m_pos] == '\n')
+    m_lastEnd = *end == '\n' ? LineEnd::Lf : LineEnd::Cr;
+    // An LF right after a CR belongs to the line end.
+    if (m_lastEnd == LineEnd::Cr && m_ends != LineEnds::LineFeed && m_pos < m_text.size() && m_text[m_pos] == '\n') {
+        m_lastEnd = LineEnd::CrLf;
         ++m_pos;
-    return {begin, length};
+    }
+    return rest.substr(0, length);
 }
 
 } // namespace quenlark

@@ -15,6 +15,17 @@ enum class LineEnds {
     CarriageReturn,
     /// A line ends at LF: a text with no CR at all but with LFs was written on Unix.
     LineFeed,
+    /// CR LF, CR and LF each end a line: the rule of the question banks that are imported.
+    /// No lesson or settings file is read this way.
+    Any,
+};
+
+/// The bytes that ended a line.
+enum class LineEnd {
+    None, ///< the text ended
+    Cr,
+    CrLf,
+    Lf,
 };
 
 /// The whole contents of a regular file as bytes.
@@ -46,6 +57,9 @@ void RemoveLeftoverTemporaries(const std::string &path);
 /// @throws InOutError when a folder cannot be made (a regular file in the way, no access).
 void CreateFolders(const std::string &path);
 
+/// The byte (Ctrl+Z) that ends a text file's text: whatever follows it is no text.
+inline constexpr char kEndMark = 26;
+
 /// Where byte first stands in text; nullptr when it does not. An empty view may have no data
 /// at all, which memchr must never be given.
 inline const char *FindByte(std::string_view text, char byte) noexcept
@@ -59,12 +73,15 @@ std::string_view TextBeforeEndMark(std::string_view bytes) noexcept;
 /// LineFeed when text holds no CR but at least one LF, else CarriageReturn.
 LineEnds DetectLineEnds(std::string_view text) noexcept;
 
-/// Reads a text line by line. A line read at the end of the text is empty; that is no error.
+/// Reads a whole text line by line, the one way of splitting a text in memory into lines. A line
+/// read at the end of the text is empty; that is no error.
 class LineReader final
 {
 public:
-    /// Reads the text part of file bytes, with the line ends that the text itself shows.
+    /// Reads the text part of file bytes (TextBeforeEndMark), with the line ends that the text
+    /// itself shows (DetectLineEnds): the rule of lesson and settings files.
     explicit LineReader(std::string_view bytes) noexcept;
+    /// Reads all of text (a byte 26 is an ordinary character) with the given line ends.
     LineReader(std::string_view text, LineEnds ends) noexcept;
 
     /// True when no byte is left to read.
@@ -75,6 +92,9 @@ public:
 
     LineEnds lineEnds() const noexcept { return m_ends; }
 
+    /// What ended the line that ReadLine returned last.
+    LineEnd lastEnd() const noexcept { return m_lastEnd; }
+
     /// Bytes of the text read so far, line ends included.
     std::size_t position() const noexcept { return m_pos; }
 
@@ -82,6 +102,7 @@ private:
     std::string_view m_text;
     std::size_t m_pos = 0;
     LineEnds m_ends;
+    LineEnd m_lastEnd = LineEnd::None;
 };
 
 } // namespace quenlark

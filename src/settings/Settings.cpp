@@ -5,6 +5,7 @@
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
+#include "runtime/UserFolders.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,9 +15,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <pwd.h>
-#include <unistd.h>
 #endif
 
 namespace quenlark {
@@ -24,19 +22,6 @@ namespace quenlark {
 namespace {
 
 constexpr std::string_view kFileName = "qk.ini";
-
-#ifndef _WIN32
-std::string HomeFolder()
-{
-    // A relative HOME would put the settings wherever the program was started from.
-    if (const char *home = std::getenv("HOME"); home != nullptr && home[0] == '/')
-        return home;
-    if (const passwd *entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
-        return entry->pw_dir;
-    // No home to keep settings in: the path cannot be formed.
-    throw InOutError(3);
-}
-#endif
 
 std::string FolderOf(const std::string &path)
 {
@@ -53,11 +38,10 @@ std::string SettingsPath()
     // The backslash comes even after a drive root that already ends in one.
     return std::string(directory) + "\\" + std::string(kFileName);
 #else
-    std::string folder;
-    if (const char *config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
-        folder = config;
-    else
-        folder = HomeFolder() + "/.config";
+    const std::string folder = UserFolder("XDG_CONFIG_HOME", ".config");
+    // No home to keep settings in: the path cannot be formed.
+    if (folder.empty())
+        throw InOutError(3);
     return folder + "/quenlark/" + std::string(kFileName);
 #endif
 }

@@ -17,7 +17,9 @@ inline constexpr std::int32_t kDefaultQuestionCount = 200;
 /// The settings file's full path, formed afresh on each call.
 /// On Windows: the Windows directory, a backslash and "qk.ini". Elsewhere the user's
 /// configuration folder: $XDG_CONFIG_HOME/quenlark/qk.ini when XDG_CONFIG_HOME is an
-/// absolute path, otherwise $HOME/.config/quenlark/qk.ini.
+/// absolute path, otherwise <home>/.config/quenlark/qk.ini, the home folder as HomeFolder()
+/// finds it (a relative HOME counts for none).
+/// @throws InOutError when there is no home folder.
 std::string SettingsPath();
 
 /// Creates the settings file with its defaults when no file exists at SettingsPath()

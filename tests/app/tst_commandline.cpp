@@ -376,7 +376,10 @@ void TestCommandLine::helpAndVersion()
 
     const Outcome help = Run({"--help"});
     QCOMPARE(help.status, 0);
-    QVERIFY(help.out.startsWith("Usage: quenlark [LESSON.qk]\n"));
+    // The manual page is made from this text: every line of it counts.
+    QFile golden(QStringLiteral(QUENLARK_HELP_GOLDEN));
+    QVERIFY(golden.open(QIODevice::ReadOnly));
+    QCOMPARE(help.out, golden.readAll());
 
     const Outcome unknown = Run({"--frobnicate"});
     QCOMPARE(unknown.status, 2);

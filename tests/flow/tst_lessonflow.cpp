@@ -4,8 +4,7 @@
 #include "flow/LessonFlow.h"
 #include "formats/QuestionFormats.h"
 #include "runtime/Errors.h"
-#include "support/RecordingDisplay.h"
-#include "support/ScriptedRandom.h"
+#include "support/FlowRun.h"
 #include "support/TestText.h"
 
 #include <QTest>
@@ -14,55 +13,14 @@
 
 using namespace quenlark;
 using quenlark::test::Bytes;
+using quenlark::test::FlowRun;
 using quenlark::test::NumberedLesson;
 using quenlark::test::RecordingDisplay;
 using quenlark::test::ResultShown;
-using quenlark::test::ScriptedRandom;
 
 namespace {
 
 const QByteArray kTitle = "Quenlark V 1.0b Work Preview";
-
-/// A lesson run against the recording display, with the settings file in a folder of its own.
-class Run final
-{
-public:
-    explicit Run(const QByteArray &settings, int questions = 3)
-    {
-        quenlark::test::UseConfigFolder(m_config);
-        if (!settings.isNull())
-            WriteSettings(settings);
-        m_lessonPath = quenlark::test::WriteFile(m_config, "lesson.qk", NumberedLesson(questions));
-    }
-
-    void WriteSettings(const QByteArray &bytes) const { quenlark::test::WriteSettingsFile(m_config, bytes); }
-    void RemoveSettings() const { QFile::remove(quenlark::test::SettingsFilePath(m_config)); }
-
-    /// Start-up, first activation and the lesson file opened.
-    void Open()
-    {
-        flow.StartUp();
-        flow.FirstActivation();
-        flow.OpenLesson(m_lessonPath);
-    }
-
-    int WrongSlot() const { return state.CorrectSlot == 1 ? 2 : 1; }
-    void ClickRight() { flow.AnswerClick(state.CorrectSlot); }
-    void ClickWrong() { flow.AnswerClick(WrongSlot()); }
-
-    /// The question on screen without its line end.
-    QByteArray Question() const { return Bytes(display.questionText).chopped(2); }
-
-    std::string LessonPath() const { return m_lessonPath; }
-
-    QTemporaryDir m_config;
-    std::string m_lessonPath;
-    TQuestionTable questions;
-    TLessonState state;
-    ScriptedRandom random;
-    RecordingDisplay display;
-    TLessonFlow flow {questions, state, random, display};
-};
 
 } // namespace
 
@@ -90,7 +48,7 @@ private slots:
 
 void TestLessonFlow::startUp()
 {
-    Run run(QByteArray {});
+    FlowRun run(QByteArray {});
     run.flow.StartUp();
     QCOMPARE(Bytes(run.display.caption), kTitle);
     QCOMPARE(run.display.Score(), std::string("0 0 0 0"));
@@ -110,7 +68,7 @@ void TestLessonFlow::startUp()
 void TestLessonFlow::startUpFailures()
 {
     // A damaged count: everything before the read is done.
-    Run damaged("false\r\nabc\r\n");
+    FlowRun damaged("false\r\nabc\r\n");
     QVERIFY_THROWS_EXCEPTION(ConvertError, damaged.flow.StartUp());
     QCOMPARE(Bytes(damaged.display.caption), kTitle);
     QCOMPARE(damaged.display.Score(), std::string("0 0 0 0"));
@@ -120,8 +78,8 @@ void TestLessonFlow::startUpFailures()
 
     // The file cannot be made: the caption and the score stay as they were; the random
     // source was seeded first all the same.
-    Run blocked(QByteArray {});
-    QDir().mkpath(blocked.m_config.filePath("quenlark/qk.ini"));
+    FlowRun blocked(QByteArray {});
+    QDir().mkpath(blocked.Folder().filePath("quenlark/qk.ini"));
     QVERIFY_THROWS_EXCEPTION(InOutError, blocked.flow.StartUp());
     QVERIFY(blocked.display.caption.empty());
     QVERIFY(blocked.display.score.empty());
@@ -134,7 +92,7 @@ void TestLessonFlow::startUpFailures()
 
 void TestLessonFlow::openingALesson()
 {
-    Run run("true\r\n4\r\n");
+    FlowRun run("true\r\n4\r\n");
     run.Open();
     QCOMPARE(run.state.QuestionCount, 3);
     QCOMPARE(Bytes(run.display.caption), kTitle + " | " + QByteArray::fromStdString(run.LessonPath()));
@@ -143,7 +101,7 @@ void TestLessonFlow::openingALesson()
     QVERIFY(run.display.notices.empty());
 
     // A lesson that breaks the format opens all the same, and its problems are named once.
-    const std::string faulty = quenlark::test::WriteFile(run.m_config, "faulty.qk", "Q\r\na\r\nb\r\n#\r\n#\r\n#\r\n");
+    const std::string faulty = quenlark::test::WriteFile(run.Folder(), "faulty.qk", "Q\r\na\r\nb\r\n#\r\n#\r\n#\r\n");
     run.flow.OpenLesson(faulty);
     QCOMPARE(run.state.QuestionCount, 1);
     QCOMPARE(run.display.commandEnabled[TCommand::StartCommand], true);
@@ -163,7 +121,7 @@ void TestLessonFlow::openingALesson()
 // items named, and every question asked in file order.
 void TestLessonFlow::importedLessonRuns()
 {
-    Run run("false\r\n200\r\n");
+    FlowRun run("false\r\n200\r\n");
     run.Open();
     run.flow.OpenImportedLesson("/quiz.gift", ReadGift("Q1{~a =b}\n\nShort{=x}\n\nQ2{=c ~d ~e}\n"));
     QCOMPARE(run.state.QuestionCount, 2);
@@ -210,16 +168,16 @@ void TestLessonFlow::failedOpenKeepsTheLesson()
     QFETCH(QString, chosen);
     QFETCH(QByteArray, message);
 
-    Run run("true\r\n4\r\n");
+    FlowRun run("true\r\n4\r\n");
     run.Open();
-    const std::string gone = quenlark::test::WriteFile(run.m_config, "gone.qk", NumberedLesson(5));
+    const std::string gone = quenlark::test::WriteFile(run.Folder(), "gone.qk", NumberedLesson(5));
     QVERIFY(QFile::remove(QFile::decodeName(gone.c_str())));
-    QVERIFY(QDir(run.m_config.path()).mkdir("folder.qk"));
-    QCOMPARE(::mkfifo(QFile::encodeName(run.m_config.filePath("pipe.qk")).constData(), 0600), 0);
+    QVERIFY(QDir(run.Folder().path()).mkdir("folder.qk"));
+    QCOMPARE(::mkfifo(QFile::encodeName(run.Folder().filePath("pipe.qk")).constData(), 0600), 0);
     const std::string caption = run.display.caption;
     const std::string commands = run.display.Commands();
 
-    const QString path = QDir(run.m_config.path()).filePath(chosen);
+    const QString path = QDir(run.Folder().path()).filePath(chosen);
     try {
         run.flow.OpenLesson(QFile::encodeName(path).toStdString());
         QFAIL("the lesson was opened");
@@ -239,7 +197,7 @@ void TestLessonFlow::failedOpenKeepsTheLesson()
 
 void TestLessonFlow::wholeRandomLesson()
 {
-    Run run("true\r\n3\r\n");
+    FlowRun run("true\r\n3\r\n");
     run.Open();
     run.random.Queue({2});
     run.flow.StartLesson();
@@ -285,7 +243,7 @@ void TestLessonFlow::wholeRandomLesson()
 
 void TestLessonFlow::wholeFileOrderLesson()
 {
-    Run run("false\r\n200\r\n", 4);
+    FlowRun run("false\r\n200\r\n", 4);
     run.Open();
     run.flow.StartLesson();
     QCOMPARE(run.display.remainingShown, (std::vector<std::string> {"0", "4", "3"}));
@@ -316,7 +274,7 @@ void TestLessonFlow::lessonsThatEndAtOnce()
     QFETCH(QByteArray, settings);
     QFETCH(int, questions);
 
-    Run run(settings, questions);
+    FlowRun run(settings, questions);
     run.Open();
     run.flow.StartLesson();
     QCOMPARE(run.display.results, (std::vector<ResultShown> {{0, 0, 0}}));
@@ -326,7 +284,7 @@ void TestLessonFlow::lessonsThatEndAtOnce()
 
 void TestLessonFlow::abortAndRestart()
 {
-    Run run("true\r\n5\r\n");
+    FlowRun run("true\r\n5\r\n");
     run.Open();
     run.flow.StartLesson();
     QCOMPARE(run.display.commandEnabled[TCommand::EditorCommand], false);
@@ -354,7 +312,7 @@ void TestLessonFlow::abortAndRestart()
 
 void TestLessonFlow::abortOnTheLastQuestion()
 {
-    Run run("true\r\n1\r\n");
+    FlowRun run("true\r\n1\r\n");
     run.Open();
     run.flow.StartLesson();
     QCOMPARE(run.display.Score(), std::string("0 0 0 0"));
@@ -369,7 +327,7 @@ void TestLessonFlow::abortOnTheLastQuestion()
 
 void TestLessonFlow::negativeCountRunsUntilAborted()
 {
-    Run run("true\r\n-5\r\n");
+    FlowRun run("true\r\n-5\r\n");
     run.Open();
     run.flow.StartLesson();
     for (int i = 0; i < 3; ++i)
@@ -382,7 +340,7 @@ void TestLessonFlow::negativeCountRunsUntilAborted()
 
 void TestLessonFlow::settingsUnreadableAtTheEnd()
 {
-    Run run("true\r\n1\r\n");
+    FlowRun run("true\r\n1\r\n");
     run.Open();
     run.flow.StartLesson();
     run.ClickWrong();
@@ -411,7 +369,7 @@ void TestLessonFlow::settingsUnreadableAtTheEnd()
 
 void TestLessonFlow::noOrderModePresentsNothing()
 {
-    Run run("maybe\r\n3\r\n");
+    FlowRun run("maybe\r\n3\r\n");
     run.Open();
     QCOMPARE(run.state.OrderMode, TOrderMode::NotSet);
     run.flow.StartLesson();

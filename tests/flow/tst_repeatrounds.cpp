@@ -3,8 +3,7 @@
 #include "content/LessonState.h"
 #include "content/QuestionTable.h"
 #include "flow/LessonFlow.h"
-#include "support/RecordingDisplay.h"
-#include "support/ScriptedRandom.h"
+#include "support/FlowRun.h"
 #include "support/TestText.h"
 
 #include <QTest>
@@ -13,58 +12,11 @@
 
 using namespace quenlark;
 using quenlark::test::Bytes;
+using quenlark::test::FlowRun;
 using quenlark::test::NumberedLesson;
-using quenlark::test::RecordingDisplay;
 using quenlark::test::ResultShown;
-using quenlark::test::ScriptedRandom;
 
 namespace {
-
-/// A trainer driven by a script of steps: o open the lesson, s start a lesson, m repeat the
-/// mistakes, w a wrong click, r a right click, a abort.
-class Trainer final
-{
-public:
-    Trainer(const QByteArray &settings, const QByteArray &lesson)
-    {
-        quenlark::test::UseConfigFolder(m_config);
-        quenlark::test::WriteSettingsFile(m_config, settings);
-        m_lessonPath = quenlark::test::WriteFile(m_config, "lesson.qk", lesson);
-        flow.StartUp();
-        flow.FirstActivation();
-    }
-
-    void Run(const QByteArray &script)
-    {
-        for (const char step : script) {
-            const std::size_t results = display.results.size();
-            switch (step) {
-            case 'o': flow.OpenLesson(m_lessonPath); continue;
-            case 's': flow.StartLesson(); break;
-            case 'm': flow.StartRepeatRound(); break;
-            case 'w': flow.AnswerClick(state.CorrectSlot == 1 ? 2 : 1); continue;
-            case 'r': flow.AnswerClick(state.CorrectSlot); break;
-            case 'a': flow.AbortLesson(); continue;
-            default: qFatal("unknown step %c", step);
-            }
-            // A new question is on screen unless the lesson has just ended.
-            if (display.results.size() == results)
-                shown.append(Bytes(display.questionText).chopped(2));
-        }
-    }
-
-    /// The questions shown since the last call, in the order shown.
-    QList<QByteArray> TakeShown() { return std::exchange(shown, {}); }
-
-    QTemporaryDir m_config;
-    std::string m_lessonPath;
-    TQuestionTable questions;
-    TLessonState state;
-    ScriptedRandom random;
-    RecordingDisplay display;
-    TLessonFlow flow {questions, state, random, display};
-    QList<QByteArray> shown;
-};
 
 QList<QByteArray> Sorted(QList<QByteArray> list)
 {
@@ -120,8 +72,9 @@ void TestRepeatRounds::commandStates()
     QFETCH(QByteArray, commands);
     QFETCH(QByteArray, memory);
 
-    Trainer trainer("false\r\n200\r\n", NumberedLesson(2));
-    trainer.Run(script);
+    FlowRun trainer("false\r\n200\r\n", NumberedLesson(2));
+    trainer.Activate();
+    trainer.Play(script);
     QCOMPARE(Bytes(trainer.display.Commands()), commands);
     QCOMPARE(Bytes(trainer.display.MemoryCommands()), memory);
     // A lesson file is edited only while no lesson or round runs: the editor follows Открыть.
@@ -130,33 +83,34 @@ void TestRepeatRounds::commandStates()
 
 void TestRepeatRounds::roundsUntilNoMistakesAreLeft()
 {
-    Trainer trainer("false\r\n7\r\n", NumberedLesson(5));
+    FlowRun trainer("false\r\n7\r\n", NumberedLesson(5));
+    trainer.Activate();
     // Q1 and Q3 are missed, Q3 twice; Q0, Q2 and Q4 are not.
-    trainer.Run("osrwrrwwrr");
+    trainer.Play("osrwrrwwrr");
     QCOMPARE(trainer.display.results, (std::vector<ResultShown> {{5, 3, 8}}));
     trainer.TakeShown();
 
     // The first round: the two missed questions, each once, counted down as in any lesson.
     trainer.display.remainingShown.clear();
-    trainer.Run("m");
+    trainer.Play("m");
     QCOMPARE(trainer.display.Score(), std::string("0 0 0 1"));
-    trainer.Run("wrr");
+    trainer.Play("wrr");
     QCOMPARE(Sorted(trainer.TakeShown()), (QList<QByteArray> {"Q1", "Q3"}));
     QCOMPARE(trainer.display.remainingShown, (std::vector<std::string> {"2", "1", "0", "0", "7"}));
     QCOMPARE(trainer.display.results.back(), (ResultShown {2, 1, 3}));
     QCOMPARE(trainer.display.Score(), std::string("0 0 0 7"));
 
     // The second round: only the question missed in the first.
-    trainer.Run("m");
+    trainer.Play("m");
     const QList<QByteArray> second = trainer.TakeShown();
     QCOMPARE(second.size(), 1);
     QVERIFY(second.front() == "Q1" || second.front() == "Q3");
-    trainer.Run("r");
+    trainer.Play("r");
     QCOMPARE(trainer.display.results.back(), (ResultShown {1, 0, 1}));
     QCOMPARE(Bytes(trainer.display.MemoryCommands()), QByteArray("001"));
 
     // A lesson from the settings runs as before.
-    trainer.Run("s");
+    trainer.Play("s");
     QCOMPARE(trainer.TakeShown(), QList<QByteArray> {"Q0"});
     QCOMPARE(trainer.display.Score(), std::string("0 0 0 4"));
 }
@@ -187,29 +141,31 @@ void TestRepeatRounds::eachMissedQuestionOnce()
     QFETCH(QByteArray, script);
     QFETCH(QList<QByteArray>, round);
 
-    Trainer trainer(settings, NumberedLesson(5));
+    FlowRun trainer(settings, NumberedLesson(5));
+    trainer.Activate();
     for (const int draw : draws)
         trainer.random.Queue({draw});
-    trainer.Run(script);
+    trainer.Play(script);
     trainer.TakeShown();
-    trainer.Run("m" + QByteArray(round.size() - 1, 'r'));
+    trainer.Play("m" + QByteArray(round.size() - 1, 'r'));
     QCOMPARE(Sorted(trainer.TakeShown()), round);
-    trainer.Run("r");
+    trainer.Play("r");
     QCOMPARE(trainer.display.results.back(),
              (ResultShown {static_cast<std::int32_t>(round.size()), 0, static_cast<std::int32_t>(round.size())}));
 }
 
 void TestRepeatRounds::abortedRoundKeepsTheCountdown()
 {
-    Trainer trainer("true\r\n5\r\n", NumberedLesson(3));
+    FlowRun trainer("true\r\n5\r\n", NumberedLesson(3));
+    trainer.Activate();
     // Two questions drawn, the first missed: three are left when the lesson is aborted.
-    trainer.Run("oswra");
+    trainer.Play("oswra");
     QCOMPARE(trainer.display.Score(), std::string("0 0 0 3"));
-    trainer.Run("ma");
+    trainer.Play("ma");
     QCOMPARE(trainer.display.Score(), std::string("0 0 0 3"));
     QCOMPARE(trainer.state.RemainingCount, 3);
     trainer.display.remainingShown.clear();
-    trainer.Run("s");
+    trainer.Play("s");
     QCOMPARE(trainer.display.remainingShown, (std::vector<std::string> {"3", "2"}));
 }
 
@@ -245,11 +201,12 @@ void TestRepeatRounds::savedMistakes()
     for (int i = 0; i < 4; ++i)
         lesson += group(i, ends[i % ends.size()]);
 
-    Trainer trainer("false\r\n200\r\n", lesson);
+    FlowRun trainer("false\r\n200\r\n", lesson);
+    trainer.Activate();
     // Q1 and Q3 are missed; each question's answers are shuffled on screen.
-    trainer.Run("osrwrrwr");
+    trainer.Play("osrwrrwr");
     QCOMPARE(trainer.display.results.size(), std::size_t(1));
-    const std::string path = QFile::encodeName(trainer.m_config.filePath("mistakes.qk")).toStdString();
+    const std::string path = QFile::encodeName(trainer.Folder().filePath("mistakes.qk")).toStdString();
     trainer.flow.SaveMistakes(path);
 
     QFile file(QFile::decodeName(path.c_str()));
@@ -266,7 +223,7 @@ void TestRepeatRounds::savedMistakes()
     QCOMPARE(report.ByteOrderMark, bom);
     QCOMPARE(Bytes(back[1].QuestionText), word + " 3");
     QCOMPARE(Bytes(back[1].Answers[3]), QByteArray("fourth3"));
-    QVERIFY(QDir(trainer.m_config.path()).entryList({"mistakes.qk*"}, QDir::Files) == QStringList {"mistakes.qk"});
+    QVERIFY(QDir(trainer.Folder().path()).entryList({"mistakes.qk*"}, QDir::Files) == QStringList {"mistakes.qk"});
 }
 
 QTEST_APPLESS_MAIN(TestRepeatRounds)

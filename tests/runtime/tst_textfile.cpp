@@ -22,6 +22,8 @@ class TestTextFile final : public QObject
 private slots:
     void readsLines_data();
     void readsLines();
+    void splitsByTheGivenRule_data();
+    void splitsByTheGivenRule();
     void readingAtTheEndGivesEmptyLines();
     void readErrors();
     void errorMessages_data();
@@ -69,6 +71,56 @@ void TestTextFile::readsLines()
     while (!reader.AtEnd())
         read << Bytes(reader.ReadLine());
     QCOMPARE(read, lines);
+}
+
+void TestTextFile::splitsByTheGivenRule_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<LineEnds>("rule");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<QByteArray>("ends");
+
+    // ends: what ended each line, one letter a line: r CR, c CR LF, l LF, n the end of the text.
+    const auto cr = LineEnds::CarriageReturn;
+    const auto lf = LineEnds::LineFeed;
+    const auto any = LineEnds::Any;
+    const QByteArray mixed("a\r\nb\rc\nd");
+    QTest::newRow("CR rule") << mixed << cr << QList<QByteArray> {"a", "b", "c\nd"} << QByteArray("crn");
+    QTest::newRow("LF rule") << mixed << lf << QList<QByteArray> {"a\r", "b\rc", "d"} << QByteArray("lln");
+    QTest::newRow("any rule") << mixed << any << QList<QByteArray> {"a", "b", "c", "d"} << QByteArray("crln");
+    QTest::newRow("any rule, LF CR is two ends")
+        << QByteArray("a\n\rb\r\n") << any << QList<QByteArray> {"a", "", "b"} << QByteArray("lrc");
+    QTest::newRow("any rule, CR CR LF") << QByteArray("a\r\r\n") << any << QList<QByteArray> {"a", ""}
+                                        << QByteArray("rc");
+    QTest::newRow("CR as the last byte") << QByteArray("a\r") << cr << QList<QByteArray> {"a"} << QByteArray("r");
+    QTest::newRow("byte 26 is a character")
+        << QByteArray("a\x1a\nb") << any << QList<QByteArray> {"a\x1a", "b"} << QByteArray("ln");
+}
+
+// A text already cut to its lesson or import part is split by the rule the caller names, and
+// each line's end is told apart.
+void TestTextFile::splitsByTheGivenRule()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(LineEnds, rule);
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QByteArray, ends);
+
+    const std::string bytes = Std(text);
+    LineReader reader(bytes, rule);
+    QList<QByteArray> read;
+    QByteArray readEnds;
+    while (!reader.AtEnd()) {
+        read << Bytes(reader.ReadLine());
+        switch (reader.lastEnd()) {
+        case LineEnd::None: readEnds += 'n'; break;
+        case LineEnd::Cr: readEnds += 'r'; break;
+        case LineEnd::CrLf: readEnds += 'c'; break;
+        case LineEnd::Lf: readEnds += 'l'; break;
+        }
+    }
+    QCOMPARE(read, lines);
+    QCOMPARE(readEnds, ends);
 }
 
 void TestTextFile::readingAtTheEndGivesEmptyLines()

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "content/Encoding.h"
+#include "content/Utf8Validator.h"
+#include "support/TestText.h"
+
+#include <QTest>
+
+#include <string>
+
+using namespace quenlark;
+using quenlark::test::Bytes;
+using quenlark::test::Std;
+
+class TestEncoding final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void appendsEveryCodePoint_data();
+    void appendsEveryCodePoint();
+    void validatesWholeAndInPieces_data();
+    void validatesWholeAndInPieces();
+};
+
+void TestEncoding::appendsEveryCodePoint_data()
+{
+    QTest::addColumn<uint>("codePoint");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("NUL") << 0x0u << QByteArray(1, '\0');
+    QTest::newRow("last of one byte") << 0x7Fu << QByteArray("\x7F");
+    QTest::newRow("first of two bytes") << 0x80u << QByteArray("\xC2\x80");
+    QTest::newRow("Cyrillic") << 0x0416u << QByteArray("\xD0\x96");
+    QTest::newRow("last of two bytes") << 0x7FFu << QByteArray("\xDF\xBF");
+    QTest::newRow("first of three bytes") << 0x800u << QByteArray("\xE0\xA0\x80");
+    QTest::newRow("euro sign") << 0x20ACu << QByteArray("\xE2\x82\xAC");
+    QTest::newRow("last of three bytes") << 0xFFFFu << QByteArray("\xEF\xBF\xBF");
+    QTest::newRow("first astral") << 0x10000u << QByteArray("\xF0\x90\x80\x80");
+    QTest::newRow("emoji") << 0x1F600u << QByteArray("\xF0\x9F\x98\x80");
+    QTest::newRow("last code point") << 0x10FFFFu << QByteArray("\xF4\x8F\xBF\xBF");
+    QTest::newRow("high surrogate") << 0xD800u << QByteArray("\xEF\xBF\xBD");
+    QTest::newRow("low surrogate") << 0xDFFFu << QByteArray("\xEF\xBF\xBD");
+    QTest::newRow("past U+10FFFF") << 0x110000u << QByteArray("\xEF\xBF\xBD");
+}
+
+// Appends after text already there, and what it appends is valid UTF-8.
+void TestEncoding::appendsEveryCodePoint()
+{
+    QFETCH(uint, codePoint);
+    QFETCH(QByteArray, expected);
+
+    std::string text = "x";
+    AppendUtf8(text, static_cast<char32_t>(codePoint));
+    QCOMPARE(Bytes(text), "x" + expected);
+    QVERIFY(IsValidUtf8(text));
+}
+
+void TestEncoding::validatesWholeAndInPieces_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("fault");
+
+    // fault: the offset of the first byte that breaks the rules, or the length of a text that
+    // ends inside a character.
+    QTest::newRow("empty") << QByteArray() << true << 0;
+    QTest::newRow("ASCII") << QByteArray("plain text, longer than eight bytes") << true << 0;
+    QTest::newRow("every length") << QByteArray("a\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF") << true << 0;
+    QTest::newRow("character across eight bytes") << QByteArray("1234567\xE2\x82\xAC") << true << 0;
+    QTest::newRow("overlong two bytes") << QByteArray("ab\xC0\x80") << false << 2;
+    QTest::newRow("overlong three bytes") << QByteArray("\xE0\x9F\xBF") << false << 1;
+    QTest::newRow("overlong four bytes") << QByteArray("\xF0\x8F\xBF\xBF") << false << 1;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false << 1;
+    QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false << 1;
+    QTest::newRow("lead F5") << QByteArray("\xF5\x80\x80\x80") << false << 0;
+    QTest::newRow("stray continuation") << QByteArray("abc\x80") << false << 3;
+    QTest::newRow("continuation missing") << QByteArray("\xD0x") << false << 1;
+    QTest::newRow("third byte missing") << QByteArray("\xE2\x82x") << false << 2;
+    QTest::newRow("fault after eight ASCII bytes") << QByteArray("12345678\xFF") << false << 8;
+    QTest::newRow("ends inside a character") << QByteArray("ab\xF0\x9F\x98") << false << 5;
+    QTest::newRow("Windows-1251") << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2") << false << 1;
+}
+
+// The whole-text check and the validator fed the text in two pieces, cut at every place, agree.
+void TestEncoding::validatesWholeAndInPieces()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, valid);
+    QFETCH(int, fault);
+
+    const std::string whole = Std(text);
+    QCOMPARE(IsValidUtf8(whole), valid);
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+        TUtf8Validator validator;
+        validator.Feed(std::string_view(whole).substr(0, cut));
+        validator.Feed(std::string_view(whole).substr(cut));
+        QCOMPARE(validator.Finish(), valid);
+        if (!valid)
+            QCOMPARE(validator.FaultOffset(), static_cast<std::size_t>(fault));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestEncoding)
+#include "tst_encoding.moc"
