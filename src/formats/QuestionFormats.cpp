@@ -98,12 +98,19 @@ bool ShowsGift(const TImportProblem &problem)
     }
 }
 
-/// Whether an "ANSWER:" line follows an option line somewhere in the text.
-bool LooksLikeAiken(const TImportText &text)
+/// Whether an "ANSWER:" line follows an option line somewhere in the text. The lines are taken
+/// one by one as they end (at CR LF, CR or LF), so no table of them grows with the file.
+bool LooksLikeAiken(std::string_view utf8)
 {
     bool afterOption = false;
-    for (const std::string_view raw : text.Lines) {
-        const std::string_view line = Trim(raw);
+    while (!utf8.empty()) {
+        const std::size_t end = std::min(utf8.find_first_of("\r\n"), utf8.size());
+        const std::string_view line = Trim(utf8.substr(0, end));
+        utf8.remove_prefix(end);
+        if (utf8.starts_with("\r\n"))
+            utf8.remove_prefix(2);
+        else if (!utf8.empty())
+            utf8.remove_prefix(1);
         if (line.size() < 2)
             continue;
         if (line.starts_with("ANSWER:") && afterOption)
@@ -124,10 +131,12 @@ TQuestionFormat DetectFormat(std::string_view path, std::string_view bytes)
 {
     if (IsLessonFileName(path))
         return TQuestionFormat::Lesson;
-    const TLessonReport lesson = CheckLesson(bytes);
-    if (lesson.QuestionCount > 0 && lesson.Problems.empty())
+    // Only whether there is a problem matters here: none is kept.
+    TMemorySource source(bytes);
+    const TLessonReport lesson = CheckLesson(source, {}, 0);
+    if (lesson.QuestionCount > 0 && lesson.ProblemCount == 0)
         return TQuestionFormat::Lesson;
-    if (LooksLikeAiken(DecodeImportText(bytes)))
+    if (LooksLikeAiken(DecodeImportText(bytes).Utf8))
         return TQuestionFormat::Aiken;
     const TImportResult gift = ReadGift(bytes);
     if (!gift.Questions.empty() || std::any_of(gift.Problems.begin(), gift.Problems.end(), ShowsGift))

@@ -18,6 +18,10 @@ ConvertError::ConvertError(std::string_view text)
     : Error("'" + std::string(text) + "' is not a valid integer value")
 {}
 
+SameFileError::SameFileError()
+    : Error("The file to write is the file that is read")
+{}
+
 std::string InOutMessage(int code)
 {
     switch (code) {

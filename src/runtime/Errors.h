@@ -52,6 +52,13 @@ public:
     explicit ConvertError(std::string_view text);
 };
 
+/// A write that would replace a file that must be kept: the file being read or the open lesson.
+class SameFileError final : public Error
+{
+public:
+    SameFileError();
+};
+
 /// The message that an I/O error code stands for.
 std::string InOutMessage(int code);
 

@@ -400,7 +400,8 @@ void TestLessonDocument::saveKeepsOldVersions_data()
 }
 
 // Saving: the old version goes to NAME.qk~, the new one in place; whatever fails, the file and
-// a backup stay whole and no temporary file is left behind.
+// a backup stay whole and no temporary file is left behind; a new version that cannot be written
+// leaves the older backup as it was.
 void TestLessonDocument::saveKeepsOldVersions()
 {
     QFETCH(QString, failure);
@@ -438,6 +439,8 @@ void TestLessonDocument::saveKeepsOldVersions()
     QCOMPARE(ReadAll(path), failure.isEmpty() ? newFile : oldFile);
     if (failure == u"backup is a folder")
         QVERIFY(QFileInfo(path + u'~').isDir());
+    else if (failure == u"the write fails")
+        QCOMPARE(ReadAll(path + u'~'), oldBackup); // a save that fails keeps the older backup
     else
         QCOMPARE(ReadAll(path + u'~'), oldFile);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
