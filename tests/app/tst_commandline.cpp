@@ -92,6 +92,9 @@ void TestCommandLine::checksLessons_data()
         << QByteArrayList {"empty.qk: 0 questions, Windows-1251, no line ends, 1 problem",
                            "  the file holds no question"}
         << QByteArray("pipe.qk: Not a regular file: a named pipe (FIFO)\n");
+    QTest::newRow("link loop") << QStringList {"loop.qk", "loop.gift"} << 2 << QByteArrayList {}
+                               << QByteArray("loop.qk: too many levels of symbolic links\n"
+                                             "loop.gift: too many levels of symbolic links\n");
     QTest::newRow("no file") << QStringList {} << 2 << QByteArrayList {}
                              << QByteArray("quenlark: --check needs at least one lesson file\n");
 }
@@ -115,6 +118,8 @@ void TestCommandLine::checksLessons()
     quenlark::test::WriteFile(dir, "good.gift", "\xEF\xBB\xBFQ\r{=a ~b}\r");
     quenlark::test::WriteFile(dir, "empty.qk", QByteArray());
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.qk")).constData(), 0600), 0);
+    QVERIFY(QFile::link("loop.qk", dir.filePath("loop.qk")));
+    QVERIFY(QFile::link("loop.gift", dir.filePath("loop.gift")));
     QVERIFY(QDir::setCurrent(dir.path()));
 
     const Outcome outcome = Run(QStringList {"--check"} + files);
