@@ -8,10 +8,12 @@
 #include "formats/QuestionFormats.h"
 #include "runtime/Errors.h"
 #include "runtime/FileSource.h"
+#include "runtime/TextFile.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -44,7 +46,8 @@ constexpr std::string_view kUsage =
     "                   convert a lesson, GIFT, Aiken or Moodle XML file; the output format\n"
     "                   comes from --to or from OUT's extension (.qk, .gift, .xml; .txt is Aiken).\n"
     "                   Exit status 0: all converted; 1: something was left out (listed);\n"
-    "                   2: IN cannot be read or OUT cannot be written (OUT stays as it was).\n"
+    "                   2: IN cannot be read or OUT cannot be written (OUT stays as it was;\n"
+    "                   OUT must be a regular file or new, and not IN).\n"
     "  --help           show this help\n"
     "  --version        show the version\n";
 
@@ -58,6 +61,24 @@ struct TReportLost
     int Errno;
 };
 
+/// What an error says on the command line. A link loop is named as one: its number alone tells
+/// nobody anything.
+std::string Describe(const Error &error)
+{
+    if (const auto *io = dynamic_cast<const InOutError *>(&error); io != nullptr && io->code() == ELOOP)
+        return "too many levels of symbolic links";
+    return ErrorText(error);
+}
+
+constexpr std::string_view kOutOfMemory = "not enough memory";
+
+void Flush(std::ostream &out)
+{
+    errno = 0;
+    if (!out.flush())
+        throw TReportLost {errno};
+}
+
 void Write(std::ostream &out, const std::string &text)
 {
     errno = 0;
@@ -70,25 +91,21 @@ void Write(std::ostream &out, const std::string &text)
 /// @return whether the file has problems.
 bool CheckFile(const std::string &name, std::ostream &out)
 {
-    TLessonReport report;
-    {
-        TFileSource source(name);
-        report = CheckLesson(source, {}, kProblemsKept);
-    }
+    // One descriptor for both readings: a file renamed in between is not mixed with another.
+    TFileSource source(name);
+    const TLessonReport report = CheckLesson(source, {}, kProblemsKept);
     Write(out, FormatReportHeader(name, report));
     if (report.ProblemCount <= static_cast<std::int64_t>(report.Problems.size())) {
         for (const TLessonProblem &problem : report.Problems)
             Write(out, FormatProblem(problem));
     } else {
-        TFileSource again(name);
+        source.Rewind();
         const TLessonReport second = CheckLesson(
-            again, [&out](const TLessonProblem &problem) { Write(out, FormatProblem(problem)); }, 0, &report);
+            source, [&out](const TLessonProblem &problem) { Write(out, FormatProblem(problem)); }, 0, &report);
         if (second.ProblemCount != report.ProblemCount)
             throw Error(TErrorKind::FileChanged);
     }
-    errno = 0;
-    if (!out.flush())
-        throw TReportLost {errno};
+    Flush(out);
     return report.ProblemCount > 0;
 }
 
@@ -107,6 +124,7 @@ int CheckFiles(int argc, const char *const argv[], std::ostream &out, std::ostre
             bool problems = false;
             if (const std::optional<TImportResult> bank = ReadQuestionBankFile(name)) {
                 Write(out, FormatImportReport(name, *bank));
+                Flush(out);
                 problems = !bank->Problems.empty();
             } else {
                 problems = CheckFile(name, out);
@@ -115,7 +133,11 @@ int CheckFiles(int argc, const char *const argv[], std::ostream &out, std::ostre
                 status = kProblems;
         } catch (const Error &error) {
             out.flush();
-            err << name << ": " << ErrorText(error) << "\n";
+            err << name << ": " << Describe(error) << "\n";
+            status = kUnreadable;
+        } catch (const std::bad_alloc &) {
+            out.flush();
+            err << name << ": " << kOutOfMemory << "\n";
             status = kUnreadable;
         } catch (const TReportLost &lost) {
             err << "quenlark: the report cannot be written";
@@ -155,6 +177,9 @@ std::optional<TQuestionFormat> FormatOfExtension(std::string_view path)
     return FormatOfName(path);
 }
 
+int Convert(const std::string &in, const std::string &outName, TQuestionFormat target, std::ostream &out,
+            std::ostream &err);
+
 int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostream &err)
 {
     std::vector<std::string_view> files;
@@ -184,11 +209,26 @@ int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostr
         return kUnreadable;
     }
 
-    std::string bytes;
     try {
-        bytes = ReadFileBytes(std::string(in));
+        return Convert(std::string(in), std::string(outName), *target, out, err);
+    } catch (const std::bad_alloc &) {
+        out.flush();
+        err << in << ": " << kOutOfMemory << "\n";
+        return kUnreadable;
+    }
+}
+
+int Convert(const std::string &in, const std::string &outName, TQuestionFormat target, std::ostream &out,
+            std::ostream &err)
+{
+    std::string bytes;
+    TFileIdentity input;
+    try {
+        if (const auto identity = FileIdentity(in))
+            input = identity->first;
+        bytes = ReadFileBytes(in);
     } catch (const Error &error) {
-        err << in << ": " << ErrorText(error) << "\n";
+        err << in << ": " << Describe(error) << "\n";
         return kUnreadable;
     }
     const TQuestionFormat source = DetectFormat(in, bytes);
@@ -215,15 +255,15 @@ int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostr
         questions = std::move(result.Questions);
     }
 
-    const TExportResult written = WriteQuestions(questions, *target);
+    const TExportResult written = WriteQuestions(questions, target);
     try {
-        ReplaceFileContents(std::string(outName), written.Bytes);
+        WriteFile(outName, written.Bytes, {.ReplaceLink = false, .Mode = {}, .Keep = input});
     } catch (const Error &error) {
         out.flush();
-        err << outName << ": " << ErrorText(error) << "\n";
+        err << outName << ": " << Describe(error) << "\n";
         return kUnreadable;
     }
-    out << outName << ": " << FormatName(*target) << ", " << written.Written
+    out << outName << ": " << FormatName(target) << ", " << written.Written
         << (written.Written == 1 ? " question written" : " questions written");
     if (written.Problems.empty()) {
         out << "\n";

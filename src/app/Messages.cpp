@@ -56,6 +56,12 @@ std::string ErrorText(const Error &error)
     case TErrorKind::HistoryNotMoved:
         return "The damaged history file " + data.Path + " cannot be moved to " + data.Text + " (" + data.Detail + ")";
     case TErrorKind::HistoryNotRestarted: return "No new history can be started in " + data.Path;
+    case TErrorKind::HistoryLink:
+        return "The history file " + data.Path
+               + " is a symbolic link, which is never followed; lessons are not recorded";
+    case TErrorKind::HistoryForeign:
+        return "The file " + data.Path + " is another program's database, left as it is; lessons are not recorded";
+    case TErrorKind::SameFile: return "is the input file itself; write to another file";
     }
     return error.what();
 }

@@ -5,10 +5,14 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <iostream>
 
 int main(int argc, char *argv[])
 {
+    // A file-size limit makes a write fail (EFBIG) instead of killing the program: the write is
+    // then reported and its temporary file removed.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Checking lessons and the like needs no display, so it comes before the application.
     if (const auto status = quenlark::RunCommandLine(argc, argv, std::cout, std::cerr))
         return *status;

@@ -350,9 +350,15 @@ TLessonDocument OpenLessonDocument(const std::string &path)
 
 void SaveLessonFile(const std::string &path, std::string_view bytes)
 {
-    if (FileExists(path))
-        ReplaceFileContents(path + "~", ReadFileBytes(path));
-    ReplaceFileContents(path, bytes);
+    // The new file is on disk before the backup is touched: a save that cannot be written
+    // leaves the older backup as it was.
+    TPendingFile file(path, bytes);
+    if (const auto original = FileIdentity(path)) {
+        // The backup is the file beside the lesson's name, whatever link stands there, and is
+        // as private as the lesson.
+        WriteFile(path + "~", ReadFileBytes(path), {.ReplaceLink = true, .Mode = original->second, .Keep = {}});
+    }
+    file.Commit();
 }
 
 } // namespace quenlark

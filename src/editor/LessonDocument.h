@@ -139,10 +139,12 @@ private:
 /// @throws InOutError when the file cannot be read.
 TLessonDocument OpenLessonDocument(const std::string &path);
 
-/// Saves lesson bytes to path so that nothing is lost whatever fails: the file's present
-/// contents go to the backup path + "~" first, then the new bytes replace the file; each step
-/// writes a temporary file, flushes it and renames it into place.
-/// @throws InOutError naming the step that failed; the file and an earlier backup then stay.
+/// Saves lesson bytes to path so that nothing is lost whatever fails: the new bytes are written
+/// to a temporary file first, then the file's present contents go to the backup path + "~" (with
+/// the file's permission bits; a link standing there is replaced, never followed), then the new
+/// file is renamed into place. Only a regular file or nothing is replaced (WriteFile's rules).
+/// @throws InOutError naming the step that failed; the file then stays, and so does an earlier
+///         backup unless the failure came after it was written.
 void SaveLessonFile(const std::string &path, std::string_view bytes);
 
 } // namespace quenlark

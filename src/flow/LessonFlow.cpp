@@ -400,7 +400,13 @@ void TLessonFlow::SaveMistakes(const std::string &path) const
         for (std::size_t k = 0; k < question.Answers.size(); ++k)
             question.Answers[k] = record.Answers[k];
     }
-    ReplaceFileContents(path, LessonFileBytes(questions, m_fileStyle));
+    // The mistakes never replace the lesson they come from, and are as private as it is.
+    TWriteRules rules;
+    if (const auto lesson = m_lessonPath.empty() ? std::nullopt : FileIdentity(m_lessonPath)) {
+        rules.Keep = lesson->first;
+        rules.Mode = lesson->second;
+    }
+    WriteFile(path, LessonFileBytes(questions, m_fileStyle), rules);
 }
 
 TLessonStatistics TLessonFlow::Statistics()

@@ -110,8 +110,10 @@ public:
     /// order (the command that repeats the mistakes).
     void StartRepeatRound();
     /// Writes the questions the last lesson missed to a lesson file at path, in file order, with
-    /// their answers in the order of the lesson file and in the lesson's encoding and line ends.
-    /// @throws InOutError when the file cannot be written
+    /// their answers in the order of the lesson file and in the lesson's encoding and line ends,
+    /// with the lesson file's permission bits, by WriteFile's rules.
+    /// @throws InOutError when the file cannot be written; SameFileError when path is the
+    ///         lesson's own file (through any name)
     void SaveMistakes(const std::string &path) const;
     /// What the history holds of the open lesson. A failure of the history is kept for
     /// ReportHistoryFailure.

@@ -153,8 +153,10 @@ TQuestionFormat DetectFormat(std::string_view path, std::string_view bytes)
         if (LooksLikeMoodleXml(head.Utf8))
             return TQuestionFormat::MoodleXml;
     }
-    const TLessonReport lesson = CheckLesson(bytes);
-    if (lesson.QuestionCount > 0 && lesson.Problems.empty())
+    // Only whether there is a problem matters here: none is kept.
+    TMemorySource source(bytes);
+    const TLessonReport lesson = CheckLesson(source, {}, 0);
+    if (lesson.QuestionCount > 0 && lesson.ProblemCount == 0)
         return TQuestionFormat::Lesson;
     const TImportText text = DecodeImportText(bytes);
     if (LooksLikeAiken(text))

@@ -195,7 +195,13 @@ bool THistory::Open()
         return false;
     }
 
-    if (const int code = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr); code != SQLITE_OK) {
+    // Never through a link: a link could lead the history into another program's database.
+    if (struct stat at {}; ::lstat(m_path.c_str(), &at) == 0 && S_ISLNK(at.st_mode)) {
+        Fail(TErrorKind::HistoryLink, {.Number = 0, .Path = m_path, .Text = {}, .Detail = {}});
+        return false;
+    }
+    if (const int code = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+        code != SQLITE_OK) {
         FailSqlite(code, "open");
         return false;
     }
@@ -221,15 +227,40 @@ bool THistory::Open()
         return true;
     };
 
-    // The file is read before anything is written to it: a damaged file is found here and
-    // left as it is. The write-ahead log then lets two trainers read and write at once; the
-    // busy timeout makes a second writer wait for the first.
-    if (!exec("SELECT count(*) FROM sqlite_schema", "schema") || !exec("PRAGMA journal_mode=WAL", "journal_mode")
-        || !exec("PRAGMA foreign_keys=ON", "foreign_keys"))
-        return false;
+    const auto count = [&](const char *sql, std::int64_t &result) {
+        Statement query(m_db, sql);
+        int code = query.Prepared();
+        if (code == SQLITE_OK)
+            code = sqlite3_step(*query);
+        if (code != SQLITE_ROW) {
+            FailSqlite(code, "schema");
+            return false;
+        }
+        result = sqlite3_column_int64(*query, 0);
+        return true;
+    };
 
+    // The file is read before anything is written to it, the journal mode included: a damaged
+    // file, a newer history and another program's database are found here and left byte for
+    // byte as they are. The write-ahead log then lets two trainers read and write at once; the
+    // busy timeout makes a second writer wait for the first.
+    std::int64_t objects = 0;
+    std::int64_t ours = 0;
     int version = 0;
-    if (!userVersion(version))
+    if (!count("SELECT count(*) FROM sqlite_schema", objects)
+        || !count("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN ('sessions', 'answers')", ours)
+        || !userVersion(version))
+        return false;
+    if (version > kSchemaVersion) {
+        Fail(TErrorKind::HistoryNewer, {.Number = 0, .Path = m_path, .Text = {}, .Detail = {}});
+        return false;
+    }
+    // An empty file becomes a history; a file that holds anything but a history stays as it is.
+    if ((version == 0 && objects > 0) || (version > 0 && ours != 2)) {
+        Fail(TErrorKind::HistoryForeign, {.Number = 0, .Path = m_path, .Text = {}, .Detail = {}});
+        return false;
+    }
+    if (!exec("PRAGMA journal_mode=WAL", "journal_mode") || !exec("PRAGMA foreign_keys=ON", "foreign_keys"))
         return false;
     while (version < kSchemaVersion) {
         // Another trainer may migrate at the same moment: the version is read again under the
@@ -242,10 +273,9 @@ bool THistory::Open()
         if (locked == version) {
             const std::string step = std::string(kMigrations[static_cast<std::size_t>(version)])
                                      + "PRAGMA user_version = " + std::to_string(version + 1) + ";";
-            if (!exec(step.c_str(), "migration")) {
-                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            // A failure closes the connection, which rolls the step back after its error is read.
+            if (!exec(step.c_str(), "migration"))
                 return false;
-            }
         }
         if (!exec("COMMIT", "commit"))
             return false;
@@ -269,10 +299,8 @@ void THistory::Record(const THistorySession &session)
         FailSqlite(code, "begin");
         return;
     }
-    const auto fail = [&](int failed, std::string_view step) {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        FailSqlite(failed, step);
-    };
+    // SQLite's error is read first; closing the connection then rolls the transaction back.
+    const auto fail = [&](int failed, std::string_view step) { FailSqlite(failed, step); };
 
     {
         Statement insert(m_db, "INSERT INTO sessions(lesson_path, lesson_sha256, started_at, ended_at, order_mode, "

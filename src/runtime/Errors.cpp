@@ -84,6 +84,10 @@ ConvertError::ConvertError(std::string_view text)
     : Error(TErrorKind::Convert, {.Number = 0, .Path = {}, .Text = std::string(text), .Detail = {}})
 {}
 
+SameFileError::SameFileError()
+    : Error(TErrorKind::SameFile)
+{}
+
 std::string InOutMessage(int code)
 {
     switch (code) {

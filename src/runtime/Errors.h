@@ -12,22 +12,25 @@ namespace quenlark {
 /// command line), but for the failures of reading and converting: their texts are the same
 /// everywhere, and this is the one list of them (see Error::message).
 enum class TErrorKind {
-    InOut,              ///< a file operation, by the program's I/O error code (Number)
-    Convert,            ///< a text (Text) that is not an integer
-    NotRegularFile,     ///< Text names what the file is: "fifo", "char", "block", "socket" or empty
-    FileChanged,        ///< the file changed while it was read
-    TooManyQuestions,   ///< the lesson has more questions than the table can hold
-    NotInEncoding,      ///< question Number holds characters that Windows-1251 has no byte for
-    HistoryDamaged,     ///< the history file Path is damaged; lessons are not recorded
-    HistoryBusy,        ///< the history file Path stayed locked Number seconds
-    HistoryReadOnly,    ///< the history file Path is read-only
-    HistoryUnusable,    ///< SQLite failed on the history file Path: at step Text with Detail
-    HistoryNoHome,      ///< no home folder to keep the history in
-    HistoryNoFolder,    ///< the history folder Path cannot be made; Number is the I/O error code
-    HistoryNoFile,      ///< the history file Path cannot be made; Number is the I/O error code
-    HistoryNewer,       ///< the history file Path was written by a newer version
-    HistoryNotMoved,    ///< the damaged Path cannot be moved to Text; Number is the I/O error code
-    HistoryNotRestarted ///< no new history can be started at Path
+    InOut,               ///< a file operation, by the program's I/O error code (Number)
+    Convert,             ///< a text (Text) that is not an integer
+    NotRegularFile,      ///< Text names what the file is: "fifo", "char", "block", "socket" or empty
+    FileChanged,         ///< the file changed while it was read
+    TooManyQuestions,    ///< the lesson has more questions than the table can hold
+    NotInEncoding,       ///< question Number holds characters that Windows-1251 has no byte for
+    HistoryDamaged,      ///< the history file Path is damaged; lessons are not recorded
+    HistoryBusy,         ///< the history file Path stayed locked Number seconds
+    HistoryReadOnly,     ///< the history file Path is read-only
+    HistoryUnusable,     ///< SQLite failed on the history file Path: at step Text with Detail
+    HistoryNoHome,       ///< no home folder to keep the history in
+    HistoryNoFolder,     ///< the history folder Path cannot be made; Number is the I/O error code
+    HistoryNoFile,       ///< the history file Path cannot be made; Number is the I/O error code
+    HistoryNewer,        ///< the history file Path was written by a newer version
+    HistoryNotMoved,     ///< the damaged Path cannot be moved to Text; Number is the I/O error code
+    HistoryNotRestarted, ///< no new history can be started at Path
+    HistoryLink,         ///< the history file Path is a symbolic link, which is never followed
+    HistoryForeign,      ///< the file Path is another program's database, left as it is
+    SameFile,            ///< a write would replace the file that is read or the open lesson
 };
 
 /// What a failure names, as far as its kind uses it.
@@ -93,6 +96,13 @@ public:
 
 /// The message of a file that changed while it was read.
 inline constexpr std::string_view kFileChangedMessage = "The file changed while it was read";
+
+/// A write that would replace a file that must be kept: the file being read or the open lesson.
+class SameFileError final : public Error
+{
+public:
+    SameFileError();
+};
 
 /// The message that an I/O error code stands for.
 std::string InOutMessage(int code);

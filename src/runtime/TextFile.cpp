@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -175,6 +176,100 @@ void ReplaceFileContents(const std::string &linkOrPath, std::string_view bytes)
         ::unlink(temporary.c_str());
         throw;
     }
+}
+
+std::optional<std::pair<TFileIdentity, mode_t>> FileIdentity(const std::string &path)
+{
+    struct stat info
+    {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        ThrowSystemError(errno);
+    }
+    return std::pair {TFileIdentity {info.st_dev, info.st_ino}, static_cast<mode_t>(info.st_mode & 07777)};
+}
+
+TPendingFile::TPendingFile(const std::string &path, std::string_view bytes, const TWriteRules &rules)
+{
+    // What stands at the name itself, a link not followed.
+    struct stat at
+    {};
+    const bool exists = ::lstat(path.c_str(), &at) == 0;
+    if (!exists && errno != ENOENT)
+        ThrowSystemError(errno);
+
+    struct stat old
+    {};
+    bool replaces = false;
+    m_target = path;
+    if (exists && S_ISLNK(at.st_mode) && !rules.ReplaceLink) {
+        // A link is written through only to a regular file: one that leads nowhere could plant
+        // a new file wherever it points, one to a device or pipe would have it replaced.
+        if (::stat(path.c_str(), &old) != 0)
+            ThrowSystemError(errno);
+        if (!S_ISREG(old.st_mode))
+            throw InOutError(5);
+        std::error_code linkError;
+        m_target = LinkTarget(path, linkError);
+        if (linkError)
+            ThrowSystemError(linkError.value());
+        replaces = true;
+    } else if (exists && !S_ISLNK(at.st_mode)) {
+        if (!S_ISREG(at.st_mode))
+            throw InOutError(5);
+        old = at;
+        replaces = true;
+    }
+    if (replaces && rules.Keep && *rules.Keep == TFileIdentity {old.st_dev, old.st_ino})
+        throw SameFileError();
+    // A file that may not be written keeps its contents, even though the folder would let the
+    // rename through.
+    if (replaces && ::access(m_target.c_str(), W_OK) != 0)
+        ThrowSystemError(errno);
+
+    RemoveLeftoverTemporaries(m_target);
+    // Named after this process, so that a later start can tell a rewrite that was killed
+    // halfway from one that is under way.
+    std::string temporary = TemporaryPrefix(m_target) + std::to_string(::getpid()) + ".XXXXXX";
+    FileHandle file(::mkstemp(temporary.data()));
+    if (file.get() < 0)
+        ThrowSystemError(errno);
+    m_temporary = std::move(temporary);
+
+    try {
+        const mode_t mode = rules.Mode ? *rules.Mode
+                            : replaces ? static_cast<mode_t>(old.st_mode & 07777)
+                                       : static_cast<mode_t>(S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
+        if (::fchmod(file.get(), mode) != 0)
+            ThrowSystemError(errno);
+        WriteAll(file.get(), bytes);
+        if (::fsync(file.get()) != 0)
+            ThrowSystemError(errno);
+        file.close();
+    } catch (...) {
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+        throw;
+    }
+}
+
+TPendingFile::~TPendingFile()
+{
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
+}
+
+void TPendingFile::Commit()
+{
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        ThrowSystemError(errno);
+    m_temporary.clear();
+}
+
+void WriteFile(const std::string &path, std::string_view bytes, const TWriteRules &rules)
+{
+    TPendingFile(path, bytes, rules).Commit();
 }
 
 void RemoveLeftoverTemporaries(const std::string &linkOrPath)

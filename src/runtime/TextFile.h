@@ -3,8 +3,12 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include <sys/types.h>
 
 namespace quenlark {
 
@@ -46,6 +50,64 @@ bool FileExists(const std::string &path);
 /// or device at path itself is replaced by the file.
 /// @throws InOutError naming the step that failed.
 void ReplaceFileContents(const std::string &path, std::string_view bytes);
+
+/// Which file a path stands for: its device and inode, links followed.
+struct TFileIdentity
+{
+    dev_t Device = 0;
+    ino_t Inode = 0;
+
+    friend bool operator==(const TFileIdentity &, const TFileIdentity &) = default;
+};
+
+/// The identity and permission bits of the file at path, links followed; nothing when there is none.
+/// @throws InOutError when path cannot be looked up for any other reason (a link loop, no access).
+std::optional<std::pair<TFileIdentity, mode_t>> FileIdentity(const std::string &path);
+
+/// How WriteFile treats what it finds at its path, besides the rules every write keeps: only
+/// a regular file or nothing is replaced (a folder, a pipe, a device or a socket is left and is
+/// an error), and a link is followed only to a regular file (a dangling link or a link to
+/// anything else is an error).
+struct TWriteRules
+{
+    /// A link at the path is itself replaced by the file, never followed: a backup must not
+    /// write wherever somebody else's link points.
+    bool ReplaceLink = false;
+    /// The permission bits the file gets, whatever it had; without them a file that is replaced
+    /// keeps its own bits and a new one is made rw-r--r--.
+    std::optional<mode_t> Mode;
+    /// A file that must not be replaced (the file being read, the open lesson): writing onto it
+    /// through any name fails with SameFileError.
+    std::optional<TFileIdentity> Keep;
+};
+
+/// A file written beside its path but not yet in its place: the bytes are on disk in a
+/// temporary file "<file>.<process id>.XXXXXX" of the same folder, and Commit renames it over the
+/// file. Until then nothing at the path has changed; the temporary file is removed when the
+/// object goes without Commit, or when Commit fails. Leftovers of killed runs that wrote the same
+/// file are removed first.
+class TPendingFile final
+{
+public:
+    /// @throws InOutError naming the step that failed, or for what stands at path (code 5 for
+    ///         anything but a regular file or nothing, the system's error for a dangling link or a loop);
+    ///         SameFileError when path is rules.Keep.
+    TPendingFile(const std::string &path, std::string_view bytes, const TWriteRules &rules = {});
+    ~TPendingFile();
+    TPendingFile(const TPendingFile &) = delete;
+    TPendingFile &operator=(const TPendingFile &) = delete;
+
+    /// Puts the file in its place.
+    /// @throws InOutError when the rename fails.
+    void Commit();
+
+private:
+    std::string m_target;
+    std::string m_temporary;
+};
+
+/// Writes bytes to the file at path with TPendingFile and its rules.
+void WriteFile(const std::string &path, std::string_view bytes, const TWriteRules &rules = {});
 
 /// Removes the temporary files that a ReplaceFileContents of path left behind when its
 /// process was killed before the rename: those of processes that no longer run. A link at

@@ -113,6 +113,14 @@ std::string HistoryMessage(const Error &error)
         return "Не удалось перенести повреждённый файл истории " + path + " в " + Quoted(data.Text) + " (" + data.Detail
                + ").";
     case TErrorKind::HistoryNotRestarted: return "Не удалось начать новую историю в " + path + ".";
+    case TErrorKind::HistoryLink:
+        return "Файл истории " + path
+               + " — символическая ссылка; история через ссылку не открывается: уроки не записываются.";
+    case TErrorKind::HistoryForeign:
+        return "Файл " + path
+               + " — база данных другой программы, а не история уроков: она оставлена как есть, уроки не "
+                 "записываются.";
+    case TErrorKind::SameFile: return "Этот файл нельзя заменить: это открытый урок. Выберите другое имя.";
     case TErrorKind::NotInEncoding:
         return "Вопрос " + std::to_string(data.Number) + ": в кодировке Windows-1251 нет некоторых знаков его текста.";
     // The failures of reading and converting show the same text everywhere.

@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/Process.h"
 #include "support/TestText.h"
+#include "support/WriteTargets.h"
 
 #include <QDirIterator>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 namespace {
 
@@ -35,6 +42,10 @@ private slots:
     void reportThatCannotBeWritten_data();
     void reportThatCannotBeWritten();
     void helpAndVersion();
+    void convertTargets_data();
+    void convertTargets();
+    void memoryOfLineFeeds_data();
+    void memoryOfLineFeeds();
 };
 
 void TestCommandLine::checksLessons_data()
@@ -81,6 +92,9 @@ void TestCommandLine::checksLessons_data()
         << QByteArrayList {"empty.qk: 0 questions, Windows-1251, no line ends, 1 problem",
                            "  the file holds no question"}
         << QByteArray("pipe.qk: Not a regular file: a named pipe (FIFO)\n");
+    QTest::newRow("link loop") << QStringList {"loop.qk", "loop.gift"} << 2 << QByteArrayList {}
+                               << QByteArray("loop.qk: too many levels of symbolic links\n"
+                                             "loop.gift: too many levels of symbolic links\n");
     QTest::newRow("no file") << QStringList {} << 2 << QByteArrayList {}
                              << QByteArray("quenlark: --check needs at least one lesson file\n");
 }
@@ -104,6 +118,8 @@ void TestCommandLine::checksLessons()
     quenlark::test::WriteFile(dir, "good.gift", "\xEF\xBB\xBFQ\r{=a ~b}\r");
     quenlark::test::WriteFile(dir, "empty.qk", QByteArray());
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.qk")).constData(), 0600), 0);
+    QVERIFY(QFile::link("loop.qk", dir.filePath("loop.qk")));
+    QVERIFY(QFile::link("loop.gift", dir.filePath("loop.gift")));
     QVERIFY(QDir::setCurrent(dir.path()));
 
     const Outcome outcome = Run(QStringList {"--check"} + files);
@@ -346,23 +362,35 @@ void TestCommandLine::printsEveryProblem()
 void TestCommandLine::reportThatCannotBeWritten_data()
 {
     QTest::addColumn<QString>("redirect");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("err");
 
+    const QByteArray full = "quenlark: the report cannot be written: No space left on device\n";
     QTest::newRow("disk full") << ">/dev/full"
-                               << QByteArray("quenlark: the report cannot be written: No space left on device\n");
-    QTest::newRow("closed") << ">&-" << QByteArray("quenlark: the report cannot be written: Bad file descriptor\n");
-    QTest::newRow("reader gone") << "| true" << QByteArray("quenlark: the report cannot be written: Broken pipe\n");
+                               << "bad.qk" << full;
+    QTest::newRow("disk full, GIFT") << ">/dev/full"
+                                     << "bank.gift" << full;
+    QTest::newRow("disk full, Aiken") << ">/dev/full"
+                                      << "bank.txt" << full;
+    QTest::newRow("closed") << ">&-"
+                            << "bad.qk" << QByteArray("quenlark: the report cannot be written: Bad file descriptor\n");
+    QTest::newRow("reader gone") << "| true"
+                                 << "bad.qk" << QByteArray("quenlark: the report cannot be written: Broken pipe\n");
 }
 
 void TestCommandLine::reportThatCannotBeWritten()
 {
     QFETCH(QString, redirect);
+    QFETCH(QString, name);
     QFETCH(QByteArray, err);
 
     QTemporaryDir dir;
-    // Enough output that the reader of a pipe is gone before it is written.
+    // Enough output that the reader of a pipe is gone before it is written; a short report of a
+    // question bank is only found unwritten when it is flushed.
     quenlark::test::WriteFile(dir, "bad.qk", QByteArray("Q\na\nb\n#\n#\n#\n").repeated(20000));
-    const QString script = QStringLiteral("{ \"$0\" --check bad.qk bad.qk; echo \"status $?\" >&2; } %1").arg(redirect);
+    quenlark::test::WriteFile(dir, "bank.gift", "Q1{=a ~b}\n");
+    quenlark::test::WriteFile(dir, "bank.txt", "Q1\nA) a\nB) b\nANSWER: A\n");
+    const QString script = QStringLiteral("{ \"$0\" --check %2 %2; echo \"status $?\" >&2; } %1").arg(redirect, name);
     const Outcome outcome = quenlark::test::RunWithoutDisplay(
         QStringLiteral("/bin/sh"), {"-c", script, QStringLiteral(QUENLARK_EXECUTABLE)}, dir.path());
     QCOMPARE(outcome.err, err + "status 2\n");
@@ -385,6 +413,146 @@ void TestCommandLine::helpAndVersion()
     QCOMPARE(unknown.status, 2);
     QVERIFY(unknown.err.startsWith("quenlark: unknown option --frobnicate\n"));
 }
+
+void TestCommandLine::convertTargets_data()
+{
+    quenlark::test::AddWriteTargetRows();
+}
+
+// --convert writes OUT only when it is a regular file or nothing, through a link only to a
+// regular file and never onto IN; anything else is exit status 2 with the folder as it was, no
+// temporary file left (a file size limit too: the program ignores its signal).
+void TestCommandLine::convertTargets()
+{
+    using namespace quenlark::test;
+    QFETCH(WriteTarget, target);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray lesson = QByteArray("Question\r\n@right\r\nwrong\r\n#\r\n#\r\n#\r\n").repeated(100);
+    PREPARE_WRITE_SCENE(dir.path(), target, lesson);
+    const Snapshot before = TakeSnapshot(dir.path());
+
+    // dash counts a file size limit in blocks of 512 bytes.
+    const QString limit =
+        target == WriteTarget::FileSizeLimit ? QStringLiteral("ulimit -f %1; ").arg(kSceneSizeLimit / 512) : QString();
+    const Outcome outcome =
+        RunWithoutDisplay(QStringLiteral("/bin/sh"),
+                          {"-c", limit + QStringLiteral("exec \"$0\" --convert lesson.qk %1").arg(TargetName(target)),
+                           QStringLiteral(QUENLARK_EXECUTABLE)},
+                          dir.path());
+
+    const bool writes = target == WriteTarget::Nothing || target == WriteTarget::RegularFile
+                        || target == WriteTarget::PrivateFile || target == WriteTarget::LinkToFile
+                        || target == WriteTarget::PlantedBackupLink;
+    Snapshot expected = before;
+    if (writes)
+        expected.insert(WrittenName(target), RegularEntry(target == WriteTarget::PrivateFile ? 0600 : 0644, lesson));
+    QCOMPARE(outcome.status, writes ? 0 : 2);
+    QCOMPARE(outcome.err.isEmpty(), writes);
+    QVERIFY2(outcome.err.isEmpty() || outcome.err.startsWith(TargetName(target).toUtf8() + ": "),
+             outcome.err.constData());
+    QCOMPARE(TakeSnapshot(dir.path()), expected);
+}
+
+namespace {
+
+/// Runs the program in a child of its own, with an address space limit when limit is not 0.
+/// @return the exit status (-1 for a signal) and the child's peak resident memory in KiB.
+std::pair<int, long> RunMeasured(const QStringList &arguments, const QString &folder, rlim_t limit)
+{
+    std::vector<QByteArray> bytes {QByteArray(QUENLARK_EXECUTABLE)};
+    for (const QString &argument : arguments)
+        bytes.push_back(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &argument : bytes)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(QFile::encodeName(folder).constData()) != 0)
+            ::_exit(120);
+        const int null = ::open("/dev/null", O_WRONLY);
+        const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(null, 1);
+        ::dup2(err, 2);
+        if (limit != 0) {
+            const rlimit space {limit, limit};
+            ::setrlimit(RLIMIT_AS, &space);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(121);
+    }
+    int status = 0;
+    rusage usage {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child)
+        return {-2, 0};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
+
+void RunUnderLimit(const QStringList &arguments, const QString &folder, const QString &name, int status);
+
+} // namespace
+
+void TestCommandLine::memoryOfLineFeeds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("convert");
+    for (const char *name : {"feeds.qk", "feeds.txt", "feeds.gift", "feeds"}) {
+        QTest::addRow("--check %s", name) << QString::fromLatin1(name) << false;
+        QTest::addRow("--convert %s", name) << QString::fromLatin1(name) << true;
+    }
+}
+
+// 64 MiB of line feeds holds no question, but a line and a problem per byte: checking or
+// converting it takes memory bounded by what is kept, whatever the file is called, and under
+// an address space limit the program says it ran out of memory (exit status 2) instead of
+// aborting.
+void TestCommandLine::memoryOfLineFeeds()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, convert);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+#ifdef NDEBUG
+    constexpr int kSize = 64 << 20;
+#else
+    // An unoptimised build takes minutes over 64 MiB; the memory that grows with the file shows at 4.
+    constexpr int kSize = 4 << 20;
+#endif
+    quenlark::test::WriteFile(dir, name, QByteArray(kSize, '\n'));
+    const QStringList arguments = convert ? QStringList {"--convert", name, "out.qk"} : QStringList {"--check", name};
+
+    const auto [status, peakKiB] = RunMeasured(arguments, dir.path(), 0);
+    qInfo("%s %s: exit status %d, peak %ld KiB", convert ? "--convert" : "--check", qPrintable(name), status, peakKiB);
+    QVERIFY(status == 0 || status == 1);
+    // What the program needs to run, and the file, read whole to tell its format.
+    // A conversion keeps every question it writes; only a check has nothing to keep.
+    if (convert)
+        return RunUnderLimit(arguments, dir.path(), name, status);
+    if (!name.endsWith(u".qk"))
+        QEXPECT_FAIL("", "the GIFT and Aiken readers keep a table of every line of the file", Continue);
+    QVERIFY2(peakKiB < 32 * 1024 + 2 * kSize / 1024, QByteArray::number(static_cast<qlonglong>(peakKiB)).constData());
+
+    RunUnderLimit(arguments, dir.path(), name, status);
+}
+
+namespace {
+
+// Enough to start, little more: the work either fits or ends with a message, never an abort.
+void RunUnderLimit(const QStringList &arguments, const QString &folder, const QString &name, int status)
+{
+    const auto [limited, ignored] = RunMeasured(arguments, folder, rlim_t {100} << 20);
+    Q_UNUSED(ignored);
+    QFile err(QDir(folder).filePath("err.txt"));
+    QVERIFY(err.open(QIODevice::ReadOnly));
+    const QByteArray message = err.readAll();
+    qInfo("under 100 MiB of address space: exit status %d, %s", limited, message.constData());
+    QVERIFY2(limited == status || (limited == 2 && message == name.toUtf8() + ": not enough memory\n"),
+             message.constData());
+}
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestCommandLine)
 #include "tst_commandline.moc"

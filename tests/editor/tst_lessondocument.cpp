@@ -5,9 +5,11 @@
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
 #include "support/TestText.h"
+#include "support/WriteTargets.h"
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -100,6 +102,8 @@ private slots:
     void opensQuestionBanks();
     void saveKeepsOldVersions_data();
     void saveKeepsOldVersions();
+    void saveTargets_data();
+    void saveTargets();
 };
 
 void TestLessonDocument::editsWriteBytes_data()
@@ -399,7 +403,8 @@ void TestLessonDocument::saveKeepsOldVersions_data()
 }
 
 // Saving: the old version goes to NAME.qk~, the new one in place; whatever fails, the file and
-// a backup stay whole and no temporary file is left behind.
+// a backup stay whole and no temporary file is left behind; a new version that cannot be written
+// leaves the older backup as it was.
 void TestLessonDocument::saveKeepsOldVersions()
 {
     QFETCH(QString, failure);
@@ -437,10 +442,59 @@ void TestLessonDocument::saveKeepsOldVersions()
     QCOMPARE(ReadAll(path), failure.isEmpty() ? newFile : oldFile);
     if (failure == u"backup is a folder")
         QVERIFY(QFileInfo(path + u'~').isDir());
+    else if (failure == u"file size limit")
+        QCOMPARE(ReadAll(path + u'~'), oldBackup); // a save that fails keeps the older backup
     else
         QCOMPARE(ReadAll(path + u'~'), oldFile);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
              QStringList({QStringLiteral("lesson.qk"), QStringLiteral("lesson.qk~")}));
+}
+
+void TestLessonDocument::saveTargets_data()
+{
+    quenlark::test::AddWriteTargetRows();
+}
+
+// Saving replaces a regular file or nothing, through a link only to a regular file; the backup
+// beside the name takes the original's bytes and permission bits and replaces a link standing
+// there instead of writing where it points. Any other target leaves the folder as it was.
+void TestLessonDocument::saveTargets()
+{
+    using namespace quenlark::test;
+    QFETCH(WriteTarget, target);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    PREPARE_WRITE_SCENE(dir.path(), target, kGood);
+    const Snapshot before = TakeSnapshot(dir.path());
+    const QByteArray bytes = kGood.repeated(100);
+
+    bool failed = false;
+    {
+        SizeLimit limit(target == WriteTarget::FileSizeLimit);
+        try {
+            SaveLessonFile(Std(QFile::encodeName(dir.filePath(TargetName(target)))), Std(bytes));
+        } catch (const InOutError &) {
+            failed = true;
+        }
+    }
+
+    const bool writes = target == WriteTarget::Nothing || target == WriteTarget::RegularFile
+                        || target == WriteTarget::PrivateFile || target == WriteTarget::LinkToFile
+                        || target == WriteTarget::PlantedBackupLink || target == WriteTarget::InputThroughLink;
+    Snapshot expected = before;
+    if (writes) {
+        const QByteArray original = before.value(WrittenName(target));
+        if (original.isEmpty()) {
+            expected.insert(WrittenName(target), RegularEntry(0644, bytes));
+        } else {
+            // "file MODE BYTES": the new bytes keep the mode, the backup takes both.
+            const qsizetype space = original.indexOf(' ', 5);
+            expected.insert(WrittenName(target), original.left(space + 1) + bytes);
+            expected.insert(TargetName(target) + u'~', original);
+        }
+    }
+    QCOMPARE(failed, !writes);
+    QCOMPARE(TakeSnapshot(dir.path()), expected);
 }
 
 QTEST_GUILESS_MAIN(TestLessonDocument)

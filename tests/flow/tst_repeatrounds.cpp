@@ -3,8 +3,10 @@
 #include "content/LessonState.h"
 #include "content/QuestionTable.h"
 #include "flow/LessonFlow.h"
+#include "runtime/Errors.h"
 #include "support/FlowRun.h"
 #include "support/TestText.h"
+#include "support/WriteTargets.h"
 
 #include <QTest>
 
@@ -39,6 +41,8 @@ private slots:
     void abortedRoundKeepsTheCountdown();
     void savedMistakes_data();
     void savedMistakes();
+    void savedMistakesTargets_data();
+    void savedMistakesTargets();
 };
 
 void TestRepeatRounds::commandStates_data()
@@ -224,6 +228,51 @@ void TestRepeatRounds::savedMistakes()
     QCOMPARE(Bytes(back[1].QuestionText), word + " 3");
     QCOMPARE(Bytes(back[1].Answers[3]), QByteArray("fourth3"));
     QVERIFY(QDir(trainer.Folder().path()).entryList({"mistakes.qk*"}, QDir::Files) == QStringList {"mistakes.qk"});
+}
+
+void TestRepeatRounds::savedMistakesTargets_data()
+{
+    quenlark::test::AddWriteTargetRows();
+}
+
+// Saved mistakes replace a regular file or nothing, through a link only to a regular file, never
+// the lesson they come from, and take the lesson's permission bits; any other target leaves the
+// folder as it was.
+void TestRepeatRounds::savedMistakesTargets()
+{
+    using namespace quenlark::test;
+    QFETCH(WriteTarget, target);
+    QByteArray lesson;
+    for (int i = 0; i < 40; ++i)
+        lesson += "Question " + QByteArray::number(i) + "\r\n@right\r\nwrong one\r\nwrong two\r\n#\r\n#\r\n";
+    Trainer trainer("false\r\n200\r\n", "");
+    const QString folder = trainer.m_config.filePath(QStringLiteral("scene"));
+    QVERIFY(QDir().mkdir(folder));
+    PREPARE_WRITE_SCENE(folder, target, lesson);
+    trainer.m_lessonPath = Std(QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(kSceneInput))));
+    // Every question missed once.
+    trainer.Run("os" + QByteArray("wr").repeated(40));
+    QCOMPARE(trainer.display.results.size(), std::size_t(1));
+    const Snapshot before = TakeSnapshot(folder);
+
+    bool failed = false;
+    {
+        SizeLimit limit(target == WriteTarget::FileSizeLimit);
+        try {
+            trainer.flow.SaveMistakes(Std(QFile::encodeName(QDir(folder).filePath(TargetName(target)))));
+        } catch (const Error &) {
+            failed = true;
+        }
+    }
+
+    const bool writes = target == WriteTarget::Nothing || target == WriteTarget::RegularFile
+                        || target == WriteTarget::PrivateFile || target == WriteTarget::LinkToFile
+                        || target == WriteTarget::PlantedBackupLink;
+    Snapshot expected = before;
+    if (writes)
+        expected.insert(WrittenName(target), RegularEntry(kSceneInputMode, lesson));
+    QCOMPARE(failed, !writes);
+    QCOMPARE(TakeSnapshot(folder), expected);
 }
 
 QTEST_APPLESS_MAIN(TestRepeatRounds)

@@ -298,6 +298,13 @@ void TestHistory::failures_data()
     QTest::newRow("damaged") << "damaged" << TErrorKind::HistoryDamaged;
     QTest::newRow("damaged inside") << "damaged inside" << TErrorKind::HistoryDamaged;
     QTest::newRow("newer schema") << "newer" << TErrorKind::HistoryNewer;
+    // Made by hand in the default journal mode, so that switching it would change the header.
+    QTest::newRow("next version, never opened by the trainer") << "next version" << TErrorKind::HistoryNewer;
+    QTest::newRow("another program's database") << "foreign" << TErrorKind::HistoryForeign;
+    QTest::newRow("another program's database with a version")
+        << "foreign with a version" << TErrorKind::HistoryForeign;
+    QTest::newRow("a link to another program's database") << "link" << TErrorKind::HistoryLink;
+    QTest::newRow("the history's tables with other columns") << "wrong columns" << TErrorKind::HistoryUnusable;
 }
 
 void TestHistory::failures()
@@ -305,6 +312,24 @@ void TestHistory::failures()
     QFETCH(QString, cause);
     QFETCH(TErrorKind, kind);
 
+    // The program's own version, as a history it makes holds it.
+    QTemporaryDir own;
+    {
+        THistory fresh(QFile::encodeName(own.filePath("fresh.sqlite")).toStdString());
+        fresh.Record(Session("x", "2026-01-01T00:00:00Z", {}));
+    }
+    const QList<QByteArray> current = Query(QFile::encodeName(own.filePath("fresh.sqlite")), "PRAGMA user_version");
+    QCOMPARE(current.size(), 1);
+    // Databases that the trainer must leave as they are, made by another program.
+    const QMap<QString, QByteArray> handMade {
+        {"next version", "CREATE TABLE sessions(id); CREATE TABLE answers(id); PRAGMA user_version = "
+                             + QByteArray::number(current[0].toInt() + 1) + ";"},
+        {"foreign", "CREATE TABLE notes(text); INSERT INTO notes VALUES ('mine');"},
+        {"foreign with a version", "CREATE TABLE notes(text); PRAGMA user_version = 1;"},
+        {"link", "CREATE TABLE notes(text); INSERT INTO notes VALUES ('mine');"},
+        {"wrong columns", "CREATE TABLE sessions(id INTEGER PRIMARY KEY, lesson TEXT); CREATE TABLE answers(x); "
+                          "PRAGMA user_version = 1;"},
+    };
     QTemporaryDir dir;
     QString path = dir.filePath("history.sqlite");
     std::function<void()> undo = [] {};
@@ -314,6 +339,14 @@ void TestHistory::failures()
         path = dir.filePath("data/quenlark/history.sqlite");
     } else if (cause == "damaged") {
         quenlark::test::WriteFile(dir, "history.sqlite", QByteArray(4096, 'x'));
+    } else if (handMade.contains(cause)) {
+        const QByteArray made = QFile::encodeName(cause == "link" ? dir.filePath("other.sqlite") : path);
+        QCOMPARE(sqlite3_open(made.constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, handMade.value(cause).constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        other = nullptr;
+        if (cause == "link")
+            QVERIFY(QFile::link(QStringLiteral("other.sqlite"), path));
     } else {
         THistory earlier(QFile::encodeName(path).toStdString());
         earlier.Record(Session("x", "2026-01-01T00:00:00Z", {}));
@@ -339,6 +372,7 @@ void TestHistory::failures()
         other = nullptr;
     }
     const QByteArray bytesBefore = FileBytes(path);
+    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
 
     THistory history(file.toStdString(), 100);
     history.Record(Session("x", "2026-01-02T00:00:00Z", {{0, "q", 1, true}}));
@@ -352,6 +386,9 @@ void TestHistory::failures()
         QVERIFY2(named == QFile::decodeName(file) || named == QFileInfo(path).path(), qPrintable(named));
         if (kind == TErrorKind::HistoryBusy)
             QCOMPARE(error.data().Number, 0); // the 100 ms the history waits, in whole seconds
+        // SQLite's own words, read before the rollback could replace them.
+        if (cause == "wrong columns")
+            QVERIFY2(error.data().Detail.find("has no column named") != std::string::npos, error.data().Detail.c_str());
     }
     // Once per run: the next lesson that cannot be recorded says nothing.
     history.Record(Session("x", "2026-01-03T00:00:00Z", {}));
@@ -359,7 +396,11 @@ void TestHistory::failures()
     QVERIFY(history.Progress("x").empty());
     history.ReportFailure();
 
-    QCOMPARE(FileBytes(path), bytesBefore);
+    // A history of the right version and tables is the trainer's own: only its message matters.
+    if (cause != "wrong columns")
+        QCOMPARE(FileBytes(path), bytesBefore);
+    if (handMade.contains(cause) && cause != "wrong columns")
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), filesBefore); // no log files either
     QCOMPARE(history.Damaged(), cause.startsWith("damaged"));
     undo();
     if (other != nullptr) {
