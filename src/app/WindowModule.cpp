@@ -22,5 +22,5 @@ extern "C" __attribute__((visibility("default"))) int QUENLARK_WINDOW_ENTRY(int 
     return app.exec();
 }
 
-// The entry checks the type it calls through against the one defined here.
+// The entry calls this function through TWindowEntry.
 static_assert(std::is_same_v<decltype(QUENLARK_WINDOW_ENTRY), TWindowEntry>);
