@@ -2,13 +2,17 @@
 // Start-up of the trainer against a bare Qt main window of the same size with one label,
 // side by side in one run: the time from starting the process to its main window shown and
 // painted, and the peak resident memory of the idle window, with no lesson and with a lesson.
+// The trainer is timed twice: as the quenlark program (an entry without Qt that loads its
+// window module; startup_watch is preloaded into it to see the paint), and as a program linked
+// to the window's library and Qt that starts the window in its main().
 //
 //   startup_bench [--runs N] [--lesson FILE]
 //
-// Each run starts this program again as a child in one of its three roles, in turn, so that
-// the sides share the machine's state; the figures are medians over the runs. The platform is
-// whatever QT_QPA_PLATFORM says (tools/bench sets offscreen).
+// Each run starts the children in turn, so that the sides share the machine's state; the
+// figures are medians over the runs. The platform is whatever QT_QPA_PLATFORM says (tools/bench
+// sets offscreen).
 
+#include "PaintWatch.h"
 #include "ui/ApplicationSetup.h"
 #include "ui/Unit1.h"
 
@@ -32,55 +36,13 @@
 
 namespace {
 
-double Now()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-/// Once window has painted itself: reports the moment and the window's size on stdout, lets
-/// the window idle a little (so that what idling costs is in the peak), and quits.
-class PaintWatch final : public QObject
-{
-public:
-    PaintWatch(QWidget &window, std::function<bool()> ready)
-        : m_window(window)
-        , m_ready(std::move(ready))
-    {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == &m_window && event->type() == QEvent::Paint && !m_done && m_ready()) {
-            m_done = true;
-            // After this event the frame is drawn and flushed; the zero timer comes next.
-            QTimer::singleShot(0, [this] {
-                std::printf("%.3f %d %d\n", Now(), m_window.width(), m_window.height());
-                std::fflush(stdout);
-                QTimer::singleShot(200, qApp, &QCoreApplication::quit);
-            });
-        }
-        if (watched == &m_window && event->type() == QEvent::Paint && !m_done)
-            QTimer::singleShot(10, &m_window, [this] { m_window.update(); });
-        return false;
-    }
-
-private:
-    QWidget &m_window;
-    std::function<bool()> m_ready;
-    bool m_done = false;
-};
-
 int RunBare(int argc, char *argv[], int width, int height)
 {
     QApplication app(argc, argv);
     QMainWindow window;
     window.setCentralWidget(new QLabel(QStringLiteral("Quenlark")));
     window.setFixedSize(width, height);
-    PaintWatch watch(window, [] { return true; });
+    bench::PaintWatch watch(window, [] { return true; });
     window.show();
     return app.exec();
 }
@@ -93,7 +55,7 @@ int RunTrainer(int argc, char *argv[], const char *lesson)
     quenlark::TForm1 form1;
     if (lesson != nullptr)
         form1.openFileNameAtStartUp(lesson);
-    PaintWatch watch(form1, [&] { return lesson == nullptr || form1.lessonState().QuestionCount > 0; });
+    bench::PaintWatch watch(form1, [&] { return lesson == nullptr || form1.lessonState().QuestionCount > 0; });
     form1.show();
     return app.exec();
 }
@@ -101,17 +63,21 @@ int RunTrainer(int argc, char *argv[], const char *lesson)
 struct Sample
 {
     double milliseconds;
+    /// The process's own CPU time (user and system) to its end, idling included.
+    double cpuMilliseconds;
     double peakMiB;
     int width;
     int height;
 };
 
-Sample RunChild(const std::vector<std::string> &arguments)
+/// Runs executable with arguments (argv[0] first) and the environment variables added.
+Sample RunChild(const char *executable, const std::vector<std::string> &arguments,
+                const std::vector<std::string> &environment = {})
 {
     int channel[2];
     if (pipe(channel) != 0)
         std::exit(2);
-    const double start = Now();
+    const double start = bench::Now();
     const pid_t child = fork();
     if (child == 0) {
         dup2(channel[1], STDOUT_FILENO);
@@ -120,7 +86,9 @@ Sample RunChild(const std::vector<std::string> &arguments)
         for (const std::string &argument : arguments)
             argv.push_back(const_cast<char *>(argument.c_str()));
         argv.push_back(nullptr);
-        execv("/proc/self/exe", argv.data());
+        for (const std::string &variable : environment)
+            putenv(const_cast<char *>(variable.c_str()));
+        execv(executable, argv.data());
         _exit(127);
     }
     close(channel[1]);
@@ -136,11 +104,18 @@ Sample RunChild(const std::vector<std::string> &arguments)
     double painted = 0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0
         || std::sscanf(out.c_str(), "%lf %d %d", &painted, &sample.width, &sample.height) != 3) {
-        std::fprintf(stderr, "startup_bench: the %s run failed: %s\n", arguments.at(1).c_str(), out.c_str());
+        std::string command;
+        for (const std::string &argument : arguments)
+            command += " " + argument;
+        std::fprintf(stderr, "startup_bench: the run of%s failed: %s\n", command.c_str(), out.c_str());
         std::exit(2);
     }
     sample.milliseconds = painted - start;
     sample.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    const auto milliseconds = [](const timeval &time) {
+        return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+    };
+    sample.cpuMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
     return sample;
 }
 
@@ -174,11 +149,29 @@ int main(int argc, char *argv[])
     }
 
     const std::string self = argv[0];
-    const Sample first = RunChild({self, "--trainer"});
+    const char *const selfFile = "/proc/self/exe";
+    const std::string preload = "LD_PRELOAD=" QUENLARK_STARTUP_WATCH;
+    const Sample first = RunChild(selfFile, {self, "--trainer"});
     const std::string size = std::to_string(first.width) + "x" + std::to_string(first.height);
     std::vector<double> bareTime, bareMemory, trainerTime, trainerMemory, lessonTime, lessonMemory;
+    std::vector<double> programTime, programMemory, programLessonTime, programLessonMemory;
+    std::vector<double> bareCpu, programCpu, trainerCpu;
+    std::string lessonName;
+    if (lesson != nullptr) {
+        lessonName = lesson;
+        lessonName = lessonName.substr(lessonName.rfind('/') + 1);
+    }
     for (int run = 0; run < runs; ++run) {
-        const Sample bare = RunChild({self, "--bare", size});
+        const Sample program = RunChild(QUENLARK_PROGRAM, {QUENLARK_PROGRAM}, {preload});
+        if (program.width != first.width || program.height != first.height) {
+            std::fprintf(stderr, "startup_bench: the program's window is %dx%d, not %s\n", program.width,
+                         program.height, size.c_str());
+            return 2;
+        }
+        programTime.push_back(program.milliseconds);
+        programMemory.push_back(program.peakMiB);
+        programCpu.push_back(program.cpuMilliseconds);
+        const Sample bare = RunChild(selfFile, {self, "--bare", size});
         if (bare.width != first.width || bare.height != first.height) {
             std::fprintf(stderr, "startup_bench: the bare window is %dx%d, not %s\n", bare.width, bare.height,
                          size.c_str());
@@ -186,13 +179,19 @@ int main(int argc, char *argv[])
         }
         bareTime.push_back(bare.milliseconds);
         bareMemory.push_back(bare.peakMiB);
-        const Sample trainer = RunChild({self, "--trainer"});
+        bareCpu.push_back(bare.cpuMilliseconds);
+        const Sample trainer = RunChild(selfFile, {self, "--trainer"});
         trainerTime.push_back(trainer.milliseconds);
         trainerMemory.push_back(trainer.peakMiB);
+        trainerCpu.push_back(trainer.cpuMilliseconds);
         if (lesson != nullptr) {
-            const Sample withLesson = RunChild({self, "--trainer", lesson});
+            const Sample withLesson = RunChild(selfFile, {self, "--trainer", lesson});
             lessonTime.push_back(withLesson.milliseconds);
             lessonMemory.push_back(withLesson.peakMiB);
+            const Sample programLesson = RunChild(QUENLARK_PROGRAM, {QUENLARK_PROGRAM, lesson},
+                                                  {preload, "QUENLARK_STARTUP_TITLE=" + lessonName});
+            programLessonTime.push_back(programLesson.milliseconds);
+            programLessonMemory.push_back(programLesson.peakMiB);
         }
     }
 
@@ -201,14 +200,32 @@ int main(int argc, char *argv[])
                 platform != nullptr ? platform : "(default)", runs);
     std::printf("| Program | Start-up | Peak RSS |\n|---|---:|---:|\n");
     std::printf("| bare Qt main window, one label | %.1f ms | %.1f MiB |\n", Median(bareTime), Median(bareMemory));
-    std::printf("| quenlark, no lesson | %.1f ms | %.1f MiB |\n", Median(trainerTime), Median(trainerMemory));
+    std::printf("| quenlark program, no lesson | %.1f ms | %.1f MiB |\n", Median(programTime), Median(programMemory));
+    std::printf("| window linked into the program, no lesson | %.1f ms | %.1f MiB |\n", Median(trainerTime),
+                Median(trainerMemory));
+    if (lesson != nullptr) {
+        std::printf("| quenlark program, lesson %s open | %.1f ms | %.1f MiB |\n", lesson, Median(programLessonTime),
+                    Median(programLessonMemory));
+        std::printf("| window linked into the program, lesson %s open | %.1f ms | %.1f MiB |\n", lesson,
+                    Median(lessonTime), Median(lessonMemory));
+    }
+    std::printf("\n| Against the bare window | Start-up ratio | Peak RSS above, idle |");
     if (lesson != nullptr)
-        std::printf("| quenlark, lesson %s open | %.1f ms | %.1f MiB |\n", lesson, Median(lessonTime),
-                    Median(lessonMemory));
-    std::printf("\nStart-up ratio to the bare window: %.2f\n", Median(trainerTime) / Median(bareTime));
-    std::printf("Peak RSS above the bare window: %.1f MiB idle", Median(trainerMemory) - Median(bareMemory));
-    if (lesson != nullptr)
-        std::printf(", %.1f MiB with the lesson open", Median(lessonMemory) - Median(bareMemory));
-    std::printf("\n");
+        std::printf(" Peak RSS above, lesson open |");
+    std::printf("\n|---|---:|---:|%s\n", lesson != nullptr ? "---:|" : "");
+    const auto ratios = [&](const char *name, const std::vector<double> &time, const std::vector<double> &memory,
+                            const std::vector<double> &lessonMemoryOf) {
+        std::printf("| %s | %.2f | %.1f MiB |", name, Median(time) / Median(bareTime),
+                    Median(memory) - Median(bareMemory));
+        if (lesson != nullptr)
+            std::printf(" %.1f MiB |", Median(lessonMemoryOf) - Median(bareMemory));
+        std::printf("\n");
+    };
+    ratios("quenlark program", programTime, programMemory, programLessonMemory);
+    ratios("window linked into the program", trainerTime, trainerMemory, lessonMemory);
+    std::printf("\nCPU time of the whole process (start-up and 200 ms idle), no lesson: bare %.1f ms, quenlark "
+                "program %.1f ms (ratio %.2f), window linked into the program %.1f ms (ratio %.2f)\n",
+                Median(bareCpu), Median(programCpu), Median(programCpu) / Median(bareCpu), Median(trainerCpu),
+                Median(trainerCpu) / Median(bareCpu));
     return 0;
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/LoadedObjects.h"
 #include "support/Process.h"
 #include "support/TestText.h"
 #include "support/WriteTargets.h"
@@ -46,6 +47,8 @@ private slots:
     void convertTargets();
     void memoryOfLineFeeds_data();
     void memoryOfLineFeeds();
+    void loadsQtOnlyForTheWindow_data();
+    void loadsQtOnlyForTheWindow();
 };
 
 void TestCommandLine::checksLessons_data()
@@ -553,6 +556,47 @@ void RunUnderLimit(const QStringList &arguments, const QString &folder, const QS
 }
 
 } // namespace
+
+void TestCommandLine::loadsQtOnlyForTheWindow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("window");
+    QTest::addColumn<int>("status");
+
+    const QString example = QStringLiteral(QUENLARK_EXAMPLES "/russian-english.qk");
+    QTest::newRow("check") << QStringList {"--check", example} << false << 0;
+    QTest::newRow("convert") << QStringList {"--convert", example, "out.gift"} << false << 0;
+    QTest::newRow("help") << QStringList {"--help"} << false << 0;
+    QTest::newRow("version") << QStringList {"--version"} << false << 0;
+    QTest::newRow("unknown option") << QStringList {"--frobnicate"} << false << 2;
+    // Still running when it is ended.
+    QTest::newRow("window") << QStringList {} << true << -1;
+    QTest::newRow("window with a lesson") << QStringList {example} << true << -1;
+}
+
+void TestCommandLine::loadsQtOnlyForTheWindow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, window);
+    QFETCH(int, status);
+
+    const quenlark::test::LoadedObjects loaded =
+        quenlark::test::LoadedObjectsOf(QStringLiteral(QUENLARK_EXECUTABLE), arguments);
+    QCOMPARE(loaded.status, status);
+    QCOMPARE(loaded.applicationStarted, window);
+    const QStringList qt = loaded.files.filter(QRegularExpression("(^|/)libQt6"));
+    const QStringList module = loaded.files.filter(QRegularExpression("/quenlark-window\\.so$"));
+    if (window) {
+        QVERIFY2(qt.contains("libQt6Widgets.so.6"), qPrintable(loaded.files.join('\n')));
+        QCOMPARE(module.size(), 1);
+    } else {
+        QVERIFY2(qt.isEmpty(), qPrintable(qt.join('\n')));
+        QVERIFY2(module.isEmpty(), qPrintable(module.join('\n')));
+        // The loader's report was read: the program's own libraries are in it.
+        QVERIFY2(loaded.files.filter(QRegularExpression("(^|/)libc\\.so")).size() > 0,
+                 qPrintable(loaded.files.join('\n')));
+    }
+}
 
 QTEST_GUILESS_MAIN(TestCommandLine)
 #include "tst_commandline.moc"

@@ -2,6 +2,7 @@
 // Builds the Debian package with CPack from this build tree, in a scratch folder, and checks
 // what it holds, what it depends on, and that the program it installs works from there.
 
+#include "support/LoadedObjects.h"
 #include "support/Process.h"
 
 #include <QDir>
@@ -44,6 +45,7 @@ private slots:
     void holdsNothingElse();
     void controlFields();
     void installedProgramChecksTheExamples();
+    void installedProgramOpensItsWindow();
     void installedTreeIsValid();
     void passesDebiansChecker();
     void manualPageNamesEveryOption();
@@ -101,6 +103,8 @@ void TestDebianPackage::holdsTheProgramAndItsDesktopFiles_data()
     QTest::addColumn<QString>("mode");
     QTest::newRow("program") << "./usr/bin/quenlark"
                              << "-rwxr-xr-x";
+    QTest::newRow("window module") << "./usr/libexec/quenlark/quenlark-window.so"
+                                   << "-rw-r--r--";
     QTest::newRow("desktop entry") << "./usr/share/applications/" + kId + ".desktop"
                                    << "-rw-r--r--";
     QTest::newRow("MIME package") << "./usr/share/mime/packages/" + kId + ".xml"
@@ -132,14 +136,14 @@ void TestDebianPackage::holdsTheProgramAndItsDesktopFiles()
 
 void TestDebianPackage::holdsNothingElse()
 {
-    // No libraries, headers or test programs: 1 program, 4 desktop files, 8 PNGs, 3 lessons,
-    // the copyright file, the changelog and the manual page.
+    // No libraries, headers or test programs: 1 program and its window module, 4 desktop files,
+    // 8 PNGs, 3 lessons, the copyright file, the changelog and the manual page.
     QStringList files;
     for (auto it = m_files.cbegin(); it != m_files.cend(); ++it) {
         if (!it.value().startsWith('d'))
             files << it.key();
     }
-    QCOMPARE(files.size(), 19);
+    QCOMPARE(files.size(), 20);
 }
 
 void TestDebianPackage::controlFields()
@@ -172,6 +176,21 @@ void TestDebianPackage::installedProgramChecksTheExamples()
 
     const Outcome version = Run(m_root + "/usr/bin/quenlark", {"--version"});
     QCOMPARE(version.out, QByteArray("quenlark " QUENLARK_VERSION "\n"));
+}
+
+void TestDebianPackage::installedProgramOpensItsWindow()
+{
+    // The installed program finds the installed window module, not the one of the build tree.
+    const quenlark::test::LoadedObjects loaded = quenlark::test::LoadedObjectsOf(m_root + "/usr/bin/quenlark", {});
+    QVERIFY2(loaded.applicationStarted, qPrintable(loaded.files.join('\n')));
+    QVERIFY2(loaded.files.contains(m_root + "/usr/bin/../libexec/quenlark/quenlark-window.so"),
+             qPrintable(loaded.files.join('\n')));
+
+    // Checking the examples maps no Qt library.
+    const quenlark::test::LoadedObjects check = quenlark::test::LoadedObjectsOf(
+        m_root + "/usr/bin/quenlark", {"--check", m_root + "/usr/share/quenlark/examples/russian-english.qk"});
+    QCOMPARE(check.status, 0);
+    QVERIFY2(check.files.filter("libQt").isEmpty(), qPrintable(check.files.join('\n')));
 }
 
 void TestDebianPackage::installedTreeIsValid()
