@@ -615,6 +615,8 @@ void TForm1::SetAnswerText(int slot, std::string_view text)
 {
     const QString decoded = DecodeLessonText(text, Questions.Encoding());
     AnswerLabel(slot)->showText(decoded);
+    // A sighted learner reads a cut answer in the tooltip, on the label as on its button.
+    AnswerButton(slot)->setToolTip(AnswerLabel(slot)->toolTip());
     AnswerButton(slot)->setAccessibleName(decoded);
 }
 
