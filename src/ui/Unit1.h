@@ -93,6 +93,8 @@ private:
     bool OpenQuestionFile(const std::string &path);
     QFileDialog *ImportDialog();
     void ShowInformationBox(const QString &text);
+    /// Tells where the mistakes went, in a notice that does not wait for a click.
+    void ShowMistakesSaved(const QString &path);
 
     QPushButton *AnswerButton(int slot) const;
     TAutoLabel *AnswerLabel(int slot) const;

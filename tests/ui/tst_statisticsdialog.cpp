@@ -302,22 +302,37 @@ void TestStatisticsDialog::mistakesSavedThroughTheDialog()
     PlayLesson(*window, {2});
     QVERIFY(save->isEnabled() && repeat->isEnabled());
 
-    const QString path = m_dir->filePath("mistakes.qk");
-    ModalAnswer answer(
-        [&](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            QVERIFY(dialog);
-            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-            QCOMPARE(dialog->nameFilters(), QStringList {"Quenlark files (*.qk)"});
-            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
-            QMetaObject::invokeMethod(dialog, "accept");
-        },
-        "QFileDialog");
-    save->trigger();
-    QCOMPARE(answer.answered(), 1);
-    QFile saved(path);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), kLesson.mid(kLesson.indexOf("Q2")));
+    // The dialog proposes a name beside the lesson; the learner takes it, then another.
+    for (const QString &typed : {QString(), QString("mistakes.qk")}) {
+        const QString path = m_dir->filePath(typed.isEmpty() ? QString::fromUtf8("three-ошибки.qk") : typed);
+        ModalAnswer answer(
+            [&](QWidget *modal) {
+                auto *dialog = qobject_cast<QFileDialog *>(modal);
+                QVERIFY(dialog);
+                QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+                QCOMPARE(dialog->nameFilters(), QStringList {"Quenlark files (*.qk)"});
+                QCOMPARE(dialog->directory().absolutePath(), QDir(m_dir->path()).absolutePath());
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QCOMPARE(name->text(), QString::fromUtf8("three-ошибки.qk"));
+                if (!typed.isEmpty())
+                    name->setText(typed);
+                QMetaObject::invokeMethod(dialog, "accept");
+            },
+            "QFileDialog");
+        save->trigger();
+        QCOMPARE(answer.answered(), 1);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), kLesson.mid(kLesson.indexOf("Q2")));
+
+        // A notice says where the file went, and waits for nothing.
+        QVERIFY(!QApplication::activeModalWidget());
+        QMessageBox *notice = nullptr;
+        QTRY_VERIFY((notice = window->findChild<QMessageBox *>("MistakesSavedNotice")) && notice->isVisible());
+        QVERIFY(!notice->isModal());
+        QVERIFY2(notice->text().endsWith(QDir::toNativeSeparators(path)), qPrintable(notice->text()));
+    }
+    QTRY_COMPARE(window->findChildren<QMessageBox *>("MistakesSavedNotice").size(), 1);
 
     // Repeating the mistakes runs a lesson over Q2 alone.
     repeat->trigger();
