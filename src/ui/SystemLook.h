@@ -1,10 +1,49 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QProxyStyle>
+
+#include <initializer_list>
+
+class QColor;
 class QMessageBox;
 class QWidget;
 
 namespace quenlark {
+
+/// The contrast ratio of two colours for the eye, 1 (the same) to 21 (black on white), from
+/// their relative luminance in sRGB.
+double ContrastRatio(const QColor &one, const QColor &other);
+
+/// The platform's style with a focus frame that can be seen: 2 px wide, in the highlight colour
+/// when it stands out at least 3:1 from what lies around it, otherwise in black or white. It is
+/// drawn where the platform draws its focus indication (inside a button, around a check box's
+/// text, around an item, around a text or number field); sizes and colours are the platform's.
+/// As the platform does, buttons, check boxes and items show it once the keyboard has moved
+/// the focus; text and number fields whenever they have it.
+class TFocusFrameStyle final : public QProxyStyle
+{
+    Q_OBJECT
+
+public:
+    /// The focus frame's width in pixels.
+    static constexpr int kFrameWidth = 2;
+    /// The least contrast of the frame against what lies around it.
+    static constexpr double kLeastContrast = 3.0;
+
+    /// Over the platform's own style.
+    TFocusFrameStyle();
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
+};
+
+/// The colour of a focus frame that stands out from the given colours.
+QColor FocusFrameColour(const QPalette &palette, std::initializer_list<QColor> around);
 
 /// Gives a standard control (a push button, a check box, a number or text field) the
 /// platform's own colours in every state, whatever colours the window around it has, so
