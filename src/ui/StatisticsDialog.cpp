@@ -76,12 +76,21 @@ QString Percent(double share)
 class TChartView final : public QChartView
 {
 public:
+    /// What a screen reader reads of the chart, and of its drawing area.
+    void describe(const QString &description)
+    {
+        setAccessibleDescription(description);
+        viewport()->setAccessibleDescription(description);
+    }
+
     TChartView(QChart *chart, const QString &name, const QString &accessibleName)
         : QChartView(chart)
     {
         setObjectName(name);
         setAccessibleName(accessibleName);
         setFocusPolicy(Qt::StrongFocus);
+        // The drawing area inside takes the focus with the chart: a screen reader names it too.
+        viewport()->setAccessibleName(accessibleName);
         setRenderHint(QPainter::Antialiasing);
     }
 
@@ -155,7 +164,7 @@ void ConnectTooltips(QXYSeries *series, const std::map<qint64, QString> &tips)
     });
 }
 
-QChartView *ProgressChart(const TLessonStatistics &statistics)
+TChartView *ProgressChart(const TLessonStatistics &statistics)
 {
     QDate first;
     QDate last;
@@ -203,12 +212,12 @@ QChartView *ProgressChart(const TLessonStatistics &statistics)
     auto *lessons = new QLineSeries;
     lessons->setName(QStringLiteral("Уроки"));
     lessons->setPointsVisible(true);
-    lessons->setMarkerSize(9);
+    lessons->setMarkerSize(7);
     add(lessons, statistics.DailyLessons, true);
     auto *rounds = new QScatterSeries;
     rounds->setName(QStringLiteral("Повторы и тренировки"));
     rounds->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-    rounds->setMarkerSize(9);
+    rounds->setMarkerSize(11);
     add(rounds, statistics.DailyRounds, false);
     chart->legend()->setVisible(!statistics.DailyRounds.empty());
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -228,7 +237,7 @@ QString ForecastDay(std::size_t offset)
     return QDate::currentDate().addDays(static_cast<qint64>(offset)).toString(QStringLiteral("dd.MM"));
 }
 
-QChartView *ForecastChart(const std::vector<std::int64_t> &forecast)
+TChartView *ForecastChart(const std::vector<std::int64_t> &forecast)
 {
     auto *due = new QBarSet(QStringLiteral("К повторению"));
     QStringList days;
@@ -241,6 +250,8 @@ QChartView *ForecastChart(const std::vector<std::int64_t> &forecast)
     auto *series = new QBarSeries;
     series->append(due);
     series->setLabelsVisible(true);
+    // Above the bar, in the colour of the chart's text rather than the bar set's white.
+    due->setLabelColor(QColor(0x40, 0x40, 0x40));
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     series->setLabelsFormat(QStringLiteral("@value"));
     QObject::connect(due, &QBarSet::hovered, due, [forecast](bool entered, int index) {
@@ -261,6 +272,9 @@ QChartView *ForecastChart(const std::vector<std::int64_t> &forecast)
     chart->addSeries(series);
     auto *axis = new QBarCategoryAxis;
     axis->append(days);
+    // Upright, so that "сегодня" and "завтра" are read whole under their narrow bars.
+    axis->setLabelsAngle(-90);
+    axis->setTruncateLabels(false);
     chart->addAxis(axis, Qt::AlignBottom);
     series->attachAxis(axis);
     auto *count = new QValueAxis;
@@ -384,16 +398,16 @@ TStatisticsDialog::TStatisticsDialog(QWidget *owner, const TLessonStatistics &st
             none->setWordWrap(true);
             layout->addWidget(none);
         } else {
-            QChartView *progress = ProgressChart(statistics);
+            TChartView *progress = ProgressChart(statistics);
             summary << ProgressSummary(statistics.DailyLessons);
-            progress->setAccessibleDescription(summary.back());
+            progress->describe(summary.back());
             layout->addWidget(progress, 1);
             stops << progress;
         }
         if (!statistics.DueForecast.empty()) {
-            QChartView *forecast = ForecastChart(statistics.DueForecast);
+            TChartView *forecast = ForecastChart(statistics.DueForecast);
             summary << ForecastSummary(statistics.DueForecast);
-            forecast->setAccessibleDescription(summary.back());
+            forecast->describe(summary.back());
             layout->addWidget(forecast, 1);
             stops << forecast;
         }

@@ -499,6 +499,19 @@ void TestStatisticsDialog::readByAScreenReader()
         QCOMPARE(face->text(QAccessible::Name), name);
         if (!description.isEmpty())
             QCOMPARE(face->text(QAccessible::Description), description);
+        // A focusable item inside (a chart's drawing area) is read as the chart is.
+        if (!qobject_cast<QChartView *>(widget))
+            continue;
+        int focusable = 0;
+        for (int k = 0; k < face->childCount(); ++k) {
+            QAccessibleInterface *child = face->child(k);
+            if (!child->state().focusable)
+                continue;
+            ++focusable;
+            QCOMPARE(child->text(QAccessible::Name), name);
+            QCOMPARE(child->text(QAccessible::Description), description);
+        }
+        QCOMPARE(focusable, 1);
     }
 
     // Without a lesson in the last week it says so.
