@@ -378,7 +378,11 @@ std::vector<TMissedQuestion> THistory::MostMissed(std::string_view lessonSha256,
         query.Bind(1, lessonSha256);
         query.Bind(2, static_cast<std::int64_t>(std::min<std::size_t>(limit, INT64_MAX)));
         while ((code = sqlite3_step(*query)) == SQLITE_ROW) {
-            missed.push_back({sqlite3_column_int(*query, 0), query.Text(1), sqlite3_column_int64(*query, 2), {}, {}});
+            TMissedQuestion question;
+            question.QuestionIndex = sqlite3_column_int(*query, 0);
+            question.QuestionText = query.Text(1);
+            question.Misses = sqlite3_column_int64(*query, 2);
+            missed.push_back(std::move(question));
         }
     }
     if (code != SQLITE_DONE) {
