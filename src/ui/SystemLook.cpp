@@ -4,8 +4,11 @@
 #include "ui/Fonts.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPainter>
@@ -67,6 +70,16 @@ void DrawFieldFrame(const QStyleOption *option, QPainter *painter, const QWidget
                               : option->palette.color(QPalette::Window);
     DrawFrame(painter, option->rect,
               FocusFrameColour(option->palette, {option->palette.color(QPalette::Base), around}));
+}
+
+/// A scrolled text field that shows the focus frame: one that takes the focus by Tab and has a
+/// frame to draw it on.
+const QAbstractScrollArea *FramedTextField(const QObject *object)
+{
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(object);
+    if (area == nullptr || !(area->focusPolicy() & Qt::TabFocus) || area->frameShape() == QFrame::NoFrame)
+        return nullptr;
+    return area;
 }
 
 } // namespace
@@ -133,6 +146,10 @@ void TFocusFrameStyle::drawControl(ControlElement element, const QStyleOption *o
                                    const QWidget *widget) const
 {
     QProxyStyle::drawControl(element, option, painter, widget);
+    // A scrolled text field (the help, About, the editor's question) shows it on its frame,
+    // which is as wide as the focus frame.
+    if (element == CE_ShapedFrame && FramedTextField(widget) != nullptr && widget->hasFocus())
+        DrawFieldFrame(option, painter, widget);
     // Not every platform style marks a focused button with its focus frame: the frame is drawn
     // where the style would draw it.
     if (element == CE_PushButton && (option->state & State_HasFocus)) {
@@ -141,6 +158,36 @@ void TFocusFrameStyle::drawControl(ControlElement element, const QStyleOption *o
         focus.rect = subElementRect(SE_PushButtonFocusRect, option, widget);
         drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
     }
+}
+
+int TFocusFrameStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+{
+    const int platform = QProxyStyle::pixelMetric(metric, option, widget);
+    // Room for the whole focus frame around a scrolled text.
+    if (metric == PM_DefaultFrameWidth && FramedTextField(widget) != nullptr)
+        return std::max(platform, kFrameWidth);
+    return platform;
+}
+
+void TFocusFrameStyle::polish(QWidget *widget)
+{
+    QProxyStyle::polish(widget);
+    if (FramedTextField(widget) != nullptr)
+        widget->installEventFilter(this);
+}
+
+void TFocusFrameStyle::unpolish(QWidget *widget)
+{
+    if (FramedTextField(widget) != nullptr)
+        widget->removeEventFilter(this);
+    QProxyStyle::unpolish(widget);
+}
+
+bool TFocusFrameStyle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        static_cast<QWidget *>(watched)->update();
+    return QProxyStyle::eventFilter(watched, event);
 }
 
 void TFocusFrameStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,

@@ -18,7 +18,8 @@ double ContrastRatio(const QColor &one, const QColor &other);
 /// The platform's style with a focus frame that can be seen: 2 px wide, in the highlight colour
 /// when it stands out at least 3:1 from what lies around it, otherwise in black or white. It is
 /// drawn where the platform draws its focus indication (inside a button, around a check box's
-/// text, around an item, around a text or number field); sizes and colours are the platform's.
+/// text, around an item, around a text or number field, on the frame of a scrolled text, which
+/// is 2 px wide for it); buttons' sizes and colours are the platform's.
 /// As the platform does, buttons, check boxes and items show it once the keyboard has moved
 /// the focus; text and number fields whenever they have it.
 class TFocusFrameStyle final : public QProxyStyle
@@ -40,6 +41,17 @@ public:
                      const QWidget *widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                             const QWidget *widget = nullptr) const override;
+    void polish(QWidget *widget) override;
+    void unpolish(QWidget *widget) override;
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override;
+
+protected:
+    /// Redraws a scrolled text field's frame when it gains or loses the focus.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 /// The colour of a focus frame that stands out from the given colours.

@@ -16,6 +16,7 @@
 #include "ui/Unit5.h"
 #include "ui/Unit6.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QChartView>
@@ -222,8 +223,12 @@ void TestSystemLook::focusFrameStandsOut_data()
                                 << "Button1";
     QTest::newRow("help: Ok") << "Form5"
                               << "Button1";
+    QTest::newRow("help: text") << "Form5"
+                                << "Memo1";
     QTest::newRow("about: Ok") << "Form6"
                                << "Button1";
+    QTest::newRow("about: text") << "Form6"
+                                 << "RichEdit1";
     QTest::newRow("statistics: progress chart") << "StatisticsDialog"
                                                 << "ProgressChart";
     QTest::newRow("statistics: forecast") << "StatisticsDialog"
@@ -293,15 +298,18 @@ void TestSystemLook::focusFrameStandsOut()
     QVERIFY(!widget->hasFocus());
     const QImage unfocused = widget->grab().toImage();
 
-    // Unfocused, the control looks as the platform's own style draws it, at its size.
-    std::unique_ptr<QStyle> platform(QStyleFactory::create(QApplication::style()->name()));
-    const QSize size = widget->size();
-    const QSize hint = widget->sizeHint();
-    widget->setStyle(platform.get());
-    QCOMPARE(widget->sizeHint(), hint);
-    QCOMPARE(widget->grab().toImage(), unfocused);
-    widget->setStyle(nullptr);
-    QCOMPARE(widget->size(), size);
+    // Unfocused, a button or check box looks as the platform's own style draws it, at its size;
+    // a scrolled text's frame is wider, as wide as the focus frame.
+    if (qobject_cast<QAbstractButton *>(widget)) {
+        std::unique_ptr<QStyle> platform(QStyleFactory::create(QApplication::style()->name()));
+        const QSize size = widget->size();
+        const QSize hint = widget->sizeHint();
+        widget->setStyle(platform.get());
+        QCOMPARE(widget->sizeHint(), hint);
+        QCOMPARE(widget->grab().toImage(), unfocused);
+        widget->setStyle(nullptr);
+        QCOMPARE(widget->size(), size);
+    }
 
     // Focused from the keyboard, a frame 2 px wide or more stands out on each of its four sides.
     for (int tab = 0; tab < 30 && !widget->hasFocus(); ++tab)
