@@ -45,6 +45,8 @@ TAnswerPanel::TAnswerPanel(QWidget *parent, const QFont &font, const QColor &bac
 void TAnswerPanel::showAnswer(int slot, const QString &text)
 {
     Label(slot)->showText(text);
+    // A sighted learner reads a cut answer in the tooltip, on the label as on its button.
+    Button(slot)->setToolTip(Label(slot)->toolTip());
     Button(slot)->setAccessibleName(text);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ApplicationSetup.h"
 
+#include "ui/SystemLook.h"
+
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
@@ -103,6 +105,7 @@ void SetUpApplication(QApplication &app)
     LoadQtTranslations(app, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     QApplication::setWindowIcon(ApplicationIcon());
     QGuiApplication::setDesktopFileName(QLatin1String(kApplicationId));
+    QApplication::setStyle(new TFocusFrameStyle);
 }
 
 } // namespace quenlark

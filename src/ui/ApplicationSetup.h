@@ -21,8 +21,8 @@ QIcon ApplicationIcon();
 bool LoadQtTranslations(QCoreApplication &app, const QString &folder);
 
 /// Sets up what the whole program shares once the application object exists: Qt's Russian
-/// texts from Qt's translations folder, the application icon that every window shows, and the
-/// desktop entry the windows belong to.
+/// texts from Qt's translations folder, the application icon that every window shows, the
+/// desktop entry the windows belong to, and the style with a visible focus frame.
 void SetUpApplication(QApplication &app);
 
 } // namespace quenlark

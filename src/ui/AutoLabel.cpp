@@ -28,6 +28,12 @@ void TAutoLabel::showText(const QString &text)
 {
     setText(text);
     setFixedWidth(text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text));
+    setToolTip(isCut() ? text : QString());
+}
+
+bool TAutoLabel::isCut() const
+{
+    return parentWidget() != nullptr && x() + width() > parentWidget()->width();
 }
 
 } // namespace quenlark

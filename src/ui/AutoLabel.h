@@ -6,7 +6,8 @@
 namespace quenlark {
 
 /// A one-line label sized to its text, on an opaque background, cut off at its parent's edge.
-/// Texts are shown as they are: no markup, no access keys.
+/// Texts are shown as they are: no markup, no access keys. A text that is cut shows whole in
+/// the label's tooltip.
 class TAutoLabel final : public QLabel
 {
     Q_OBJECT
@@ -17,6 +18,9 @@ public:
 
     /// Shows text and fits the label's width to it.
     void showText(const QString &text);
+
+    /// Whether the text runs past the parent's edge, where it is cut.
+    bool isCut() const;
 };
 
 } // namespace quenlark

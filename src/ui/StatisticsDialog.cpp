@@ -1,23 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/StatisticsDialog.h"
 
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCursor>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QPainter>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QStyleOptionFocusRect>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace quenlark {
 
 namespace {
+
+/// How many days back the summary a screen reader reads looks.
+constexpr int kSummaryDays = 7;
 
 QString Utf8(const std::string &text)
 {
@@ -30,78 +44,316 @@ QString OneLine(const std::string &question)
     return Utf8(question).replace(QLatin1Char('/'), QLatin1Char(' ')).simplified();
 }
 
-QChartView *ProgressChart(const std::vector<TProgressPoint> &progress)
+QDate Day(const std::string &day)
 {
-    auto *line = new QLineSeries;
-    auto *points = new QScatterSeries;
-    points->setMarkerSize(8);
-    QDateTime first;
-    QDateTime last;
-    for (const TProgressPoint &point : progress) {
-        const QDateTime when = QDateTime::fromString(Utf8(point.EndedAt), Qt::ISODate).toLocalTime();
-        const double percent = 100.0 * point.FirstTryShare;
-        line->append(static_cast<qreal>(when.toMSecsSinceEpoch()), percent);
-        points->append(static_cast<qreal>(when.toMSecsSinceEpoch()), percent);
-        if (!first.isValid() || when < first)
-            first = when;
-        if (!last.isValid() || when > last)
-            last = when;
+    return QDate::fromString(Utf8(day), Qt::ISODate);
+}
+
+QString DayText(QDate day)
+{
+    return day.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+/// A count with its noun in the right Russian form: "1 урок", "3 урока", "5 уроков".
+QString Counted(std::int64_t count, const char *one, const char *few, const char *many)
+{
+    const std::int64_t lastTwo = count % 100;
+    const std::int64_t last = count % 10;
+    const char *noun = (lastTwo >= 11 && lastTwo <= 14) ? many
+                       : last == 1                      ? one
+                       : (last >= 2 && last <= 4)       ? few
+                                                        : many;
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(noun));
+}
+
+QString Percent(double share)
+{
+    return QStringLiteral("%1 %").arg(qRound(100.0 * share));
+}
+
+/// A chart that is one stop of the Tab key and shows the focus frame of the style when it has
+/// the focus.
+class TChartView final : public QChartView
+{
+public:
+    /// What a screen reader reads of the chart, and of its drawing area.
+    void describe(const QString &description)
+    {
+        setAccessibleDescription(description);
+        viewport()->setAccessibleDescription(description);
+    }
+
+    TChartView(QChart *chart, const QString &name, const QString &accessibleName)
+        : QChartView(chart)
+    {
+        setObjectName(name);
+        setAccessibleName(accessibleName);
+        setFocusPolicy(Qt::StrongFocus);
+        // The drawing area inside takes the focus with the chart: a screen reader names it too.
+        viewport()->setAccessibleName(accessibleName);
+        setRenderHint(QPainter::Antialiasing);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QChartView::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(viewport());
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = viewport()->rect();
+        option.backgroundColor = chart()->backgroundBrush().color();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QChartView::focusInEvent(event);
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QChartView::focusOutEvent(event);
+        viewport()->update();
+    }
+};
+
+/// The time axis over the days from first to last, a day being 1: every day named over two
+/// weeks, every seventh day over four months, and the first of each month beyond. Each name
+/// stands on its day, where that day's point is drawn.
+QCategoryAxis *TimeAxis(QDate first, QDate last)
+{
+    auto *axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const qint64 span = first.daysTo(last);
+    // Room on both sides, so that the first and the last point stand clear of the plot's edge.
+    const double margin = span == 0 ? 1.0 : std::max(0.5, static_cast<double>(span) / 40.0);
+    axis->setRange(-margin, static_cast<double>(span) + margin);
+    axis->setStartValue(-margin);
+    const auto add = [&](QDate day, const QString &format) {
+        axis->append(day.toString(format), static_cast<double>(first.daysTo(day)));
+    };
+    if (span == 0) {
+        add(first, QStringLiteral("dd.MM.yyyy"));
+    } else if (span <= 14) {
+        for (QDate day = first; day <= last; day = day.addDays(1))
+            add(day, QStringLiteral("dd.MM"));
+    } else if (span <= 120) {
+        for (QDate day = first; day <= last; day = day.addDays(7))
+            add(day, QStringLiteral("dd.MM"));
+    } else {
+        for (QDate day(first.year(), first.month(), 1); day <= last; day = day.addMonths(1)) {
+            if (day >= first)
+                add(day, QStringLiteral("MM.yyyy"));
+        }
+    }
+    axis->setTitleText(QStringLiteral("День"));
+    return axis;
+}
+
+/// Shows the tooltip of the point nearest to where the pointer is, if it is near enough.
+void ConnectTooltips(QXYSeries *series, const std::map<qint64, QString> &tips)
+{
+    QObject::connect(series, &QXYSeries::hovered, series, [tips](const QPointF &point, bool entered) {
+        const auto found = tips.find(std::llround(point.x()));
+        if (entered && found != tips.end())
+            QToolTip::showText(QCursor::pos(), found->second);
+        else
+            QToolTip::hideText();
+    });
+}
+
+TChartView *ProgressChart(const TLessonStatistics &statistics)
+{
+    QDate first;
+    QDate last;
+    for (const auto *days : {&statistics.DailyLessons, &statistics.DailyRounds}) {
+        for (const TDayProgress &day : *days) {
+            const QDate date = Day(day.Day);
+            if (!first.isValid() || date < first)
+                first = date;
+            if (!last.isValid() || date > last)
+                last = date;
+        }
     }
 
     auto *chart = new QChart;
-    chart->setTitle(QStringLiteral("Верно с первой попытки, по урокам"));
-    chart->legend()->hide();
-    chart->addSeries(line);
-    chart->addSeries(points);
-
-    auto *time = new QDateTimeAxis;
-    time->setTitleText(QStringLiteral("Дата урока"));
-    // The axis runs over whole days, from the midnight before the first lesson to the one
-    // after the last; with a tick at each midnight while they fit, the labels name the days.
-    const QDateTime from = first.date().startOfDay();
-    const QDateTime to = last.date().addDays(1).startOfDay();
-    const auto days = static_cast<int>(from.daysTo(to));
-    time->setRange(from, to);
-    time->setFormat(days <= 10 ? QStringLiteral("dd.MM") : QStringLiteral("dd.MM.yy"));
-    time->setTickCount(days <= 10 ? days + 1 : 6);
+    chart->setTitle(QStringLiteral("Верно с первой попытки, по дням"));
+    auto *time = TimeAxis(first, last);
     chart->addAxis(time, Qt::AlignBottom);
-
     auto *share = new QValueAxis;
-    share->setRange(0, 100);
+    // A little beyond 0 % and 100 %, so that points there are drawn whole.
+    share->setRange(-6, 106);
+    share->setTickType(QValueAxis::TicksDynamic);
+    share->setTickAnchor(0);
+    share->setTickInterval(20);
     share->setLabelFormat(QStringLiteral("%d %%"));
-    share->setTickCount(6);
     share->setTitleText(QStringLiteral("Доля вопросов"));
     chart->addAxis(share, Qt::AlignLeft);
-    for (QAbstractSeries *series : {static_cast<QAbstractSeries *>(line), static_cast<QAbstractSeries *>(points)}) {
+
+    const auto add = [&](QXYSeries *series, const std::vector<TDayProgress> &days, bool lessons) {
+        std::map<qint64, QString> tips;
+        for (const TDayProgress &day : days) {
+            const QDate date = Day(day.Day);
+            const qint64 x = first.daysTo(date);
+            series->append(static_cast<qreal>(x), 100.0 * day.FirstTryShare);
+            tips[x] = QStringLiteral("%1: %2 верно с первой попытки, %3")
+                          .arg(DayText(date), Percent(day.FirstTryShare),
+                               lessons ? Counted(day.Lessons, "урок", "урока", "уроков")
+                                       : Counted(day.Lessons, "повтор или тренировка", "повтора или тренировки",
+                                                 "повторов или тренировок"));
+        }
+        chart->addSeries(series);
         series->attachAxis(time);
         series->attachAxis(share);
-    }
+        ConnectTooltips(series, tips);
+    };
+    auto *lessons = new QLineSeries;
+    lessons->setName(QStringLiteral("Уроки"));
+    lessons->setPointsVisible(true);
+    lessons->setMarkerSize(7);
+    add(lessons, statistics.DailyLessons, true);
+    auto *rounds = new QScatterSeries;
+    rounds->setName(QStringLiteral("Повторы и тренировки"));
+    rounds->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    rounds->setMarkerSize(11);
+    add(rounds, statistics.DailyRounds, false);
+    chart->legend()->setVisible(!statistics.DailyRounds.empty());
+    chart->legend()->setAlignment(Qt::AlignBottom);
 
-    auto *view = new QChartView(chart);
-    view->setObjectName(QStringLiteral("ProgressChart"));
-    view->setRenderHint(QPainter::Antialiasing);
+    auto *view = new TChartView(chart, QStringLiteral("ProgressChart"), QStringLiteral("График успехов урока"));
     view->setMinimumSize(560, 260);
     return view;
 }
 
+/// The day's name in the forecast: today, tomorrow, then the date.
+QString ForecastDay(std::size_t offset)
+{
+    if (offset == 0)
+        return QStringLiteral("сегодня");
+    if (offset == 1)
+        return QStringLiteral("завтра");
+    return QDate::currentDate().addDays(static_cast<qint64>(offset)).toString(QStringLiteral("dd.MM"));
+}
+
+TChartView *ForecastChart(const std::vector<std::int64_t> &forecast)
+{
+    auto *due = new QBarSet(QStringLiteral("К повторению"));
+    QStringList days;
+    std::int64_t most = 0;
+    for (std::size_t offset = 0; offset < forecast.size(); ++offset) {
+        *due << static_cast<qreal>(forecast[offset]);
+        days << ForecastDay(offset);
+        most = std::max(most, forecast[offset]);
+    }
+    auto *series = new QBarSeries;
+    series->append(due);
+    series->setLabelsVisible(true);
+    // Above the bar, in the colour of the chart's text rather than the bar set's white.
+    due->setLabelColor(QColor(0x40, 0x40, 0x40));
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    QObject::connect(due, &QBarSet::hovered, due, [forecast](bool entered, int index) {
+        if (!entered || index < 0 || static_cast<std::size_t>(index) >= forecast.size()) {
+            QToolTip::hideText();
+            return;
+        }
+        const auto offset = static_cast<std::size_t>(index);
+        QToolTip::showText(QCursor::pos(), QStringLiteral("%1, %2: к повторению %3")
+                                               .arg(ForecastDay(offset),
+                                                    DayText(QDate::currentDate().addDays(static_cast<qint64>(offset))))
+                                               .arg(forecast[offset]));
+    });
+
+    auto *chart = new QChart;
+    chart->setTitle(QStringLiteral("Вопросы к повторению, по всем урокам"));
+    chart->legend()->hide();
+    chart->addSeries(series);
+    auto *axis = new QBarCategoryAxis;
+    axis->append(days);
+    // Upright, so that "сегодня" and "завтра" are read whole under their narrow bars.
+    axis->setLabelsAngle(-90);
+    axis->setTruncateLabels(false);
+    chart->addAxis(axis, Qt::AlignBottom);
+    series->attachAxis(axis);
+    auto *count = new QValueAxis;
+    // Whole numbers on the ticks, with room above the highest bar for its label.
+    const std::int64_t top = std::max<std::int64_t>(4, (most * 5 / 4 + 3) / 4 * 4);
+    count->setRange(0, static_cast<qreal>(top));
+    count->setTickCount(5);
+    count->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(count, Qt::AlignLeft);
+    series->attachAxis(count);
+
+    auto *view = new TChartView(chart, QStringLiteral("DueForecast"), QStringLiteral("Прогноз повторений на 14 дней"));
+    view->setMinimumSize(560, 220);
+    return view;
+}
+
+/// What a screen reader says of the lessons: the share of the last week's lessons.
+QString ProgressSummary(const std::vector<TDayProgress> &lessons)
+{
+    const QDate today = QDate::currentDate();
+    double weighted = 0;
+    std::int64_t count = 0;
+    // Each day weighs as many lessons as it had.
+    for (const TDayProgress &day : lessons) {
+        const qint64 age = Day(day.Day).daysTo(today);
+        if (age < 0 || age >= kSummaryDays)
+            continue;
+        weighted += day.FirstTryShare * day.Lessons;
+        count += day.Lessons;
+    }
+    if (count == 0)
+        return QStringLiteral("за %1 дней уроков не было").arg(kSummaryDays);
+    return QStringLiteral("за %1 дней: %2 верно с первой попытки")
+        .arg(kSummaryDays)
+        .arg(Percent(weighted / static_cast<double>(count)));
+}
+
+QString ForecastSummary(const std::vector<std::int64_t> &forecast)
+{
+    std::int64_t total = 0;
+    for (const std::int64_t due : forecast)
+        total += due;
+    return QStringLiteral("завтра к повторению %1, сегодня %2, за %3 дней %4")
+        .arg(forecast.size() > 1 ? forecast[1] : 0)
+        .arg(forecast.empty() ? 0 : forecast[0])
+        .arg(forecast.size())
+        .arg(total);
+}
+
 QTableWidget *HardestQuestions(const std::vector<TMissedQuestion> &hardest)
 {
-    auto *table = new QTableWidget(static_cast<int>(hardest.size()), 2);
+    auto *table = new QTableWidget(static_cast<int>(hardest.size()), 4);
     table->setObjectName(QStringLiteral("HardestQuestions"));
-    table->setHorizontalHeaderLabels({QStringLiteral("Вопрос"), QStringLiteral("Ошибок")});
+    table->setAccessibleName(QStringLiteral("Трудные вопросы"));
+    table->setHorizontalHeaderLabels({QStringLiteral("Вопрос"), QStringLiteral("Правильный ответ"),
+                                      QStringLiteral("Ошибок"), QStringLiteral("Последняя ошибка")});
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
+    // One stop of the Tab key: the arrow keys move within the table.
+    table->setTabKeyNavigation(false);
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     for (int row = 0; row < table->rowCount(); ++row) {
         const TMissedQuestion &question = hardest[static_cast<std::size_t>(row)];
         auto *text = new QTableWidgetItem(OneLine(question.QuestionText));
         text->setToolTip(QStringLiteral("Вопрос %1 урока").arg(question.QuestionIndex + 1));
         table->setItem(row, 0, text);
+        table->setItem(row, 1, new QTableWidgetItem(OneLine(question.RightAnswer)));
         auto *misses = new QTableWidgetItem(QString::number(question.Misses));
         misses->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        table->setItem(row, 1, misses);
+        table->setItem(row, 2, misses);
+        const QDateTime missed = QDateTime::fromString(Utf8(question.LastMissedAt), Qt::ISODate);
+        table->setItem(row, 3,
+                       new QTableWidgetItem(missed.isValid()
+                                                ? missed.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))
+                                                : QStringLiteral("—")));
     }
     // Room for every row: at most ten.
     table->resizeRowsToContents();
@@ -122,6 +374,10 @@ TStatisticsDialog::TStatisticsDialog(QWidget *owner, const TLessonStatistics &st
     setWindowTitle(QStringLiteral("Статистика"));
     auto *layout = new QVBoxLayout(this);
     auto *buttons = new QHBoxLayout;
+    // The stops of the Tab key, in order: each chart, the table, then the buttons.
+    QList<QWidget *> stops;
+    QStringList summary;
+    QPushButton *restart = nullptr;
 
     if (statistics.HistoryDamaged) {
         auto *damaged = new QLabel(QStringLiteral(
@@ -130,25 +386,41 @@ TStatisticsDialog::TStatisticsDialog(QWidget *owner, const TLessonStatistics &st
         damaged->setObjectName(QStringLiteral("NoHistory"));
         damaged->setWordWrap(true);
         layout->addWidget(damaged);
-        auto *restart = new QPushButton(QStringLiteral("Начать историю заново"));
+        restart = new QPushButton(QStringLiteral("Начать историю заново"));
         restart->setObjectName(QStringLiteral("RestartHistory"));
         connect(restart, &QPushButton::clicked, this, [this] { done(RestartHistory); });
         buttons->addWidget(restart);
-    } else if (statistics.Progress.empty()) {
-        auto *none = new QLabel(QStringLiteral(
-            "Этот урок ещё не записан в историю. Пройдите его — и здесь появится график ваших успехов."));
-        none->setObjectName(QStringLiteral("NoHistory"));
-        none->setWordWrap(true);
-        layout->addWidget(none);
     } else {
-        layout->addWidget(ProgressChart(statistics.Progress), 1);
+        if (statistics.DailyLessons.empty() && statistics.DailyRounds.empty()) {
+            auto *none = new QLabel(QStringLiteral(
+                "Этот урок ещё не записан в историю. Пройдите его — и здесь появится график ваших успехов."));
+            none->setObjectName(QStringLiteral("NoHistory"));
+            none->setWordWrap(true);
+            layout->addWidget(none);
+        } else {
+            TChartView *progress = ProgressChart(statistics);
+            summary << ProgressSummary(statistics.DailyLessons);
+            progress->describe(summary.back());
+            layout->addWidget(progress, 1);
+            stops << progress;
+        }
+        if (!statistics.DueForecast.empty()) {
+            TChartView *forecast = ForecastChart(statistics.DueForecast);
+            summary << ForecastSummary(statistics.DueForecast);
+            forecast->describe(summary.back());
+            layout->addWidget(forecast, 1);
+            stops << forecast;
+        }
     }
 
     if (!statistics.Hardest.empty()) {
         auto *caption = new QLabel(QStringLiteral("Чаще всего ошибки в вопросах:"));
         caption->setObjectName(QStringLiteral("HardestCaption"));
         layout->addWidget(caption);
-        layout->addWidget(HardestQuestions(statistics.Hardest));
+        QTableWidget *table = HardestQuestions(statistics.Hardest);
+        caption->setBuddy(table);
+        layout->addWidget(table);
+        stops << table;
     }
 
     buttons->addStretch(1);
@@ -162,7 +434,14 @@ TStatisticsDialog::TStatisticsDialog(QWidget *owner, const TLessonStatistics &st
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(close);
     layout->addLayout(buttons);
-    setMinimumWidth(600);
+    if (restart != nullptr)
+        stops << restart;
+    stops << drill << close;
+    for (qsizetype k = 1; k < stops.size(); ++k)
+        setTabOrder(stops[k - 1], stops[k]);
+    if (!summary.isEmpty())
+        setAccessibleDescription(summary.join(QStringLiteral(", ")));
+    setMinimumWidth(640);
 }
 
 } // namespace quenlark

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCompleter>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -465,10 +466,36 @@ void TForm1::SaveMistakesClick()
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilter(QStringLiteral("Quenlark files (*.qk)"));
         dialog.setDefaultSuffix(QStringLiteral("qk"));
+        // Beside the lesson, under its name: "урок.qk" gives "урок-ошибки.qk".
+        const QFileInfo lesson(DecodePath(m_flow.LessonPath()));
+        dialog.setDirectory(lesson.absolutePath());
+        dialog.selectFile(lesson.completeBaseName() + QString::fromUtf8("-ошибки.qk"));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
-        m_flow.SaveMistakes(EncodePath(dialog.selectedFiles().constFirst()));
+        const QString path = dialog.selectedFiles().constFirst();
+        m_flow.SaveMistakes(EncodePath(path));
+        ShowMistakesSaved(path);
     });
+}
+
+void TForm1::ShowMistakesSaved(const QString &path)
+{
+    // The learner goes on without a click: the notice stays beside the window until closed,
+    // and the next one takes its place.
+    if (auto *previous = findChild<QMessageBox *>(QStringLiteral("MistakesSavedNotice")))
+        previous->close();
+    auto *notice =
+        new QMessageBox(QMessageBox::Information, QStringLiteral("Information"),
+                        QString::fromUtf8("Ошибки сохранены как урок:\n%1").arg(QDir::toNativeSeparators(path)),
+                        QMessageBox::NoButton, this);
+    notice->setObjectName(QStringLiteral("MistakesSavedNotice"));
+    notice->setTextFormat(Qt::PlainText);
+    notice->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    notice->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    notice->setWindowModality(Qt::NonModal);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    FitMessageBox(*notice);
+    notice->show();
 }
 
 void TForm1::StatisticsClick()

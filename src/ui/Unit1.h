@@ -86,6 +86,8 @@ private:
     QFileDialog *OpenDialog();
     bool OpenQuestionFile(const std::string &path);
     QFileDialog *ImportDialog();
+    /// Tells where the mistakes went, in a notice that does not wait for a click.
+    void ShowMistakesSaved(const QString &path);
 
     TQuestionTable Questions;
     TLessonState State;

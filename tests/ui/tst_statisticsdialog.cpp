@@ -2,9 +2,16 @@
 #include "support/ModalDialogs.h"
 #include "support/SqliteQuery.h"
 #include "support/TestText.h"
+#include "ui/StatisticsDialog.h"
 #include "ui/Unit1.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QFileDialog>
 #include <QLabel>
@@ -12,9 +19,13 @@
 #include <QLineSeries>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
+#include <QToolTip>
+#include <QValueAxis>
 
 #include <memory>
 
@@ -32,6 +43,28 @@ const QByteArray kLesson = "Q0\r\n@R0\r\nW0\r\n#\r\n#\r\n#\r\n"
                            "Q1\r\nW1\r\n@R1\r\n#\r\n#\r\n#\r\n"
                            "Q2/second line\r\n@R2\r\nW2\r\n#\r\n#\r\n#\r\n";
 
+/// A day's progress, days days before today.
+TDayProgress DaysAgo(int days, double share, std::int32_t lessons)
+{
+    return {QDate::currentDate().addDays(-days).toString(Qt::ISODate).toStdString(), share, lessons};
+}
+
+/// A week of lessons with a round, a forecast, and two hard questions.
+TLessonStatistics AWeek()
+{
+    TLessonStatistics statistics;
+    statistics.DailyLessons = {DaysAgo(9, 0.1, 1), DaysAgo(6, 0.7, 1), DaysAgo(2, 0.0, 2), DaysAgo(0, 1.0, 3)};
+    statistics.DailyRounds = {DaysAgo(2, 1.0, 1)};
+    statistics.DueForecast = {3, 12, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    statistics.Hardest = {{4, "Where/is it?", 3, "There", "2026-12-01T18:40:00Z"}, {0, "Q0", 1, "R0", ""}};
+    return statistics;
+}
+
+QChartView *Chart(QDialog &dialog, const char *name)
+{
+    return dialog.findChild<QChartView *>(QLatin1String(name));
+}
+
 } // namespace
 
 class TestStatisticsDialog final : public QObject
@@ -45,6 +78,14 @@ private slots:
     void drillOfTheHardestQuestions();
     void damagedHistory();
     void mistakesSavedThroughTheDialog();
+    void progressByDay_data();
+    void progressByDay();
+    void hoverTellsTheValue();
+    void dueForecast();
+    void hardestQuestionsTable();
+    void readByAScreenReader();
+    void tabStops_data();
+    void tabStops();
 
 private:
     std::unique_ptr<TForm1> WindowWithLesson();
@@ -107,9 +148,10 @@ void TestStatisticsDialog::statisticsFromTheMainWindow_data()
     QTest::addColumn<QStringList>("hardest");
 
     QTest::newRow("no history yet") << QList<QList<int>> {} << QList<int> {} << QStringList {};
-    QTest::newRow("lessons without a miss") << QList<QList<int>> {{}, {}} << QList<int> {100, 100} << QStringList {};
-    QTest::newRow("three lessons") << QList<QList<int>> {{1}, {1, 2}, {}} << QList<int> {67, 33, 100}
-                                   << QStringList {"Q1|2", "Q2 second line|1"};
+    // Lessons of one day are one point: 6 of 9 questions right at the first try.
+    QTest::newRow("lessons without a miss") << QList<QList<int>> {{}, {}} << QList<int> {100} << QStringList {};
+    QTest::newRow("three lessons") << QList<QList<int>> {{1}, {1, 2}, {}} << QList<int> {67}
+                                   << QStringList {"Q1|R1|2", "Q2 second line|R2|1"};
 }
 
 void TestStatisticsDialog::statisticsFromTheMainWindow()
@@ -145,7 +187,8 @@ void TestStatisticsDialog::statisticsFromTheMainWindow()
                 note = label->text();
             if (auto *table = modal->findChild<QTableWidget *>("HardestQuestions")) {
                 for (int row = 0; row < table->rowCount(); ++row)
-                    shownHardest << table->item(row, 0)->text() + "|" + table->item(row, 1)->text();
+                    shownHardest << table->item(row, 0)->text() + "|" + table->item(row, 1)->text() + "|"
+                                        + table->item(row, 2)->text();
             }
             drillEnabled = modal->findChild<QPushButton *>("DrillHardest")->isEnabled();
             QTest::mouseClick(modal->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
@@ -259,22 +302,37 @@ void TestStatisticsDialog::mistakesSavedThroughTheDialog()
     PlayLesson(*window, {2});
     QVERIFY(save->isEnabled() && repeat->isEnabled());
 
-    const QString path = m_dir->filePath("mistakes.qk");
-    ModalAnswer answer(
-        [&](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            QVERIFY(dialog);
-            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-            QCOMPARE(dialog->nameFilters(), QStringList {"Quenlark files (*.qk)"});
-            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
-            QMetaObject::invokeMethod(dialog, "accept");
-        },
-        "QFileDialog");
-    save->trigger();
-    QCOMPARE(answer.answered(), 1);
-    QFile saved(path);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), kLesson.mid(kLesson.indexOf("Q2")));
+    // The dialog proposes a name beside the lesson; the learner takes it, then another.
+    for (const QString &typed : {QString(), QString("mistakes.qk")}) {
+        const QString path = m_dir->filePath(typed.isEmpty() ? QString::fromUtf8("three-ошибки.qk") : typed);
+        ModalAnswer answer(
+            [&](QWidget *modal) {
+                auto *dialog = qobject_cast<QFileDialog *>(modal);
+                QVERIFY(dialog);
+                QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+                QCOMPARE(dialog->nameFilters(), QStringList {"Quenlark files (*.qk)"});
+                QCOMPARE(dialog->directory().absolutePath(), QDir(m_dir->path()).absolutePath());
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QCOMPARE(name->text(), QString::fromUtf8("three-ошибки.qk"));
+                if (!typed.isEmpty())
+                    name->setText(typed);
+                QMetaObject::invokeMethod(dialog, "accept");
+            },
+            "QFileDialog");
+        save->trigger();
+        QCOMPARE(answer.answered(), 1);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), kLesson.mid(kLesson.indexOf("Q2")));
+
+        // A notice says where the file went, and waits for nothing.
+        QVERIFY(!QApplication::activeModalWidget());
+        QMessageBox *notice = nullptr;
+        QTRY_VERIFY((notice = window->findChild<QMessageBox *>("MistakesSavedNotice")) && notice->isVisible());
+        QVERIFY(!notice->isModal());
+        QVERIFY2(notice->text().endsWith(QDir::toNativeSeparators(path)), qPrintable(notice->text()));
+    }
+    QTRY_COMPARE(window->findChildren<QMessageBox *>("MistakesSavedNotice").size(), 1);
 
     // Repeating the mistakes runs a lesson over Q2 alone.
     repeat->trigger();
@@ -282,6 +340,236 @@ void TestStatisticsDialog::mistakesSavedThroughTheDialog()
     QVERIFY(!repeat->isEnabled() && !save->isEnabled());
     QCOMPARE(window->lessonState().CurrentIndex, 2);
     QCOMPARE(window->findChild<QLabel *>("Label10")->text(), QString("0"));
+}
+
+void TestStatisticsDialog::progressByDay_data()
+{
+    QTest::addColumn<QList<int>>("daysAgo");
+    QTest::addColumn<QList<double>>("shares");
+    QTest::addColumn<QStringList>("labels");
+
+    // Several lessons of one evening are one point; 0 % and 100 % are drawn whole.
+    QTest::newRow("one day") << QList<int> {0} << QList<double> {1.0}
+                             << QStringList {QDate::currentDate().toString("dd.MM.yyyy")};
+    QStringList week;
+    for (int ago = 6; ago >= 0; --ago)
+        week << QDate::currentDate().addDays(-ago).toString("dd.MM");
+    QTest::newRow("a week") << QList<int> {6, 5, 3, 0} << QList<double> {0.0, 0.5, 1.0, 0.78} << week;
+    QTest::newRow("a year") << QList<int> {364, 200, 100, 30, 1} << QList<double> {0.0, 1.0, 0.25, 0.5, 1.0}
+                            << QStringList {};
+}
+
+void TestStatisticsDialog::progressByDay()
+{
+    QFETCH(QList<int>, daysAgo);
+    QFETCH(QList<double>, shares);
+    QFETCH(QStringList, labels);
+
+    TLessonStatistics statistics;
+    for (qsizetype k = 0; k < daysAgo.size(); ++k)
+        statistics.DailyLessons.push_back(DaysAgo(daysAgo[k], shares[k], 2));
+    statistics.DailyRounds = {DaysAgo(daysAgo.back(), 0.5, 1)};
+    TStatisticsDialog dialog(nullptr, statistics);
+    dialog.resize(800, 700);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    QChartView *view = Chart(dialog, "ProgressChart");
+    QVERIFY(view);
+    QChart *chart = view->chart();
+    const auto series = chart->series();
+    QCOMPARE(series.size(), 2);
+    auto *lessons = qobject_cast<QLineSeries *>(series[0]);
+    auto *rounds = qobject_cast<QScatterSeries *>(series[1]);
+    QVERIFY(lessons && rounds);
+    auto *time = qobject_cast<QCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
+    QVERIFY(time);
+
+    // One point per day, at its day's place on the axis, never clipped at the plot's edge.
+    QCOMPARE(lessons->count(), daysAgo.size());
+    const int first = daysAgo.front();
+    QList<double> axisDays;
+    for (const QString &label : time->categoriesLabels())
+        axisDays << time->endValue(label);
+    for (qsizetype k = 0; k < daysAgo.size(); ++k) {
+        const QPointF point = lessons->at(static_cast<int>(k));
+        QCOMPARE(point.x(), double(first - daysAgo[k]));
+        QCOMPARE(point.y(), 100.0 * shares[k]);
+        const QPointF drawn = chart->mapToPosition(point, lessons);
+        const QRectF room = chart->plotArea().adjusted(lessons->markerSize() / 2, lessons->markerSize() / 2,
+                                                       -lessons->markerSize() / 2, -lessons->markerSize() / 2);
+        QVERIFY2(room.contains(drawn), qPrintable(QString("point %1 is cut at the plot's edge").arg(k)));
+        if (!labels.isEmpty())
+            QVERIFY2(axisDays.contains(point.x()), qPrintable(QString("point %1 is not on a date label").arg(k)));
+    }
+    if (!labels.isEmpty())
+        QCOMPARE(time->categoriesLabels(), labels);
+    else
+        QVERIFY2(time->count() >= 6 && time->count() <= 14, qPrintable(time->categoriesLabels().join(' ')));
+    // Rounds are drawn apart, never as lessons.
+    QCOMPARE(rounds->count(), 1);
+    QCOMPARE(rounds->at(0), QPointF(first - daysAgo.back(), 50.0));
+}
+
+void TestStatisticsDialog::hoverTellsTheValue()
+{
+    TStatisticsDialog dialog(nullptr, AWeek());
+    dialog.resize(800, 700);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QChartView *view = Chart(dialog, "ProgressChart");
+    auto *lessons = qobject_cast<QLineSeries *>(view->chart()->series().value(0));
+    QVERIFY(lessons);
+
+    // The point of two days ago: two lessons, none right at the first try.
+    const QPointF point = view->chart()->mapToPosition(lessons->at(2), lessons);
+    QTest::mouseMove(view->viewport(), view->mapFromScene(point));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(),
+             QDate::currentDate().addDays(-2).toString("dd.MM.yyyy") + ": 0 % верно с первой попытки, 2 урока");
+}
+
+void TestStatisticsDialog::dueForecast()
+{
+    const TLessonStatistics statistics = AWeek();
+    TStatisticsDialog dialog(nullptr, statistics);
+    QChartView *view = Chart(dialog, "DueForecast");
+    QVERIFY(view);
+    auto *bars = qobject_cast<QBarSeries *>(view->chart()->series().value(0));
+    QVERIFY(bars);
+    QCOMPARE(bars->count(), 1);
+    QList<std::int64_t> shown;
+    for (int day = 0; day < bars->barSets()[0]->count(); ++day)
+        shown << static_cast<std::int64_t>(bars->barSets()[0]->at(day));
+    QCOMPARE(shown, QList<std::int64_t>(statistics.DueForecast.begin(), statistics.DueForecast.end()));
+    auto *days = qobject_cast<QBarCategoryAxis *>(view->chart()->axes(Qt::Horizontal).value(0));
+    QVERIFY(days);
+    QCOMPARE(days->count(), 14);
+    QCOMPARE(days->at(0), QString("сегодня"));
+    QCOMPARE(days->at(1), QString("завтра"));
+    QCOMPARE(days->at(13), QDate::currentDate().addDays(13).toString("dd.MM"));
+    auto *count = qobject_cast<QValueAxis *>(view->chart()->axes(Qt::Vertical).value(0));
+    QVERIFY(count && count->max() > 12);
+
+    // Without any lesson of the open file the forecast of the others still shows.
+    TLessonStatistics onlyForecast;
+    onlyForecast.DueForecast = statistics.DueForecast;
+    TStatisticsDialog other(nullptr, onlyForecast);
+    QVERIFY(Chart(other, "DueForecast"));
+    QVERIFY(!Chart(other, "ProgressChart"));
+    QVERIFY(other.findChild<QLabel *>("NoHistory"));
+}
+
+void TestStatisticsDialog::hardestQuestionsTable()
+{
+    TStatisticsDialog dialog(nullptr, AWeek());
+    auto *table = dialog.findChild<QTableWidget *>("HardestQuestions");
+    QVERIFY(table);
+    QStringList rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells << table->item(row, column)->text();
+        rows << cells.join('|');
+    }
+    const QString missed =
+        QDateTime(QDate(2026, 12, 1), QTime(18, 40), QTimeZone::utc()).toLocalTime().toString("dd.MM.yyyy HH:mm");
+    QCOMPARE(rows, (QStringList {"Where is it?|There|3|" + missed, "Q0|R0|1|—"}));
+    QCOMPARE(table->item(0, 0)->toolTip(), QString("Вопрос 5 урока"));
+}
+
+void TestStatisticsDialog::readByAScreenReader()
+{
+    TStatisticsDialog dialog(nullptr, AWeek());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // The last seven days: 0.7 once, 0 twice, 1 three times.
+    const QString week = "за 7 дней: 62 % верно с первой попытки";
+    const QString forecast = "завтра к повторению 12, сегодня 3, за 14 дней 21";
+    const QList<std::tuple<QWidget *, QString, QString>> expected {
+        {Chart(dialog, "ProgressChart"), "График успехов урока", week},
+        {Chart(dialog, "DueForecast"), "Прогноз повторений на 14 дней", forecast},
+        {dialog.findChild<QTableWidget *>("HardestQuestions"), "Трудные вопросы", QString()},
+        {&dialog, "Статистика", week + ", " + forecast},
+    };
+    for (const auto &[widget, name, description] : expected) {
+        QVERIFY(widget);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(face);
+        QCOMPARE(face->text(QAccessible::Name), name);
+        if (!description.isEmpty())
+            QCOMPARE(face->text(QAccessible::Description), description);
+        // A focusable item inside (a chart's drawing area) is read as the chart is.
+        if (!qobject_cast<QChartView *>(widget))
+            continue;
+        int focusable = 0;
+        for (int k = 0; k < face->childCount(); ++k) {
+            QAccessibleInterface *child = face->child(k);
+            if (!child->state().focusable)
+                continue;
+            ++focusable;
+            QCOMPARE(child->text(QAccessible::Name), name);
+            QCOMPARE(child->text(QAccessible::Description), description);
+        }
+        QCOMPARE(focusable, 1);
+    }
+
+    // Without a lesson in the last week it says so.
+    TLessonStatistics old;
+    old.DailyLessons = {DaysAgo(30, 0.5, 1)};
+    TStatisticsDialog quiet(nullptr, old);
+    QCOMPARE(Chart(quiet, "ProgressChart")->accessibleDescription(), QString("за 7 дней уроков не было"));
+}
+
+void TestStatisticsDialog::tabStops_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<bool>("lessons");
+    QTest::addColumn<bool>("forecast");
+    QTest::addColumn<QStringList>("stops");
+
+    QTest::newRow("everything") << false << true << true
+                                << QStringList {"ProgressChart", "DueForecast", "HardestQuestions", "DrillHardest",
+                                                "CloseButton"};
+    QTest::newRow("no forecast") << false << true << false
+                                 << QStringList {"ProgressChart", "HardestQuestions", "DrillHardest", "CloseButton"};
+    QTest::newRow("only the forecast") << false << false << true
+                                       << QStringList {"DueForecast", "HardestQuestions", "DrillHardest",
+                                                       "CloseButton"};
+    QTest::newRow("damaged history") << true << false << false
+                                     << QStringList {"HardestQuestions", "RestartHistory", "DrillHardest",
+                                                     "CloseButton"};
+}
+
+void TestStatisticsDialog::tabStops()
+{
+    QFETCH(bool, damaged);
+    QFETCH(bool, lessons);
+    QFETCH(bool, forecast);
+    QFETCH(QStringList, stops);
+
+    TLessonStatistics statistics = AWeek();
+    statistics.HistoryDamaged = damaged;
+    if (!lessons) {
+        statistics.DailyLessons.clear();
+        statistics.DailyRounds.clear();
+    }
+    if (!forecast)
+        statistics.DueForecast.clear();
+    TStatisticsDialog dialog(nullptr, statistics);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::setActiveWindow(&dialog);
+    dialog.findChild<QWidget *>(stops.front())->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), stops.front());
+
+    // Round the window twice: each stop once per round, in order.
+    QStringList visited;
+    for (qsizetype k = 0; k < 2 * stops.size(); ++k) {
+        visited << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited, stops + stops);
 }
 
 QTEST_MAIN(TestStatisticsDialog)

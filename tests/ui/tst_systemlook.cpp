@@ -1,22 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Standard controls keep the platform's colours on the windows' own backgrounds, and message
-// boxes use the windows' font at a width that shows their whole title.
+// Standard controls keep the platform's colours on the windows' own backgrounds, message
+// boxes use the windows' font at a width that shows their whole title, and the focused control
+// shows a focus frame that can be seen.
 
 #include "content/QuestionTable.h"
 #include "support/ModalDialogs.h"
 #include "support/TestText.h"
+#include "ui/ApplicationSetup.h"
 #include "ui/ErrorHandler.h"
+#include "ui/StatisticsDialog.h"
+#include "ui/SystemLook.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/Unit5.h"
 #include "ui/Unit6.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QChartView>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,16 +37,28 @@ class TestSystemLook final : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void controlsKeepThePlatformsColours_data();
     void controlsKeepThePlatformsColours();
     void messageBoxesFitTheirTitles_data();
     void messageBoxesFitTheirTitles();
+    void contrastRatio_data();
+    void contrastRatio();
+    void focusFrameStandsOut_data();
+    void focusFrameStandsOut();
 
 private:
     std::unique_ptr<QTemporaryDir> m_config;
     TLessonState m_state;
 };
+
+void TestSystemLook::initTestCase()
+{
+    // The program's own set-up, style included.
+    SetUpApplication(*qApp);
+    QVERIFY(qobject_cast<TFocusFrameStyle *>(QApplication::style()));
+}
 
 void TestSystemLook::init()
 {
@@ -165,6 +184,145 @@ void TestSystemLook::messageBoxesFitTheirTitles()
     QCOMPARE(pixelSize, 11);
     // Room for the title beside the window manager's icon and three buttons.
     QVERIFY2(width >= titleWidth + 100, qPrintable(QString("%1 < %2 + 100").arg(width).arg(titleWidth)));
+}
+
+void TestSystemLook::contrastRatio_data()
+{
+    QTest::addColumn<QColor>("one");
+    QTest::addColumn<QColor>("other");
+    QTest::addColumn<double>("ratio");
+    // Reference values of the WCAG formula.
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("same colour") << QColor(0x40, 0x80, 0x80) << QColor(0x40, 0x80, 0x80) << 1.0;
+    QTest::newRow("grey 777 on white") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
+    QTest::newRow("order does not matter") << QColor(Qt::white) << QColor(0x00, 0x40, 0x80) << 10.27;
+}
+
+void TestSystemLook::contrastRatio()
+{
+    QFETCH(QColor, one);
+    QFETCH(QColor, other);
+    QFETCH(double, ratio);
+    QVERIFY2(std::abs(ContrastRatio(one, other) - ratio) < 0.01,
+             qPrintable(QString::number(ContrastRatio(one, other))));
+}
+
+void TestSystemLook::focusFrameStandsOut_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("main: answer button") << "Form1"
+                                         << "Button2";
+    QTest::newRow("parameters: Ок") << "Form2"
+                                    << "Button1";
+    QTest::newRow("parameters: check box") << "Form2"
+                                           << "CheckBox1";
+    QTest::newRow("parameters: number field") << "Form2"
+                                              << "SpinEdit1";
+    QTest::newRow("result: Ok") << "Form3"
+                                << "Button1";
+    QTest::newRow("help: Ok") << "Form5"
+                              << "Button1";
+    QTest::newRow("help: text") << "Form5"
+                                << "Memo1";
+    QTest::newRow("about: Ok") << "Form6"
+                               << "Button1";
+    QTest::newRow("about: text") << "Form6"
+                                 << "RichEdit1";
+    QTest::newRow("statistics: progress chart") << "StatisticsDialog"
+                                                << "ProgressChart";
+    QTest::newRow("statistics: forecast") << "StatisticsDialog"
+                                          << "DueForecast";
+    QTest::newRow("statistics: Закрыть") << "StatisticsDialog"
+                                         << "CloseButton";
+}
+
+namespace {
+
+/// Along a line of pixels from an edge towards the middle: whether 2 pixels or more side by side
+/// differ by at least 3:1 between focused and unfocused.
+bool FrameOnLine(const QImage &unfocused, const QImage &focused, QPoint from, QPoint step, int length)
+{
+    int run = 0;
+    for (int k = 0; k < length; ++k) {
+        const QPoint at = from + k * step;
+        if (ContrastRatio(unfocused.pixelColor(at), focused.pixelColor(at)) >= TFocusFrameStyle::kLeastContrast) {
+            if (++run >= TFocusFrameStyle::kFrameWidth)
+                return true;
+        } else {
+            run = 0;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void TestSystemLook::focusFrameStandsOut()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+
+    std::unique_ptr<QWidget> shown;
+    if (window == "Form1") {
+        quenlark::test::WriteSettingsFile(*m_config, "false\r\n200\r\n");
+        const std::string lesson =
+            quenlark::test::WriteFile(*m_config, QStringLiteral("one.qk"), "Q\r\n@R\r\nW\r\n#\r\n#\r\n#\r\n");
+        auto form = std::make_unique<TForm1>();
+        form->openAtStartUp(QString::fromStdString(lesson));
+        form->show();
+        QTRY_COMPARE(form->lessonState().QuestionCount, 1);
+        form->findChild<QAction *>(QStringLiteral("N6"))->trigger();
+        shown = std::move(form);
+    } else if (window == "Form2") {
+        shown = std::make_unique<TForm2>(nullptr, m_state);
+    } else if (window == "Form3") {
+        shown = std::make_unique<TForm3>(nullptr, 1, 2, 3);
+    } else if (window == "Form5") {
+        shown = std::make_unique<TForm5>(nullptr);
+    } else if (window == "Form6") {
+        shown = std::make_unique<TForm6>(nullptr);
+    } else {
+        TLessonStatistics statistics;
+        statistics.DailyLessons = {{QDate::currentDate().toString(Qt::ISODate).toStdString(), 0.5, 1}};
+        statistics.DueForecast = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+        shown = std::make_unique<TStatisticsDialog>(nullptr, statistics);
+    }
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+    QApplication::setActiveWindow(shown.get());
+    auto *widget = shown->findChild<QWidget *>(control);
+    QVERIFY(widget && widget->isEnabled() && widget->isVisible());
+    if (widget->hasFocus())
+        widget->clearFocus();
+    QVERIFY(!widget->hasFocus());
+    const QImage unfocused = widget->grab().toImage();
+
+    // Unfocused, a button or check box looks as the platform's own style draws it, at its size;
+    // a scrolled text's frame is wider, as wide as the focus frame.
+    if (qobject_cast<QAbstractButton *>(widget)) {
+        std::unique_ptr<QStyle> platform(QStyleFactory::create(QApplication::style()->name()));
+        const QSize size = widget->size();
+        const QSize hint = widget->sizeHint();
+        widget->setStyle(platform.get());
+        QCOMPARE(widget->sizeHint(), hint);
+        QCOMPARE(widget->grab().toImage(), unfocused);
+        widget->setStyle(nullptr);
+        QCOMPARE(widget->size(), size);
+    }
+
+    // Focused from the keyboard, a frame 2 px wide or more stands out on each of its four sides.
+    for (int tab = 0; tab < 30 && !widget->hasFocus(); ++tab)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : shown.get(), Qt::Key_Tab);
+    QVERIFY(widget->hasFocus());
+    const QImage focused = widget->grab().toImage();
+    QCOMPARE(focused.size(), unfocused.size());
+    const int w = focused.width();
+    const int h = focused.height();
+    QVERIFY2(FrameOnLine(unfocused, focused, {0, h / 2}, {1, 0}, w / 2), "left");
+    QVERIFY2(FrameOnLine(unfocused, focused, {w - 1, h / 2}, {-1, 0}, w / 2), "right");
+    QVERIFY2(FrameOnLine(unfocused, focused, {w / 2, 0}, {0, 1}, h / 2), "top");
+    QVERIFY2(FrameOnLine(unfocused, focused, {w / 2, h - 1}, {0, -1}, h / 2), "bottom");
 }
 
 QTEST_MAIN(TestSystemLook)

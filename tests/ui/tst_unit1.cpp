@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ModalDialogs.h"
 #include "support/TestText.h"
+#include "ui/AutoLabel.h"
 #include "ui/CaptionLabel.h"
 #include "ui/Unit1.h"
 
@@ -58,6 +59,8 @@ private slots:
     void fileNamesFromTheCommandLine_data();
     void fileNamesFromTheCommandLine();
     void lessonTextIsPlain();
+    void cutAnswersShowWholeInTheirTooltips_data();
+    void cutAnswersShowWholeInTheirTooltips();
     void exitCommand();
 
 private:
@@ -572,6 +575,52 @@ void TestUnit1::lessonTextIsPlain()
     labels.sort();
     QCOMPARE(labels, (QStringList {"<i>c", "a &b"}));
     QCOMPARE(Button(*window, window->lessonState().CorrectSlot)->accessibleName(), QString("a &b"));
+}
+
+void TestUnit1::cutAnswersShowWholeInTheirTooltips_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("cut");
+
+    QTest::newRow("short") << QByteArray("a short answer") << QString("a short answer") << false;
+    const QByteArray latin = QByteArray("an answer longer than its row ").repeated(7).left(190);
+    QTest::newRow("190 Latin characters") << latin << QString::fromLatin1(latin) << true;
+    // "жаба" in Windows-1251, the encoding of a lesson file without a byte order mark.
+    const QByteArray cyrillic = (QByteArray("\xE6\xE0\xE1\xE0 ").repeated(38).chopped(1) + "!");
+    QTest::newRow("190 Cyrillic characters")
+        << cyrillic << (QString::fromUtf8("жаба ").repeated(38).chopped(1) + "!") << true;
+}
+
+void TestUnit1::cutAnswersShowWholeInTheirTooltips()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, shown);
+    QFETCH(bool, cut);
+    if (cut)
+        QCOMPARE(shown.size(), 190);
+
+    WriteSettingsFile(*m_dir, "false\r\n200\r\n");
+    const auto window = ShowWindow();
+    OpenLesson(*window, WriteLesson("long.qk", "Q\r\n@" + answer + "\r\nW\r\n#\r\n#\r\n#\r\n"));
+    Trigger(*window, "N6");
+    const int slot = window->lessonState().CorrectSlot;
+    auto *label = qobject_cast<TAutoLabel *>(Label(*window, QStringLiteral("Label%1").arg(10 + slot)));
+    QVERIFY(label);
+    QPushButton *button = Button(*window, slot);
+
+    // The line stays one line as wide as its text, cut at the panel's edge.
+    QCOMPARE(label->text(), shown);
+    QCOMPARE(label->width(), label->fontMetrics().horizontalAdvance(shown));
+    QCOMPARE(label->x() + label->width() > label->parentWidget()->width(), cut);
+    QCOMPARE(label->toolTip(), cut ? shown : QString());
+    QCOMPARE(button->toolTip(), cut ? shown : QString());
+    QCOMPARE(button->accessibleName(), shown);
+
+    // The short answer beside it fits and has no tooltip.
+    const int wrong = slot == 1 ? 2 : 1;
+    QCOMPARE(Label(*window, QStringLiteral("Label%1").arg(10 + wrong))->toolTip(), QString());
+    QCOMPARE(Button(*window, wrong)->toolTip(), QString());
 }
 
 void TestUnit1::exitCommand()

@@ -1,25 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of every window as a user sees them, for looking at after a change of fonts,
 // colours or layout: the main window idle and in a lesson with a struck-through answer, the
-// parameters, the result, the previous answer, the help, About, the error box and the
-// information box. Run it on an X display with a window manager (tools/make-screenshot does).
+// parameters, the result, the previous answer, the help, About, the error box, the
+// information box, and the statistics window over a sample month of lessons. Run it on an X display with a window
+// manager (tools/make-screenshot does).
 //   quenlark_windowshots LESSON FOLDER
 
 #include "runtime/Errors.h"
 #include "ui/ApplicationSetup.h"
 #include "ui/ErrorHandler.h"
+#include "ui/StatisticsDialog.h"
 #include "ui/Unit1.h"
 #include "ui/Unit3.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QEventLoop>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -52,6 +57,31 @@ bool ShootModal(const QString &file, const std::function<void()> &open)
     });
     open();
     return saved;
+}
+
+/// A month of lessons as a learner takes them: most evenings, now and then two, a repeat round
+/// after a weak lesson, the share growing; due questions for the next two weeks.
+quenlark::TLessonStatistics SampleMonth()
+{
+    quenlark::TLessonStatistics statistics;
+    const QDate today = QDate::currentDate();
+    constexpr int kSkipped[] = {27, 24, 20, 19, 13, 8, 3};
+    for (int ago = 29; ago >= 0; --ago) {
+        if (std::find(std::begin(kSkipped), std::end(kSkipped), ago) != std::end(kSkipped))
+            continue;
+        const std::string day = today.addDays(-ago).toString(Qt::ISODate).toStdString();
+        const double share = 0.5 + 0.4 * (29 - ago) / 29.0 + 0.06 * ((ago * 7) % 5 - 2) / 2.0;
+        statistics.DailyLessons.push_back({day, std::min(share, 1.0), ago % 4 == 0 ? 2 : 1});
+        if (ago % 6 == 1)
+            statistics.DailyRounds.push_back({day, 1.0, 1});
+    }
+    statistics.DueForecast = {12, 7, 4, 9, 3, 0, 5, 2, 6, 1, 0, 4, 2, 3};
+    statistics.Hardest = {
+        {2, "Переведите: Где ты был вчера?", 4, "Where were you yesterday?", "2026-12-14T18:20:00Z"},
+        {1, "Переведите: Она не говорит по-английски.", 3, "She doesn't speak English.", "2026-12-12T17:05:00Z"},
+        {3, "Переведите: У меня есть две сестры.", 1, "I have two sisters.", "2026-12-02T19:40:00Z"},
+    };
+    return statistics;
 }
 
 } // namespace
@@ -104,6 +134,13 @@ int main(int argc, char *argv[])
         check(ShootModal(folder.filePath("error-box.png"),
                          [&] { quenlark::RunHandler([] { throw quenlark::Error("File not found"); }); }),
               "the error box");
+        check(ShootModal(folder.filePath("statistics.png"),
+                         [&] {
+                             quenlark::TStatisticsDialog statistics(&window, SampleMonth());
+                             statistics.resize(760, 720);
+                             statistics.exec();
+                         }),
+              "the statistics");
         app.exit(failures == 0 ? 0 : 1);
     });
     return app.exec();
