@@ -43,13 +43,15 @@ double Decay() noexcept
 
 double Factor() noexcept
 {
-    return Round8(std::exp(std::log(0.9) / Decay()) - 1);
+    static const double factor = Round8(std::exp(std::log(0.9) / Decay()) - 1);
+    return factor;
 }
 
 /// The interval, in units of stability, at which recall falls to the desired retention.
 double IntervalModifier() noexcept
 {
-    return Round8((std::pow(kDesiredRetention, 1 / Decay()) - 1) / Factor());
+    static const double modifier = Round8((std::pow(kDesiredRetention, 1 / Decay()) - 1) / Factor());
+    return modifier;
 }
 
 double InitialDifficulty(int grade) noexcept
@@ -68,7 +70,8 @@ double NextDifficulty(double difficulty, int grade) noexcept
     // Linear damping: the change shrinks as the difficulty nears 10.
     const double next = difficulty + Round8(delta * (10 - difficulty) / 9);
     // Mean reversion towards the difficulty of a first Easy.
-    const double reverted = Round8(W(7) * InitialDifficulty(Grade(TFsrsRating::Easy)) + (1 - W(7)) * next);
+    static const double easyDifficulty = InitialDifficulty(Grade(TFsrsRating::Easy));
+    const double reverted = Round8(W(7) * easyDifficulty + (1 - W(7)) * next);
     return std::clamp(reverted, 1.0, 10.0);
 }
 

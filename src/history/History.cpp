@@ -109,6 +109,21 @@ int MakeFolders(const std::string &path)
     return error == std::errc::file_exists ? ENOTDIR : error.value();
 }
 
+/// Looks strings up by string_view, without making a string of each key.
+struct TKeyHash
+{
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view> {}(key); }
+};
+
+/// The text of a column of the row a statement is on.
+std::string_view ColumnText(sqlite3_stmt *statement, int column) noexcept
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    return text == nullptr ? std::string_view()
+                           : std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+}
+
 std::string HomeFolder()
 {
     if (const char *home = std::getenv("HOME"); home != nullptr && *home != '\0')
@@ -441,19 +456,17 @@ std::vector<TScheduledQuestion> THistory::Schedule()
                           "WHERE a.question_key IS NOT NULL ORDER BY s.ended_at, s.id, a.position");
     int code = query.Prepared();
     if (code == SQLITE_OK) {
-        std::unordered_map<std::string, std::size_t> byKey;
+        std::unordered_map<std::string, std::size_t, TKeyHash, std::equal_to<>> byKey;
         // The sessions' times and places are read once per session, not once per answer.
         std::int64_t session = -1;
         std::int64_t day = 0;
         std::string endedAt, path, digest;
         while ((code = sqlite3_step(*query)) == SQLITE_ROW) {
-            const auto *keyText = reinterpret_cast<const char *>(sqlite3_column_text(*query, 0));
-            const std::string_view key(keyText, static_cast<std::size_t>(sqlite3_column_bytes(*query, 0)));
             if (const std::int64_t id = sqlite3_column_int64(*query, 1); id != session) {
                 session = id;
-                endedAt = query.Text(2);
-                path = query.Text(7);
-                digest = query.Text(8);
+                endedAt = ColumnText(*query, 2);
+                path = ColumnText(*query, 7);
+                digest = ColumnText(*query, 8);
                 day = LocalDay(ParseUtcTimestamp(endedAt));
             }
             const std::int32_t wrongClicks = sqlite3_column_int(*query, 3);
@@ -461,10 +474,12 @@ std::vector<TScheduledQuestion> THistory::Schedule()
             // A question left on screen without a click says nothing of the learner's memory.
             if (wrongClicks == 0 && !right)
                 continue;
-            auto [found, added] = byKey.try_emplace(std::string(key), questions.size());
+            const std::string_view key = ColumnText(*query, 0);
+            auto found = byKey.find(key);
+            const bool added = found == byKey.end();
             if (added) {
-                TScheduledQuestion &first = questions.emplace_back();
-                first.Key = key;
+                found = byKey.emplace(std::string(key), questions.size()).first;
+                questions.emplace_back().Key = key;
             }
             TScheduledQuestion &question = questions[found->second];
             if (wrongClicks > 0) {
@@ -474,7 +489,7 @@ std::vector<TScheduledQuestion> THistory::Schedule()
             question.LessonPath = path;
             question.LessonSha256 = digest;
             question.QuestionIndex = sqlite3_column_int(*query, 5);
-            question.QuestionText = query.Text(6);
+            question.QuestionText = ColumnText(*query, 6);
             // Only the first answer of a day counts: later repeats the same day are practice.
             if (!added && day <= question.LastDay)
                 continue;
