@@ -57,6 +57,19 @@ std::string LineEndBytes(TLineEndStyle style)
     return "\r\n";
 }
 
+/// The identity of a question of a loaded table.
+std::string KeyOfQuestion(const TQuestionTable &table, std::int32_t index)
+{
+    const TQuestionRecord record = table.FileOrder(index);
+    std::array<std::string, 5> answers;
+    std::array<std::string_view, 5> views;
+    for (std::size_t k = 0; k < answers.size(); ++k) {
+        answers[k] = ToUtf8(record.Answers[k], table.Encoding());
+        views[k] = answers[k];
+    }
+    return QuestionKey(ToUtf8(record.QuestionText, table.Encoding()), views);
+}
+
 } // namespace
 
 TLessonFlow::TLessonFlow(TQuestionTable &questions, TLessonState &state, RandomSource &random, TLessonDisplay &display)
@@ -345,15 +358,7 @@ void TLessonFlow::RecordOnClose()
 
 std::string TLessonFlow::KeyOf(std::int32_t index) const
 {
-    const TQuestionRecord record = m_questions.FileOrder(index);
-    const TextEncoding encoding = m_questions.Encoding();
-    std::array<std::string, 5> answers;
-    std::array<std::string_view, 5> views;
-    for (std::size_t k = 0; k < answers.size(); ++k) {
-        answers[k] = ToUtf8(record.Answers[k], encoding);
-        views[k] = answers[k];
-    }
-    return QuestionKey(ToUtf8(record.QuestionText, encoding), views);
+    return KeyOfQuestion(m_questions, index);
 }
 
 void TLessonFlow::SetMemoryCommandsEnabled(bool idle)
@@ -441,16 +446,7 @@ void TLessonFlow::FillMissingKeys()
         }
         if (read != digest)
             continue;
-        m_history->FillQuestionKeys(digest, [&table](std::int32_t index) {
-            const TQuestionRecord record = table.FileOrder(index);
-            std::array<std::string, 5> answers;
-            std::array<std::string_view, 5> views;
-            for (std::size_t k = 0; k < answers.size(); ++k) {
-                answers[k] = ToUtf8(record.Answers[k], table.Encoding());
-                views[k] = answers[k];
-            }
-            return QuestionKey(ToUtf8(record.QuestionText, table.Encoding()), views);
-        });
+        m_history->FillQuestionKeys(digest, [&table](std::int32_t index) { return KeyOfQuestion(table, index); });
     }
 }
 
@@ -518,12 +514,8 @@ TReviewStart TLessonFlow::StartReview()
                 // Counted below with the questions of moved files, and named once.
                 lesson.Readable = false;
             }
-            if (lesson.Readable) {
-                std::swap(lesson.Table, m_questions);
-                for (std::int32_t index = 0; index < m_questions.LoadedCount(); ++index)
-                    lesson.Keys.try_emplace(KeyOf(index), index);
-                std::swap(lesson.Table, m_questions);
-            }
+            for (std::int32_t index = 0; lesson.Readable && index < lesson.Table.LoadedCount(); ++index)
+                lesson.Keys.try_emplace(KeyOfQuestion(lesson.Table, index), index);
         }
         const auto place = lesson.Keys.find(question.Key);
         if (place == lesson.Keys.end()) {
