@@ -6,7 +6,7 @@
 namespace quenlark {
 
 /// A frame drawn as an etched line, with an optional caption in its top edge.
-class TGroupFrame final : public QWidget
+class TGroupFrame : public QWidget
 {
     Q_OBJECT
 

@@ -3,7 +3,10 @@
 
 #include "formats/QuestionFormats.h"
 
+#include "ui/EditorCommands.h"
 #include "ui/ErrorHandler.h"
+#include "ui/QuestionForm.h"
+#include "ui/QuestionListModel.h"
 #include "ui/TextCodec.h"
 #include "ui/Unit1.h"
 
@@ -11,28 +14,19 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
-#include <QUndoCommand>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <functional>
-#include <memory>
-#include <type_traits>
 #include <utility>
 
 namespace quenlark {
@@ -40,125 +34,18 @@ namespace quenlark {
 namespace {
 
 constexpr std::size_t kProblemsNamed = 10;
-constexpr int kTitleLength = 40;
-/// Undo ids: edits of one field of one question in a row undo together.
-constexpr int kTextEditId = 1;
 
 QString Utf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-/// A text of the model for the screen. The model keeps UTF-8 whatever the file's encoding.
-QString Show(std::string_view text)
-{
-    return DecodeLessonText(text, TextEncoding::Utf8);
-}
-
-/// The question as its field shows it: a "/" starts a new line.
-QString QuestionFieldText(std::string_view question)
-{
-    return Show(question).replace(u'/', u'\n');
-}
-
-/// Sets a field's text only when it differs, so that the cursor stays where the user types.
-template <typename Field>
-void SetFieldText(Field *field, const QString &text, int cursor)
-{
-    field->blockSignals(true);
-    if constexpr (std::is_same_v<Field, QLineEdit>) {
-        if (field->text() != text) {
-            field->setText(text);
-            field->setCursorPosition(std::clamp(cursor, 0, static_cast<int>(text.size())));
-        }
-    } else {
-        if (field->toPlainText() != text) {
-            field->setPlainText(text);
-            QTextCursor position = field->textCursor();
-            position.setPosition(std::clamp(cursor, 0, static_cast<int>(text.size())));
-            field->setTextCursor(position);
-        }
-    }
-    field->blockSignals(false);
-}
-
 } // namespace
-
-/// An edit of the lesson: what redo and undo do to the model, and the question to show after.
-class TEditorCommand final : public QUndoCommand
-{
-public:
-    TEditorCommand(TLessonEditor &editor, const QString &text, std::function<int()> redo, std::function<int()> undo)
-        : QUndoCommand(text)
-        , m_editor(editor)
-        , m_redo(std::move(redo))
-        , m_undo(std::move(undo))
-    {}
-
-    /// A change of one text of a question, done on the model already: before and after.
-    static TEditorCommand *TextEdit(TLessonEditor &editor, const QString &text, std::size_t index, int field,
-                                    TEditorQuestion before)
-    {
-        auto *command = new TEditorCommand(editor, text, {}, {});
-        command->m_index = index;
-        command->m_field = field;
-        command->m_before = std::move(before);
-        command->m_after = editor.m_document.Question(index);
-        command->m_oneQuestion = true;
-        command->SetReplace();
-        return command;
-    }
-
-    void redo() override { Changed(m_redo()); }
-    void undo() override { Changed(m_undo()); }
-    int id() const override { return m_field >= 0 ? kTextEditId : -1; }
-
-    bool mergeWith(const QUndoCommand *other) override
-    {
-        const auto *edit = static_cast<const TEditorCommand *>(other);
-        if (edit->m_index != m_index || edit->m_field != m_field)
-            return false;
-        m_after = edit->m_after;
-        SetReplace();
-        setObsolete(m_after == m_before);
-        return true;
-    }
-
-private:
-    void Changed(int index)
-    {
-        if (m_oneQuestion)
-            m_editor.QuestionChanged(index);
-        else
-            m_editor.DocumentChanged(index);
-    }
-
-    void SetReplace()
-    {
-        const auto index = static_cast<int>(m_index);
-        m_redo = [this, index] {
-            m_editor.m_document.Replace(m_index, m_after);
-            return index;
-        };
-        m_undo = [this, index] {
-            m_editor.m_document.Replace(m_index, m_before);
-            return index;
-        };
-    }
-
-    TLessonEditor &m_editor;
-    std::function<int()> m_redo;
-    std::function<int()> m_undo;
-    std::size_t m_index = 0;
-    int m_field = -1;
-    bool m_oneQuestion = false;
-    TEditorQuestion m_before;
-    TEditorQuestion m_after;
-};
 
 TLessonEditor::TLessonEditor(TForm1 &trainer)
     : QMainWindow(&trainer, Qt::Window)
     , m_trainer(trainer)
+    , m_model(new TQuestionListModel(style()->standardIcon(QStyle::SP_MessageBoxWarning), this))
     , m_undo(new QUndoStack(this))
 {
     setObjectName(QStringLiteral("LessonEditor"));
@@ -172,11 +59,18 @@ TLessonEditor::TLessonEditor(TForm1 &trainer)
     resize(960, 660);
 }
 
+const TLessonDocument &TLessonEditor::document() const
+{
+    return m_model->document();
+}
+
 TLessonEditor::~TLessonEditor()
 {
     // The stack goes with the window's children, after the members the title is made of; it
-    // tells of its clean state as it goes.
+    // tells of its clean state as it goes. The model goes before the list that shows it.
     disconnect(m_undo, nullptr, this, nullptr);
+    disconnect(m_model, nullptr, this, nullptr);
+    disconnect(m_questionList->selectionModel(), nullptr, this, nullptr);
 }
 
 void TLessonEditor::BuildWindow()
@@ -185,69 +79,27 @@ void TLessonEditor::BuildWindow()
     splitter->setObjectName(QStringLiteral("EditorSplitter"));
     setCentralWidget(splitter);
 
-    m_questionList = new QListWidget(splitter);
+    m_questionList = new QListView(splitter);
     m_questionList->setObjectName(QStringLiteral("QuestionList"));
     m_questionList->setAccessibleName(QString::fromUtf8("Вопросы урока"));
     m_questionList->setUniformItemSizes(true);
-    connect(m_questionList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (m_showing)
-            return;
-        m_current = row;
-        ShowQuestion();
+    m_questionList->setModel(m_model);
+    connect(m_questionList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { ShowQuestion(); });
+    // The form shows the current question as the lesson holds it, whatever changed it; the list of
+    // problems, the problems.
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &first, const QModelIndex &last) {
+        if (first.row() <= Current() && Current() <= last.row())
+            ShowQuestion();
     });
+    connect(m_model, &TQuestionListModel::problemsChanged, this, &TLessonEditor::ShowProblems);
 
     auto *right = new QWidget(splitter);
     auto *rightLayout = new QVBoxLayout(right);
-    m_form = new QWidget(right);
-    m_form->setObjectName(QStringLiteral("QuestionForm"));
-    auto *grid = new QGridLayout(m_form);
-    grid->setContentsMargins(0, 0, 0, 0);
-
-    auto *questionLabel = new QLabel(QString::fromUtf8("&Вопрос:"), m_form);
-    m_questionEdit = new QPlainTextEdit(m_form);
-    m_questionEdit->setObjectName(QStringLiteral("QuestionEdit"));
-    m_questionEdit->setAccessibleName(QString::fromUtf8("Текст вопроса"));
-    m_questionEdit->setAccessibleDescription(
-        QString::fromUtf8("Новая строка в вопросе записывается в файл знаком «/»"));
-    m_questionEdit->setTabChangesFocus(true);
-    m_questionEdit->setUndoRedoEnabled(false);
-    m_questionEdit->setFixedHeight(m_questionEdit->fontMetrics().lineSpacing() * 4 + 12);
-    questionLabel->setBuddy(m_questionEdit);
-    m_questionLength = new QLabel(m_form);
-    m_questionLength->setObjectName(QStringLiteral("QuestionLength"));
-    m_questionLength->setAccessibleName(QString::fromUtf8("Длина вопроса в байтах"));
-    grid->addWidget(questionLabel, 0, 0, Qt::AlignTop);
-    grid->addWidget(m_questionEdit, 0, 1, 1, 2);
-    grid->addWidget(m_questionLength, 0, 3, Qt::AlignTop);
-    connect(m_questionEdit, &QPlainTextEdit::textChanged, this, &TLessonEditor::QuestionEdited);
-
-    for (int slot = 1; slot <= 5; ++slot) {
-        const auto k = static_cast<std::size_t>(slot - 1);
-        auto *label = new QLabel(QString::fromUtf8("Ответ %1:").arg(slot), m_form);
-        auto *edit = new QLineEdit(m_form);
-        edit->setObjectName(QStringLiteral("AnswerEdit%1").arg(slot));
-        edit->setAccessibleName(QString::fromUtf8("Ответ %1").arg(slot));
-        edit->setPlaceholderText(QString::fromUtf8("пусто (#)"));
-        label->setBuddy(edit);
-        auto *mark = new QRadioButton(QString::fromUtf8("правильный"), m_form);
-        mark->setObjectName(QStringLiteral("RightAnswer%1").arg(slot));
-        mark->setAccessibleName(QString::fromUtf8("Ответ %1 правильный").arg(slot));
-        // The model keeps the single mark; a file may bring none or several, and they show so.
-        mark->setAutoExclusive(false);
-        auto *length = new QLabel(m_form);
-        length->setObjectName(QStringLiteral("AnswerLength%1").arg(slot));
-        length->setAccessibleName(QString::fromUtf8("Длина ответа %1 в байтах").arg(slot));
-        grid->addWidget(label, slot, 0);
-        grid->addWidget(edit, slot, 1);
-        grid->addWidget(mark, slot, 2);
-        grid->addWidget(length, slot, 3);
-        m_answerEdits[k] = edit;
-        m_rightAnswers[k] = mark;
-        m_answerLengths[k] = length;
-        connect(edit, &QLineEdit::textEdited, this, [this, slot] { AnswerEdited(slot); });
-        connect(mark, &QRadioButton::clicked, this, [this, slot] { MarkRight(slot); });
-    }
-    grid->setColumnStretch(1, 1);
+    m_form = new TQuestionForm(right);
+    connect(m_form, &TQuestionForm::questionEdited, this, &TLessonEditor::QuestionEdited);
+    connect(m_form, &TQuestionForm::answerEdited, this, &TLessonEditor::AnswerEdited);
+    connect(m_form, &TQuestionForm::markClicked, this, &TLessonEditor::MarkRight);
     rightLayout->addWidget(m_form);
 
     auto *problemsLabel = new QLabel(QString::fromUtf8("Ош&ибки урока:"), right);
@@ -270,24 +122,9 @@ void TLessonEditor::BuildWindow()
     splitter->setStretchFactor(1, 3);
     splitter->setSizes({260, 700});
 
-    // The question, its answers, then their marks.
-    setTabOrder(m_questionList, m_questionEdit);
-    QWidget *previous = m_questionEdit;
-    for (QWidget *next : m_answerEdits) {
-        setTabOrder(previous, next);
-        previous = next;
-    }
-    for (QWidget *next : m_rightAnswers) {
-        setTabOrder(previous, next);
-        previous = next;
-    }
-    setTabOrder(previous, m_problemList);
-
-    // The editor's shortcuts win over those of the fields (a line edit's own undo, Ctrl+Up in
-    // the question field).
-    m_questionEdit->installEventFilter(this);
-    for (QLineEdit *edit : m_answerEdits)
-        edit->installEventFilter(this);
+    // The list, the form, then the problems.
+    setTabOrder(m_questionList, m_form->firstField());
+    setTabOrder(m_form->lastField(), m_problemList);
 }
 
 void TLessonEditor::BuildActions()
@@ -324,12 +161,13 @@ void TLessonEditor::BuildActions()
 
     QAction *add = action("actionAddQuestion", "Добавить вопрос", QKeySequence(Qt::CTRL | Qt::Key_Return),
                           [this] { AddQuestion(); });
-    QAction *remove = action("actionDeleteQuestion", "Удалить вопрос",
-                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), [this] { DeleteQuestion(); });
-    QAction *up = action("actionMoveQuestionUp", "Вопрос выше", QKeySequence(Qt::CTRL | Qt::Key_Up),
-                         [this] { MoveQuestion(-1); });
-    QAction *down = action("actionMoveQuestionDown", "Вопрос ниже", QKeySequence(Qt::CTRL | Qt::Key_Down),
-                           [this] { MoveQuestion(1); });
+    QAction *remove = m_deleteQuestion =
+        action("actionDeleteQuestion", "Удалить вопрос", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete),
+               [this] { DeleteQuestion(); });
+    QAction *up = m_moveUp = action("actionMoveQuestionUp", "Вопрос выше", QKeySequence(Qt::CTRL | Qt::Key_Up),
+                                    [this] { MoveQuestion(-1); });
+    QAction *down = m_moveDown = action("actionMoveQuestionDown", "Вопрос ниже", QKeySequence(Qt::CTRL | Qt::Key_Down),
+                                        [this] { MoveQuestion(1); });
     QList<QAction *> marks;
     for (int slot = 1; slot <= 5; ++slot) {
         QAction *mark = action("", "", QKeySequence(Qt::ALT | (Qt::Key_0 + slot)), [this, slot] { MarkRight(slot); });
@@ -378,29 +216,16 @@ void TLessonEditor::BuildActions()
             command->setToolTip(
                 QStringLiteral("%1 (%2)").arg(command->text(), command->shortcut().toString(QKeySequence::NativeText)));
     }
-}
-
-bool TLessonEditor::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const QKeySequence pressed(key->keyCombination());
-        for (const QAction *command : std::as_const(m_shortcutActions)) {
-            // Left unaccepted, the key goes to the editor's command.
-            if (command->shortcut() == pressed)
-                return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
+    // The editor's shortcuts win over those of the form's fields.
+    m_form->setCommands(m_shortcutActions);
 }
 
 void TLessonEditor::Load(TLessonDocument document, const QString &path)
 {
-    m_document = std::move(document);
     m_path = path;
     m_undo->clear();
-    m_current = m_document.Count() > 0 ? 0 : -1;
-    DocumentChanged(m_current);
+    m_model->setDocument(std::move(document));
+    Select(0);
     ShowTitle();
 }
 
@@ -409,7 +234,7 @@ void TLessonEditor::NewLesson()
     TLessonDocument lesson;
     lesson.Insert(0, NewQuestion());
     Load(std::move(lesson), {});
-    m_questionEdit->setFocus();
+    m_form->focusQuestion();
 }
 
 bool TLessonEditor::openFile(const QString &path)
@@ -492,7 +317,7 @@ bool TLessonEditor::AskYesNo(const QString &name, const QString &text, const QSt
 
 bool TLessonEditor::WriteTo(const QString &path)
 {
-    TLessonDocument written = m_document;
+    TLessonDocument written = m_model->document();
     if (!written.FitsEncoding()) {
         if (!AskYesNo(QStringLiteral("EncodingBox"),
                       QString::fromUtf8("В кодировке Windows-1251 нет некоторых знаков урока. Сохранить урок в UTF-8 "
@@ -516,18 +341,19 @@ bool TLessonEditor::WriteTo(const QString &path)
             return false;
     }
     bool saved = false;
+    const int current = Current();
     RunHandler([&] {
         const std::string bytes = written.Bytes();
         SaveLessonFile(EncodePath(path), bytes);
         // The model now holds what the file does: cut texts cut, a short question completed.
-        m_document = TLessonDocument::Read(bytes);
+        m_model->setDocument(TLessonDocument::Read(bytes));
         m_path = QFileInfo(path).absoluteFilePath();
         m_undo->setClean();
         saved = true;
     });
     if (!saved)
         return false;
-    DocumentChanged(m_current);
+    Select(current);
     ShowTitle();
     m_trainer.lessonSaved(m_path);
     return true;
@@ -582,175 +408,101 @@ void TLessonEditor::Push(QUndoCommand *command)
 
 void TLessonEditor::AddQuestion()
 {
-    const auto index = static_cast<std::size_t>(m_current + 1);
-    Push(new TEditorCommand(
-        *this, QString::fromUtf8("новый вопрос"),
-        [this, index] {
-            m_document.Insert(index, NewQuestion());
-            return static_cast<int>(index);
-        },
-        [this, index] {
-            m_document.Remove(index);
-            return static_cast<int>(index) - 1;
-        }));
-    m_questionEdit->setFocus();
+    Push(TEditorCommand::AddQuestion(*m_model, ShowAfterEdit(), static_cast<std::size_t>(Current() + 1)));
+    m_form->focusQuestion();
 }
 
 void TLessonEditor::DeleteQuestion()
 {
-    if (m_current < 0)
+    if (Current() < 0)
         return;
-    const auto index = static_cast<std::size_t>(m_current);
-    auto removed = std::make_shared<TEditorQuestion>(m_document.Question(index));
-    Push(new TEditorCommand(
-        *this, QString::fromUtf8("удаление вопроса"),
-        [this, index] {
-            m_document.Remove(index);
-            return std::min(static_cast<int>(index), static_cast<int>(m_document.Count()) - 1);
-        },
-        [this, index, removed] {
-            m_document.Insert(index, *removed);
-            return static_cast<int>(index);
-        }));
+    Push(TEditorCommand::DeleteQuestion(*m_model, ShowAfterEdit(), static_cast<std::size_t>(Current())));
 }
 
 void TLessonEditor::MoveQuestion(int by)
 {
-    const int to = m_current + by;
-    if (m_current < 0 || to < 0 || to >= static_cast<int>(m_document.Count()))
+    const int current = Current();
+    const int to = current + by;
+    if (current < 0 || to < 0 || to >= m_model->rowCount())
         return;
-    const auto from = static_cast<std::size_t>(m_current);
-    const auto target = static_cast<std::size_t>(to);
-    Push(new TEditorCommand(
-        *this, QString::fromUtf8("перенос вопроса"),
-        [this, from, target] {
-            m_document.Move(from, target);
-            return static_cast<int>(target);
-        },
-        [this, from, target] {
-            m_document.Move(target, from);
-            return static_cast<int>(from);
-        }));
+    Push(TEditorCommand::MoveQuestion(*m_model, ShowAfterEdit(), static_cast<std::size_t>(current),
+                                      static_cast<std::size_t>(to)));
 }
 
 void TLessonEditor::MarkRight(int slot)
 {
-    if (m_current < 0)
+    if (Current() < 0)
         return;
-    const auto index = static_cast<std::size_t>(m_current);
-    TEditorQuestion before = m_document.Question(index);
-    m_document.SetRightAnswer(index, slot);
-    if (m_document.Question(index) == before) {
-        ShowQuestion();
-        return;
-    }
-    Push(TEditorCommand::TextEdit(*this, QString::fromUtf8("правильный ответ"), index, -1, std::move(before)));
+    const auto index = static_cast<std::size_t>(Current());
+    TEditorQuestion before = m_model->document().Question(index);
+    const bool changed = m_model->setRightAnswer(index, slot);
+    TextEdited(QString::fromUtf8("правильный ответ"), -1, std::move(before), changed);
 }
 
-void TLessonEditor::QuestionEdited()
+void TLessonEditor::QuestionEdited(const QString &text)
 {
-    if (m_showing || m_current < 0)
+    if (Current() < 0)
         return;
-    const auto index = static_cast<std::size_t>(m_current);
-    TEditorQuestion before = m_document.Question(index);
-    // A new line of the field is a "/" of the file.
-    const QString text = m_questionEdit->toPlainText().replace(u'\n', u'/').replace(QChar::LineSeparator, u'/');
-    m_document.SetQuestionText(index, text.toStdString());
-    if (m_document.Question(index) == before) {
-        ShowQuestion();
-        return;
-    }
-    Push(TEditorCommand::TextEdit(*this, QString::fromUtf8("правка вопроса"), index, 0, std::move(before)));
+    const auto index = static_cast<std::size_t>(Current());
+    TEditorQuestion before = m_model->document().Question(index);
+    const bool changed = m_model->setQuestionText(index, text.toStdString());
+    TextEdited(QString::fromUtf8("правка вопроса"), 0, std::move(before), changed);
 }
 
-void TLessonEditor::AnswerEdited(int slot)
+void TLessonEditor::AnswerEdited(int slot, const QString &text)
 {
-    if (m_showing || m_current < 0)
+    if (Current() < 0)
         return;
-    const auto index = static_cast<std::size_t>(m_current);
-    TEditorQuestion before = m_document.Question(index);
-    m_document.SetAnswerText(index, slot, m_answerEdits.at(static_cast<std::size_t>(slot - 1))->text().toStdString());
-    if (m_document.Question(index) == before) {
+    const auto index = static_cast<std::size_t>(Current());
+    TEditorQuestion before = m_model->document().Question(index);
+    const bool changed = m_model->setAnswerText(index, slot, text.toStdString());
+    TextEdited(QString::fromUtf8("правка ответа"), slot, std::move(before), changed);
+}
+
+void TLessonEditor::TextEdited(const QString &text, int field, TEditorQuestion before, bool changed)
+{
+    // A field that shows what the lesson cannot hold (a mark clicked off, a text past the
+    // limit) shows the lesson again.
+    if (!changed) {
         ShowQuestion();
         return;
     }
-    Push(TEditorCommand::TextEdit(*this, QString::fromUtf8("правка ответа"), index, slot, std::move(before)));
+    Push(TEditorCommand::TextEdit(*m_model, ShowAfterEdit(), text, static_cast<std::size_t>(Current()), field,
+                                  std::move(before)));
+}
+
+std::function<void(int)> TLessonEditor::ShowAfterEdit()
+{
+    return [this](int index) { Select(index); };
 }
 
 void TLessonEditor::selectQuestion(int index)
 {
-    if (index < 0 || index >= static_cast<int>(m_document.Count()))
+    if (index < 0 || index >= m_model->rowCount())
         return;
-    m_current = index;
-    m_questionList->setCurrentRow(index);
-    ShowQuestion();
-    m_questionEdit->setFocus();
+    Select(index);
+    m_form->focusQuestion();
 }
 
-void TLessonEditor::DocumentChanged(int select)
+void TLessonEditor::Select(int index)
 {
-    const int count = static_cast<int>(m_document.Count());
-    m_current = count == 0 ? -1 : std::clamp(select, 0, count - 1);
-    m_problems.resize(m_document.Count());
-    for (std::size_t index = 0; index < m_problems.size(); ++index)
-        m_problems[index] = m_document.QuestionProblems(index);
-    m_showing = true;
-    while (m_questionList->count() > count)
-        delete m_questionList->takeItem(m_questionList->count() - 1);
-    while (m_questionList->count() < count)
-        m_questionList->addItem(QString());
-    for (int row = 0; row < count; ++row)
-        ShowListRow(row);
-    m_questionList->setCurrentRow(m_current);
-    m_showing = false;
-    ShowProblems();
+    const int count = m_model->rowCount();
+    const int current = count == 0 ? -1 : std::clamp(index, 0, count - 1);
+    // The form follows the selection; it shows the question again when the selection stays, as
+    // after an edit of the current question.
+    m_questionList->selectionModel()->setCurrentIndex(m_model->index(current), QItemSelectionModel::ClearAndSelect);
     ShowQuestion();
 }
 
-void TLessonEditor::QuestionChanged(int index)
+int TLessonEditor::Current() const
 {
-    // Only this question's texts changed: the others keep their places and their problems,
-    // which matters in a lesson of thousands of questions.
-    const auto changed = static_cast<std::size_t>(index);
-    std::vector<TLessonProblem> problems = m_document.QuestionProblems(changed);
-    const bool sameProblems =
-        std::equal(problems.begin(), problems.end(), m_problems[changed].begin(), m_problems[changed].end(),
-                   [](const TLessonProblem &a, const TLessonProblem &b) {
-                       return a.Kind == b.Kind && a.Line == b.Line && a.Count == b.Count;
-                   });
-    m_problems[changed] = std::move(problems);
-    m_current = index;
-    m_showing = true;
-    ShowListRow(index);
-    m_questionList->setCurrentRow(m_current);
-    m_showing = false;
-    if (!sameProblems)
-        ShowProblems();
-    ShowQuestion();
-}
-
-void TLessonEditor::ShowListRow(int row)
-{
-    const auto index = static_cast<std::size_t>(row);
-    QString words = Show(m_document.Question(index).Text.Question).replace(u'/', u' ').simplified();
-    if (words.size() > kTitleLength)
-        words = words.left(kTitleLength - 1) + u'…';
-    const QString text = QStringLiteral("%1. %2").arg(row + 1).arg(words);
-    QListWidgetItem *item = m_questionList->item(row);
-    if (item->text() != text)
-        item->setText(text);
-    const bool faulty = !m_problems[index].empty();
-    if (item->data(Qt::UserRole).toBool() != faulty || item->data(Qt::UserRole).isNull()) {
-        item->setData(Qt::UserRole, faulty);
-        item->setIcon(faulty ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
-        item->setData(Qt::AccessibleDescriptionRole, faulty ? QString::fromUtf8("есть ошибки") : QString());
-    }
+    return m_questionList->currentIndex().row();
 }
 
 void TLessonEditor::ShowProblems()
 {
     m_problemList->clear();
-    for (const std::vector<TLessonProblem> &question : m_problems) {
+    for (const std::vector<TLessonProblem> &question : m_model->problems()) {
         for (const TLessonProblem &problem : question) {
             auto *item = new QListWidgetItem(QString::fromUtf8("Вопрос %1, строка %2: %3")
                                                  .arg(problem.Question)
@@ -764,44 +516,14 @@ void TLessonEditor::ShowProblems()
 
 void TLessonEditor::ShowQuestion()
 {
-    m_showing = true;
-    const bool any = m_current >= 0;
-    m_form->setEnabled(any);
-    findChild<QAction *>(QStringLiteral("actionDeleteQuestion"))->setEnabled(any);
-    findChild<QAction *>(QStringLiteral("actionMoveQuestionUp"))->setEnabled(m_current > 0);
-    findChild<QAction *>(QStringLiteral("actionMoveQuestionDown"))
-        ->setEnabled(any && m_current + 1 < static_cast<int>(m_document.Count()));
-
-    const auto showLength = [&](QLabel *label, std::string_view text) {
-        const std::size_t length = EncodedLength(text, m_document.Encoding());
-        label->setText(QStringLiteral("%1/%2").arg(length).arg(kMaxTextLength));
-        label->setStyleSheet(length > kMaxTextLength ? QStringLiteral("color: #c00000; font-weight: bold") : QString());
-    };
-    if (!any) {
-        SetFieldText(m_questionEdit, QString(), 0);
-        m_questionLength->clear();
-        for (std::size_t k = 0; k < 5; ++k) {
-            SetFieldText(m_answerEdits[k], QString(), 0);
-            m_rightAnswers[k]->setChecked(false);
-            m_answerLengths[k]->clear();
-        }
-        m_showing = false;
-        return;
-    }
-    const TEditorQuestion &question = m_document.Question(static_cast<std::size_t>(m_current));
-    SetFieldText(m_questionEdit, QuestionFieldText(question.Text.Question), m_questionEdit->textCursor().position());
-    showLength(m_questionLength, question.Text.Question);
-    for (std::size_t k = 0; k < 5; ++k) {
-        const std::string &answer = question.Text.Answers[k];
-        QLineEdit *edit = m_answerEdits[k];
-        const QString shown = Show(AnswerFieldText(answer));
-        // An "@" typed in front becomes the mark: the cursor stays after what was typed.
-        const int cursor = edit->cursorPosition() - static_cast<int>(edit->text().size() - shown.size());
-        SetFieldText(edit, shown, cursor);
-        m_rightAnswers[k]->setChecked(IsMarked(answer));
-        showLength(m_answerLengths[k], answer);
-    }
-    m_showing = false;
+    const int current = Current();
+    const int count = m_model->rowCount();
+    m_deleteQuestion->setEnabled(current >= 0);
+    m_moveUp->setEnabled(current > 0);
+    m_moveDown->setEnabled(current >= 0 && current + 1 < count);
+    const TLessonDocument &lesson = m_model->document();
+    m_form->showQuestion(current >= 0 ? &lesson.Question(static_cast<std::size_t>(current)) : nullptr,
+                         lesson.Encoding());
 }
 
 void TLessonEditor::ShowTitle()

@@ -5,25 +5,23 @@
 
 #include <QMainWindow>
 
-#include <array>
-#include <vector>
+#include <functional>
 
 class QAction;
-class QLabel;
-class QLineEdit;
+class QListView;
 class QListWidget;
-class QPlainTextEdit;
-class QRadioButton;
 class QUndoCommand;
 class QUndoStack;
 
 namespace quenlark {
 
 class TForm1;
+class TQuestionForm;
+class TQuestionListModel;
 
 /// The lesson editor: a list of the questions beside a form for the one chosen, and the list of
-/// the lesson's problems. It shows the lesson model and sends it every edit as an undoable
-/// command; the model reads, checks and writes the lesson.
+/// the lesson's problems. The window keeps the menus, opening and saving; it sends every edit of
+/// the form to the lesson's model as an undoable command, and its views follow the model.
 class TLessonEditor final : public QMainWindow
 {
     Q_OBJECT
@@ -38,7 +36,7 @@ public:
     /// @return whether the file was opened.
     bool openFile(const QString &path);
 
-    const TLessonDocument &document() const { return m_document; }
+    const TLessonDocument &document() const;
     /// The lesson file that Save writes; empty for a lesson not saved yet.
     const QString &filePath() const { return m_path; }
 
@@ -47,11 +45,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    friend class TEditorCommand;
-
     void BuildWindow();
     void BuildActions();
     void NewLesson();
@@ -65,17 +60,20 @@ private:
     void DeleteQuestion();
     void MoveQuestion(int by);
     void MarkRight(int slot);
-    void QuestionEdited();
-    void AnswerEdited(int slot);
+    void QuestionEdited(const QString &text);
+    void AnswerEdited(int slot, const QString &text);
+    /// After an edit of the current question's texts: one command, or nothing when nothing changed.
+    void TextEdited(const QString &text, int field, TEditorQuestion before, bool changed);
     bool MayDiscard();
     void Load(TLessonDocument document, const QString &path);
     void Push(QUndoCommand *command);
+    /// What an undo command does after it changed the lesson: select the question it names.
+    std::function<void(int)> ShowAfterEdit();
 
-    /// After a change of the model: the list, the problems and the form show it again.
-    void DocumentChanged(int select);
-    /// After an edit of one question's texts: its row, the problems and the form.
-    void QuestionChanged(int index);
-    void ShowListRow(int row);
+    /// The question at index (clamped to the lesson) becomes the current one and the form shows it.
+    void Select(int index);
+    /// The current question, -1 for none.
+    int Current() const;
     void ShowProblems();
     void ShowQuestion();
     void ShowTitle();
@@ -83,23 +81,16 @@ private:
     bool AskYesNo(const QString &name, const QString &text, const QString &yes);
 
     TForm1 &m_trainer;
-    TLessonDocument m_document;
+    TQuestionListModel *m_model = nullptr;
     QString m_path;
-    /// The problems of each question, as the lists show them.
-    std::vector<std::vector<TLessonProblem>> m_problems;
     QUndoStack *m_undo = nullptr;
-    int m_current = -1;
-    /// True while the form is filled from the model: the fields' change signals are no edits.
-    bool m_showing = false;
 
-    QListWidget *m_questionList = nullptr;
-    QPlainTextEdit *m_questionEdit = nullptr;
-    QLabel *m_questionLength = nullptr;
-    std::array<QLineEdit *, 5> m_answerEdits {};
-    std::array<QRadioButton *, 5> m_rightAnswers {};
-    std::array<QLabel *, 5> m_answerLengths {};
+    QListView *m_questionList = nullptr;
+    TQuestionForm *m_form = nullptr;
     QListWidget *m_problemList = nullptr;
-    QWidget *m_form = nullptr;
+    QAction *m_deleteQuestion = nullptr;
+    QAction *m_moveUp = nullptr;
+    QAction *m_moveDown = nullptr;
     QList<QAction *> m_shortcutActions;
 };
 

@@ -4,6 +4,7 @@
 #include "formats/QuestionFormats.h"
 #include "runtime/TextFile.h"
 #include "settings/Settings.h"
+#include "ui/AnswerPanel.h"
 #include "ui/AutoLabel.h"
 #include "ui/CaptionLabel.h"
 #include "ui/ErrorHandler.h"
@@ -14,7 +15,6 @@
 #include "ui/SystemLook.h"
 #include "ui/TextCodec.h"
 #include "ui/Unit2.h"
-#include "ui/Unit3.h"
 #include "ui/Unit4.h"
 #include "ui/Unit5.h"
 #include "ui/Unit6.h"
@@ -32,7 +32,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -46,14 +45,6 @@ namespace {
 const QColor kBackground(0x00, 0x40, 0x80);
 const QColor kCaptionColour(0xC4, 0xCB, 0x34);
 constexpr int kLabelHeight = 13;
-
-/// What assistive technology says of an answer button besides its answer: the key that
-/// presses it, and whether its answer has been struck through as wrong.
-QString AnswerDescription(int slot, bool struckOut)
-{
-    const QString key = QString::fromUtf8("клавиша %1").arg(slot);
-    return struckOut ? QString::fromUtf8("неверный ответ, ") + key : key;
-}
 
 /// The completion list of a file dialog's name field is a window of its own, which would stay
 /// on screen over the main window when the dialog closes from under it, however it closes.
@@ -71,11 +62,6 @@ void CloseCompletionWithDialog(QFileDialog *dialog)
     });
 }
 
-QString Utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 const QString kGiftFilter = QStringLiteral("GIFT (*.gift *.txt)");
 const QString kAikenFilter = QStringLiteral("Aiken (*.txt)");
 
@@ -89,7 +75,8 @@ bool IsLessonName(const QString &path)
 
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent)
-    , m_flow(Questions, State, m_random, *this)
+    , m_display(*this, Questions)
+    , m_flow(Questions, State, m_random, m_display)
 {
     m_flow.UseHistory(m_history);
     setObjectName(QStringLiteral("Form1"));
@@ -97,6 +84,24 @@ TForm1::TForm1(QWidget *parent)
     setAcceptDrops(true);
     BuildWindow();
     BuildMenu();
+    m_display.setWidgets({
+        .Question = KLabel21,
+        .Answers = GroupBox2,
+        .RightCount = Label6,
+        .WrongCount = Label7,
+        .AttemptCount = Label8,
+        .RemainingCount = Label10,
+        .Open = N4,
+        .Import = actionImport,
+        .Parameters = N5,
+        .Start = N6,
+        .Abort = N7,
+        .PreviousAnswer = N9,
+        .RepeatMistakes = m_repeatMistakes,
+        .SaveMistakes = m_saveMistakes,
+        .Statistics = m_statistics,
+        .LessonEditor = actionEditor,
+    });
 
     // A fixed size; the window is centred on the screen.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -136,27 +141,8 @@ void TForm1::BuildWindow()
     KLabel21->setPalette(white);
     KLabel21->setText(QStringLiteral("Quenlark V1.0b"));
 
-    auto *groupBox2 = new TGroupFrame(client, QStringLiteral("GroupBox2"), {6, 140, 679, 203});
-    constexpr std::array<int, 5> labelTops {22, 58, 96, 130, 166};
-    constexpr std::array<int, 5> buttonTops {18, 55, 92, 129, 163};
-    for (int slot = 1; slot <= 5; ++slot) {
-        const auto index = static_cast<std::size_t>(slot - 1);
-        auto *button = new QPushButton(groupBox2);
-        button->setObjectName(QStringLiteral("Button%1").arg(slot));
-        button->setGeometry(14, buttonTops[index], 27, 23);
-        UseSystemPalette(button);
-        button->setAccessibleDescription(AnswerDescription(slot, false));
-        m_answerButtons[index] = button;
-        m_answerLabels[index] = new TAutoLabel(groupBox2, QStringLiteral("Label%1").arg(10 + slot),
-                                               {48, labelTops[index]}, kLabelHeight, bold, Qt::white, kBackground);
-    }
-    connect(m_answerButtons[0], &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(m_answerButtons[1], &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(m_answerButtons[2], &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(m_answerButtons[3], &QPushButton::clicked, this, &TForm1::Button4Click);
-    connect(m_answerButtons[4], &QPushButton::clicked, this, &TForm1::Button5Click);
-    for (int slot = 1; slot < 5; ++slot)
-        setTabOrder(AnswerButton(slot), AnswerButton(slot + 1));
+    GroupBox2 = new TAnswerPanel(client, bold, kBackground, kLabelHeight);
+    connect(GroupBox2, &TAnswerPanel::answered, this, &TForm1::AnswerClick);
 
     auto *groupBox3 = new TGroupFrame(client, QStringLiteral("GroupBox3"), {6, 344, 207, 79});
     const auto caption = [&](const char *name, int top, const char *text) {
@@ -218,6 +204,13 @@ void TForm1::BuildMenu()
     m_reviewDue = n8->addAction(QString::fromUtf8("Повторить сегодня"), this, &TForm1::ReviewDueClick);
     m_reviewDue->setObjectName(QStringLiteral("actionReviewDue"));
     m_reviewDue->setEnabled(false);
+    // The review follows the lesson commands: off while a lesson runs, counted again after it.
+    connect(m_statistics, &QAction::changed, this, [this] {
+        if (m_statistics->isEnabled())
+            QTimer::singleShot(0, this, &TForm1::CountDue);
+        else
+            m_reviewDue->setEnabled(false);
+    });
 
     QMenu *n10 = mainMenu->addMenu(QStringLiteral("Help"));
     n10->setObjectName(QStringLiteral("N10"));
@@ -488,8 +481,8 @@ void TForm1::ReviewDueClick()
             const char *words = !teen && last == 1                ? "вопрос не найден"
                                 : !teen && last >= 2 && last <= 4 ? "вопроса не найдены"
                                                                   : "вопросов не найдены";
-            ShowInformationBox(QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(words)
-                               + QString::fromUtf8(": файл урока перемещён или изменён"));
+            ShowInformationBox(this, QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(words)
+                                         + QString::fromUtf8(": файл урока перемещён или изменён"));
         }
     });
 }
@@ -537,40 +530,14 @@ void TForm1::StatisticsClick()
     }
 }
 
-void TForm1::Button1Click()
+void TForm1::AnswerClick(int slot)
 {
-    RunHandler([this] { m_flow.AnswerClick(1); });
-}
-
-void TForm1::Button2Click()
-{
-    RunHandler([this] { m_flow.AnswerClick(2); });
-}
-
-void TForm1::Button3Click()
-{
-    RunHandler([this] { m_flow.AnswerClick(3); });
-}
-
-void TForm1::Button4Click()
-{
-    RunHandler([this] { m_flow.AnswerClick(4); });
-}
-
-void TForm1::Button5Click()
-{
-    RunHandler([this] { m_flow.AnswerClick(5); });
+    RunHandler([this, slot] { m_flow.AnswerClick(slot); });
 }
 
 void TForm1::keyPressEvent(QKeyEvent *event)
 {
-    // Keys 1 to 5, on the top row or the keypad, press the answer button at that place.
-    // A held key answers once.
-    const int slot = event->key() - Qt::Key_0;
-    if (slot >= 1 && slot <= 5) {
-        QPushButton *button = AnswerButton(slot);
-        if (!event->isAutoRepeat() && button->isVisibleTo(this) && button->isEnabled())
-            button->click();
+    if (GroupBox2->pressKey(*event)) {
         event->accept();
         return;
     }
@@ -589,12 +556,12 @@ void TForm1::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     if (!N4->isEnabled()) {
         ShowInformationBox(
-            QString::fromUtf8("Идёт урок. Откройте файл после того, как урок закончится или будет прерван."));
+            this, QString::fromUtf8("Идёт урок. Откройте файл после того, как урок закончится или будет прерван."));
         return;
     }
     const QFileInfo file(path);
     if (file.isDir()) {
-        ShowInformationBox(QString::fromUtf8("«%1» — это папка, а не файл урока.").arg(path));
+        ShowInformationBox(this, QString::fromUtf8("«%1» — это папка, а не файл урока.").arg(path));
         return;
     }
     if (!IsLessonName(path)) {
@@ -602,119 +569,11 @@ void TForm1::dropEvent(QDropEvent *event)
         bool opened = true;
         RunHandler([&] { opened = OpenQuestionFile(EncodePath(file.absoluteFilePath())); });
         if (!opened)
-            ShowInformationBox(QString::fromUtf8("«%1» — не файл урока: у файлов уроков расширение .qk.").arg(path));
+            ShowInformationBox(this,
+                               QString::fromUtf8("«%1» — не файл урока: у файлов уроков расширение .qk.").arg(path));
         return;
     }
     OpenLessonFile(path);
-}
-
-void TForm1::ShowInformationBox(const QString &text)
-{
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::NoButton, this);
-    box.setObjectName(QStringLiteral("InformationBox"));
-    box.setTextFormat(Qt::PlainText);
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    FitMessageBox(box);
-    box.exec();
-}
-
-QPushButton *TForm1::AnswerButton(int slot) const
-{
-    return m_answerButtons.at(static_cast<std::size_t>(slot - 1));
-}
-
-TAutoLabel *TForm1::AnswerLabel(int slot) const
-{
-    return m_answerLabels.at(static_cast<std::size_t>(slot - 1));
-}
-
-QAction *TForm1::CommandAction(TCommand command) const
-{
-    switch (command) {
-    case TCommand::N4: return N4;
-    case TCommand::N5: return N5;
-    case TCommand::N6: return N6;
-    case TCommand::N7: return N7;
-    case TCommand::N9: return N9;
-    case TCommand::RepeatMistakes: return m_repeatMistakes;
-    case TCommand::SaveMistakes: return m_saveMistakes;
-    case TCommand::Statistics: return m_statistics;
-    case TCommand::LessonEditor: return actionEditor;
-    }
-    return nullptr;
-}
-
-void TForm1::SetQuestionText(std::string_view text)
-{
-    KLabel21->setText(DecodeLessonText(text, Questions.Encoding()));
-}
-
-void TForm1::SetAnswerText(int slot, std::string_view text)
-{
-    const QString decoded = DecodeLessonText(text, Questions.Encoding());
-    AnswerLabel(slot)->showText(decoded);
-    AnswerButton(slot)->setAccessibleName(decoded);
-}
-
-void TForm1::SetAnswerStyle(int slot, AnswerStyle style)
-{
-    QFont font = AnswerLabel(slot)->font();
-    font.setStrikeOut(style == AnswerStyle::BoldStruckOut);
-    AnswerLabel(slot)->setFont(font);
-    AnswerButton(slot)->setAccessibleDescription(AnswerDescription(slot, style == AnswerStyle::BoldStruckOut));
-}
-
-void TForm1::SetAnswerButtonVisible(int slot, bool visible)
-{
-    AnswerButton(slot)->setVisible(visible);
-}
-
-void TForm1::SetCaption(std::string_view text)
-{
-    setWindowTitle(DecodePath(text));
-}
-
-void TForm1::SetScoreText(TScoreLabel label, std::string_view text)
-{
-    TAutoLabel *target = nullptr;
-    switch (label) {
-    case TScoreLabel::Label6: target = Label6; break;
-    case TScoreLabel::Label7: target = Label7; break;
-    case TScoreLabel::Label8: target = Label8; break;
-    case TScoreLabel::Label10: target = Label10; break;
-    }
-    target->showText(Utf8(text));
-}
-
-void TForm1::SetAnswerButtonEnabled(int slot, bool enabled)
-{
-    AnswerButton(slot)->setEnabled(enabled);
-}
-
-void TForm1::SetCommandEnabled(TCommand command, bool enabled)
-{
-    CommandAction(command)->setEnabled(enabled);
-    // The review follows the lesson commands: off while a lesson runs, counted again after.
-    if (command == TCommand::Statistics) {
-        if (enabled)
-            QTimer::singleShot(0, this, &TForm1::CountDue);
-        else
-            m_reviewDue->setEnabled(false);
-    }
-    // Importing replaces the lesson, as opening does.
-    if (command == TCommand::N4)
-        actionImport->setEnabled(enabled);
-}
-
-void TForm1::ShowInformation(std::string_view text)
-{
-    ShowInformationBox(Utf8(text));
-}
-
-void TForm1::ShowResultDialog(std::int32_t right, std::int32_t wrong, std::int32_t attempts)
-{
-    TForm3 dialog(this, right, wrong, attempts);
-    dialog.exec();
 }
 
 } // namespace quenlark

@@ -3,33 +3,31 @@
 
 #include "content/LessonState.h"
 #include "content/QuestionTable.h"
-#include "flow/LessonDisplay.h"
 #include "flow/LessonFlow.h"
 #include "history/History.h"
 #include "runtime/Random.h"
+#include "ui/TrainerDisplay.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
-#include <array>
 #include <string>
 
 class QAction;
 class QFileDialog;
 class QMenu;
-class QPushButton;
 
 namespace quenlark {
 
+class TAnswerPanel;
 class TAutoLabel;
 class TCaptionLabel;
-class TGroupFrame;
 class TLessonEditor;
 
 /// The trainer's main window: the question area, the five answer rows, the score panel and
 /// the menu. It owns the question table and the lesson state, forwards every command to the
-/// lesson flow, and shows what the flow tells it to.
-class TForm1 final : public QMainWindow, private TLessonDisplay
+/// lesson flow, and shows what the flow tells it to through its display.
+class TForm1 final : public QMainWindow
 {
     Q_OBJECT
 
@@ -71,11 +69,7 @@ private slots:
     /// Shows how many questions are due in the review command, and enables it when any is.
     void CountDue();
     void EditorClick();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
-    void Button5Click();
+    void AnswerClick(int slot);
 
 protected:
     bool event(QEvent *event) override;
@@ -95,37 +89,21 @@ private:
     QFileDialog *OpenDialog();
     bool OpenQuestionFile(const std::string &path);
     QFileDialog *ImportDialog();
-    void ShowInformationBox(const QString &text);
-
-    QPushButton *AnswerButton(int slot) const;
-    TAutoLabel *AnswerLabel(int slot) const;
-    QAction *CommandAction(TCommand command) const;
-
-    // The display the lesson flow writes to.
-    void SetQuestionText(std::string_view text) override;
-    void SetAnswerText(int slot, std::string_view text) override;
-    void SetAnswerStyle(int slot, AnswerStyle style) override;
-    void SetAnswerButtonVisible(int slot, bool visible) override;
-    void SetCaption(std::string_view text) override;
-    void SetScoreText(TScoreLabel label, std::string_view text) override;
-    void SetAnswerButtonEnabled(int slot, bool enabled) override;
-    void SetCommandEnabled(TCommand command, bool enabled) override;
-    void ShowInformation(std::string_view text) override;
-    void ShowResultDialog(std::int32_t right, std::int32_t wrong, std::int32_t attempts) override;
 
     TQuestionTable Questions;
     TLessonState State;
     StdRandomSource m_random;
     /// The history of lessons, opened at its first use.
     THistory m_history;
+    /// What the flow shows goes to the window's widgets through here.
+    TTrainerDisplay m_display;
     TLessonFlow m_flow;
 
     bool m_activated = false;
     std::string m_startUpLesson;
 
     TCaptionLabel *KLabel21 = nullptr;
-    std::array<TAutoLabel *, 5> m_answerLabels {};
-    std::array<QPushButton *, 5> m_answerButtons {};
+    TAnswerPanel *GroupBox2 = nullptr;
     TAutoLabel *Label6 = nullptr;
     TAutoLabel *Label7 = nullptr;
     TAutoLabel *Label8 = nullptr;

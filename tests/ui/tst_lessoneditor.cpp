@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -61,6 +62,13 @@ bool Activate(QWidget *window)
 {
     window->activateWindow();
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+/// The row of the editor's question list that shows a question.
+QModelIndex Row(QWidget *editor, int row)
+{
+    auto *list = Child<QListView>(editor, "QuestionList");
+    return list != nullptr && list->model() != nullptr ? list->model()->index(row, 0) : QModelIndex();
 }
 
 /// Types text at the start of a line edit.
@@ -190,7 +198,7 @@ void TestLessonEditor::writeALessonAndRunIt()
     Type(Child<QLineEdit>(editor, "AnswerEdit2"), QStringLiteral("5"));
     Type(Child<QLineEdit>(editor, "AnswerEdit3"), QStringLiteral("22"));
     QTest::mouseClick(Child<QRadioButton>(editor, "RightAnswer1"), Qt::LeftButton);
-    QCOMPARE(Child<QListWidget>(editor, "QuestionList")->item(1)->text(), QStringLiteral("2. 2 + 2 = ?"));
+    QCOMPARE(Row(editor, 1).data().toString(), QStringLiteral("2. 2 + 2 = ?"));
 
     const QString path = m_dir->filePath(QStringLiteral("capitals.qk"));
     ModalAnswer saveAs(
@@ -334,7 +342,7 @@ void TestLessonEditor::keyboardEdits()
     // Modified unless every edit was undone.
     QCOMPARE(editor->isWindowModified(), keys.constLast() != u"undo" || lesson != file);
     // What the form shows is what the model holds.
-    const int current = Child<QListWidget>(editor, "QuestionList")->currentRow();
+    const int current = Child<QListView>(editor, "QuestionList")->currentIndex().row();
     QVERIFY(current >= 0);
     const TEditorQuestion &shown = editor->document().Question(static_cast<std::size_t>(current));
     QCOMPARE(question->toPlainText(), QString::fromStdString(shown.Text.Question).replace(u'/', u'\n'));
@@ -435,14 +443,14 @@ void TestLessonEditor::brokenLessonShowsItsProblems()
              (QStringList {QString::fromUtf8("Вопрос 1, строка 1: нет ответа, отмеченного «@»"),
                            QString::fromUtf8("Вопрос 2, строка 9: в строке 205 байт, останутся первые 200"),
                            QString::fromUtf8("Вопрос 2, строка 7: файл кончается на 5-й строке вопроса из шести")}));
-    auto *questions = Child<QListWidget>(editor, "QuestionList");
-    QVERIFY(!questions->item(0)->icon().isNull());
-    QVERIFY(!questions->item(1)->icon().isNull());
+    auto *questions = Child<QListView>(editor, "QuestionList");
+    QVERIFY(!Row(editor, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    QVERIFY(!Row(editor, 1).data(Qt::DecorationRole).value<QIcon>().isNull());
     editor->selectQuestion(1);
     QCOMPARE(Child<QLabel>(editor, "AnswerLength2")->text(), QStringLiteral("205/200"));
 
     QTest::mouseClick(problems->viewport(), Qt::LeftButton, {}, problems->visualItemRect(problems->item(0)).center());
-    QCOMPARE(questions->currentRow(), 0);
+    QCOMPARE(questions->currentIndex().row(), 0);
     QCOMPARE(Child<QPlainTextEdit>(editor, "QuestionEdit")->toPlainText(), QString("Q1"));
 
     // Saving asks, and names the problems; cancelled, the file stays as it was.

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/QuestionForm.h"
+
+#include "content/QuestionTable.h"
+#include "ui/TextCodec.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+
+namespace quenlark {
+
+namespace {
+
+/// A text of the lesson for the screen. The editor keeps UTF-8 whatever the file's encoding.
+QString Show(std::string_view text)
+{
+    return DecodeLessonText(text, TextEncoding::Utf8);
+}
+
+/// Sets a field's text only when it differs, so that the cursor stays where the user types.
+template <typename Field>
+void SetFieldText(Field *field, const QString &text, int cursor)
+{
+    field->blockSignals(true);
+    if constexpr (std::is_same_v<Field, QLineEdit>) {
+        if (field->text() != text) {
+            field->setText(text);
+            field->setCursorPosition(std::clamp(cursor, 0, static_cast<int>(text.size())));
+        }
+    } else {
+        if (field->toPlainText() != text) {
+            field->setPlainText(text);
+            QTextCursor position = field->textCursor();
+            position.setPosition(std::clamp(cursor, 0, static_cast<int>(text.size())));
+            field->setTextCursor(position);
+        }
+    }
+    field->blockSignals(false);
+}
+
+} // namespace
+
+TQuestionForm::TQuestionForm(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("QuestionForm"));
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    auto *questionLabel = new QLabel(QString::fromUtf8("&Вопрос:"), this);
+    m_questionEdit = new QPlainTextEdit(this);
+    m_questionEdit->setObjectName(QStringLiteral("QuestionEdit"));
+    m_questionEdit->setAccessibleName(QString::fromUtf8("Текст вопроса"));
+    m_questionEdit->setAccessibleDescription(
+        QString::fromUtf8("Новая строка в вопросе записывается в файл знаком «/»"));
+    m_questionEdit->setTabChangesFocus(true);
+    m_questionEdit->setUndoRedoEnabled(false);
+    m_questionEdit->setFixedHeight(m_questionEdit->fontMetrics().lineSpacing() * 4 + 12);
+    questionLabel->setBuddy(m_questionEdit);
+    m_questionLength = new QLabel(this);
+    m_questionLength->setObjectName(QStringLiteral("QuestionLength"));
+    m_questionLength->setAccessibleName(QString::fromUtf8("Длина вопроса в байтах"));
+    grid->addWidget(questionLabel, 0, 0, Qt::AlignTop);
+    grid->addWidget(m_questionEdit, 0, 1, 1, 2);
+    grid->addWidget(m_questionLength, 0, 3, Qt::AlignTop);
+    connect(m_questionEdit, &QPlainTextEdit::textChanged, this, [this] {
+        // A new line of the field is a "/" of the file.
+        emit questionEdited(m_questionEdit->toPlainText().replace(u'\n', u'/').replace(QChar::LineSeparator, u'/'));
+    });
+
+    for (int slot = 1; slot <= 5; ++slot) {
+        const auto k = static_cast<std::size_t>(slot - 1);
+        auto *label = new QLabel(QString::fromUtf8("Ответ %1:").arg(slot), this);
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("AnswerEdit%1").arg(slot));
+        edit->setAccessibleName(QString::fromUtf8("Ответ %1").arg(slot));
+        edit->setPlaceholderText(QString::fromUtf8("пусто (#)"));
+        label->setBuddy(edit);
+        auto *mark = new QRadioButton(QString::fromUtf8("правильный"), this);
+        mark->setObjectName(QStringLiteral("RightAnswer%1").arg(slot));
+        mark->setAccessibleName(QString::fromUtf8("Ответ %1 правильный").arg(slot));
+        // The lesson keeps the single mark; a file may bring none or several, and they show so.
+        mark->setAutoExclusive(false);
+        auto *length = new QLabel(this);
+        length->setObjectName(QStringLiteral("AnswerLength%1").arg(slot));
+        length->setAccessibleName(QString::fromUtf8("Длина ответа %1 в байтах").arg(slot));
+        grid->addWidget(label, slot, 0);
+        grid->addWidget(edit, slot, 1);
+        grid->addWidget(mark, slot, 2);
+        grid->addWidget(length, slot, 3);
+        m_answerEdits[k] = edit;
+        m_rightAnswers[k] = mark;
+        m_answerLengths[k] = length;
+        connect(edit, &QLineEdit::textEdited, this, [this, slot, edit] { emit answerEdited(slot, edit->text()); });
+        connect(mark, &QRadioButton::clicked, this, [this, slot] { emit markClicked(slot); });
+    }
+    grid->setColumnStretch(1, 1);
+
+    // The question, its answers, then their marks.
+    QWidget *previous = m_questionEdit;
+    for (QWidget *next : m_answerEdits) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    for (QWidget *next : m_rightAnswers) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+
+    m_questionEdit->installEventFilter(this);
+    for (QLineEdit *edit : m_answerEdits)
+        edit->installEventFilter(this);
+}
+
+void TQuestionForm::showQuestion(const TEditorQuestion *question, TextEncoding encoding)
+{
+    setEnabled(question != nullptr);
+    if (question == nullptr) {
+        SetFieldText(m_questionEdit, QString(), 0);
+        m_questionLength->clear();
+        for (std::size_t k = 0; k < 5; ++k) {
+            SetFieldText(m_answerEdits[k], QString(), 0);
+            m_rightAnswers[k]->setChecked(false);
+            m_answerLengths[k]->clear();
+        }
+        return;
+    }
+    const auto showLength = [encoding](QLabel *label, std::string_view text) {
+        const std::size_t length = EncodedLength(text, encoding);
+        label->setText(QStringLiteral("%1/%2").arg(length).arg(kMaxTextLength));
+        label->setStyleSheet(length > kMaxTextLength ? QStringLiteral("color: #c00000; font-weight: bold") : QString());
+    };
+    // A "/" of the question starts a new line of its field.
+    SetFieldText(m_questionEdit, Show(question->Text.Question).replace(u'/', u'\n'),
+                 m_questionEdit->textCursor().position());
+    showLength(m_questionLength, question->Text.Question);
+    for (std::size_t k = 0; k < 5; ++k) {
+        const std::string &answer = question->Text.Answers[k];
+        QLineEdit *edit = m_answerEdits[k];
+        const QString shown = Show(AnswerFieldText(answer));
+        // An "@" typed in front becomes the mark: the cursor stays after what was typed.
+        const int cursor = edit->cursorPosition() - static_cast<int>(edit->text().size() - shown.size());
+        SetFieldText(edit, shown, cursor);
+        m_rightAnswers[k]->setChecked(IsMarked(answer));
+        showLength(m_answerLengths[k], answer);
+    }
+}
+
+void TQuestionForm::setCommands(QList<QAction *> commands)
+{
+    m_commands = std::move(commands);
+}
+
+QWidget *TQuestionForm::firstField() const
+{
+    return m_questionEdit;
+}
+
+QWidget *TQuestionForm::lastField() const
+{
+    return m_rightAnswers.back();
+}
+
+void TQuestionForm::focusQuestion()
+{
+    m_questionEdit->setFocus();
+}
+
+bool TQuestionForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const QAction *command : std::as_const(m_commands)) {
+            // Left unaccepted, the key goes to the command.
+            if (command->shortcut() == pressed)
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace quenlark

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "editor/LessonDocument.h"
+
+#include <QAbstractListModel>
+#include <QIcon>
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace quenlark {
+
+/// The lesson open in the editor as a list of its questions: a row a question, shown as its
+/// number and first words, with a warning icon when the check finds a problem in it. Every
+/// change of the lesson goes through here, so that the views, the form and the list of problems
+/// hear of it by the model's signals.
+class TQuestionListModel final : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    /// faultIcon marks the rows of questions with problems.
+    TQuestionListModel(QIcon faultIcon, QObject *parent);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    const TLessonDocument &document() const { return m_document; }
+    /// The problems of each question, in the lesson's order.
+    const std::vector<std::vector<TLessonProblem>> &problems() const { return m_problems; }
+
+    /// Shows another lesson in place of this one.
+    void setDocument(TLessonDocument document);
+
+    // Edits of one question's texts, as TLessonDocument makes them. Each says whether the
+    // question changed; only then does its row change.
+    bool setQuestionText(std::size_t index, std::string_view text);
+    bool setAnswerText(std::size_t index, int slot, std::string_view fieldText);
+    bool setRightAnswer(std::size_t index, int slot);
+    bool replaceQuestion(std::size_t index, TEditorQuestion question);
+
+    void insertQuestion(std::size_t index, TEditorQuestion question);
+    TEditorQuestion removeQuestion(std::size_t index);
+    /// Moves the question at from to index to, the others closing up.
+    void moveQuestion(std::size_t from, std::size_t to);
+
+signals:
+    /// The list of problems is another one: a question gained or lost one, or the questions moved.
+    void problemsChanged();
+
+private:
+    /// After an edit of one question: its row, and its problems when they differ.
+    bool QuestionEdited(std::size_t index, const TEditorQuestion &before);
+    /// After questions were added, removed or moved: every question's number, and so every
+    /// problem's question and line, may be another.
+    void CheckAll();
+
+    TLessonDocument m_document;
+    std::vector<std::vector<TLessonProblem>> m_problems;
+    QIcon m_faultIcon;
+};
+
+} // namespace quenlark

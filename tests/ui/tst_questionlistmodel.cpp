@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/QuestionListModel.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTest>
+
+using namespace quenlark;
+
+namespace {
+
+/// Three questions; the second has no answer marked as the right one.
+const std::string kLesson = "A\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n"
+                            "B\r\na\r\nb\r\n#\r\n#\r\n#\r\n"
+                            "C\r\n@c\r\nd\r\n#\r\n#\r\n#\r\n";
+
+/// The rows as the list shows them, a "!" after the row of a question with problems.
+QString Rows(const TQuestionListModel &model)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row);
+        const bool warned = !index.data(Qt::DecorationRole).value<QIcon>().isNull();
+        rows << index.data().toString() + (warned ? QStringLiteral("!") : QString());
+    }
+    return rows.join(u'|');
+}
+
+/// Each problem as "question:line".
+QString Problems(const TQuestionListModel &model)
+{
+    QStringList problems;
+    for (const std::vector<TLessonProblem> &question : model.problems()) {
+        for (const TLessonProblem &problem : question)
+            problems << QStringLiteral("%1:%2").arg(problem.Question).arg(problem.Line);
+    }
+    return problems.join(u' ');
+}
+
+} // namespace
+
+class TestQuestionListModel final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void changes_data();
+    void changes();
+};
+
+void TestQuestionListModel::changes_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("problems");
+    // The rows where a view's places on the three questions read are after the steps, -1 for a
+    // question gone.
+    QTest::addColumn<QString>("places");
+    // What each edit of one question said: "1" changed, "0" not.
+    QTest::addColumn<QString>("edits");
+    QTest::addColumn<int>("problemSignals");
+
+    const QString all = QStringLiteral("1. A|2. B!|3. C");
+    QTest::newRow("as read") << QStringList {} << all << "2:7"
+                             << "0 1 2"
+                             << "" << 0;
+    QTest::newRow("removing the first renumbers the rest") << QStringList {"remove 0"} << "1. B!|2. C"
+                                                           << "1:1"
+                                                           << "-1 0 1"
+                                                           << "" << 1;
+    // Each edit changes the new question's problems; four empty slots stay one.
+    QTest::newRow("inserting after the first")
+        << QStringList {"insert 1", "text 1 N", "answer 1 1 n", "mark 1 1"} << "1. A|2. N!|3. B!|4. C"
+        << "2:7 3:13"
+        << "0 2 3"
+        << "111" << 4;
+    QTest::newRow("the first one down") << QStringList {"move 0 1"} << "1. B!|2. A|3. C"
+                                        << "1:1"
+                                        << "1 0 2"
+                                        << "" << 1;
+    QTest::newRow("the first to the end") << QStringList {"move 0 2"} << "1. B!|2. C|3. A"
+                                          << "1:1"
+                                          << "2 0 1"
+                                          << "" << 1;
+    QTest::newRow("the last to the front") << QStringList {"move 2 0"} << "1. C|2. A|3. B!"
+                                           << "3:13"
+                                           << "1 2 0"
+                                           << "" << 1;
+    QTest::newRow("moved and back") << QStringList {"move 0 2", "move 2 0"} << all << "2:7"
+                                    << "0 1 2"
+                                    << "" << 2;
+    QTest::newRow("an edit that keeps the problems") << QStringList {"text 0 Q"} << "1. Q|2. B!|3. C"
+                                                     << "2:7"
+                                                     << "0 1 2"
+                                                     << "1" << 0;
+    QTest::newRow("a mark that mends") << QStringList {"mark 1 2"} << "1. A|2. B|3. C"
+                                       << ""
+                                       << "0 1 2"
+                                       << "1" << 1;
+    QTest::newRow("a mark already there") << QStringList {"mark 0 1"} << all << "2:7"
+                                          << "0 1 2"
+                                          << "0" << 0;
+    QTest::newRow("the same text again") << QStringList {"text 2 C"} << all << "2:7"
+                                         << "0 1 2"
+                                         << "0" << 0;
+    QTest::newRow("a slash shows as a space") << QStringList {"text 0 a/b"} << "1. a b|2. B!|3. C"
+                                              << "2:7"
+                                              << "0 1 2"
+                                              << "1" << 0;
+    QTest::newRow("a long question shows its first words")
+        << QStringList {"text 0 " + QString(45, u'x')} << "1. " + QString(39, u'x') + u'…' + "|2. B!|3. C"
+        << "2:7"
+        << "0 1 2"
+        << "1" << 0;
+}
+
+// The model over a lesson: the rows it shows and the problems it keeps after each kind of change,
+// its signals as views expect them, and where a view's current question goes.
+void TestQuestionListModel::changes()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, rows);
+    QFETCH(QString, problems);
+    QFETCH(QString, places);
+    QFETCH(QString, edits);
+    QFETCH(int, problemSignals);
+
+    TQuestionListModel model(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning), nullptr);
+    model.setDocument(TLessonDocument::Read(kLesson));
+    // A view keeps its current row and selection as such indexes, which the model's signals move.
+    const std::vector<QPersistentModelIndex> read {model.index(0), model.index(1), model.index(2)};
+    QSignalSpy problemsChanged(&model, &TQuestionListModel::problemsChanged);
+    QSignalSpy dataChanged(&model, &QAbstractItemModel::dataChanged);
+
+    QString said;
+    for (const QString &step : steps) {
+        const QStringList words = step.split(u' ');
+        const auto index = static_cast<std::size_t>(words.value(1).toInt());
+        const std::string text = step.section(u' ', 2).toStdString();
+        dataChanged.clear();
+        bool edited = false;
+        if (words[0] == u"remove") {
+            model.removeQuestion(index);
+        } else if (words[0] == u"insert") {
+            model.insertQuestion(index, NewQuestion());
+        } else if (words[0] == u"move") {
+            model.moveQuestion(index, static_cast<std::size_t>(words.value(2).toInt()));
+        } else if (words[0] == u"text") {
+            edited = model.setQuestionText(index, text);
+        } else if (words[0] == u"answer") {
+            edited = model.setAnswerText(index, words.value(2).toInt(), step.section(u' ', 3).toStdString());
+        } else if (words[0] == u"mark") {
+            edited = model.setRightAnswer(index, words.value(2).toInt());
+        } else {
+            QFAIL(qPrintable(step));
+        }
+        if (words[0] == u"text" || words[0] == u"answer" || words[0] == u"mark") {
+            said += edited ? u'1' : u'0';
+            // A changed question's row is repainted; an unchanged one is not.
+            QCOMPARE(dataChanged.size(), edited ? 1 : 0);
+            if (edited)
+                QCOMPARE(dataChanged.constFirst().constFirst().value<QModelIndex>().row(), static_cast<int>(index));
+        }
+    }
+    QCOMPARE(Rows(model), rows);
+    QCOMPARE(Problems(model), problems);
+    QStringList placed;
+    for (const QPersistentModelIndex &question : read)
+        placed << QString::number(question.isValid() ? question.row() : -1);
+    QCOMPARE(placed.join(u' '), places);
+    QCOMPARE(said, edits);
+    QCOMPARE(problemsChanged.size(), problemSignals);
+}
+
+QTEST_MAIN(TestQuestionListModel)
+#include "tst_questionlistmodel.moc"
