@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "content/LessonState.h"
 #include "history/Fsrs.h"
 #include "runtime/ByteSource.h"
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,12 +25,16 @@ struct sha256_ctx; // Nettle's
 namespace quenlark {
 
 /// A history database that cannot be used: it cannot be created, stays locked, is read-only
-/// or damaged. The message says which and what becomes of the lessons.
+/// or damaged. Its kind says which.
 class HistoryError final : public Error
 {
 public:
     using Error::Error;
 };
+
+/// The order mode of a lesson from the settings as the history records it: "Random",
+/// "GoLesson", or empty while none is set.
+std::string_view OrderModeName(TOrderMode mode) noexcept;
 
 /// One question as a lesson showed it.
 struct THistoryAnswer
@@ -191,7 +197,7 @@ private:
     /// Opens an existing database for reading; false (and no file made) when there is none.
     bool OpenExisting();
     void Close() noexcept;
-    void Fail(std::string message);
+    void Fail(TErrorKind kind, TErrorData data);
     void FailSqlite(int code, std::string_view step);
 
     std::string m_path;
@@ -199,7 +205,7 @@ private:
     sqlite3 *m_db = nullptr;
     bool m_damaged = false;
     /// The first failure of the run, and whether it was thrown already.
-    std::string m_failure;
+    std::optional<HistoryError> m_failure;
     bool m_failureReported = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "ui/EditorCommands.h"
 #include "ui/ErrorHandler.h"
+#include "ui/Messages.h"
 #include "ui/QuestionForm.h"
 #include "ui/QuestionListModel.h"
 #include "ui/TextCodec.h"
@@ -34,11 +35,6 @@ namespace quenlark {
 namespace {
 
 constexpr std::size_t kProblemsNamed = 10;
-
-QString Utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 
@@ -254,7 +250,7 @@ bool TLessonEditor::OpenFile(const QString &path)
         if (!changes.empty()) {
             QMessageBox box(QMessageBox::Information, windowTitle(),
                             QString::fromUtf8("Файл «%1» оформлен не по правилам. Сохранение изменит его:\n\n%2")
-                                .arg(QFileInfo(path).fileName(), Utf8(WriteChangesRu(changes, kProblemsNamed))),
+                                .arg(QFileInfo(path).fileName(), WriteChangesRu(changes, kProblemsNamed)),
                             QMessageBox::Ok, this);
             box.setObjectName(QStringLiteral("WriteChangesBox"));
             box.setTextFormat(Qt::PlainText);
@@ -331,11 +327,10 @@ bool TLessonEditor::WriteTo(const QString &path)
     if (!problems.empty()) {
         QString text = QString::fromUtf8("В уроке есть ошибки (%1):\n\n%2")
                            .arg(problems.size())
-                           .arg(Utf8(ProblemListRu(problems, kProblemsNamed)));
+                           .arg(ProblemListRu(problems, kProblemsNamed));
         const std::vector<TLessonProblem> changes = written.ChangesOnWrite();
         if (!changes.empty())
-            text +=
-                QString::fromUtf8("\nСохранение изменит файл:\n%1").arg(Utf8(WriteChangesRu(changes, kProblemsNamed)));
+            text += QString::fromUtf8("\nСохранение изменит файл:\n%1").arg(WriteChangesRu(changes, kProblemsNamed));
         text += QString::fromUtf8("\nСохранить урок с ними?");
         if (!AskYesNo(QStringLiteral("ProblemsBox"), text, QString::fromUtf8("Сохранить")))
             return false;
@@ -507,7 +502,7 @@ void TLessonEditor::ShowProblems()
             auto *item = new QListWidgetItem(QString::fromUtf8("Вопрос %1, строка %2: %3")
                                                  .arg(problem.Question)
                                                  .arg(problem.Line)
-                                                 .arg(Utf8(DescribeProblemRu(problem))),
+                                                 .arg(DescribeProblemRu(problem)),
                                              m_problemList);
             item->setData(Qt::UserRole, static_cast<int>(problem.Question - 1));
         }
