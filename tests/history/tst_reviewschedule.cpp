@@ -292,7 +292,7 @@ void TestReviewSchedule::reviewAcrossLessons()
     QCOMPARE(start.Questions, reviewed);
     QCOMPARE(start.Missing, missing);
     QVERIFY(lessons.flow.LessonRunning());
-    QCOMPARE(lessons.display.commandEnabled[TCommand::N6], false);
+    QCOMPARE(lessons.display.commandEnabled[TCommand::StartCommand], false);
     if (change != "move a") {
         // The most overdue first: a's missed question, shown in UTF-8 whatever its file's encoding.
         // (The question area ends the text with a line break.)
@@ -318,7 +318,7 @@ void TestReviewSchedule::reviewAcrossLessons()
     QVERIFY(!lessons.flow.LessonRunning());
     QCOMPARE(lessons.state.QuestionCount, 3);
     QCOMPARE(lessons.display.caption, caption);
-    QCOMPARE(lessons.display.commandEnabled[TCommand::N6], true);
+    QCOMPARE(lessons.display.commandEnabled[TCommand::StartCommand], true);
     QCOMPARE(lessons.questions.FileOrder(2).QuestionText, std::string_view("\xC2\xEE\xEF\xF0\xEE\xF1 2"));
 }
 
@@ -439,7 +439,7 @@ void TestReviewSchedule::closingRecordsTheLessonAsAborted()
     QVERIFY(!lessons.flow.LessonRunning());
     lessons.flow.RecordOnClose();
     // Closing says nothing: no message box stands between the learner and the closed window.
-    QVERIFY(lessons.display.informations.empty());
+    QVERIFY(lessons.display.notices.empty());
     if (recorded.isEmpty()) {
         // Not even the database is made.
         QVERIFY(!QFile::exists(QFile::decodeName(database)));
