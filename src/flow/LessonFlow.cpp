@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <unordered_map>
 
 namespace quenlark {
 
@@ -53,6 +55,19 @@ std::string LineEndBytes(TLineEndStyle style)
     }
     // A lesson whose lines end both ways is saved with the ends most lessons have.
     return "\r\n";
+}
+
+/// The identity of a question of a loaded table.
+std::string KeyOfQuestion(const TQuestionTable &table, std::int32_t index)
+{
+    const TQuestionRecord record = table.FileOrder(index);
+    std::array<std::string, 5> answers;
+    std::array<std::string_view, 5> views;
+    for (std::size_t k = 0; k < answers.size(); ++k) {
+        answers[k] = ToUtf8(record.Answers[k], table.Encoding());
+        views[k] = answers[k];
+    }
+    return QuestionKey(ToUtf8(record.QuestionText, table.Encoding()), views);
 }
 
 } // namespace
@@ -161,6 +176,7 @@ void TLessonFlow::StartLesson()
 
 void TLessonFlow::BeginRunning(std::string_view mode)
 {
+    m_running = true;
     m_lessonMode = mode;
     m_startedAt = Now();
     SetMemoryCommandsEnabled(false);
@@ -322,12 +338,8 @@ void TLessonFlow::StartHardestDrill()
     const std::size_t limit = settings.RemainingCount > 0 ? static_cast<std::size_t>(settings.RemainingCount)
                                                           : static_cast<std::size_t>(m_state.QuestionCount);
     std::vector<std::int32_t> questions;
-    if (m_history != nullptr) {
-        for (const TMissedQuestion &missed : m_history->MostMissed(m_lessonDigest, limit)) {
-            if (missed.QuestionIndex >= 0 && missed.QuestionIndex < m_state.QuestionCount)
-                questions.push_back(missed.QuestionIndex);
-        }
-    }
+    for (const TMissedQuestion &missed : Hardest(limit))
+        questions.push_back(missed.QuestionIndex);
     Shuffle(questions, m_random);
     StartRound(std::move(questions), 1, kHardestOrder);
     ReportHistoryFailure();
@@ -346,14 +358,33 @@ void TLessonFlow::StartRound(std::vector<std::int32_t> questions, std::int32_t r
 
 void TLessonFlow::FinishLessonMemory(bool aborted)
 {
+    m_running = false;
     // A lesson aborted before any click taught nothing worth keeping.
-    if (!aborted || m_state.AttemptCount != 0)
-        RecordLesson(aborted);
+    if (!aborted || m_state.AttemptCount != 0) {
+        if (m_inReview)
+            RecordReview(aborted);
+        else
+            RecordLesson(aborted);
+    }
     // An aborted round leaves the countdown of the lessons as it found it.
     if (aborted && m_memory.InRound())
         m_state.RemainingCount = m_remainingBeforeRound;
     m_memory.Finish();
+    if (m_inReview)
+        EndReview();
     SetMemoryCommandsEnabled(true);
+}
+
+void TLessonFlow::RecordOnClose()
+{
+    if (!m_running)
+        return;
+    FinishLessonMemory(true);
+}
+
+std::string TLessonFlow::KeyOf(std::int32_t index) const
+{
+    return KeyOfQuestion(m_questions, index);
 }
 
 void TLessonFlow::SetMemoryCommandsEnabled(bool idle)
@@ -382,9 +413,185 @@ void TLessonFlow::RecordLesson(bool aborted)
     session.Answers.reserve(m_memory.Shown().size());
     for (const TShownQuestion &shown : m_memory.Shown()) {
         session.Answers.push_back({shown.Index, ToUtf8(m_questions[shown.Index].QuestionText, m_questions.Encoding()),
-                                   shown.WrongClicks, shown.AnsweredRight});
+                                   shown.WrongClicks, shown.AnsweredRight, KeyOf(shown.Index)});
     }
+    // The lesson's earlier answers, recorded before identities were kept, get theirs now that
+    // its file is read.
+    m_history->FillQuestionKeys(m_lessonDigest, [this](std::int32_t index) { return KeyOf(index); });
     m_history->Record(session);
+}
+
+void TLessonFlow::RecordReview(bool aborted)
+{
+    if (m_history == nullptr)
+        return;
+    // One session per lesson file, in the order the review first showed a question of it.
+    std::vector<THistorySession> sessions;
+    std::map<std::string, std::size_t> byLesson;
+    const std::string endedAt = Now();
+    for (const TShownQuestion &shown : m_memory.Shown()) {
+        const TReviewOrigin &origin = m_review[static_cast<std::size_t>(shown.Index)];
+        auto [found, added] = byLesson.try_emplace(origin.LessonPath + '\n' + origin.LessonSha256, sessions.size());
+        if (added) {
+            THistorySession &session = sessions.emplace_back();
+            session.LessonPath = origin.LessonPath;
+            session.LessonSha256 = origin.LessonSha256;
+            session.StartedAt = m_startedAt;
+            session.EndedAt = endedAt;
+            session.OrderMode = m_lessonMode;
+            session.RepeatRound = m_memory.Round();
+            session.Aborted = aborted;
+        }
+        THistorySession &session = sessions[found->second];
+        session.Answers.push_back(
+            {origin.QuestionIndex, origin.QuestionText, shown.WrongClicks, shown.AnsweredRight, origin.Key});
+        session.WrongCount += shown.WrongClicks;
+        session.RightCount += shown.AnsweredRight ? 1 : 0;
+        session.AttemptCount = session.RightCount + session.WrongCount;
+    }
+    for (const THistorySession &session : sessions)
+        m_history->Record(session);
+}
+
+void TLessonFlow::FillMissingKeys()
+{
+    for (const auto &[path, digest] : m_history->LessonsWithoutKeys()) {
+        if (!FileExists(path))
+            continue;
+        TQuestionTable table;
+        TLessonState state;
+        std::string read;
+        try {
+            TFileSource file(path);
+            TDigestingSource digesting(file);
+            LoadLesson(digesting, table, state, 0);
+            read = digesting.HexDigest();
+        } catch (const Error &) {
+            // A lesson file that cannot be read keeps its answers unknown, as a moved one does.
+            continue;
+        }
+        if (read != digest)
+            continue;
+        m_history->FillQuestionKeys(digest, [&table](std::int32_t index) { return KeyOfQuestion(table, index); });
+    }
+}
+
+std::int64_t TLessonFlow::DueCount()
+{
+    if (m_history == nullptr)
+        return 0;
+    FillMissingKeys();
+    const std::int64_t today = LocalToday();
+    std::int64_t due = 0;
+    for (const TScheduledQuestion &question : m_history->Schedule())
+        due += question.DueDay <= today ? 1 : 0;
+    // A failure of the history is told at the end of the next lesson, as for a lesson that could
+    // not be recorded: counting, done unasked, shows no box.
+    return due;
+}
+
+TReviewStart TLessonFlow::StartReview()
+{
+    TReviewStart start;
+    if (m_history == nullptr || m_running)
+        return start;
+    TLessonState settings = m_state;
+    ReadFromFile(settings);
+    const std::size_t limit =
+        settings.RemainingCount > 0 ? static_cast<std::size_t>(settings.RemainingCount) : SIZE_MAX;
+
+    FillMissingKeys();
+    const std::int64_t today = LocalToday();
+    std::vector<TScheduledQuestion> due;
+    for (TScheduledQuestion &question : m_history->Schedule()) {
+        if (question.DueDay <= today)
+            due.push_back(std::move(question));
+    }
+    // Most overdue first; of those due the same day, the least stable first.
+    std::stable_sort(due.begin(), due.end(), [](const TScheduledQuestion &a, const TScheduledQuestion &b) {
+        if (a.DueDay != b.DueDay)
+            return a.DueDay < b.DueDay;
+        return a.State.Stability < b.State.Stability;
+    });
+
+    // Each lesson file is read once; a question is found in it by its identity, wherever the
+    // file now holds it.
+    struct TLessonRead
+    {
+        TQuestionTable Table;
+        std::string Digest;
+        std::unordered_map<std::string, std::int32_t> Keys;
+        bool Readable = false;
+    };
+    std::map<std::string, TLessonRead> lessons;
+    std::vector<TLessonQuestion> questions;
+    for (const TScheduledQuestion &question : due) {
+        auto [found, added] = lessons.try_emplace(question.LessonPath);
+        TLessonRead &lesson = found->second;
+        if (added && FileExists(question.LessonPath)) {
+            try {
+                TFileSource file(question.LessonPath);
+                TDigestingSource digesting(file);
+                TLessonState state;
+                LoadLesson(digesting, lesson.Table, state, 0);
+                lesson.Digest = digesting.HexDigest();
+                lesson.Readable = true;
+            } catch (const Error &) {
+                // Counted below with the questions of moved files, and named once.
+                lesson.Readable = false;
+            }
+            for (std::int32_t index = 0; lesson.Readable && index < lesson.Table.LoadedCount(); ++index)
+                lesson.Keys.try_emplace(KeyOfQuestion(lesson.Table, index), index);
+        }
+        const auto place = lesson.Keys.find(question.Key);
+        if (place == lesson.Keys.end()) {
+            ++start.Missing;
+            continue;
+        }
+        if (questions.size() >= limit)
+            continue;
+        const TQuestionRecord record = lesson.Table.FileOrder(place->second);
+        const TextEncoding encoding = lesson.Table.Encoding();
+        TLessonQuestion &shown = questions.emplace_back();
+        shown.Question = ToUtf8(record.QuestionText, encoding);
+        for (std::size_t k = 0; k < shown.Answers.size(); ++k)
+            shown.Answers[k] = ToUtf8(record.Answers[k], encoding);
+        m_review.push_back({question.LessonPath, lesson.Digest, place->second, shown.Question, question.Key});
+    }
+    start.Questions = static_cast<std::int32_t>(questions.size());
+    if (questions.empty()) {
+        m_review.clear();
+        ReportHistoryFailure();
+        return start;
+    }
+
+    // The review's questions, whatever their files' encodings, become one UTF-8 lesson in
+    // memory; the open lesson waits aside and comes back when the review ends.
+    m_openLesson = std::move(m_questions);
+    m_openCount = m_state.QuestionCount;
+    m_openPrevIndex = m_state.PrevIndex;
+    const std::string bytes = LessonFileBytes(questions, {TextEncoding::Utf8, true, "\r\n"});
+    TMemorySource source(bytes);
+    LoadLesson(source, m_questions, m_state, 0);
+    m_inReview = true;
+    std::vector<std::int32_t> order(questions.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = static_cast<std::int32_t>(k);
+    StartRound(std::move(order), 1, kReviewOrder);
+    ReportHistoryFailure();
+    return start;
+}
+
+void TLessonFlow::EndReview()
+{
+    m_questions = std::move(m_openLesson);
+    m_openLesson = TQuestionTable();
+    m_state.QuestionCount = m_openCount;
+    m_state.PrevIndex = m_openPrevIndex;
+    m_review.clear();
+    m_inReview = false;
+    // The review's misses are questions of other lessons, not of the open one.
+    m_memory.Forget();
 }
 
 void TLessonFlow::SaveMistakes(const std::string &path) const
@@ -414,10 +621,101 @@ TLessonStatistics TLessonFlow::Statistics()
     TLessonStatistics statistics;
     if (m_history == nullptr)
         return statistics;
+    // The open lesson's earlier answers may still lack their identities: its file is read now.
+    m_history->FillQuestionKeys(m_lessonDigest, [this](std::int32_t index) { return KeyOf(index); });
     statistics.Progress = m_history->Progress(m_lessonDigest);
-    statistics.Hardest = m_history->MostMissed(m_lessonDigest, kHardestShown);
+
+    // Lessons by local day, rounds apart; an aborted lesson, or one that got no click, shows nothing.
+    const auto addTo = [](std::vector<TDayProgress> &days, std::vector<std::int64_t> &clicked, std::int64_t day,
+                          const TSessionShare &session) {
+        const std::string text = DayText(day);
+        if (days.empty() || days.back().Day != text) {
+            days.push_back({text, 0, 0});
+            clicked.push_back(0);
+        }
+        TDayProgress &point = days.back();
+        const double firstTry = point.FirstTryShare * static_cast<double>(clicked.back());
+        clicked.back() += session.Clicked;
+        point.FirstTryShare = (firstTry + static_cast<double>(session.FirstTry)) / static_cast<double>(clicked.back());
+        ++point.Lessons;
+    };
+    std::vector<std::int64_t> lessonClicks, roundClicks;
+    std::vector<TSessionShare> sessions = m_history->Sessions(m_lessonDigest);
+    std::vector<std::pair<std::int64_t, std::size_t>> byDay;
+    for (std::size_t k = 0; k < sessions.size(); ++k)
+        byDay.emplace_back(LocalDay(ParseUtcTimestamp(sessions[k].EndedAt)), k);
+    std::stable_sort(byDay.begin(), byDay.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[day, k] : byDay) {
+        const TSessionShare &session = sessions[k];
+        if (session.Aborted || session.Clicked == 0)
+            continue;
+        const bool round = session.RepeatRound > 0 || session.OrderMode == kMistakesOrder
+                           || session.OrderMode == kHardestOrder || session.OrderMode == kReviewOrder;
+        if (round)
+            addTo(statistics.DailyRounds, roundClicks, day, session);
+        else
+            addTo(statistics.DailyLessons, lessonClicks, day, session);
+    }
+
+    // The forecast over every lesson: overdue questions fall due today.
+    statistics.DueForecast.assign(kForecastDays, 0);
+    const std::int64_t today = LocalToday();
+    for (const TScheduledQuestion &question : m_history->Schedule()) {
+        const std::int64_t ahead = std::max<std::int64_t>(question.DueDay - today, 0);
+        if (ahead < static_cast<std::int64_t>(kForecastDays))
+            ++statistics.DueForecast[static_cast<std::size_t>(ahead)];
+    }
+    statistics.Hardest = Hardest(kHardestShown);
     statistics.HistoryDamaged = m_history->Damaged();
     return statistics;
+}
+
+std::vector<TMissedQuestion> TLessonFlow::Hardest(std::size_t limit)
+{
+    std::vector<TMissedQuestion> hardest;
+    if (m_history == nullptr)
+        return hardest;
+    m_history->FillQuestionKeys(m_lessonDigest, [this](std::int32_t index) { return KeyOf(index); });
+    std::unordered_map<std::string, std::int32_t> keys;
+    for (std::int32_t index = 0; index < m_questions.LoadedCount(); ++index)
+        keys.try_emplace(KeyOf(index), index);
+
+    const std::int64_t today = LocalToday();
+    std::vector<std::pair<double, TMissedQuestion>> ranked;
+    for (const TScheduledQuestion &question : m_history->Schedule()) {
+        const auto found = keys.find(question.Key);
+        if (question.Misses == 0 || found == keys.end())
+            continue;
+        const double recall =
+            FsrsRetrievability(question.State.Stability, static_cast<double>(today - question.LastDay));
+        TMissedQuestion missed;
+        missed.QuestionIndex = found->second;
+        const TQuestionRecord record = m_questions.FileOrder(found->second);
+        missed.QuestionText = ToUtf8(record.QuestionText, m_questions.Encoding());
+        for (const std::string_view answer : record.Answers) {
+            if (!answer.empty() && answer.front() == '@') {
+                missed.RightAnswer = ToUtf8(answer.substr(1), m_questions.Encoding());
+                break;
+            }
+        }
+        missed.Misses = question.Misses;
+        missed.LastMissedAt = question.LastMissedAt;
+        ranked.emplace_back(recall, std::move(missed));
+    }
+    // The least likely to be recalled first; of equal chances the most missed, then file order.
+    std::sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        if (a.second.Misses != b.second.Misses)
+            return a.second.Misses > b.second.Misses;
+        return a.second.QuestionIndex < b.second.QuestionIndex;
+    });
+    for (auto &[recall, missed] : ranked) {
+        if (hardest.size() >= limit)
+            break;
+        hardest.push_back(std::move(missed));
+    }
+    return hardest;
 }
 
 void TLessonFlow::RestartHistory()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "content/QuestionTable.h"
 #include "flow/LessonMemory.h"
 #include "formats/LessonFile.h"
 #include "history/History.h"
@@ -26,6 +27,18 @@ inline constexpr std::string_view kTitleText = "Quenlark V 1.0b Work Preview";
 /// drill of the most missed questions.
 inline constexpr std::string_view kMistakesOrder = "Mistakes";
 inline constexpr std::string_view kHardestOrder = "Hardest";
+/// The order mode a history records for a review of the questions due today.
+inline constexpr std::string_view kReviewOrder = "Review";
+
+/// How a review of the questions due today began.
+struct TReviewStart
+{
+    /// The questions the review puts on screen.
+    std::int32_t Questions = 0;
+    /// Due questions left out because their lesson file was moved, cannot be read or no longer
+    /// holds them.
+    std::int32_t Missing = 0;
+};
 
 /// How many of the most missed questions the statistics list.
 inline constexpr std::size_t kHardestShown = 10;
@@ -57,7 +70,8 @@ struct TLessonStatistics
     /// Over every lesson in the history: how many questions fall due on each of the next
     /// kForecastDays days; [0] is today, overdue questions included.
     std::vector<std::int64_t> DueForecast;
-    /// The most missed questions, at most kHardestShown.
+    /// The questions missed at least once with the lowest chance of recall today, at most
+    /// kHardestShown.
     std::vector<TMissedQuestion> Hardest;
     /// The history file is damaged: it can be started afresh.
     bool HistoryDamaged = false;
@@ -118,11 +132,23 @@ public:
     /// What the history holds of the open lesson. A failure of the history is kept for
     /// ReportHistoryFailure.
     TLessonStatistics Statistics();
-    /// Starts a round over the questions of the open lesson missed most often: those missed at
-    /// least once, most missed first, at most the configured question count (any number when
-    /// the count is 0 or less).
+    /// Starts a round over the hardest questions of the open lesson: those missed at least
+    /// once, the lowest chance of recall today first, at most the configured question count
+    /// (any number when the count is 0 or less).
     /// @throws InOutError, ConvertError when the settings cannot be read
     void StartHardestDrill();
+    /// How many questions of every lesson in the history are due today (overdue ones included).
+    std::int64_t DueCount();
+    /// Starts one round over the questions due today from every lesson file that still holds
+    /// them, most overdue first, at most the configured question count (all when it is 0 or
+    /// less). The open lesson stays open; each answer is recorded to its own lesson's history.
+    /// A review with no question starts nothing.
+    /// @throws InOutError, ConvertError when the settings cannot be read
+    TReviewStart StartReview();
+    /// Whether a lesson, round or review is running.
+    bool LessonRunning() const noexcept { return m_running; }
+    /// The trainer closes: a running lesson is recorded as aborted, as Abort would, without a word.
+    void RecordOnClose();
     /// Moves a damaged history file aside, starts a new history, and says where the old one went.
     /// @throws HistoryError
     void RestartHistory();
@@ -144,6 +170,16 @@ private:
     void FinishLessonMemory(bool aborted);
     void SetMemoryCommandsEnabled(bool idle);
     void RecordLesson(bool aborted);
+    void RecordReview(bool aborted);
+    /// The identity of a question of the loaded table.
+    std::string KeyOf(std::int32_t index) const;
+    /// Gives the answers recorded before identities were kept the identities from their lesson
+    /// files, where those files are unchanged.
+    void FillMissingKeys();
+    /// The open lesson's questions missed at least once, the lowest chance of recall today first.
+    std::vector<TMissedQuestion> Hardest(std::size_t limit);
+    /// Puts the open lesson back after a review.
+    void EndReview();
     /// What every lesson and round starts with once its questions are chosen: the commands of a
     /// running lesson, the answers on, the score shown, the first question drawn.
     void BeginRunning(std::string_view mode);
@@ -168,6 +204,23 @@ private:
     std::string m_startedAt;
     /// The countdown of the lessons from the settings, kept while a round runs.
     std::int32_t m_remainingBeforeRound = 0;
+    bool m_running = false;
+
+    /// Where each question of a running review comes from.
+    struct TReviewOrigin
+    {
+        std::string LessonPath;
+        std::string LessonSha256;
+        std::int32_t QuestionIndex = 0;
+        std::string QuestionText;
+        std::string Key;
+    };
+    std::vector<TReviewOrigin> m_review;
+    bool m_inReview = false;
+    /// The open lesson while a review holds the question table.
+    TQuestionTable m_openLesson;
+    std::int32_t m_openCount = 0;
+    std::int32_t m_openPrevIndex = 0;
 };
 
 } // namespace quenlark

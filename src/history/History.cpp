@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <unordered_map>
 #include <utility>
 
 #include <fcntl.h>
@@ -26,7 +27,7 @@ namespace {
 /// The schema, one step per version: step k turns a database of user_version k into one of
 /// version k + 1. A later change of the schema is a new step at the end, never an edit of an
 /// old one.
-constexpr std::array<const char *, 1> kMigrations {
+constexpr std::array<const char *, 2> kMigrations {
     R"sql(
 CREATE TABLE sessions(
     id INTEGER PRIMARY KEY,
@@ -51,6 +52,12 @@ CREATE TABLE answers(
 );
 CREATE INDEX sessions_by_lesson ON sessions(lesson_sha256, ended_at);
 CREATE INDEX answers_by_session ON answers(session_id, position);
+)sql",
+    // A question's identity, by its text and answers. The answers recorded before it have only
+    // the question's text: their identity is filled in when their lesson file is read again.
+    R"sql(
+ALTER TABLE answers ADD COLUMN question_key TEXT;
+CREATE INDEX answers_without_key ON answers(session_id) WHERE question_key IS NULL;
 )sql",
 };
 
@@ -95,6 +102,21 @@ int MakeFolders(const std::string &path)
     if (!error)
         return 0;
     return error == std::errc::file_exists ? ENOTDIR : error.value();
+}
+
+/// Looks strings up by string_view, without making a string of each key.
+struct TKeyHash
+{
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view> {}(key); }
+};
+
+/// The text of a column of the row a statement is on.
+std::string_view ColumnText(sqlite3_stmt *statement, int column) noexcept
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    return text == nullptr ? std::string_view()
+                           : std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
 }
 
 } // namespace
@@ -324,7 +346,7 @@ void THistory::Record(const THistorySession &session)
     const std::int64_t id = sqlite3_last_insert_rowid(m_db);
 
     Statement answer(m_db, "INSERT INTO answers(session_id, position, question_index, question_text, wrong_clicks, "
-                           "answered_right) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+                           "answered_right, question_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     if ((code = answer.Prepared()) != SQLITE_OK)
         return fail(code, "answers");
     std::int64_t position = 0;
@@ -336,6 +358,10 @@ void THistory::Record(const THistorySession &session)
         answer.Bind(4, shown.QuestionText);
         answer.Bind(5, shown.WrongClicks);
         answer.Bind(6, shown.AnsweredRight ? 1 : 0);
+        if (shown.QuestionKey.empty())
+            sqlite3_bind_null(*answer, 7);
+        else
+            answer.Bind(7, shown.QuestionKey);
         if ((code = sqlite3_step(*answer)) != SQLITE_DONE)
             return fail(code, "answers");
     }
@@ -344,15 +370,20 @@ void THistory::Record(const THistorySession &session)
         return fail(code, "commit");
 }
 
-std::vector<TProgressPoint> THistory::Progress(std::string_view lessonSha256)
+bool THistory::OpenExisting()
 {
-    std::vector<TProgressPoint> points;
     // A history that was never written has nothing to show; reading it makes no file.
     if (m_path.empty())
         m_path = DefaultPath();
     if (m_db == nullptr && !FileExists(m_path))
-        return points;
-    if (!Open())
+        return false;
+    return Open();
+}
+
+std::vector<TProgressPoint> THistory::Progress(std::string_view lessonSha256)
+{
+    std::vector<TProgressPoint> points;
+    if (!OpenExisting())
         return points;
     Statement query(m_db, "SELECT s.ended_at, "
                           "SUM(a.wrong_clicks = 0 AND a.answered_right), SUM(a.wrong_clicks > 0 OR a.answered_right) "
@@ -375,14 +406,36 @@ std::vector<TProgressPoint> THistory::Progress(std::string_view lessonSha256)
     return points;
 }
 
+std::vector<TSessionShare> THistory::Sessions(std::string_view lessonSha256)
+{
+    std::vector<TSessionShare> sessions;
+    if (!OpenExisting())
+        return sessions;
+    Statement query(m_db,
+                    "SELECT s.ended_at, s.order_mode, s.repeat_round, s.aborted, "
+                    "TOTAL(a.wrong_clicks = 0 AND a.answered_right), TOTAL(a.wrong_clicks > 0 OR a.answered_right) "
+                    "FROM sessions s LEFT JOIN answers a ON a.session_id = s.id WHERE s.lesson_sha256 = ?1 "
+                    "GROUP BY s.id ORDER BY s.ended_at, s.id");
+    int code = query.Prepared();
+    if (code == SQLITE_OK) {
+        query.Bind(1, lessonSha256);
+        while ((code = sqlite3_step(*query)) == SQLITE_ROW) {
+            sessions.push_back({query.Text(0), query.Text(1), sqlite3_column_int(*query, 2),
+                                sqlite3_column_int(*query, 3) != 0, sqlite3_column_int64(*query, 4),
+                                sqlite3_column_int64(*query, 5)});
+        }
+    }
+    if (code != SQLITE_DONE) {
+        FailSqlite(code, "sessions");
+        sessions.clear();
+    }
+    return sessions;
+}
+
 std::vector<TMissedQuestion> THistory::MostMissed(std::string_view lessonSha256, std::size_t limit)
 {
     std::vector<TMissedQuestion> missed;
-    if (m_path.empty())
-        m_path = DefaultPath();
-    if (m_db == nullptr && !FileExists(m_path))
-        return missed;
-    if (!Open())
+    if (!OpenExisting())
         return missed;
     Statement query(m_db, "SELECT a.question_index, MIN(a.question_text), COUNT(*) AS misses "
                           "FROM answers a JOIN sessions s ON s.id = a.session_id "
@@ -405,6 +458,131 @@ std::vector<TMissedQuestion> THistory::MostMissed(std::string_view lessonSha256,
         missed.clear();
     }
     return missed;
+}
+
+std::vector<TScheduledQuestion> THistory::Schedule()
+{
+    std::vector<TScheduledQuestion> questions;
+    if (!OpenExisting())
+        return questions;
+    Statement query(m_db, "SELECT a.question_key, s.id, s.ended_at, a.wrong_clicks, a.answered_right, "
+                          "a.question_index, a.question_text, s.lesson_path, s.lesson_sha256 "
+                          "FROM answers a JOIN sessions s ON s.id = a.session_id "
+                          "WHERE a.question_key IS NOT NULL ORDER BY s.ended_at, s.id, a.position");
+    int code = query.Prepared();
+    if (code == SQLITE_OK) {
+        std::unordered_map<std::string, std::size_t, TKeyHash, std::equal_to<>> byKey;
+        // The sessions' times and places are read once per session, not once per answer.
+        std::int64_t session = -1;
+        std::int64_t day = 0;
+        std::string endedAt, path, digest;
+        while ((code = sqlite3_step(*query)) == SQLITE_ROW) {
+            if (const std::int64_t id = sqlite3_column_int64(*query, 1); id != session) {
+                session = id;
+                endedAt = ColumnText(*query, 2);
+                path = ColumnText(*query, 7);
+                digest = ColumnText(*query, 8);
+                day = LocalDay(ParseUtcTimestamp(endedAt));
+            }
+            const std::int32_t wrongClicks = sqlite3_column_int(*query, 3);
+            const bool right = sqlite3_column_int(*query, 4) != 0;
+            // A question left on screen without a click says nothing of the learner's memory.
+            if (wrongClicks == 0 && !right)
+                continue;
+            const std::string_view key = ColumnText(*query, 0);
+            auto found = byKey.find(key);
+            const bool added = found == byKey.end();
+            if (added) {
+                found = byKey.emplace(std::string(key), questions.size()).first;
+                questions.emplace_back().Key = key;
+            }
+            TScheduledQuestion &question = questions[found->second];
+            if (wrongClicks > 0) {
+                ++question.Misses;
+                question.LastMissedAt = endedAt;
+            }
+            question.LessonPath = path;
+            question.LessonSha256 = digest;
+            question.QuestionIndex = sqlite3_column_int(*query, 5);
+            question.QuestionText = ColumnText(*query, 6);
+            // Only the first answer of a day counts: later repeats the same day are practice.
+            if (!added && day <= question.LastDay)
+                continue;
+            const TFsrsRating rating = wrongClicks > 0 ? TFsrsRating::Again : TFsrsRating::Good;
+            question.State = added ? FsrsFirst(rating) : FsrsNext(question.State, day - question.LastDay, rating);
+            question.LastDay = day;
+            question.DueDay = day + question.State.IntervalDays;
+        }
+    }
+    if (code != SQLITE_DONE) {
+        FailSqlite(code, "schedule");
+        questions.clear();
+    }
+    return questions;
+}
+
+void THistory::FillQuestionKeys(std::string_view lessonSha256, const std::function<std::string(std::int32_t)> &keyOf)
+{
+    if (!OpenExisting())
+        return;
+    // Most lessons have nothing to fill: that is found by reading, without a write lock.
+    std::vector<std::int32_t> indices;
+    {
+        Statement unknown(m_db, "SELECT DISTINCT a.question_index FROM answers a JOIN sessions s "
+                                "ON s.id = a.session_id WHERE s.lesson_sha256 = ?1 AND a.question_key IS NULL");
+        int code = unknown.Prepared();
+        if (code == SQLITE_OK) {
+            unknown.Bind(1, lessonSha256);
+            while ((code = sqlite3_step(*unknown)) == SQLITE_ROW)
+                indices.push_back(sqlite3_column_int(*unknown, 0));
+        }
+        if (code != SQLITE_DONE)
+            return FailSqlite(code, "question keys");
+    }
+    if (indices.empty())
+        return;
+    int code = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK)
+        return FailSqlite(code, "begin");
+    {
+        Statement update(m_db,
+                         "UPDATE answers SET question_key = ?1 WHERE question_key IS NULL AND question_index = ?2 "
+                         "AND session_id IN (SELECT id FROM sessions WHERE lesson_sha256 = ?3)");
+        code = update.Prepared();
+        for (std::size_t k = 0; code == SQLITE_OK && k < indices.size(); ++k) {
+            sqlite3_reset(*update);
+            update.Bind(1, keyOf(indices[k]));
+            update.Bind(2, static_cast<std::int64_t>(indices[k]));
+            update.Bind(3, lessonSha256);
+            if ((code = sqlite3_step(*update)) == SQLITE_DONE)
+                code = SQLITE_OK;
+        }
+    }
+    if (code == SQLITE_OK)
+        code = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        FailSqlite(code, "question keys");
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> THistory::LessonsWithoutKeys()
+{
+    std::vector<std::pair<std::string, std::string>> lessons;
+    if (!OpenExisting())
+        return lessons;
+    Statement query(m_db, "SELECT DISTINCT s.lesson_path, s.lesson_sha256 FROM answers a JOIN sessions s "
+                          "ON s.id = a.session_id WHERE a.question_key IS NULL ORDER BY 1, 2");
+    int code = query.Prepared();
+    if (code == SQLITE_OK) {
+        while ((code = sqlite3_step(*query)) == SQLITE_ROW)
+            lessons.emplace_back(query.Text(0), query.Text(1));
+    }
+    if (code != SQLITE_DONE) {
+        FailSqlite(code, "question keys");
+        lessons.clear();
+    }
+    return lessons;
 }
 
 void THistory::ReportFailure()
@@ -515,6 +693,91 @@ std::string UtcTimestamp(std::int64_t secondsSinceEpoch)
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
     return text;
+}
+
+std::int64_t ParseUtcTimestamp(std::string_view timestamp) noexcept
+{
+    std::tm utc {};
+    const std::string text(timestamp);
+    const char *end = ::strptime(text.c_str(), "%Y-%m-%dT%H:%M:%SZ", &utc);
+    if (end == nullptr || *end != '\0')
+        return 0;
+    return static_cast<std::int64_t>(::timegm(&utc));
+}
+
+namespace {
+
+/// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
+std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) noexcept
+{
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
+} // namespace
+
+std::int64_t LocalDay(std::int64_t secondsSinceEpoch) noexcept
+{
+    const auto time = static_cast<std::time_t>(secondsSinceEpoch);
+    std::tm local {};
+    ::localtime_r(&time, &local);
+    return DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                         static_cast<unsigned>(local.tm_mday));
+}
+
+std::int64_t LocalToday() noexcept
+{
+    return LocalDay(static_cast<std::int64_t>(std::time(nullptr)));
+}
+
+std::string DayText(std::int64_t day)
+{
+    // Noon UTC of that day has the same calendar date in UTC.
+    const std::string stamp = UtcTimestamp(day * 86400 + 43200);
+    return stamp.substr(0, 10);
+}
+
+namespace {
+
+bool IsSpace(char c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+/// The text with its outer white space dropped and each inner run of it made one space.
+void AppendNormalised(std::string &out, std::string_view text)
+{
+    bool space = false;
+    bool any = false;
+    for (const char c : text) {
+        if (IsSpace(c)) {
+            space = any;
+            continue;
+        }
+        if (space)
+            out += ' ';
+        out += c;
+        space = false;
+        any = true;
+    }
+}
+
+} // namespace
+
+std::string QuestionKey(std::string_view question, const std::array<std::string_view, 5> &answers)
+{
+    // The texts are parted by a line end, which no text holds.
+    std::string text;
+    AppendNormalised(text, question);
+    for (const std::string_view answer : answers) {
+        text += '\n';
+        AppendNormalised(text, answer);
+    }
+    return Sha256Hex(text);
 }
 
 } // namespace quenlark

@@ -2,16 +2,20 @@
 #pragma once
 
 #include "content/LessonState.h"
+#include "history/Fsrs.h"
 #include "runtime/ByteSource.h"
 
 #include "runtime/Errors.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -42,6 +46,8 @@ struct THistoryAnswer
     std::int32_t WrongClicks = 0;
     /// Whether the question was answered right before the lesson ended or was aborted.
     bool AnsweredRight = false;
+    /// The question's identity (QuestionKey); empty when not known.
+    std::string QuestionKey;
 };
 
 /// One lesson, ended or aborted.
@@ -76,6 +82,18 @@ struct TProgressPoint
     double FirstTryShare = 0;
 };
 
+/// A recorded lesson of one lesson file with what its questions' first tries came to.
+struct TSessionShare
+{
+    std::string EndedAt;
+    std::string OrderMode;
+    std::int32_t RepeatRound = 0;
+    bool Aborted = false;
+    /// Questions without a wrong click that were answered right, and questions that got any click.
+    std::int64_t FirstTry = 0;
+    std::int64_t Clicked = 0;
+};
+
 /// A question and how many times it was missed (shown and clicked wrong at least once).
 struct TMissedQuestion
 {
@@ -85,6 +103,27 @@ struct TMissedQuestion
     /// The right answer in UTF-8, without its mark.
     std::string RightAnswer;
     /// When the question was last missed, UTC ISO 8601; empty when never.
+    std::string LastMissedAt;
+};
+
+/// A question the history has seen, with its place in the review schedule.
+struct TScheduledQuestion
+{
+    /// Its identity (QuestionKey).
+    std::string Key;
+    /// Where it was last answered: the lesson file's path and digest, its index there, its text.
+    std::string LessonPath;
+    std::string LessonSha256;
+    std::int32_t QuestionIndex = 0;
+    std::string QuestionText;
+    /// Its memory state after its last graded answer.
+    TFsrsState State;
+    /// The local day (LocalDay) of its last graded answer, and the day it falls due.
+    std::int64_t LastDay = 0;
+    std::int64_t DueDay = 0;
+    /// Answers with a wrong click, all days counted, and the end of the last lesson with one
+    /// (UTC ISO 8601; empty when never missed).
+    std::int64_t Misses = 0;
     std::string LastMissedAt;
 };
 
@@ -120,9 +159,26 @@ public:
     /// Each recorded lesson of the lesson file with that digest that got at least one click, oldest first.
     std::vector<TProgressPoint> Progress(std::string_view lessonSha256);
 
+    /// Every recorded lesson of the lesson file with that digest, oldest first.
+    std::vector<TSessionShare> Sessions(std::string_view lessonSha256);
+
     /// The questions of that lesson file missed at least once, most missed first (then in file
     /// order); at most limit of them.
     std::vector<TMissedQuestion> MostMissed(std::string_view lessonSha256, std::size_t limit);
+
+    /// Every question with at least one graded answer, its memory state replayed from all its
+    /// answers in time order: the first answer of each local day that got a click counts, Good
+    /// when it had no wrong click, Again otherwise. Answers whose identity is not known yet are
+    /// left out (FillQuestionKeys makes it known).
+    std::vector<TScheduledQuestion> Schedule();
+
+    /// Gives the answers recorded before identities were kept, of the lesson file with that
+    /// digest, the identities of its questions: keyOf(i) for question i. Only such a file's own
+    /// bytes tell its answers, so this waits until the file is read again.
+    void FillQuestionKeys(std::string_view lessonSha256, const std::function<std::string(std::int32_t)> &keyOf);
+
+    /// The lesson files (path and digest) that have answers whose identity is not known yet.
+    std::vector<std::pair<std::string, std::string>> LessonsWithoutKeys();
 
     /// Throws the first failure of the run if it has not been reported yet.
     /// @throws HistoryError
@@ -139,6 +195,8 @@ public:
 
 private:
     bool Open();
+    /// Opens an existing database for reading; false (and no file made) when there is none.
+    bool OpenExisting();
     void Close() noexcept;
     void Fail(TErrorKind kind, TErrorData data);
     void FailSqlite(int code, std::string_view step);
@@ -182,5 +240,20 @@ private:
 
 /// A point in time as UTC ISO 8601 to the second: "2026-12-15T10:42:07Z".
 std::string UtcTimestamp(std::int64_t secondsSinceEpoch);
+/// The seconds since the epoch of such a timestamp; 0 when it is not one.
+std::int64_t ParseUtcTimestamp(std::string_view timestamp) noexcept;
+
+/// The local calendar day of a point in time, as days since 1970-01-01 (in the time zone of
+/// the process).
+std::int64_t LocalDay(std::int64_t secondsSinceEpoch) noexcept;
+/// Today's LocalDay.
+std::int64_t LocalToday() noexcept;
+/// A LocalDay as "2026-12-15".
+std::string DayText(std::int64_t day);
+
+/// A question's identity, the same in every lesson file that holds it: the hex SHA-256 of its
+/// text and its five answer lines in the order of the file (the right one keeps its mark), each
+/// in UTF-8 with its outer white space dropped and each inner run of it made one space.
+std::string QuestionKey(std::string_view question, const std::array<std::string_view, 5> &answers);
 
 } // namespace quenlark

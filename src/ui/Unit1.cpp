@@ -202,6 +202,16 @@ void TForm1::BuildMenu()
     m_repeatMistakes->setObjectName(QStringLiteral("actionRepeatMistakes"));
     m_statistics = n8->addAction(QString::fromUtf8("Статистика"), this, &TForm1::StatisticsClick);
     m_statistics->setObjectName(QStringLiteral("actionStatistics"));
+    m_reviewDue = n8->addAction(QString::fromUtf8("Повторить сегодня"), this, &TForm1::ReviewDueClick);
+    m_reviewDue->setObjectName(QStringLiteral("actionReviewDue"));
+    m_reviewDue->setEnabled(false);
+    // The review follows the lesson commands: off while a lesson runs, counted again after it.
+    connect(m_statistics, &QAction::changed, this, [this] {
+        if (m_statistics->isEnabled())
+            QTimer::singleShot(0, this, &TForm1::CountDue);
+        else
+            m_reviewDue->setEnabled(false);
+    });
 
     QMenu *n10 = mainMenu->addMenu(QStringLiteral("Help"));
     n10->setObjectName(QStringLiteral("N10"));
@@ -236,6 +246,8 @@ void TForm1::FormCreate()
 void TForm1::FormActivate()
 {
     m_flow.FirstActivation();
+    // What is due is counted once the window is painted: the start-up does not wait for it.
+    QTimer::singleShot(0, this, &TForm1::CountDue);
     if (!m_startUpLesson.empty()) {
         QTimer::singleShot(0, this, [this, path = m_startUpLesson] { OpenLessonBytes(path); });
         m_startUpLesson.clear();
@@ -266,6 +278,8 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // A lesson still running is recorded as aborted, so its answers count in the schedule.
+    m_flow.RecordOnClose();
     QMainWindow::closeEvent(event);
 }
 
@@ -455,6 +469,37 @@ void TForm1::N12Click()
 void TForm1::RepeatMistakesClick()
 {
     RunHandler([this] { m_flow.StartRepeatRound(); });
+}
+
+void TForm1::ReviewDueClick()
+{
+    RunHandler([this] {
+        const TReviewStart start = m_flow.StartReview();
+        if (start.Missing > 0) {
+            const std::int32_t n = start.Missing;
+            const int last = n % 10;
+            const bool teen = n % 100 >= 11 && n % 100 <= 14;
+            const char *words = !teen && last == 1                ? "вопрос не найден"
+                                : !teen && last >= 2 && last <= 4 ? "вопроса не найдены"
+                                                                  : "вопросов не найдены";
+            ShowInformationBox(this, QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(words)
+                                         + QString::fromUtf8(": файл урока перемещён или изменён"));
+        }
+    });
+}
+
+void TForm1::CountDue()
+{
+    if (m_flow.LessonRunning()) {
+        m_reviewDue->setEnabled(false);
+        return;
+    }
+    RunHandler([this] {
+        const std::int64_t due = m_flow.DueCount();
+        m_reviewDue->setText(due > 0 ? QString::fromUtf8("Повторить сегодня (%1)").arg(due)
+                                     : QString::fromUtf8("Повторить сегодня"));
+        m_reviewDue->setEnabled(due > 0);
+    });
 }
 
 void TForm1::SaveMistakesClick()

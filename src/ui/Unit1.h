@@ -65,6 +65,9 @@ private slots:
     void RepeatMistakesClick();
     void SaveMistakesClick();
     void StatisticsClick();
+    void ReviewDueClick();
+    /// Shows how many questions are due in the review command, and enables it when any is.
+    void CountDue();
     void EditorClick();
     void AnswerClick(int slot);
 
@@ -114,6 +117,7 @@ private:
     QAction *N7 = nullptr;
     QAction *N9 = nullptr;
     QAction *m_repeatMistakes = nullptr;
+    QAction *m_reviewDue = nullptr;
     QAction *m_saveMistakes = nullptr;
     QAction *m_statistics = nullptr;
     QAction *actionEditor = nullptr;

@@ -184,7 +184,7 @@ void TestHistory::whatALessonRecords()
     QCOMPARE(::stat(databasePath.constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, 0600u);
     QCOMPARE(Query(databasePath, "PRAGMA journal_mode"), QList<QByteArray> {"wal"});
-    QCOMPARE(Query(databasePath, "PRAGMA user_version"), QList<QByteArray> {"1"});
+    QCOMPARE(Query(databasePath, "PRAGMA user_version"), QList<QByteArray> {"2"});
 }
 
 void TestHistory::defaultPath_data()
@@ -226,7 +226,7 @@ void TestHistory::twoWritersAtOnce()
     const auto trainer = [&](const std::string &digest, std::string &failure) {
         THistory history(path);
         for (int k = 0; k < kLessons; ++k)
-            history.Record(Session(digest, "2026-01-01T00:00:00Z", {{0, "q", 1, true}, {1, "r", 0, true}}));
+            history.Record(Session(digest, "2026-01-01T00:00:00Z", {{0, "q", 1, true, {}}, {1, "r", 0, true, {}}}));
         try {
             history.ReportFailure();
         } catch (const HistoryError &error) {
@@ -258,14 +258,16 @@ void TestHistory::progressAndMostMissed()
     QVERIFY(!QFile::exists(dir.filePath("history.sqlite")));
 
     // Lessons of x recorded out of order, and one of another lesson y.
-    history.Record(Session("x", "2026-03-02T09:00:00Z", {{4, "D", 2, true}, {1, "A", 1, true}, {2, "B", 0, true}}));
-    history.Record(Session("x", "2026-03-01T09:00:00Z",
-                           {{1, "A", 1, true}, {2, "B", 1, true}, {3, "C", 0, true}, {1, "A", 3, true}}));
-    history.Record(Session("y", "2026-03-01T10:00:00Z", {{3, "C", 5, true}}));
+    history.Record(
+        Session("x", "2026-03-02T09:00:00Z", {{4, "D", 2, true, {}}, {1, "A", 1, true, {}}, {2, "B", 0, true, {}}}));
+    history.Record(
+        Session("x", "2026-03-01T09:00:00Z",
+                {{1, "A", 1, true, {}}, {2, "B", 1, true, {}}, {3, "C", 0, true, {}}, {1, "A", 3, true, {}}}));
+    history.Record(Session("y", "2026-03-01T10:00:00Z", {{3, "C", 5, true, {}}}));
     // Aborted: the question on screen got no click and counts for neither share.
-    history.Record(Session("x", "2026-03-03T09:00:00Z", {{3, "C", 0, true}, {4, "D", 0, false}}));
+    history.Record(Session("x", "2026-03-03T09:00:00Z", {{3, "C", 0, true, {}}, {4, "D", 0, false, {}}}));
     // Aborted with nothing answered at all: no point.
-    history.Record(Session("x", "2026-03-04T09:00:00Z", {{3, "C", 0, false}}));
+    history.Record(Session("x", "2026-03-04T09:00:00Z", {{3, "C", 0, false, {}}}));
     history.ReportFailure();
 
     QList<QByteArray> progress;
@@ -375,7 +377,7 @@ void TestHistory::failures()
     const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
 
     THistory history(file.toStdString(), 100);
-    history.Record(Session("x", "2026-01-02T00:00:00Z", {{0, "q", 1, true}}));
+    history.Record(Session("x", "2026-01-02T00:00:00Z", {{0, "q", 1, true, {}}}));
     try {
         history.ReportFailure();
         QFAIL("the failure was not reported");

@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The review schedule over a large history against one plain SELECT of the same answers in the
+// same order, and recording a 200-question lesson against a bare SQLite transaction inserting
+// the same rows, side by side in one run.
+
+#include "history/History.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+using namespace quenlark;
+
+namespace {
+
+constexpr int kSessions = 10000;
+constexpr int kAnswersPerSession = 100;
+/// 100 lesson files of 100 questions: 10,000 questions, each answered 100 times.
+constexpr int kLessons = 100;
+
+std::string Folder()
+{
+    return (std::filesystem::temp_directory_path() / "quenlark-history-bench").string();
+}
+
+void Exec(sqlite3 *db, const char *sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
+        std::abort();
+    }
+}
+
+/// A history of 1,000,000 answers in 10,000 sessions over a year, made once: the schema by the
+/// trainer's own history, the rows in one transaction.
+const std::string &LargeHistory()
+{
+    static const std::string path = [] {
+        std::filesystem::create_directories(Folder());
+        const std::string file = Folder() + "/large.sqlite";
+        if (std::filesystem::exists(file))
+            return file;
+        const std::string building = file + ".part";
+        std::filesystem::remove(building);
+        {
+            THistory history(building);
+            history.Schedule(); // nothing to read: makes no file
+            THistorySession first;
+            first.LessonPath = "/lessons/0.qk";
+            first.LessonSha256 = "0";
+            first.StartedAt = first.EndedAt = UtcTimestamp(1735732800);
+            history.Record(first);
+        }
+        sqlite3 *db = nullptr;
+        sqlite3_open(building.c_str(), &db);
+        Exec(db, "BEGIN");
+        sqlite3_stmt *session = nullptr;
+        sqlite3_stmt *answer = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO sessions(lesson_path, lesson_sha256, started_at, ended_at, order_mode, "
+                           "repeat_round, right_count, wrong_count, attempt_count, aborted) "
+                           "VALUES (?1, ?2, ?3, ?3, 'Random', 0, 90, 10, 100, 0)",
+                           -1, &session, nullptr);
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO answers(session_id, position, question_index, question_text, wrong_clicks, "
+                           "answered_right, question_key) VALUES (?1, ?2, ?3, ?4, ?5, 1, ?6)",
+                           -1, &answer, nullptr);
+        for (int s = 0; s < kSessions; ++s) {
+            const int lesson = s % kLessons;
+            const std::string path = "/lessons/" + std::to_string(lesson) + ".qk";
+            const std::string digest = Sha256Hex(path);
+            // About 27 lessons a day over a year, at 45 minutes apart.
+            const std::string ended = UtcTimestamp(1735732800 + static_cast<std::int64_t>(s) * 2700);
+            sqlite3_reset(session);
+            sqlite3_bind_text(session, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(session, 2, digest.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(session, 3, ended.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(session);
+            const std::int64_t id = sqlite3_last_insert_rowid(db);
+            for (int q = 0; q < kAnswersPerSession; ++q) {
+                const std::string text = "Question " + std::to_string(q) + " of lesson " + std::to_string(lesson);
+                const std::string key = Sha256Hex(text);
+                sqlite3_reset(answer);
+                sqlite3_bind_int64(answer, 1, id);
+                sqlite3_bind_int(answer, 2, q);
+                sqlite3_bind_int(answer, 3, q);
+                sqlite3_bind_text(answer, 4, text.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int(answer, 5, (s * 7 + q * 13) % 10 == 0 ? 1 : 0);
+                sqlite3_bind_text(answer, 6, key.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_step(answer);
+            }
+        }
+        sqlite3_finalize(session);
+        sqlite3_finalize(answer);
+        Exec(db, "COMMIT");
+        sqlite3_close(db);
+        std::filesystem::rename(building, file);
+        return file;
+    }();
+    return path;
+}
+
+/// Finding what is due: the whole schedule replayed from every answer, the due ones counted.
+void FindDue(benchmark::State &state)
+{
+    THistory history(LargeHistory());
+    const std::int64_t today = LocalToday();
+    std::int64_t due = 0;
+    for (auto _ : state) {
+        due = 0;
+        for (const TScheduledQuestion &question : history.Schedule())
+            due += question.DueDay <= today ? 1 : 0;
+        benchmark::DoNotOptimize(due);
+    }
+    state.counters["due"] = static_cast<double>(due);
+}
+
+/// The limit: one plain SELECT of the same answers in the same order, every column read.
+void PlainSelect(benchmark::State &state)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(LargeHistory().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        sqlite3_stmt *query = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT a.question_key, s.id, s.ended_at, a.wrong_clicks, a.answered_right, "
+                           "a.question_index, a.question_text, s.lesson_path, s.lesson_sha256 "
+                           "FROM answers a JOIN sessions s ON s.id = a.session_id "
+                           "WHERE a.question_key IS NOT NULL ORDER BY s.ended_at, s.id, a.position",
+                           -1, &query, nullptr);
+        rows = 0;
+        std::size_t bytes = 0;
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            for (int column = 0; column < 9; ++column) {
+                benchmark::DoNotOptimize(sqlite3_column_text(query, column));
+                bytes += static_cast<std::size_t>(sqlite3_column_bytes(query, column));
+            }
+            ++rows;
+        }
+        sqlite3_finalize(query);
+        benchmark::DoNotOptimize(bytes);
+    }
+    sqlite3_close(db);
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+THistorySession LessonOf200()
+{
+    THistorySession session;
+    session.LessonPath = "/lessons/big.qk";
+    session.LessonSha256 = Sha256Hex(session.LessonPath);
+    session.StartedAt = session.EndedAt = UtcTimestamp(1767225600);
+    session.OrderMode = "Random";
+    session.RightCount = 200;
+    session.AttemptCount = 200;
+    for (int q = 0; q < 200; ++q) {
+        const std::string text = "Question " + std::to_string(q) + " of the big lesson";
+        session.Answers.push_back({q, text, 0, true, Sha256Hex(text)});
+    }
+    return session;
+}
+
+/// Recording a 200-question lesson into the large history (args: 1) or a fresh one (0).
+void Record200(benchmark::State &state)
+{
+    const std::string path = Folder() + "/record.sqlite";
+    if (state.range(0) != 0)
+        std::filesystem::copy_file(LargeHistory(), path, std::filesystem::copy_options::overwrite_existing);
+    else
+        std::filesystem::remove(path);
+    THistory history(path);
+    const THistorySession session = LessonOf200();
+    for (auto _ : state)
+        history.Record(session);
+}
+
+/// The limit: a bare transaction inserting the same rows through prepared statements.
+void BareTransaction200(benchmark::State &state)
+{
+    const std::string path = Folder() + "/bare.sqlite";
+    if (state.range(0) != 0) {
+        std::filesystem::copy_file(LargeHistory(), path, std::filesystem::copy_options::overwrite_existing);
+    } else {
+        std::filesystem::remove(path);
+        THistory(path).Record(LessonOf200());
+    }
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    Exec(db, "PRAGMA journal_mode=WAL");
+    const THistorySession session = LessonOf200();
+    for (auto _ : state) {
+        Exec(db, "BEGIN IMMEDIATE");
+        sqlite3_stmt *insert = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO sessions(lesson_path, lesson_sha256, started_at, ended_at, order_mode, "
+                           "repeat_round, right_count, wrong_count, attempt_count, aborted) "
+                           "VALUES (?1, ?2, ?3, ?3, 'Random', 0, 200, 0, 200, 0)",
+                           -1, &insert, nullptr);
+        sqlite3_bind_text(insert, 1, session.LessonPath.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, session.LessonSha256.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, session.EndedAt.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_finalize(insert);
+        const std::int64_t id = sqlite3_last_insert_rowid(db);
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO answers(session_id, position, question_index, question_text, wrong_clicks, "
+                           "answered_right, question_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                           -1, &insert, nullptr);
+        int position = 0;
+        for (const THistoryAnswer &answer : session.Answers) {
+            sqlite3_reset(insert);
+            sqlite3_bind_int64(insert, 1, id);
+            sqlite3_bind_int(insert, 2, position++);
+            sqlite3_bind_int(insert, 3, answer.QuestionIndex);
+            sqlite3_bind_text(insert, 4, answer.QuestionText.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert, 5, answer.WrongClicks);
+            sqlite3_bind_int(insert, 6, answer.AnsweredRight ? 1 : 0);
+            sqlite3_bind_text(insert, 7, answer.QuestionKey.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+        }
+        sqlite3_finalize(insert);
+        Exec(db, "COMMIT");
+    }
+    sqlite3_close(db);
+}
+
+} // namespace
+
+BENCHMARK(FindDue)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlainSelect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Record200)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BareTransaction200)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_MAIN();

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "history/Fsrs.h"
+
+#include <QTest>
+
+#include <vector>
+
+using namespace quenlark;
+
+namespace {
+
+struct Step
+{
+    double Stability;
+    double Difficulty;
+    int IntervalDays;
+};
+using Expected = std::vector<Step>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Expected)
+
+class TestFsrs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void matchesReference_data();
+    void matchesReference();
+    void retrievability_data();
+    void retrievability();
+};
+
+void TestFsrs::matchesReference_data()
+{
+    QTest::addColumn<QByteArray>("reviews");
+    QTest::addColumn<Expected>("expected");
+    // Each review is "rating@gap": 1 Again, 3 Good, after that many whole days. Made by
+    // tools/fsrs/reference.mjs from the ts-fsrs package of the npm registry:
+    // ts-fsrs v5.4.2 using FSRS-6.0: enable_short_term false, request_retention 0.9, default parameters
+    QTest::newRow("3@0") << QByteArray("3@0") << Expected {{2.30650000, 2.11810397, 3}};
+    QTest::newRow("1@0") << QByteArray("1@0") << Expected {{0.21200000, 6.41330000, 1}};
+    QTest::newRow("3@0 3@3") << QByteArray("3@0 3@3")
+                             << Expected {{2.30650000, 2.11810397, 3}, {13.82690327, 2.11121424, 14}};
+    QTest::newRow("3@0 3@1") << QByteArray("3@0 3@1")
+                             << Expected {{2.30650000, 2.11810397, 3}, {7.31530068, 2.11121424, 7}};
+    QTest::newRow("3@0 3@10") << QByteArray("3@0 3@10")
+                              << Expected {{2.30650000, 2.11810397, 3}, {25.10871981, 2.11121424, 25}};
+    QTest::newRow("3@0 1@3") << QByteArray("3@0 1@3")
+                             << Expected {{2.30650000, 2.11810397, 3}, {0.63685069, 7.39450274, 1}};
+    QTest::newRow("1@0 3@1") << QByteArray("1@0 3@1")
+                             << Expected {{0.21200000, 6.41330000, 1}, {1.88678762, 6.40211507, 3}};
+    QTest::newRow("1@0 1@1") << QByteArray("1@0 1@1")
+                             << Expected {{0.21200000, 6.41330000, 1}, {0.10088579, 8.80630447, 1}};
+    QTest::newRow("3@0 3@3 3@11") << QByteArray("3@0 3@3 3@11")
+                                  << Expected {{2.30650000, 2.11810397, 3},
+                                               {13.82690327, 2.11121424, 14},
+                                               {49.97448470, 2.10433140, 50}};
+    QTest::newRow("3@0 3@3 1@11") << QByteArray("3@0 3@3 1@11")
+                                  << Expected {{2.30650000, 2.11810397, 3},
+                                               {13.82690327, 2.11121424, 14},
+                                               {1.68201506, 7.39223814, 2}};
+    QTest::newRow("3@0 1@3 3@1") << QByteArray("3@0 1@3 3@1")
+                                 << Expected {{2.30650000, 2.11810397, 3},
+                                              {0.63685069, 7.39450274, 1},
+                                              {2.44661061, 7.38233661, 3}};
+    QTest::newRow("1@0 1@1 1@1") << QByteArray("1@0 1@1 1@1")
+                                 << Expected {{0.21200000, 6.41330000, 1},
+                                              {0.10088579, 8.80630447, 1},
+                                              {0.05503453, 9.59286876, 1}};
+    QTest::newRow("3@0 3@3 3@11 3@40") << QByteArray("3@0 3@3 3@11 3@40")
+                                       << Expected {{2.30650000, 2.11810397, 3},
+                                                    {13.82690327, 2.11121424, 14},
+                                                    {49.97448470, 2.10433140, 50},
+                                                    {156.01160967, 2.09745544, 156}};
+    QTest::newRow("3@0 3@3 3@11 1@40 3@1") << QByteArray("3@0 3@3 3@11 1@40 3@1")
+                                           << Expected {{2.30650000, 2.11810397, 3},
+                                                        {13.82690327, 2.11121424, 14},
+                                                        {49.97448470, 2.10433140, 50},
+                                                        {2.95485623, 7.38997579, 3},
+                                                        {4.98167769, 7.37781418, 5}};
+    QTest::newRow("3@0 3@30 3@200") << QByteArray("3@0 3@30 3@200")
+                                    << Expected {{2.30650000, 2.11810397, 3},
+                                                 {37.42063886, 2.11121424, 37},
+                                                 {293.26156305, 2.10433140, 293}};
+    QTest::newRow("1@0 3@1 3@4 3@14 3@50 3@180")
+        << QByteArray("1@0 3@1 3@4 3@14 3@50 3@180")
+        << Expected {{0.21200000, 6.41330000, 1},   {1.88678762, 6.40211507, 3},   {8.74239771, 6.39094132, 9},
+                     {29.52815801, 6.37977875, 30}, {89.04096734, 6.36862734, 89}, {255.77362733, 6.35748708, 256}};
+    QTest::newRow("3@0 1@2 1@1 3@1 3@3 3@9")
+        << QByteArray("3@0 1@2 1@1 3@1 3@3 3@9")
+        << Expected {{2.30650000, 2.11810397, 3}, {0.60758010, 7.39450274, 1}, {0.21883754, 9.12881914, 1},
+                     {0.91027742, 9.11491869, 3}, {2.86013824, 9.10103214, 3}, {7.84004525, 9.08715948, 8}};
+    QTest::newRow("3@0 3@365") << QByteArray("3@0 3@365")
+                               << Expected {{2.30650000, 2.11810397, 3}, {64.69488009, 2.11121424, 65}};
+    QTest::newRow("3@0 3@3 3@1 3@1 3@1") << QByteArray("3@0 3@3 3@1 3@1 3@1")
+                                         << Expected {{2.30650000, 2.11810397, 3},
+                                                      {13.82690327, 2.11121424, 14},
+                                                      {18.16028596, 2.10433140, 18},
+                                                      {22.33899520, 2.09745544, 22},
+                                                      {26.39938380, 2.09058635, 26}};
+}
+
+void TestFsrs::matchesReference()
+{
+    QFETCH(QByteArray, reviews);
+    QFETCH(Expected, expected);
+    const QList<QByteArray> steps = reviews.split(' ');
+    QCOMPARE(steps.size(), qsizetype(expected.size()));
+    TFsrsState state;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QList<QByteArray> parts = steps[i].split('@');
+        const auto rating = static_cast<TFsrsRating>(parts[0].toInt());
+        state = i == 0 ? FsrsFirst(rating) : FsrsNext(state, parts[1].toLongLong(), rating);
+        const Step &want = expected[static_cast<std::size_t>(i)];
+        const QByteArray where = "after review " + QByteArray::number(i + 1);
+        QVERIFY2(qAbs(state.Stability - want.Stability) < 1e-6,
+                 where + ": stability " + QByteArray::number(state.Stability, 'f', 8));
+        QVERIFY2(qAbs(state.Difficulty - want.Difficulty) < 1e-6,
+                 where + ": difficulty " + QByteArray::number(state.Difficulty, 'f', 8));
+        QVERIFY2(state.IntervalDays == want.IntervalDays,
+                 where + ": interval " + QByteArray::number(state.IntervalDays));
+    }
+}
+
+void TestFsrs::retrievability_data()
+{
+    QTest::addColumn<double>("stability");
+    QTest::addColumn<double>("days");
+    QTest::addColumn<double>("expected");
+    // From the forgetting_curve of the same ts-fsrs, with its default parameters: 1 at once,
+    // 0.9 when as many days as the stability have passed.
+    QTest::newRow("at once") << 2.3065 << 0.0 << 1.0;
+    QTest::newRow("one stability later") << 2.3065 << 2.3065 << 0.9;
+    QTest::newRow("a day after a first Good") << 2.3065 << 1.0 << 0.94684750;
+    QTest::newRow("half the stability") << 10.0 << 5.0 << 0.94034429;
+    QTest::newRow("four stabilities") << 10.0 << 40.0 << 0.78213212;
+    QTest::newRow("long after a long interval") << 156.01160967 << 400.0 << 0.82384684;
+}
+
+void TestFsrs::retrievability()
+{
+    QFETCH(double, stability);
+    QFETCH(double, days);
+    QFETCH(double, expected);
+    const double recall = FsrsRetrievability(stability, days);
+    QVERIFY2(qAbs(recall - expected) < 1e-8, QByteArray::number(recall, 'f', 8));
+}
+
+QTEST_GUILESS_MAIN(TestFsrs)
+#include "tst_fsrs.moc"

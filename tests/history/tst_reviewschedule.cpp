@@ -1,0 +1,454 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "content/LessonState.h"
+#include "content/QuestionTable.h"
+#include "flow/LessonFlow.h"
+#include "history/History.h"
+#include "support/RecordingDisplay.h"
+#include "support/ScriptedRandom.h"
+#include "support/SqliteQuery.h"
+#include "support/TestText.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <ctime>
+
+using namespace quenlark;
+using quenlark::test::Query;
+using quenlark::test::RecordingDisplay;
+using quenlark::test::ScriptedRandom;
+
+namespace {
+
+/// The day the replayed answers start on, 2026-01-05, as days since 1970-01-01.
+constexpr std::int64_t kFirstDay = 20458;
+
+/// Runs sql on the database at path through a connection of its own, as another program would.
+void Exec(const QByteArray &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+    char *error = nullptr;
+    const int code = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    const QByteArray message = error != nullptr ? QByteArray(error) : QByteArray();
+    sqlite3_free(error);
+    sqlite3_close(db);
+    QVERIFY2(code == SQLITE_OK, message.constData());
+}
+
+/// Three questions in Windows-1251, "Вопрос 0" to "Вопрос 2", the right answer "@R<i>" first.
+QByteArray Windows1251Lesson()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        bytes += "\xC2\xEE\xEF\xF0\xEE\xF1 " + n + "\r\n@R" + n + "\r\nW" + n + "\r\n#\r\n#\r\n#\r\n";
+    }
+    return bytes;
+}
+
+/// Two questions in UTF-8 with a byte order mark.
+QByteArray Utf8Lesson(const QByteArray &first = "Слово один\r\n@один\r\nдва\r\n#\r\n#\r\n#\r\n",
+                      const QByteArray &second = "Слово два\r\n@два\r\nтри\r\n#\r\n#\r\n#\r\n")
+{
+    return "\xEF\xBB\xBF" + first + second;
+}
+
+struct Lessons
+{
+    TQuestionTable questions;
+    TLessonState state;
+    ScriptedRandom random;
+    RecordingDisplay display;
+    TLessonFlow flow {questions, state, random, display};
+};
+
+/// Takes the open lesson from start to end: each question right at the first try, except those
+/// whose index is in missed, which get one wrong click first.
+void TakeLesson(Lessons &lessons, const std::vector<std::int32_t> &missed)
+{
+    lessons.flow.StartLesson();
+    for (int guard = 0; guard < 100 && lessons.display.results.empty(); ++guard) {
+        const TLessonState &state = lessons.state;
+        if (std::find(missed.begin(), missed.end(), state.CurrentIndex) != missed.end() && state.WrongCount == 0)
+            lessons.flow.AnswerClick(state.CorrectSlot == 1 ? 2 : 1);
+        lessons.flow.AnswerClick(state.CorrectSlot);
+    }
+    QCOMPARE(lessons.display.results.size(), std::size_t(1));
+    lessons.display.results.clear();
+}
+
+} // namespace
+
+class TestReviewSchedule final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void replay_data();
+    void replay();
+    void questionKeyNormalises_data();
+    void questionKeyNormalises();
+    void answersBeforeIdentitiesAreMigrated();
+    void reviewAcrossLessons_data();
+    void reviewAcrossLessons();
+    void statisticsByDayForecastAndHardest();
+    void closingRecordsTheLessonAsAborted_data();
+    void closingRecordsTheLessonAsAborted();
+};
+
+void TestReviewSchedule::initTestCase()
+{
+    // Local days are days in UTC here, whatever the machine's zone.
+    qputenv("TZ", "UTC");
+    ::tzset();
+}
+
+void TestReviewSchedule::replay_data()
+{
+    QTest::addColumn<QByteArray>("answers");
+    QTest::addColumn<double>("stability");
+    QTest::addColumn<int>("dueAfter");
+    QTest::addColumn<int>("misses");
+    QTest::addColumn<QByteArray>("lastPlace");
+
+    // One question's answers, one lesson each: "<file><day>:<wrong clicks>:<answered right>",
+    // the day counted from the first. Expected: the stability of the ts-fsrs reference table,
+    // the due day counted from the first, all-time misses, and the file last answered in.
+    QTest::newRow("right at the first try") << QByteArray("a0:0:1") << 2.3065 << 3 << 0 << QByteArray("a");
+    QTest::newRow("a wrong click") << QByteArray("a0:1:1") << 0.212 << 1 << 1 << QByteArray("a");
+    QTest::newRow("aborted after a wrong click") << QByteArray("a0:1:0") << 0.212 << 1 << 1 << QByteArray("a");
+    QTest::newRow("Good three days later") << QByteArray("a0:0:1 a3:0:1") << 13.82690327 << 17 << 0 << QByteArray("a");
+    QTest::newRow("Again three days later") << QByteArray("a0:0:1 a3:2:1") << 0.63685069 << 4 << 1 << QByteArray("a");
+    QTest::newRow("a repeat the same day does not count")
+        << QByteArray("a0:0:1 a0:1:1") << 2.3065 << 3 << 1 << QByteArray("a");
+    QTest::newRow("no click counts not at all") << QByteArray("a0:0:0 a2:0:1") << 2.3065 << 5 << 0 << QByteArray("a");
+    QTest::newRow("no click after the first day") << QByteArray("a0:0:1 a3:0:0") << 2.3065 << 3 << 0 << QByteArray("a");
+    QTest::newRow("the same question in another file")
+        << QByteArray("a0:0:1 b3:0:1") << 13.82690327 << 17 << 0 << QByteArray("b");
+}
+
+void TestReviewSchedule::replay()
+{
+    QFETCH(QByteArray, answers);
+    QFETCH(double, stability);
+    QFETCH(int, dueAfter);
+    QFETCH(int, misses);
+    QFETCH(QByteArray, lastPlace);
+
+    QTemporaryDir dir;
+    THistory history(QFile::encodeName(dir.filePath("history.sqlite")).toStdString());
+    const std::string key = QuestionKey("Q", {"@A", "B", "#", "#", "#"});
+    for (const QByteArray &answer : answers.split(' ')) {
+        const QList<QByteArray> parts = answer.mid(1).split(':');
+        THistorySession session;
+        session.LessonPath = "/lessons/" + answer.left(1).toStdString() + ".qk";
+        session.LessonSha256 = answer.left(1).toStdString();
+        session.EndedAt = UtcTimestamp((kFirstDay + parts[0].toInt()) * 86400 + 9 * 3600);
+        session.StartedAt = session.EndedAt;
+        session.OrderMode = "GoLesson";
+        session.Answers.push_back({0, "Q", parts[1].toInt(), parts[2].toInt() != 0, key});
+        history.Record(session);
+    }
+    const std::vector<TScheduledQuestion> schedule = history.Schedule();
+    QCOMPARE(schedule.size(), std::size_t(1));
+    const TScheduledQuestion &question = schedule.front();
+    QCOMPARE(question.Key, key);
+    QVERIFY2(qAbs(question.State.Stability - stability) < 1e-6, QByteArray::number(question.State.Stability, 'f', 8));
+    QCOMPARE(question.DueDay - kFirstDay, std::int64_t(dueAfter));
+    QCOMPARE(question.Misses, std::int64_t(misses));
+    QCOMPARE(QByteArray::fromStdString(question.LessonSha256), lastPlace);
+    QCOMPARE(question.LastMissedAt.empty(), misses == 0);
+}
+
+void TestReviewSchedule::questionKeyNormalises_data()
+{
+    QTest::addColumn<QByteArray>("question");
+    QTest::addColumn<QByteArray>("rightAnswer");
+    QTest::addColumn<bool>("same");
+
+    // Against "Слово один" with "@один": white space at the ends and in runs does not tell
+    // questions apart; any other change does.
+    QTest::newRow("the same") << QByteArray("Слово один") << QByteArray("@один") << true;
+    QTest::newRow("outer and doubled spaces") << QByteArray("  Слово \t один ") << QByteArray("@один ") << true;
+    QTest::newRow("another question") << QByteArray("Слово два") << QByteArray("@один") << false;
+    QTest::newRow("another answer") << QByteArray("Слово один") << QByteArray("@одна") << false;
+    QTest::newRow("the mark moved") << QByteArray("Слово один") << QByteArray("один") << false;
+    QTest::newRow("letter case") << QByteArray("слово один") << QByteArray("@один") << false;
+}
+
+void TestReviewSchedule::questionKeyNormalises()
+{
+    QFETCH(QByteArray, question);
+    QFETCH(QByteArray, rightAnswer);
+    QFETCH(bool, same);
+    const std::string reference = QuestionKey("Слово один", {"@один", "два", "#", "#", "#"});
+    const std::string key = QuestionKey(question.toStdString(), {rightAnswer.toStdString(), "два", "#", "#", "#"});
+    QCOMPARE(key.size(), std::size_t(64));
+    QCOMPARE(key == reference, same);
+}
+
+void TestReviewSchedule::answersBeforeIdentitiesAreMigrated()
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("history.sqlite"));
+    // A history of the first schema, as trainers before identities wrote it.
+    Exec(path, R"sql(
+CREATE TABLE sessions(id INTEGER PRIMARY KEY, lesson_path TEXT NOT NULL, lesson_sha256 TEXT NOT NULL,
+    started_at TEXT NOT NULL, ended_at TEXT NOT NULL, order_mode TEXT NOT NULL, repeat_round INTEGER NOT NULL,
+    right_count INTEGER NOT NULL, wrong_count INTEGER NOT NULL, attempt_count INTEGER NOT NULL,
+    aborted INTEGER NOT NULL);
+CREATE TABLE answers(session_id INTEGER NOT NULL REFERENCES sessions(id), position INTEGER NOT NULL,
+    question_index INTEGER NOT NULL, question_text TEXT NOT NULL, wrong_clicks INTEGER NOT NULL,
+    answered_right INTEGER NOT NULL);
+CREATE INDEX sessions_by_lesson ON sessions(lesson_sha256, ended_at);
+CREATE INDEX answers_by_session ON answers(session_id, position);
+INSERT INTO sessions VALUES (1, '/l/a.qk', 'aaaa', '2026-01-05T09:00:00Z', '2026-01-05T09:10:00Z', 'GoLesson', 0,
+    2, 1, 3, 0);
+INSERT INTO answers VALUES (1, 0, 0, 'Q0', 1, 1), (1, 1, 1, 'Q1', 0, 1);
+PRAGMA user_version = 1;
+)sql");
+
+    THistory history(path.toStdString());
+    // The answers are kept, but without their lesson file nothing tells what they answered.
+    QVERIFY(history.Schedule().empty());
+    QCOMPARE(Query(path, "PRAGMA user_version"), QList<QByteArray> {"2"});
+    QCOMPARE(Query(path, "SELECT question_index, question_text, question_key IS NULL FROM answers ORDER BY position"),
+             (QList<QByteArray> {"0|Q0|1", "1|Q1|1"}));
+    QCOMPARE(history.LessonsWithoutKeys(), (std::vector<std::pair<std::string, std::string>> {{"/l/a.qk", "aaaa"}}));
+
+    // Another lesson's digest fills nothing; the file's own does.
+    history.FillQuestionKeys("bbbb", [](std::int32_t index) { return "wrong" + std::to_string(index); });
+    history.FillQuestionKeys("aaaa", [](std::int32_t index) { return "key" + std::to_string(index); });
+    QCOMPARE(Query(path, "SELECT question_key FROM answers ORDER BY position"), (QList<QByteArray> {"key0", "key1"}));
+    QVERIFY(history.LessonsWithoutKeys().empty());
+    const std::vector<TScheduledQuestion> schedule = history.Schedule();
+    QCOMPARE(schedule.size(), std::size_t(2));
+    QCOMPARE(schedule[0].Key, std::string("key0"));
+    QCOMPARE(schedule[0].DueDay - kFirstDay, std::int64_t(1));
+    QCOMPARE(schedule[1].DueDay - kFirstDay, std::int64_t(3));
+}
+
+void TestReviewSchedule::reviewAcrossLessons_data()
+{
+    QTest::addColumn<QByteArray>("change");
+    QTest::addColumn<int>("reviewed");
+    QTest::addColumn<int>("missing");
+    QTest::addColumn<QList<QByteArray>>("recorded");
+
+    // Lesson a (Windows-1251, three questions, the first missed) and b (UTF-8, two) were taken
+    // ten days ago; between then and the review a file may change.
+    QTest::newRow("unchanged") << QByteArray() << 5 << 0 << QList<QByteArray> {"a.qk|3", "b.qk|2"};
+    // b's questions swap places and its second gets another answer: the first is still found.
+    QTest::newRow("b edited") << QByteArray("edit b") << 4 << 1 << QList<QByteArray> {"a.qk|3", "b.qk|1"};
+    QTest::newRow("a moved") << QByteArray("move a") << 2 << 3 << QList<QByteArray> {"b.qk|2"};
+}
+
+void TestReviewSchedule::reviewAcrossLessons()
+{
+    QFETCH(QByteArray, change);
+    QFETCH(int, reviewed);
+    QFETCH(int, missing);
+    QFETCH(QList<QByteArray>, recorded);
+
+    QTemporaryDir dir;
+    quenlark::test::UseConfigFolder(dir);
+    quenlark::test::WriteSettingsFile(dir, "false\r\n200\r\n");
+    const std::string pathA = quenlark::test::WriteFile(dir, "a.qk", Windows1251Lesson());
+    const std::string pathB = quenlark::test::WriteFile(dir, "b.qk", Utf8Lesson());
+    const QByteArray database = QFile::encodeName(dir.filePath("history.sqlite"));
+    THistory history(database.toStdString());
+    Lessons lessons;
+    lessons.flow.UseHistory(history);
+    lessons.flow.StartUp();
+    lessons.flow.FirstActivation();
+
+    lessons.flow.OpenLesson(pathB);
+    TakeLesson(lessons, {});
+    lessons.flow.OpenLesson(pathA);
+    TakeLesson(lessons, {0});
+    // Nothing answered today is due today.
+    QCOMPARE(lessons.flow.DueCount(), std::int64_t(0));
+
+    // Ten days pass.
+    Exec(database, "UPDATE sessions SET started_at = strftime('%Y-%m-%dT%H:%M:%SZ', started_at, '-10 days'), "
+                   "ended_at = strftime('%Y-%m-%dT%H:%M:%SZ', ended_at, '-10 days')");
+    QCOMPARE(lessons.flow.DueCount(), std::int64_t(5));
+
+    if (change == "edit b") {
+        quenlark::test::WriteFile(dir, "b.qk",
+                                  Utf8Lesson("Слово два\r\n@два\r\nчетыре\r\n#\r\n#\r\n#\r\n",
+                                             "Слово один\r\n@один\r\nдва\r\n#\r\n#\r\n#\r\n"));
+    } else if (change == "move a") {
+        QVERIFY(QFile::rename(dir.filePath("a.qk"), dir.filePath("elsewhere.qk")));
+    }
+
+    const std::string caption = lessons.display.caption;
+    const TReviewStart start = lessons.flow.StartReview();
+    QCOMPARE(start.Questions, reviewed);
+    QCOMPARE(start.Missing, missing);
+    QVERIFY(lessons.flow.LessonRunning());
+    QCOMPARE(lessons.display.commandEnabled[TCommand::StartCommand], false);
+    if (change != "move a") {
+        // The most overdue first: a's missed question, shown in UTF-8 whatever its file's encoding.
+        // (The question area ends the text with a line break.)
+        QCOMPARE(QByteArray::fromStdString(lessons.display.questionText), QByteArray("Вопрос 0\r\n"));
+    }
+    for (int guard = 0; guard < 20 && lessons.display.results.empty(); ++guard)
+        lessons.flow.AnswerClick(lessons.state.CorrectSlot);
+    QCOMPARE(lessons.display.results.size(), std::size_t(1));
+    QCOMPARE(lessons.display.results.front().right, reviewed);
+
+    // Each answer went to its own lesson's history, as a review.
+    QList<QByteArray> sessions;
+    for (const QByteArray &row :
+         Query(database, "SELECT s.lesson_path, COUNT(*) FROM sessions s JOIN answers a ON a.session_id = s.id "
+                         "WHERE s.order_mode = 'Review' GROUP BY s.id ORDER BY s.lesson_path"))
+        sessions.append(row.mid(row.lastIndexOf('/') + 1));
+    QCOMPARE(sessions, recorded);
+    // A reviewed question is the same question as in its lesson, and no longer due today.
+    QCOMPARE(Query(database, "SELECT COUNT(DISTINCT question_key) FROM answers"), QList<QByteArray> {"5"});
+    QCOMPARE(lessons.flow.DueCount(), std::int64_t(missing));
+
+    // The open lesson stays open, as after a repeat round.
+    QVERIFY(!lessons.flow.LessonRunning());
+    QCOMPARE(lessons.state.QuestionCount, 3);
+    QCOMPARE(lessons.display.caption, caption);
+    QCOMPARE(lessons.display.commandEnabled[TCommand::StartCommand], true);
+    QCOMPARE(lessons.questions.FileOrder(2).QuestionText, std::string_view("\xC2\xEE\xEF\xF0\xEE\xF1 2"));
+}
+
+void TestReviewSchedule::statisticsByDayForecastAndHardest()
+{
+    QTemporaryDir dir;
+    quenlark::test::UseConfigFolder(dir);
+    quenlark::test::WriteSettingsFile(dir, "false\r\n200\r\n");
+    const std::string path = quenlark::test::WriteFile(dir, "a.qk", Windows1251Lesson());
+    const std::string digest = Sha256Hex(Windows1251Lesson().toStdString());
+    const QByteArray database = QFile::encodeName(dir.filePath("history.sqlite"));
+    THistory history(database.toStdString());
+    const std::int64_t today = LocalToday();
+    // Lessons of the last days, recorded as trainers before identities did (without them):
+    // "<question>:<wrong clicks>:<answered right>" each.
+    const auto record = [&](std::int64_t daysAgo, int hour, const char *mode, int round, bool aborted,
+                            const QByteArray &answers) {
+        THistorySession session;
+        session.LessonPath = path;
+        session.LessonSha256 = digest;
+        session.EndedAt = UtcTimestamp((today - daysAgo) * 86400 + hour * 3600);
+        session.StartedAt = session.EndedAt;
+        session.OrderMode = mode;
+        session.RepeatRound = round;
+        session.Aborted = aborted;
+        for (const QByteArray &answer : answers.split(' ')) {
+            const QList<QByteArray> parts = answer.split(':');
+            session.Answers.push_back(
+                {parts[0].toInt(), "Q" + parts[0].toStdString(), parts[1].toInt(), parts[2].toInt() != 0, {}});
+        }
+        history.Record(session);
+    };
+    record(3, 9, "GoLesson", 0, false, "0:1:1 1:0:1 2:0:1");
+    record(3, 10, "GoLesson", 0, false, "0:0:1 1:0:1 2:0:1");
+    record(3, 11, "Mistakes", 1, false, "0:1:1");
+    record(2, 9, "GoLesson", 0, true, "1:1:0");
+    record(1, 9, "Hardest", 1, false, "0:0:1");
+
+    Lessons lessons;
+    lessons.flow.UseHistory(history);
+    lessons.flow.StartUp();
+    lessons.flow.FirstActivation();
+    lessons.flow.OpenLesson(path);
+    const TLessonStatistics statistics = lessons.flow.Statistics();
+
+    const auto days = [](const std::vector<TDayProgress> &progress) {
+        QList<QByteArray> text;
+        for (const TDayProgress &day : progress)
+            text.append(QByteArray::fromStdString(day.Day) + "|" + QByteArray::number(day.FirstTryShare, 'f', 3) + "|"
+                        + QByteArray::number(day.Lessons));
+        return text;
+    };
+    const auto day = [&](std::int64_t daysAgo) { return QByteArray::fromStdString(DayText(today - daysAgo)); };
+    // Two whole lessons on one day, 5 of 6 right at the first try; the aborted one left out.
+    QCOMPARE(days(statistics.DailyLessons), QList<QByteArray> {day(3) + "|0.833|2"});
+    // The repeat round and the drill apart from them.
+    QCOMPARE(days(statistics.DailyRounds), (QList<QByteArray> {day(3) + "|0.000|1", day(1) + "|1.000|1"}));
+
+    // By ts-fsrs: question 0 (Again, then Good two days later) is due in 2 days; question 1
+    // (Good, then Again a day later) was due yesterday, so today; question 2 (Good) today.
+    std::vector<std::int64_t> forecast(kForecastDays, 0);
+    forecast[0] = 2;
+    forecast[2] = 1;
+    QCOMPARE(statistics.DueForecast, forecast);
+
+    // Question 0 was missed twice, question 1 once, but question 1 is the less likely to be
+    // recalled today: it comes first.
+    QCOMPARE(statistics.Hardest.size(), std::size_t(2));
+    QCOMPARE(statistics.Hardest[0].QuestionIndex, 1);
+    QCOMPARE(statistics.Hardest[0].Misses, std::int64_t(1));
+    QCOMPARE(statistics.Hardest[0].RightAnswer, std::string("R1"));
+    QCOMPARE(statistics.Hardest[0].LastMissedAt, UtcTimestamp((today - 2) * 86400 + 9 * 3600));
+    QCOMPARE(QByteArray::fromStdString(statistics.Hardest[0].QuestionText), QByteArray("Вопрос 1"));
+    QCOMPARE(statistics.Hardest[1].QuestionIndex, 0);
+    QCOMPARE(statistics.Hardest[1].Misses, std::int64_t(2));
+
+    // The drill takes the same questions.
+    lessons.flow.StartHardestDrill();
+    QCOMPARE(lessons.state.RemainingCount, 1);
+    const std::int32_t first = lessons.state.CurrentIndex;
+    QVERIFY(first == 0 || first == 1);
+}
+
+void TestReviewSchedule::closingRecordsTheLessonAsAborted_data()
+{
+    QTest::addColumn<QByteArray>("clicks");
+    QTest::addColumn<QList<QByteArray>>("recorded");
+
+    // w a wrong click, r a right one; then the trainer closes. recorded: aborted|answers.
+    QTest::newRow("after a wrong click") << QByteArray("w") << QList<QByteArray> {"1|1"};
+    QTest::newRow("after a right click") << QByteArray("r") << QList<QByteArray> {"1|2"};
+    // As with Abort, a lesson without a click is not recorded.
+    QTest::newRow("without a click") << QByteArray() << QList<QByteArray> {};
+    // A lesson that ended is recorded once, as ended; closing after it adds nothing.
+    QTest::newRow("after the end") << QByteArray("rrr") << QList<QByteArray> {"0|3"};
+}
+
+void TestReviewSchedule::closingRecordsTheLessonAsAborted()
+{
+    QFETCH(QByteArray, clicks);
+    QFETCH(QList<QByteArray>, recorded);
+
+    QTemporaryDir dir;
+    quenlark::test::UseConfigFolder(dir);
+    quenlark::test::WriteSettingsFile(dir, "false\r\n200\r\n");
+    const std::string path = quenlark::test::WriteFile(dir, "a.qk", Windows1251Lesson());
+    const QByteArray database = QFile::encodeName(dir.filePath("history.sqlite"));
+    THistory history(database.toStdString());
+    Lessons lessons;
+    lessons.flow.UseHistory(history);
+    lessons.flow.StartUp();
+    lessons.flow.FirstActivation();
+    lessons.flow.OpenLesson(path);
+    lessons.flow.StartLesson();
+    for (const char click : clicks)
+        lessons.flow.AnswerClick(click == 'r' ? lessons.state.CorrectSlot : (lessons.state.CorrectSlot == 1 ? 2 : 1));
+    lessons.flow.RecordOnClose();
+    QVERIFY(!lessons.flow.LessonRunning());
+    lessons.flow.RecordOnClose();
+    // Closing says nothing: no message box stands between the learner and the closed window.
+    QVERIFY(lessons.display.notices.empty());
+    if (recorded.isEmpty()) {
+        // Not even the database is made.
+        QVERIFY(!QFile::exists(QFile::decodeName(database)));
+        return;
+    }
+    QCOMPARE(Query(database, "SELECT s.aborted, COUNT(*) FROM sessions s JOIN answers a ON a.session_id = s.id "
+                             "GROUP BY s.id"),
+             recorded);
+}
+
+QTEST_GUILESS_MAIN(TestReviewSchedule)
+#include "tst_reviewschedule.moc"

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "history/History.h"
+#include "support/ModalDialogs.h"
+#include "support/SqliteQuery.h"
+#include "support/TestText.h"
+#include "ui/Unit1.h"
+
+#include <QAction>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <ctime>
+
+using namespace quenlark;
+using quenlark::test::ModalAnswer;
+using quenlark::test::Query;
+
+namespace {
+
+/// Three questions in file order: Q0 .. Q2, the right answer "R<i>".
+const QByteArray kLesson = "Q0\r\n@R0\r\nW0\r\n#\r\n#\r\n#\r\n"
+                           "Q1\r\nW1\r\n@R1\r\n#\r\n#\r\n#\r\n"
+                           "Q2\r\n@R2\r\nW2\r\n#\r\n#\r\n#\r\n";
+
+} // namespace
+
+class TestReviewDue final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void reviewFromTheMenu();
+    void closingDuringALessonRecordsIt();
+
+private:
+    QByteArray Database() const { return QFile::encodeName(m_dir->filePath("data/quenlark/history.sqlite")); }
+    std::unique_ptr<TForm1> ShowWindow();
+    QPushButton *RightButton(TForm1 &window);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestReviewDue::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    quenlark::test::UseConfigFolder(*m_dir);
+    quenlark::test::WriteSettingsFile(*m_dir, "false\r\n200\r\n");
+}
+
+void TestReviewDue::cleanup()
+{
+    m_dir.reset();
+}
+
+std::unique_ptr<TForm1> TestReviewDue::ShowWindow()
+{
+    auto window = std::make_unique<TForm1>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("the main window was not exposed");
+    return window;
+}
+
+QPushButton *TestReviewDue::RightButton(TForm1 &window)
+{
+    return window.findChild<QPushButton *>(QStringLiteral("Button%1").arg(window.lessonState().CorrectSlot));
+}
+
+void TestReviewDue::reviewFromTheMenu()
+{
+    // Ten days ago: the three questions of a lesson that is still where it was, and one of a
+    // lesson file that is gone.
+    const std::string path = quenlark::test::WriteFile(*m_dir, "three.qk", kLesson);
+    {
+        THistory history(Database().toStdString());
+        const std::int64_t tenDaysAgo = static_cast<std::int64_t>(std::time(nullptr)) - 10 * 86400;
+        THistorySession lesson;
+        lesson.LessonPath = path;
+        lesson.LessonSha256 = Sha256Hex(kLesson.toStdString());
+        lesson.StartedAt = lesson.EndedAt = UtcTimestamp(tenDaysAgo);
+        lesson.OrderMode = "GoLesson";
+        lesson.Answers = {{0, "Q0", 0, true, QuestionKey("Q0", {"@R0", "W0", "#", "#", "#"})},
+                          {1, "Q1", 0, true, QuestionKey("Q1", {"W1", "@R1", "#", "#", "#"})},
+                          {2, "Q2", 0, true, QuestionKey("Q2", {"@R2", "W2", "#", "#", "#"})}};
+        history.Record(lesson);
+        THistorySession gone = lesson;
+        gone.LessonPath = "/nowhere/gone.qk";
+        gone.LessonSha256 = "gone";
+        gone.Answers = {{0, "G", 0, true, QuestionKey("G", {"@A", "B", "#", "#", "#"})}};
+        history.Record(gone);
+    }
+
+    const auto window = ShowWindow();
+    auto *review = window->findChild<QAction *>("actionReviewDue");
+    QVERIFY(review);
+    // Counted once the window is up.
+    QTRY_COMPARE(review->text(), QString::fromUtf8("Повторить сегодня (4)"));
+    QVERIFY(review->isEnabled());
+
+    QString told;
+    ModalAnswer notice(
+        [&](QWidget *modal) {
+            told = static_cast<QMessageBox *>(modal)->text();
+            modal->close();
+        },
+        "QMessageBox");
+    review->trigger();
+    QCOMPARE(notice.answered(), 1);
+    QCOMPARE(told, QString::fromUtf8("1 вопрос не найден: файл урока перемещён или изменён"));
+    // A review runs as a round: the review itself, Start and Open are off, Abort on.
+    QVERIFY(!review->isEnabled());
+    QVERIFY(window->findChild<QAction *>("N7")->isEnabled());
+    QVERIFY(!window->findChild<QAction *>("N6")->isEnabled());
+
+    for (int i = 0; i < 2; ++i)
+        QTest::mouseClick(RightButton(*window), Qt::LeftButton);
+    ModalAnswer result([](QWidget *modal) { modal->close(); }, "QDialog");
+    QTest::mouseClick(RightButton(*window), Qt::LeftButton);
+    QCOMPARE(result.answered(), 1);
+
+    // Only the question of the lost file is still due.
+    QTRY_COMPARE(review->text(), QString::fromUtf8("Повторить сегодня (1)"));
+    QVERIFY(review->isEnabled());
+    QCOMPARE(Query(Database(), "SELECT s.lesson_path, COUNT(*) FROM sessions s JOIN answers a ON a.session_id = s.id "
+                               "WHERE s.order_mode = 'Review' GROUP BY s.id"),
+             QList<QByteArray> {QByteArray::fromStdString(path) + "|3"});
+}
+
+void TestReviewDue::closingDuringALessonRecordsIt()
+{
+    const std::string path = quenlark::test::WriteFile(*m_dir, "three.qk", kLesson);
+    auto window = ShowWindow();
+    window->openAtStartUp(QString::fromStdString(path));
+    QTRY_VERIFY(window->findChild<QAction *>("N6")->isEnabled());
+    window->findChild<QAction *>("N6")->trigger();
+    QTest::mouseClick(RightButton(*window), Qt::LeftButton);
+    // The close box, not Abort: the lesson is recorded as aborted all the same.
+    QVERIFY(window->close());
+    QCOMPARE(Query(Database(), "SELECT s.aborted, s.right_count, COUNT(*) FROM sessions s "
+                               "JOIN answers a ON a.session_id = s.id GROUP BY s.id"),
+             QList<QByteArray> {"1|1|2"});
+}
+
+QTEST_MAIN(TestReviewDue)
+#include "tst_reviewdue.moc"
