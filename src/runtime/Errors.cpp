@@ -27,6 +27,9 @@ const char *KindName(TErrorKind kind)
     case TErrorKind::HistoryNewer: return "HistoryNewer";
     case TErrorKind::HistoryNotMoved: return "HistoryNotMoved";
     case TErrorKind::HistoryNotRestarted: return "HistoryNotRestarted";
+    case TErrorKind::HistoryLink: return "HistoryLink";
+    case TErrorKind::HistoryForeign: return "HistoryForeign";
+    case TErrorKind::SameFile: return "SameFile";
     }
     return "Error";
 }

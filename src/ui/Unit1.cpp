@@ -205,12 +205,13 @@ void TForm1::BuildMenu()
     m_reviewDue = n8->addAction(QString::fromUtf8("Повторить сегодня"), this, &TForm1::ReviewDueClick);
     m_reviewDue->setObjectName(QStringLiteral("actionReviewDue"));
     m_reviewDue->setEnabled(false);
-    // The review follows the lesson commands: off while a lesson runs, counted again after it.
-    connect(m_statistics, &QAction::changed, this, [this] {
-        if (m_statistics->isEnabled())
-            QTimer::singleShot(0, this, &TForm1::CountDue);
-        else
+    // The review follows the lesson: off while one runs (Abort is on exactly then), counted again
+    // after it.
+    connect(N7, &QAction::changed, this, [this] {
+        if (N7->isEnabled())
             m_reviewDue->setEnabled(false);
+        else
+            QTimer::singleShot(0, this, &TForm1::CountDue);
     });
 
     QMenu *n10 = mainMenu->addMenu(QStringLiteral("Help"));

@@ -245,13 +245,14 @@ void TestRepeatRounds::savedMistakesTargets()
     QByteArray lesson;
     for (int i = 0; i < 40; ++i)
         lesson += "Question " + QByteArray::number(i) + "\r\n@right\r\nwrong one\r\nwrong two\r\n#\r\n#\r\n";
-    Trainer trainer("false\r\n200\r\n", "");
-    const QString folder = trainer.m_config.filePath(QStringLiteral("scene"));
+    FlowRun trainer("false\r\n200\r\n", QByteArray());
+    const QString folder = trainer.Folder().filePath(QStringLiteral("scene"));
     QVERIFY(QDir().mkdir(folder));
     PREPARE_WRITE_SCENE(folder, target, lesson);
-    trainer.m_lessonPath = Std(QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(kSceneInput))));
+    trainer.UseLessonFile(Std(QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(kSceneInput)))));
     // Every question missed once.
-    trainer.Run("os" + QByteArray("wr").repeated(40));
+    trainer.Activate();
+    trainer.Play("os" + QByteArray("wr").repeated(40));
     QCOMPARE(trainer.display.results.size(), std::size_t(1));
     const Snapshot before = TakeSnapshot(folder);
 

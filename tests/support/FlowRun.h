@@ -88,6 +88,8 @@ public:
     QByteArray Question() const { return Bytes(display.questionText).chopped(2); }
 
     std::string LessonPath() const { return m_lessonPath; }
+    /// Opens the lesson file at path instead of the one made for the run.
+    void UseLessonFile(std::string path) { m_lessonPath = std::move(path); }
 
     /// The folder of the settings, the history and the lesson file.
     const QTemporaryDir &Folder() const { return m_config; }
