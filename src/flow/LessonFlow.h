@@ -28,6 +28,9 @@ inline constexpr std::string_view kAbortMessage = "Урок прерван!";
 /// drill of the most missed questions.
 inline constexpr std::string_view kMistakesOrder = "Mistakes";
 inline constexpr std::string_view kHardestOrder = "Hardest";
+/// The order mode a history records for a lesson tried from the editor: every question once, in
+/// the file's order.
+inline constexpr std::string_view kTryOrder = "Try";
 
 /// How many of the most missed questions the statistics list.
 inline constexpr std::size_t kHardestShown = 10;
@@ -123,6 +126,9 @@ public:
     /// the count is 0 or less).
     /// @throws InOutError, ConvertError when the settings cannot be read
     void StartHardestDrill();
+    /// Starts a round over every question of the open lesson, each once, in the file's order,
+    /// whatever the settings say (they stay as they are): a lesson tried from the editor.
+    void StartTryRound();
     /// Moves a damaged history file aside, starts a new history, and says where the old one went.
     /// @throws HistoryError
     void RestartHistory();
