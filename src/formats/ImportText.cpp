@@ -275,6 +275,12 @@ std::string FormatImportReport(std::string_view fileName, const TImportResult &r
     return text;
 }
 
+std::string ImportProblemLineRu(const TImportProblem &problem)
+{
+    return "строка " + std::to_string(problem.Line) + ": " + (IsSkipped(problem.Issue) ? "пропущено — " : "")
+           + DescribeRu(problem) + ".";
+}
+
 std::string ImportSummary(const TImportResult &result, std::size_t shown)
 {
     if (result.Problems.empty())
@@ -282,9 +288,7 @@ std::string ImportSummary(const TImportResult &result, std::size_t shown)
     std::string text = "Вопросы прочитаны из файла " + std::string(FormatName(result.Format))
                        + ", но не всё вошло в урок как есть (" + std::to_string(result.Problems.size()) + "):\n";
     for (std::size_t i = 0; i < result.Problems.size() && i < shown; ++i) {
-        const TImportProblem &problem = result.Problems[i];
-        text += "\nстрока " + std::to_string(problem.Line) + ": " + (IsSkipped(problem.Issue) ? "пропущено — " : "")
-                + DescribeRu(problem) + ".";
+        text += "\n" + ImportProblemLineRu(result.Problems[i]);
     }
     if (result.Problems.size() > shown)
         text += "\n\n…и ещё " + std::to_string(result.Problems.size() - shown) + ". Полный список: quenlark --check";

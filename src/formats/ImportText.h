@@ -114,6 +114,9 @@ std::string FormatImportReport(std::string_view fileName, const TImportResult &r
 /// One problem in English, as the report names it.
 std::string DescribeImportProblem(const TImportProblem &problem);
 
+/// One problem in Russian (UTF-8), as the window lists it: "строка 12: пропущено — …".
+std::string ImportProblemLineRu(const TImportProblem &problem);
+
 /// The first few problems in Russian (UTF-8), for the information box shown after importing;
 /// empty when there is none.
 std::string ImportSummary(const TImportResult &result, std::size_t shown);
