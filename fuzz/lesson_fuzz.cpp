@@ -8,6 +8,7 @@
 #include "FuzzSupport.h"
 #include "ReferenceText.h"
 
+#include "app/Messages.h"
 #include "content/LessonCheck.h"
 #include "content/LessonState.h"
 #include "content/QuestionTable.h"

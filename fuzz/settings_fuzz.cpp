@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     TLessonState state;
     state.RandomFlag = "earlier flag";
-    state.OrderMode = "Earlier";
+    state.OrderMode = TOrderMode::NotSet;
     state.RemainingCount = 77;
     try {
         ReadFromFile(state);
@@ -144,11 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The first line is taken before the number is converted; the order mode only after it.
     FUZZ_CHECK(state.RandomFlag == line1);
     FUZZ_CHECK(state.RemainingCount == count.value_or(77));
-    std::string_view mode = "Earlier";
+    TOrderMode mode = TOrderMode::NotSet;
     if (count.has_value() && line1 == "true")
-        mode = "Random";
+        mode = TOrderMode::Random;
     if (count.has_value() && line1 == "false")
-        mode = "GoLesson";
+        mode = TOrderMode::File;
     FUZZ_CHECK(state.OrderMode == mode);
     return 0;
 }

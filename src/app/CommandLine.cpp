@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
 
+#include "app/Messages.h"
+
 #include "content/LessonCheck.h"
 #include "content/QuestionTable.h"
 #include "formats/QuestionFormats.h"
@@ -82,7 +84,7 @@ bool CheckFile(const std::string &name, std::ostream &out)
         const TLessonReport second = CheckLesson(
             again, [&out](const TLessonProblem &problem) { Write(out, FormatProblem(problem)); }, 0, &report);
         if (second.ProblemCount != report.ProblemCount)
-            throw Error(std::string(kFileChangedMessage));
+            throw Error(TErrorKind::FileChanged);
     }
     errno = 0;
     if (!out.flush())
@@ -113,7 +115,7 @@ int CheckFiles(int argc, const char *const argv[], std::ostream &out, std::ostre
                 status = kProblems;
         } catch (const Error &error) {
             out.flush();
-            err << name << ": " << error.message() << "\n";
+            err << name << ": " << ErrorText(error) << "\n";
             status = kUnreadable;
         } catch (const TReportLost &lost) {
             err << "quenlark: the report cannot be written";
@@ -186,7 +188,7 @@ int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostr
     try {
         bytes = ReadFileBytes(std::string(in));
     } catch (const Error &error) {
-        err << in << ": " << error.message() << "\n";
+        err << in << ": " << ErrorText(error) << "\n";
         return kUnreadable;
     }
     const TQuestionFormat source = DetectFormat(in, bytes);
@@ -209,7 +211,7 @@ int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostr
         ReplaceFileContents(std::string(outName), written.Bytes);
     } catch (const Error &error) {
         out.flush();
-        err << outName << ": " << error.message() << "\n";
+        err << outName << ": " << ErrorText(error) << "\n";
         return kUnreadable;
     }
     out << outName << ": " << FormatName(*target) << ", " << written.Written

@@ -43,6 +43,8 @@ struct TLessonProblem
     /// How many: marked answers, "#" lines, bytes of the cut line, lines of the short group,
     /// characters without a byte in the file's encoding.
     std::int64_t Count;
+
+    friend bool operator==(const TLessonProblem &, const TLessonProblem &) = default;
 };
 
 /// How the lines of a lesson file end.
@@ -85,12 +87,6 @@ struct TGroupLine
 void CheckQuestion(std::span<const TGroupLine> lines, std::int64_t question, std::int64_t firstLine,
                    std::vector<TLessonProblem> &problems);
 
-/// What is wrong, in English, as the command line names it.
-std::string DescribeProblem(const TLessonProblem &problem);
-
-/// What is wrong, in Russian (UTF-8), as the window names it.
-std::string DescribeProblemRu(const TLessonProblem &problem);
-
 /// Checks lesson file bytes against the lesson format, reading them as the trainer does.
 /// The report keeps every problem.
 TLessonReport CheckLesson(std::string_view bytes);
@@ -109,19 +105,5 @@ TLessonReport CheckLesson(TByteSource &source, const TProblemSink &sink, std::si
 /// The style of line ends that a reading with ends met: lines ending with CR LF (crLf), with
 /// one byte (crAlone).
 TLineEndStyle LineEndStyle(LineEnds ends, bool crLf, bool crAlone) noexcept;
-
-/// The report for the command line, in English: a line for the file, then a line per problem
-/// that the report keeps.
-std::string FormatReport(std::string_view fileName, const TLessonReport &report);
-
-/// The report's first line, with its line end.
-std::string FormatReportHeader(std::string_view fileName, const TLessonReport &report);
-
-/// A problem's line of the report, with its line end.
-std::string FormatProblem(const TLessonProblem &problem);
-
-/// The first few problems in Russian (UTF-8), for the information box shown after opening, and
-/// how many there are in all.
-std::string ProblemSummary(const TLessonReport &report, std::size_t shown);
 
 } // namespace quenlark

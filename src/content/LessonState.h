@@ -7,6 +7,13 @@
 namespace quenlark {
 
 /// The lesson-wide variables: zero or empty when the program starts.
+/// The order in which a lesson from the settings asks its questions.
+enum class TOrderMode {
+    NotSet, ///< the settings have named none yet: no question is asked
+    Random, ///< drawn at random (a first settings line "true")
+    File,   ///< in file order (a first settings line "false")
+};
+
 struct TLessonState
 {
     /// Questions that the last opened lesson file filled.
@@ -26,8 +33,8 @@ struct TLessonState
     /// The configured number of questions as last read, and the countdown of a running lesson.
     std::int32_t RemainingCount = 0;
 
-    /// "Random", "GoLesson", or empty until the settings have once said which.
-    std::string OrderMode;
+    /// The order the settings last named; NotSet until they have once named one.
+    TOrderMode OrderMode = TOrderMode::NotSet;
     /// The first line of the settings file, exactly as read.
     std::string RandomFlag;
     /// The settings file's full path, formed afresh by each settings operation.

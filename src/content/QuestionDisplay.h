@@ -18,12 +18,12 @@ class TQuestionDisplay
 public:
     virtual ~TQuestionDisplay() = default;
 
-    /// The question area KLabel21.
+    /// The question area.
     virtual void SetQuestionText(std::string_view text) = 0;
-    /// The answer labels Label11 .. Label15.
+    /// The answer texts beside the answer buttons.
     virtual void SetAnswerText(int slot, std::string_view text) = 0;
     virtual void SetAnswerStyle(int slot, AnswerStyle style) = 0;
-    /// The answer buttons Button1 .. Button5.
+    /// The answer buttons: a slot without an answer hides its button.
     virtual void SetAnswerButtonVisible(int slot, bool visible) = 0;
 };
 

@@ -143,7 +143,7 @@ private:
     {
         const auto index = static_cast<std::size_t>(m_table.m_count);
         if (m_table.m_count == std::numeric_limits<std::int32_t>::max())
-            throw Error("The lesson has more questions than the trainer can hold");
+            throw Error(TErrorKind::TooManyQuestions);
         if (index == m_capacity) {
             const std::size_t records = kFirstRecords << m_table.m_records.size();
             m_table.m_records.push_back(AllocateBlock(records * sizeof(TStored)));

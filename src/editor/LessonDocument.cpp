@@ -189,8 +189,8 @@ std::string TLessonDocument::Bytes() const
             if (m_encoding == TextEncoding::Windows1251) {
                 const std::optional<std::string> encoded = Utf8ToWindows1251(text);
                 if (!encoded) {
-                    throw Error("Вопрос " + std::to_string(index + 1)
-                                + ": в кодировке Windows-1251 нет некоторых знаков его текста.");
+                    throw Error(TErrorKind::NotInEncoding,
+                                {.Number = static_cast<std::int64_t>(index + 1), .Path = {}, .Text = {}, .Detail = {}});
                 }
                 bytes.append(*encoded, 0, CutLength(*encoded, kMaxTextLength, m_encoding));
             } else {
@@ -360,38 +360,6 @@ std::vector<TLessonProblem> TLessonDocument::ChangesOnWrite() const
             changes.push_back(problem);
     }
     return changes;
-}
-
-std::string ProblemListRu(const std::vector<TLessonProblem> &problems, std::size_t shown)
-{
-    std::string text;
-    for (std::size_t i = 0; i < problems.size() && i < shown; ++i) {
-        const TLessonProblem &problem = problems[i];
-        // A problem of the lesson as a whole names no question.
-        if (problem.Question > 0)
-            text += "вопрос " + std::to_string(problem.Question) + ", строка " + std::to_string(problem.Line) + ": ";
-        text += DescribeProblemRu(problem) + "\n";
-    }
-    if (problems.size() > shown)
-        text += "…и ещё " + std::to_string(problems.size() - shown) + "\n";
-    return text;
-}
-
-std::string WriteChangesRu(const std::vector<TLessonProblem> &changes, std::size_t shown)
-{
-    std::string text;
-    for (std::size_t i = 0; i < changes.size() && i < shown; ++i) {
-        const TLessonProblem &change = changes[i];
-        text += "вопрос " + std::to_string(change.Question) + ", строка " + std::to_string(change.Line) + ": ";
-        if (change.Kind == TProblemKind::LineCut)
-            text += "из " + std::to_string(change.Count) + " байт останутся первые 200";
-        else
-            text += "недостающие строки (" + std::to_string(6 - change.Count) + ") будут дописаны пустыми ответами «#»";
-        text += "\n";
-    }
-    if (changes.size() > shown)
-        text += "…и ещё " + std::to_string(changes.size() - shown) + "\n";
-    return text;
 }
 
 TLessonDocument OpenLessonDocument(const std::string &path)

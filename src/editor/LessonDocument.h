@@ -133,12 +133,6 @@ private:
     std::string m_afterEndMark;
 };
 
-/// The problems as lines "вопрос N, строка L: …", the first shown of them, and how many more.
-std::string ProblemListRu(const std::vector<TLessonProblem> &problems, std::size_t shown);
-
-/// The changes of ChangesOnWrite as lines in Russian, the first shown of them.
-std::string WriteChangesRu(const std::vector<TLessonProblem> &changes, std::size_t shown);
-
 /// Reads a file into the editor by its format: a lesson file as it is, a GIFT or Aiken file as a
 /// new lesson of the questions it holds (what they cannot hold is left out).
 /// @throws InOutError when the file cannot be read.

@@ -1,32 +1,59 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "content/LessonCheck.h"
 #include "content/QuestionDisplay.h"
+#include "formats/ImportText.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace quenlark {
 
 /// Menu commands whose enabled state follows the lesson.
 enum class TCommand {
-    N4,             ///< "Открыть"
-    N5,             ///< "Параметры"
-    N6,             ///< "Начать урок"
-    N7,             ///< "Прервать урок"
-    N9,             ///< "Предыдущий ответ"
-    RepeatMistakes, ///< "Повторить ошибки"
-    SaveMistakes,   ///< "Сохранить ошибки как урок…"
-    Statistics,     ///< "Статистика"
-    LessonEditor,   ///< "Редактор уроков": a lesson file is edited only while no lesson runs
+    OpenCommand,           ///< opens a lesson file
+    ParametersCommand,     ///< the lesson's parameters: order and number of questions
+    StartCommand,          ///< starts the lesson
+    AbortCommand,          ///< aborts the running lesson
+    PreviousAnswerCommand, ///< shows the answer to the previous question
+    RepeatMistakesCommand, ///< a round over the last lesson's mistakes
+    SaveMistakesCommand,   ///< saves the last lesson's mistakes as a lesson file
+    StatisticsCommand,     ///< the statistics window
+    EditorCommand,         ///< the lesson editor: a lesson file is edited only while no lesson runs
 };
 
 /// The score panel's values.
 enum class TScoreLabel {
-    Label6,  ///< RightCount
-    Label7,  ///< WrongCount
-    Label8,  ///< AttemptCount
-    Label10, ///< RemainingCount
+    RightCountLabel,     ///< questions answered right
+    WrongCountLabel,     ///< wrong answers
+    AttemptCountLabel,   ///< answers given
+    RemainingCountLabel, ///< questions still to come
+};
+
+/// What an information box tells. The window puts it in words.
+enum class TNoticeKind {
+    LessonAborted,     ///< the running lesson was aborted
+    LessonProblems,    ///< the lesson opened, but breaks the lesson format: Problems, ProblemCount
+    ImportProblems,    ///< not all of a question file went into the lesson as it was: Format,
+                       ///< ImportProblems, ProblemCount
+    HistoryMovedAside, ///< the damaged history went to Path; lessons are recorded in Other again
+};
+
+struct TNotice
+{
+    TNoticeKind Kind = TNoticeKind::LessonAborted;
+    /// The first problems of a lesson (as many as the box names).
+    std::vector<TLessonProblem> Problems;
+    /// The first problems of a question file (as many as the box names).
+    std::vector<TImportProblem> ImportProblems;
+    TQuestionFormat Format = TQuestionFormat::Lesson;
+    /// How many problems there are in all.
+    std::int64_t ProblemCount = 0;
+    std::string Path;
+    std::string Other;
 };
 
 /// What the lesson flow needs of the main window, beyond presenting a question.
@@ -40,8 +67,8 @@ public:
     virtual void SetScoreText(TScoreLabel label, std::string_view text) = 0;
     virtual void SetAnswerButtonEnabled(int slot, bool enabled) = 0;
     virtual void SetCommandEnabled(TCommand command, bool enabled) = 0;
-    /// Shows a modal information box (UTF-8 text) and returns when it is closed.
-    virtual void ShowInformation(std::string_view text) = 0;
+    /// Shows a modal information box and returns when it is closed.
+    virtual void ShowNotice(const TNotice &notice) = 0;
     /// Shows the result dialog modally and returns when it is closed.
     virtual void ShowResultDialog(std::int32_t right, std::int32_t wrong, std::int32_t attempts) = 0;
 };

@@ -71,12 +71,12 @@ void TLessonFlow::StartUp()
     // read still draws its questions in a fresh order.
     m_random.Randomize();
     m_state.PrevIndex = 0;
-    m_display.SetCommandEnabled(TCommand::N9, false);
+    m_display.SetCommandEnabled(TCommand::PreviousAnswerCommand, false);
     m_state.SeqIndex = 0;
     EnsureSettingsFile(m_state);
     m_display.SetCaption(kTitleText);
-    for (const TScoreLabel label :
-         {TScoreLabel::Label6, TScoreLabel::Label7, TScoreLabel::Label8, TScoreLabel::Label10})
+    for (const TScoreLabel label : {TScoreLabel::RightCountLabel, TScoreLabel::WrongCountLabel,
+                                    TScoreLabel::AttemptCountLabel, TScoreLabel::RemainingCountLabel})
         m_display.SetScoreText(label, "0");
     ResetScore();
     // The remaining count is read here but shown only when a lesson starts.
@@ -86,8 +86,8 @@ void TLessonFlow::StartUp()
 void TLessonFlow::FirstActivation()
 {
     m_state.QuestionCount = 0;
-    m_display.SetCommandEnabled(TCommand::N6, false);
-    m_display.SetCommandEnabled(TCommand::N7, false);
+    m_display.SetCommandEnabled(TCommand::StartCommand, false);
+    m_display.SetCommandEnabled(TCommand::AbortCommand, false);
     SetAnswerButtonsEnabled(false);
     SetMemoryCommandsEnabled(false);
 }
@@ -100,7 +100,17 @@ void TLessonFlow::OpenLesson(const std::string &path)
     TDigestingSource digesting(file);
     const TLessonReport report = LoadLesson(digesting, m_questions, m_state, kProblemsShown);
     // The lesson opens as it is; its author is told what will not show as meant.
-    LessonOpened(path, report.ProblemCount > 0 ? ProblemSummary(report, kProblemsShown) : std::string());
+    TNotice problems {.Kind = TNoticeKind::LessonProblems,
+                      .Problems = {},
+                      .ImportProblems = {},
+                      .Format = TQuestionFormat::Lesson,
+                      .ProblemCount = report.ProblemCount,
+                      .Path = {},
+                      .Other = {}};
+    problems.Problems.assign(report.Problems.begin(),
+                             report.Problems.begin()
+                                 + static_cast<std::ptrdiff_t>(std::min(report.Problems.size(), kProblemsShown)));
+    LessonOpened(path, problems);
     m_fileStyle = {m_questions.Encoding(), report.ByteOrderMark, LineEndBytes(report.LineEnds)};
     m_lessonDigest = digesting.HexDigest();
 }
@@ -112,17 +122,27 @@ void TLessonFlow::OpenImportedLesson(const std::string &path, const TImportResul
     const std::string lesson = LessonFileBytes(imported.Questions, {TextEncoding::Utf8, true, "\r\n"});
     TMemorySource source(lesson);
     LoadLesson(source, m_questions, m_state, 0);
-    LessonOpened(path, imported.Problems.empty() ? std::string() : ImportSummary(imported, kProblemsShown));
+    TNotice problems {.Kind = TNoticeKind::ImportProblems,
+                      .Problems = {},
+                      .ImportProblems = {},
+                      .Format = imported.Format,
+                      .ProblemCount = static_cast<std::int64_t>(imported.Problems.size()),
+                      .Path = {},
+                      .Other = {}};
+    problems.ImportProblems.assign(
+        imported.Problems.begin(),
+        imported.Problems.begin() + static_cast<std::ptrdiff_t>(std::min(imported.Problems.size(), kProblemsShown)));
+    LessonOpened(path, problems);
     m_fileStyle = {TextEncoding::Utf8, true, "\r\n"};
     m_lessonDigest = Sha256Hex(lesson);
 }
 
-void TLessonFlow::LessonOpened(const std::string &path, const std::string &problems)
+void TLessonFlow::LessonOpened(const std::string &path, const TNotice &problems)
 {
     m_display.SetCaption(std::string(kTitleText) + " | " + path);
-    m_display.SetCommandEnabled(TCommand::N6, true);
-    if (!problems.empty())
-        m_display.ShowInformation(problems);
+    m_display.SetCommandEnabled(TCommand::StartCommand, true);
+    if (problems.ProblemCount > 0)
+        m_display.ShowNotice(problems);
     m_lessonPath = path;
     m_memory.Forget();
     SetMemoryCommandsEnabled(true);
@@ -130,14 +150,14 @@ void TLessonFlow::LessonOpened(const std::string &path, const std::string &probl
 
 void TLessonFlow::StartLesson()
 {
-    m_display.SetCommandEnabled(TCommand::N9, true);
-    if (m_state.OrderMode == kFileOrder) {
+    m_display.SetCommandEnabled(TCommand::PreviousAnswerCommand, true);
+    if (m_state.OrderMode == TOrderMode::File) {
         m_state.SeqIndex = 0;
         m_state.RemainingCount = m_state.QuestionCount;
     }
     ResetScore();
     m_memory.BeginLesson();
-    BeginRunning(m_state.OrderMode);
+    BeginRunning(OrderModeName(m_state.OrderMode));
 }
 
 void TLessonFlow::BeginRunning(std::string_view mode)
@@ -145,11 +165,11 @@ void TLessonFlow::BeginRunning(std::string_view mode)
     m_lessonMode = mode;
     m_startedAt = Now();
     SetMemoryCommandsEnabled(false);
-    m_display.SetCommandEnabled(TCommand::N4, false);
-    m_display.SetCommandEnabled(TCommand::LessonEditor, false);
-    m_display.SetCommandEnabled(TCommand::N5, false);
-    m_display.SetCommandEnabled(TCommand::N6, false);
-    m_display.SetCommandEnabled(TCommand::N7, true);
+    m_display.SetCommandEnabled(TCommand::OpenCommand, false);
+    m_display.SetCommandEnabled(TCommand::EditorCommand, false);
+    m_display.SetCommandEnabled(TCommand::ParametersCommand, false);
+    m_display.SetCommandEnabled(TCommand::StartCommand, false);
+    m_display.SetCommandEnabled(TCommand::AbortCommand, true);
     SetAnswerButtonsEnabled(true);
     ShowScore();
     ShowRemaining();
@@ -169,9 +189,9 @@ void TLessonFlow::GenerateQ()
     ShowRemaining();
     if (m_memory.InRound()) {
         Present(m_memory.NextOfRound().value_or(0));
-    } else if (m_state.OrderMode == kRandomOrder) {
+    } else if (m_state.OrderMode == TOrderMode::Random) {
         Present(m_random.RandomBelow(m_state.QuestionCount));
-    } else if (m_state.OrderMode == kFileOrder) {
+    } else if (m_state.OrderMode == TOrderMode::File) {
         Present(m_state.SeqIndex);
         ++m_state.SeqIndex;
     }
@@ -204,8 +224,14 @@ void TLessonFlow::AddCounter()
 
 void TLessonFlow::AbortLesson()
 {
-    m_display.SetCommandEnabled(TCommand::N9, false);
-    m_display.ShowInformation(kAbortMessage);
+    m_display.SetCommandEnabled(TCommand::PreviousAnswerCommand, false);
+    m_display.ShowNotice({.Kind = TNoticeKind::LessonAborted,
+                          .Problems = {},
+                          .ImportProblems = {},
+                          .Format = TQuestionFormat::Lesson,
+                          .ProblemCount = 0,
+                          .Path = {},
+                          .Other = {}});
     SetAnswerButtonsEnabled(false);
     SetLessonCommandsIdle();
     FinishLessonMemory(true);
@@ -237,14 +263,14 @@ void TLessonFlow::EndLesson()
 
 void TLessonFlow::ShowScore()
 {
-    m_display.SetScoreText(TScoreLabel::Label6, IntToStr(m_state.RightCount));
-    m_display.SetScoreText(TScoreLabel::Label7, IntToStr(m_state.WrongCount));
-    m_display.SetScoreText(TScoreLabel::Label8, IntToStr(m_state.AttemptCount));
+    m_display.SetScoreText(TScoreLabel::RightCountLabel, IntToStr(m_state.RightCount));
+    m_display.SetScoreText(TScoreLabel::WrongCountLabel, IntToStr(m_state.WrongCount));
+    m_display.SetScoreText(TScoreLabel::AttemptCountLabel, IntToStr(m_state.AttemptCount));
 }
 
 void TLessonFlow::ShowRemaining()
 {
-    m_display.SetScoreText(TScoreLabel::Label10, IntToStr(m_state.RemainingCount));
+    m_display.SetScoreText(TScoreLabel::RemainingCountLabel, IntToStr(m_state.RemainingCount));
 }
 
 void TLessonFlow::SetAnswerButtonsEnabled(bool enabled)
@@ -255,11 +281,11 @@ void TLessonFlow::SetAnswerButtonsEnabled(bool enabled)
 
 void TLessonFlow::SetLessonCommandsIdle()
 {
-    m_display.SetCommandEnabled(TCommand::N4, true);
-    m_display.SetCommandEnabled(TCommand::LessonEditor, true);
-    m_display.SetCommandEnabled(TCommand::N5, true);
-    m_display.SetCommandEnabled(TCommand::N6, true);
-    m_display.SetCommandEnabled(TCommand::N7, false);
+    m_display.SetCommandEnabled(TCommand::OpenCommand, true);
+    m_display.SetCommandEnabled(TCommand::EditorCommand, true);
+    m_display.SetCommandEnabled(TCommand::ParametersCommand, true);
+    m_display.SetCommandEnabled(TCommand::StartCommand, true);
+    m_display.SetCommandEnabled(TCommand::AbortCommand, false);
 }
 
 void TLessonFlow::ClearQuestion()
@@ -318,7 +344,7 @@ void TLessonFlow::StartTryRound()
 void TLessonFlow::StartRound(std::vector<std::int32_t> questions, std::int32_t round, std::string_view mode)
 {
     // As the start of a lesson, with the round's questions instead of the order mode's.
-    m_display.SetCommandEnabled(TCommand::N9, true);
+    m_display.SetCommandEnabled(TCommand::PreviousAnswerCommand, true);
     m_remainingBeforeRound = m_state.RemainingCount;
     m_state.RemainingCount = static_cast<std::int32_t>(questions.size());
     ResetScore();
@@ -341,9 +367,9 @@ void TLessonFlow::FinishLessonMemory(bool aborted)
 void TLessonFlow::SetMemoryCommandsEnabled(bool idle)
 {
     const bool missed = idle && !m_memory.LastMissed().empty();
-    m_display.SetCommandEnabled(TCommand::RepeatMistakes, missed);
-    m_display.SetCommandEnabled(TCommand::SaveMistakes, missed);
-    m_display.SetCommandEnabled(TCommand::Statistics, idle);
+    m_display.SetCommandEnabled(TCommand::RepeatMistakesCommand, missed);
+    m_display.SetCommandEnabled(TCommand::SaveMistakesCommand, missed);
+    m_display.SetCommandEnabled(TCommand::StatisticsCommand, idle);
 }
 
 void TLessonFlow::RecordLesson(bool aborted)
@@ -401,8 +427,13 @@ void TLessonFlow::RestartHistory()
     if (m_history == nullptr)
         return;
     const std::string aside = m_history->StartAfresh();
-    m_display.ShowInformation("Повреждённый файл истории перенесён в «" + aside + "». Уроки снова записываются в «"
-                              + m_history->Path() + "».");
+    m_display.ShowNotice({.Kind = TNoticeKind::HistoryMovedAside,
+                          .Problems = {},
+                          .ImportProblems = {},
+                          .Format = TQuestionFormat::Lesson,
+                          .ProblemCount = 0,
+                          .Path = aside,
+                          .Other = m_history->Path()});
 }
 
 void TLessonFlow::ReportHistoryFailure()

@@ -15,14 +15,12 @@ namespace quenlark {
 class RandomSource;
 struct TImportResult;
 class TLessonDisplay;
+struct TNotice;
 class TQuestionTable;
 struct TLessonState;
 
 /// The window caption and the question area's text while no question is on screen.
 inline constexpr std::string_view kTitleText = "Quenlark V 1.0b Work Preview";
-
-/// The message shown when a lesson is aborted.
-inline constexpr std::string_view kAbortMessage = "Урок прерван!";
 
 /// The order mode a history records for a round over the last lesson's mistakes, and for a
 /// drill of the most missed questions.
@@ -112,7 +110,7 @@ public:
     /// Without it nothing is recorded.
     void UseHistory(THistory &history) noexcept { m_history = &history; }
     /// Starts a round over the questions the last lesson missed, each once, in a fresh random
-    /// order ("Повторить ошибки").
+    /// order (the command that repeats the mistakes).
     void StartRepeatRound();
     /// Writes the questions the last lesson missed to a lesson file at path, in file order, with
     /// their answers in the order of the lesson file and in the lesson's encoding and line ends.
@@ -155,7 +153,7 @@ private:
     /// What every lesson and round starts with once its questions are chosen: the commands of a
     /// running lesson, the answers on, the score shown, the first question drawn.
     void BeginRunning(std::string_view mode);
-    void LessonOpened(const std::string &path, const std::string &problems);
+    void LessonOpened(const std::string &path, const TNotice &problems);
 
     TQuestionTable &m_questions;
     TLessonState &m_state;

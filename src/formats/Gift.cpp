@@ -2,6 +2,7 @@
 // GIFT, the question format of Moodle: items separated by blank lines, "//" comment lines,
 // an optional "::title::", the question text and an answer block in braces.
 #include "formats/QuestionFormats.h"
+#include "formats/TrueFalseWords.h"
 
 #include <array>
 #include <charconv>
@@ -382,7 +383,7 @@ void ReadItem(TImportResult &result, std::int64_t line, const std::string &joine
     const std::string_view value = TrimAll(block.substr(0, block.find('#')));
     if (value == "T" || value == "TRUE" || value == "F" || value == "FALSE") {
         const bool isTrue = value.front() == 'T';
-        AddQuestion(result, line, question, {"Верно", "Неверно"}, isTrue ? 0 : 1);
+        AddQuestion(result, line, question, {std::string(kTrueAnswer), std::string(kFalseAnswer)}, isTrue ? 0 : 1);
         return;
     }
     skip(TImportIssue::ShortAnswer);

@@ -18,9 +18,6 @@ enum class TQuestionFormat {
     Aiken,
 };
 
-/// The name of a format in reports: "lesson", "GIFT", "Aiken".
-std::string_view FormatName(TQuestionFormat format) noexcept;
-
 /// What happened to an item of a GIFT or Aiken file on its way into a lesson. Every kind but
 /// TextCut means the item did not become a question.
 enum class TImportIssue {
@@ -57,6 +54,16 @@ struct TImportProblem
     friend bool operator==(const TImportProblem &, const TImportProblem &) = default;
 };
 
+/// The kinds of line end a file of questions showed.
+struct TImportLineEnds
+{
+    bool CrLf = false;
+    bool Cr = false;
+    bool Lf = false;
+
+    friend bool operator==(const TImportLineEnds &, const TImportLineEnds &) = default;
+};
+
 /// Whether the item with this issue was left out of the lesson.
 bool IsSkipped(TImportIssue issue) noexcept;
 
@@ -71,8 +78,7 @@ struct TImportResult
     /// The encoding the file was read in.
     TextEncoding Encoding = TextEncoding::Utf8;
     bool ByteOrderMark = false;
-    /// "CR LF line ends", "LF line ends", "CR and LF line ends"...
-    std::string LineEnds;
+    TImportLineEnds LineEnds;
     /// Lines of the file.
     std::int64_t LineCount = 0;
 };
@@ -85,7 +91,7 @@ struct TImportText
     std::vector<std::string_view> Lines;
     TextEncoding Encoding = TextEncoding::Utf8;
     bool ByteOrderMark = false;
-    std::string LineEnds;
+    TImportLineEnds LineEnds;
 };
 
 /// Reads file bytes: a UTF-8 byte order mark or valid UTF-8 means UTF-8 (a byte sequence that
@@ -106,19 +112,5 @@ TImportResult MakeResult(TQuestionFormat format, const TImportText &text);
 /// @param line the item's first line in the file
 void AddQuestion(TImportResult &result, std::int64_t line, std::string_view question,
                  const std::vector<std::string> &answers, std::size_t right);
-
-/// The report of a GIFT or Aiken file for the command line, in English: a line for the file,
-/// then a line per problem.
-std::string FormatImportReport(std::string_view fileName, const TImportResult &result);
-
-/// One problem in English, as the report names it.
-std::string DescribeImportProblem(const TImportProblem &problem);
-
-/// One problem in Russian (UTF-8), as the window lists it: "строка 12: пропущено — …".
-std::string ImportProblemLineRu(const TImportProblem &problem);
-
-/// The first few problems in Russian (UTF-8), for the information box shown after importing;
-/// empty when there is none.
-std::string ImportSummary(const TImportResult &result, std::size_t shown);
 
 } // namespace quenlark

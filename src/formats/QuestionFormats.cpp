@@ -220,19 +220,6 @@ TExportResult WriteQuestions(std::span<const TLessonQuestion> questions, TQuesti
     return {NewLessonFileBytes(questions), static_cast<std::int64_t>(questions.size()), {}};
 }
 
-std::string DescribeExportProblem(const TExportProblem &problem)
-{
-    switch (problem.Issue) {
-    case TExportIssue::NoRightAnswer: return "no answer is marked with \"@\"; skipped";
-    case TExportIssue::SeveralRight: return std::to_string(problem.Count) + " answers are marked with \"@\"; skipped";
-    case TExportIssue::TooFewAnswers: return "fewer than two answers; skipped";
-    case TExportIssue::QuestionTooShort:
-        return "the question is shorter than two characters, which Aiken ignores; skipped";
-    case TExportIssue::LooksLikeOption: return "the question starts like an Aiken option or ANSWER line; skipped";
-    }
-    return {};
-}
-
 bool IsLessonFileName(std::string_view path) noexcept
 {
     constexpr std::string_view kExtension = ".qk";

@@ -86,7 +86,4 @@ TExportResult WriteAiken(std::span<const TLessonQuestion> questions);
 /// A file of the given format: for a lesson, NewLessonFileBytes.
 TExportResult WriteQuestions(std::span<const TLessonQuestion> questions, TQuestionFormat format);
 
-/// One export problem in English.
-std::string DescribeExportProblem(const TExportProblem &problem);
-
 } // namespace quenlark

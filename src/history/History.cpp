@@ -56,11 +56,6 @@ CREATE INDEX answers_by_session ON answers(session_id, position);
 
 constexpr int kSchemaVersion = static_cast<int>(kMigrations.size());
 
-std::string Quoted(const std::string &path)
-{
-    return "«" + path + "»";
-}
-
 /// A prepared statement, finalised when it goes out of scope.
 class Statement final
 {
@@ -123,6 +118,16 @@ THistory::~THistory()
     Close();
 }
 
+std::string_view OrderModeName(TOrderMode mode) noexcept
+{
+    switch (mode) {
+    case TOrderMode::Random: return "Random";
+    case TOrderMode::File: return "GoLesson";
+    case TOrderMode::NotSet: break;
+    }
+    return {};
+}
+
 std::string THistory::DefaultPath()
 {
     std::string folder;
@@ -141,16 +146,16 @@ void THistory::Close() noexcept
     m_db = nullptr;
 }
 
-void THistory::Fail(std::string message)
+void THistory::Fail(TErrorKind kind, TErrorData data)
 {
     Close();
-    if (m_failure.empty() && !m_failureReported)
-        m_failure = std::move(message);
+    if (!m_failure && !m_failureReported)
+        m_failure.emplace(kind, std::move(data));
 }
 
 void THistory::FailSqlite(int code, std::string_view step)
 {
-    const std::string path = Quoted(m_path);
+    const std::string &path = m_path;
     const std::string detail = m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
     switch (code & 0xFF) {
     case SQLITE_CORRUPT:
@@ -159,21 +164,16 @@ void THistory::FailSqlite(int code, std::string_view step)
         // Closing the last connection would copy the log into the damaged file.
         if (m_db != nullptr)
             sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        Fail("Файл истории " + path
-             + " повреждён, уроки не записываются. Файл оставлен как есть; "
-               "кнопка «Начать историю заново» в окне «Статистика» переносит его в сторону и начинает "
-               "новую историю.");
+        Fail(TErrorKind::HistoryDamaged, {.Number = 0, .Path = path, .Text = {}, .Detail = {}});
         return;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        Fail("Файл истории " + path + " занят другой программой дольше " + std::to_string(m_busyTimeoutMs / 1000)
-             + " с: урок не записан. Следующие уроки записываются, как только файл освободится.");
+        Fail(TErrorKind::HistoryBusy, {.Number = m_busyTimeoutMs / 1000, .Path = path, .Text = {}, .Detail = {}});
         return;
     case SQLITE_READONLY:
-    case SQLITE_PERM: Fail("Файл истории " + path + " открыт только для чтения: уроки не записываются."); return;
+    case SQLITE_PERM: Fail(TErrorKind::HistoryReadOnly, {.Number = 0, .Path = path, .Text = {}, .Detail = {}}); return;
     default:
-        Fail("Файл истории " + path + " не удалось использовать (" + std::string(step) + ": " + detail
-             + "): урок не записан.");
+        Fail(TErrorKind::HistoryUnusable, {.Number = 0, .Path = path, .Text = std::string(step), .Detail = detail});
         return;
     }
 }
@@ -187,14 +187,14 @@ bool THistory::Open()
     if (m_path.empty())
         m_path = DefaultPath();
     if (m_path.empty()) {
-        Fail("Нет домашней папки, в которой хранится история: уроки не записываются.");
+        Fail(TErrorKind::HistoryNoHome, {});
         return false;
     }
 
     const std::string folder = std::filesystem::path(m_path).parent_path().string();
     if (const int error = folder.empty() ? 0 : MakeFolders(folder); error != 0) {
-        Fail("Не удалось создать папку истории " + Quoted(folder) + " (" + InOutError::FromErrno(error).message()
-             + "): уроки не записываются.");
+        Fail(TErrorKind::HistoryNoFolder,
+             {.Number = 0, .Path = folder, .Text = {}, .Detail = InOutError::FromErrno(error).message()});
         return false;
     }
     // The file is made here, not by SQLite, so that only its owner may read it; the log files
@@ -203,8 +203,8 @@ bool THistory::Open()
     if (fd >= 0) {
         ::close(fd);
     } else if (errno != EEXIST) {
-        Fail("Не удалось создать файл истории " + Quoted(m_path) + " (" + InOutError::FromErrno(errno).message()
-             + "): уроки не записываются.");
+        Fail(TErrorKind::HistoryNoFile,
+             {.Number = 0, .Path = m_path, .Text = {}, .Detail = InOutError::FromErrno(errno).message()});
         return false;
     }
 
@@ -266,7 +266,7 @@ bool THistory::Open()
             return false;
     }
     if (version > kSchemaVersion) {
-        Fail("Файл истории " + Quoted(m_path) + " записан более новой версией программы: уроки не записываются.");
+        Fail(TErrorKind::HistoryNewer, {.Number = 0, .Path = m_path, .Text = {}, .Detail = {}});
         return false;
     }
     return true;
@@ -394,10 +394,12 @@ std::vector<TMissedQuestion> THistory::MostMissed(std::string_view lessonSha256,
 
 void THistory::ReportFailure()
 {
-    if (m_failure.empty() || m_failureReported)
+    if (!m_failure || m_failureReported)
         return;
     m_failureReported = true;
-    throw HistoryError(std::exchange(m_failure, {}));
+    const HistoryError failure = *m_failure;
+    m_failure.reset();
+    throw failure;
 }
 
 std::string THistory::StartAfresh()
@@ -410,18 +412,21 @@ std::string THistory::StartAfresh()
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
     const std::string aside = m_path + ".damaged-" + stamp;
     if (::rename(m_path.c_str(), aside.c_str()) != 0 && errno != ENOENT) {
-        throw HistoryError("Не удалось перенести повреждённый файл истории " + Quoted(m_path) + " в " + Quoted(aside)
-                           + " (" + InOutError::FromErrno(errno).message() + ").");
+        throw HistoryError(
+            TErrorKind::HistoryNotMoved,
+            {.Number = 0, .Path = m_path, .Text = aside, .Detail = InOutError::FromErrno(errno).message()});
     }
     // The log files belong to the damaged database and go with it.
     for (const char *suffix : {"-wal", "-shm"})
         ::rename((m_path + suffix).c_str(), (aside + suffix).c_str());
 
     m_damaged = false;
-    m_failure.clear();
+    m_failure.reset();
     if (!Open()) {
-        std::string message = std::exchange(m_failure, {});
-        throw HistoryError(message.empty() ? "Не удалось начать новую историю в " + Quoted(m_path) + "." : message);
+        std::optional<HistoryError> failure = std::exchange(m_failure, std::nullopt);
+        if (failure)
+            throw *failure;
+        throw HistoryError(TErrorKind::HistoryNotRestarted, {.Number = 0, .Path = m_path, .Text = {}, .Detail = {}});
     }
     return aside;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "content/LessonState.h"
 #include "runtime/ByteSource.h"
 
 #include "runtime/Errors.h"
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,12 +21,16 @@ struct sha256_ctx; // Nettle's
 namespace quenlark {
 
 /// A history database that cannot be used: it cannot be created, stays locked, is read-only
-/// or damaged. The message says which and what becomes of the lessons.
+/// or damaged. Its kind says which.
 class HistoryError final : public Error
 {
 public:
     using Error::Error;
 };
+
+/// The order mode of a lesson from the settings as the history records it: "Random",
+/// "GoLesson", or empty while none is set.
+std::string_view OrderModeName(TOrderMode mode) noexcept;
 
 /// One question as a lesson showed it.
 struct THistoryAnswer
@@ -133,7 +139,7 @@ public:
 private:
     bool Open();
     void Close() noexcept;
-    void Fail(std::string message);
+    void Fail(TErrorKind kind, TErrorData data);
     void FailSqlite(int code, std::string_view step);
 
     std::string m_path;
@@ -141,7 +147,7 @@ private:
     sqlite3 *m_db = nullptr;
     bool m_damaged = false;
     /// The first failure of the run, and whether it was thrown already.
-    std::string m_failure;
+    std::optional<HistoryError> m_failure;
     bool m_failureReported = false;
 };
 

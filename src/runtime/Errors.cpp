@@ -5,17 +5,83 @@
 
 namespace quenlark {
 
+namespace {
+
+/// A name for what() of the kinds that carry no text: the kind, not a sentence.
+const char *KindName(TErrorKind kind)
+{
+    switch (kind) {
+    case TErrorKind::InOut: return "InOut";
+    case TErrorKind::Convert: return "Convert";
+    case TErrorKind::NotRegularFile: return "NotRegularFile";
+    case TErrorKind::FileChanged: return "FileChanged";
+    case TErrorKind::TooManyQuestions: return "TooManyQuestions";
+    case TErrorKind::NotInEncoding: return "NotInEncoding";
+    case TErrorKind::HistoryDamaged: return "HistoryDamaged";
+    case TErrorKind::HistoryBusy: return "HistoryBusy";
+    case TErrorKind::HistoryReadOnly: return "HistoryReadOnly";
+    case TErrorKind::HistoryUnusable: return "HistoryUnusable";
+    case TErrorKind::HistoryNoHome: return "HistoryNoHome";
+    case TErrorKind::HistoryNoFolder: return "HistoryNoFolder";
+    case TErrorKind::HistoryNoFile: return "HistoryNoFile";
+    case TErrorKind::HistoryNewer: return "HistoryNewer";
+    case TErrorKind::HistoryNotMoved: return "HistoryNotMoved";
+    case TErrorKind::HistoryNotRestarted: return "HistoryNotRestarted";
+    }
+    return "Error";
+}
+
+std::string NotRegularFileText(const std::string &what)
+{
+    if (what == "fifo")
+        return "Not a regular file: a named pipe (FIFO)";
+    if (what == "char")
+        return "Not a regular file: a character device";
+    if (what == "block")
+        return "Not a regular file: a block device";
+    if (what == "socket")
+        return "Not a regular file: a socket";
+    return "Not a regular file";
+}
+
+/// The error box's text of the kinds that have always shown the same English text, whatever
+/// the interface's language; empty for the kinds the interface words.
+std::string SettledText(TErrorKind kind, const TErrorData &data)
+{
+    switch (kind) {
+    case TErrorKind::InOut: return InOutMessage(static_cast<int>(data.Number));
+    case TErrorKind::Convert: return "'" + data.Text + "' is not a valid integer value";
+    case TErrorKind::NotRegularFile: return NotRegularFileText(data.Text);
+    case TErrorKind::FileChanged: return std::string(kFileChangedMessage);
+    case TErrorKind::TooManyQuestions: return "The lesson has more questions than the trainer can hold";
+    default: return {};
+    }
+}
+
+} // namespace
+
+Error::Error(TErrorKind kind, TErrorData data)
+    : Error(kind, data, SettledText(kind, data))
+{}
+
+Error::Error(TErrorKind kind, TErrorData data, std::string message)
+    : std::runtime_error(message.empty() ? std::string(KindName(kind)) : message)
+    , m_kind(kind)
+    , m_data(std::move(data))
+    , m_message(std::move(message))
+{}
+
 InOutError::InOutError(int code)
     : InOutError(code, InOutMessage(code))
 {}
 
 InOutError::InOutError(int code, std::string message)
-    : Error(std::move(message))
+    : Error(TErrorKind::InOut, {.Number = code, .Path = {}, .Text = {}, .Detail = {}}, std::move(message))
     , m_code(code)
 {}
 
 ConvertError::ConvertError(std::string_view text)
-    : Error("'" + std::string(text) + "' is not a valid integer value")
+    : Error(TErrorKind::Convert, {.Number = 0, .Path = {}, .Text = std::string(text), .Detail = {}})
 {}
 
 std::string InOutMessage(int code)

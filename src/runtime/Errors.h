@@ -1,26 +1,65 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace quenlark {
 
-/// A failure that the user is told about. Its message is the text of the error box;
-/// the application-level handler is the only place that catches it.
+/// What failed. The interface puts each kind in words (src/ui for the window, src/app for the
+/// command line), but for the failures of reading and converting: their texts are the same
+/// everywhere, and this is the one list of them (see Error::message).
+enum class TErrorKind {
+    InOut,              ///< a file operation, by the program's I/O error code (Number)
+    Convert,            ///< a text (Text) that is not an integer
+    NotRegularFile,     ///< Text names what the file is: "fifo", "char", "block", "socket" or empty
+    FileChanged,        ///< the file changed while it was read
+    TooManyQuestions,   ///< the lesson has more questions than the table can hold
+    NotInEncoding,      ///< question Number holds characters that Windows-1251 has no byte for
+    HistoryDamaged,     ///< the history file Path is damaged; lessons are not recorded
+    HistoryBusy,        ///< the history file Path stayed locked Number seconds
+    HistoryReadOnly,    ///< the history file Path is read-only
+    HistoryUnusable,    ///< SQLite failed on the history file Path: at step Text with Detail
+    HistoryNoHome,      ///< no home folder to keep the history in
+    HistoryNoFolder,    ///< the history folder Path cannot be made; Number is the I/O error code
+    HistoryNoFile,      ///< the history file Path cannot be made; Number is the I/O error code
+    HistoryNewer,       ///< the history file Path was written by a newer version
+    HistoryNotMoved,    ///< the damaged Path cannot be moved to Text; Number is the I/O error code
+    HistoryNotRestarted ///< no new history can be started at Path
+};
+
+/// What a failure names, as far as its kind uses it.
+struct TErrorData
+{
+    std::int64_t Number = 0;
+    std::string Path;
+    std::string Text;
+    std::string Detail;
+};
+
+/// A failure that the user is told about. The application-level handler is the only place that
+/// catches it and puts it in words.
 class Error : public std::runtime_error
 {
 public:
-    explicit Error(std::string message)
-        : std::runtime_error(message)
-        , m_message(std::move(message))
-    {}
+    explicit Error(TErrorKind kind, TErrorData data = {});
 
-    /// The whole message; unlike what(), it may hold NUL bytes (a settings line can).
+    TErrorKind kind() const noexcept { return m_kind; }
+    const TErrorData &data() const noexcept { return m_data; }
+
+    /// The text of a failed file operation, number conversion or reading (InOut, Convert,
+    /// NotRegularFile, FileChanged, TooManyQuestions); unlike what(), it may hold NUL bytes (a
+    /// settings line can). Empty for the other kinds, which only the interface words.
     const std::string &message() const noexcept { return m_message; }
 
+protected:
+    Error(TErrorKind kind, TErrorData data, std::string message);
+
 private:
+    TErrorKind m_kind;
+    TErrorData m_data;
     std::string m_message;
 };
 
@@ -51,6 +90,9 @@ class ConvertError final : public Error
 public:
     explicit ConvertError(std::string_view text);
 };
+
+/// The message of a file that changed while it was read.
+inline constexpr std::string_view kFileChangedMessage = "The file changed while it was read";
 
 /// The message that an I/O error code stands for.
 std::string InOutMessage(int code);

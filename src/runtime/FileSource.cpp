@@ -22,14 +22,14 @@ void RequireRegularFile(mode_t mode)
     if (S_ISDIR(mode))
         throw InOutError(5);
     if (S_ISFIFO(mode))
-        throw Error("Not a regular file: a named pipe (FIFO)");
+        throw Error(TErrorKind::NotRegularFile, {.Number = 0, .Path = {}, .Text = "fifo", .Detail = {}});
     if (S_ISCHR(mode))
-        throw Error("Not a regular file: a character device");
+        throw Error(TErrorKind::NotRegularFile, {.Number = 0, .Path = {}, .Text = "char", .Detail = {}});
     if (S_ISBLK(mode))
-        throw Error("Not a regular file: a block device");
+        throw Error(TErrorKind::NotRegularFile, {.Number = 0, .Path = {}, .Text = "block", .Detail = {}});
     if (S_ISSOCK(mode))
-        throw Error("Not a regular file: a socket");
-    throw Error("Not a regular file");
+        throw Error(TErrorKind::NotRegularFile, {.Number = 0, .Path = {}, .Text = "socket", .Detail = {}});
+    throw Error(TErrorKind::NotRegularFile);
 }
 
 std::int64_t Nanoseconds(const struct timespec &time)
@@ -86,7 +86,7 @@ std::string_view TFileSource::Next()
         // A file that keeps growing would be read for ever. A file that shows size 0 may
         // still have contents (the system's own files do).
         if (m_size > 0 && m_read > m_size)
-            throw Error(std::string(kFileChangedMessage));
+            throw Error(TErrorKind::FileChanged);
         return {m_buffer.get(), static_cast<std::size_t>(got)};
     }
 }
@@ -107,7 +107,7 @@ void TFileSource::Finish()
         ThrowSystemError(errno);
     if (info.st_size != m_size || Nanoseconds(info.st_mtim) != m_modified || info.st_ino != m_inode
         || (m_atEnd && m_size > 0 && m_read != m_size))
-        throw Error(std::string(kFileChangedMessage));
+        throw Error(TErrorKind::FileChanged);
 }
 
 } // namespace quenlark

@@ -52,7 +52,4 @@ private:
     bool m_atEnd = false;
 };
 
-/// The message for a file that changed while it was read.
-inline constexpr std::string_view kFileChangedMessage = "The file changed while it was read";
-
 } // namespace quenlark

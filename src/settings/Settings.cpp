@@ -71,7 +71,7 @@ void EnsureSettingsFile(TLessonState &state)
     CreateFolders(FolderOf(state.SettingsPath));
     ReplaceFileContents(state.SettingsPath, kDefaultSettings);
     state.RemainingCount = kDefaultQuestionCount;
-    state.OrderMode = kRandomOrder;
+    state.OrderMode = TOrderMode::Random;
 }
 
 void RequireRegularFile(const std::string &path)
@@ -95,9 +95,9 @@ void ReadFromFile(TLessonState &state)
 
     state.RemainingCount = StrToInt(count);
     if (state.RandomFlag == "true")
-        state.OrderMode = kRandomOrder;
+        state.OrderMode = TOrderMode::Random;
     if (state.RandomFlag == "false")
-        state.OrderMode = kFileOrder;
+        state.OrderMode = TOrderMode::File;
 }
 
 TLessonState SettingsOnOffer(const TLessonState &state)

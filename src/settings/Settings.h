@@ -9,10 +9,6 @@ namespace quenlark {
 
 struct TLessonState;
 
-/// Order modes, as TLessonState::OrderMode holds them.
-inline constexpr std::string_view kRandomOrder = "Random";
-inline constexpr std::string_view kFileOrder = "GoLesson";
-
 /// The settings file's contents when it is first made: "true" and "200", each line ended by CR LF.
 inline constexpr std::string_view kDefaultSettings = "true\r\n200\r\n";
 /// The number of questions that kDefaultSettings holds.
@@ -26,15 +22,15 @@ std::string SettingsPath();
 
 /// Creates the settings file with its defaults when no file exists at SettingsPath()
 /// (a directory of that name does not count); then RemainingCount is 200 and OrderMode
-/// "Random". RandomFlag is left for the following ReadFromFile. A symbolic link that leads
+/// Random. RandomFlag is left for the following ReadFromFile. A symbolic link that leads
 /// nowhere stays a link: the file it names is created. Temporary files that a rewrite
 /// killed halfway left beside the file are removed.
 /// @throws InOutError when the file cannot be made.
 void EnsureSettingsFile(TLessonState &state);
 
 /// Reads the settings file: line 1 into RandomFlag, line 2 as a number into
-/// RemainingCount, and OrderMode "Random" for a line 1 of exactly "true", "GoLesson" for
-/// exactly "false", unchanged otherwise.
+/// RemainingCount, and OrderMode Random for a line 1 of exactly "true", File for exactly
+/// "false", unchanged otherwise.
 /// RandomFlag is set before line 2 is converted, OrderMode only after it.
 /// @throws InOutError when the file cannot be read ("File access denied" for anything but
 /// a regular file, a pipe or a device included, before it is opened), ConvertError when

@@ -2,6 +2,7 @@
 #include "ui/EditorProblems.h"
 
 #include "editor/LessonDocument.h"
+#include "ui/Messages.h"
 
 namespace quenlark {
 
@@ -36,7 +37,7 @@ QString WhatToDo(const TLessonProblem &problem)
     case TProblemKind::InvalidUtf8:
     case TProblemKind::MixedLineEnds: break;
     }
-    return QString::fromUtf8(DescribeProblemRu(problem).c_str());
+    return DescribeProblemRu(problem);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ErrorHandler.h"
 
+#include "ui/Messages.h"
 #include "ui/SystemLook.h"
 #include "ui/TextCodec.h"
 
@@ -37,8 +38,13 @@ std::string StandardFailureMessage(const std::exception &failure)
 
 void ShowErrorBox(const Error &error)
 {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(DecodeMessage(error.message())),
-                    QMessageBox::NoButton, QApplication::activeWindow());
+    ShowErrorBox(ErrorMessage(error));
+}
+
+void ShowErrorBox(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message), QMessageBox::NoButton,
+                    QApplication::activeWindow());
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setTextFormat(Qt::PlainText);
     // "OK" as it stands, whatever language Qt's own buttons speak.

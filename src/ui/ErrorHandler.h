@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/Errors.h"
+#include "ui/TextCodec.h"
 
 #include <QString>
 
@@ -26,8 +27,12 @@ inline constexpr char kOutOfMemoryMessage[] = "Out of memory";
 /// exception's own text.
 std::string StandardFailureMessage(const std::exception &failure);
 
-/// The application-level error box: stop icon, one OK button, the program's title as caption.
+/// The application-level error box: stop icon, one OK button, the program's title as caption,
+/// the failure in words.
 void ShowErrorBox(const Error &error);
+
+/// The error box with a message of its own.
+void ShowErrorBox(const QString &message);
 
 /// Runs an event handler to its end. A failure ends it where it happened; what it did before
 /// stays done, and the error box tells the user. This is the only place that catches them:
@@ -43,7 +48,7 @@ bool RunHandler(Handler &&handler)
     } catch (const Error &error) {
         ShowErrorBox(error);
     } catch (const std::exception &failure) {
-        ShowErrorBox(Error(StandardFailureMessage(failure)));
+        ShowErrorBox(DecodeMessage(StandardFailureMessage(failure)));
     }
     return false;
 }

@@ -10,6 +10,7 @@
 #include "ui/EditorProblems.h"
 #include "ui/ErrorHandler.h"
 #include "ui/Fonts.h"
+#include "ui/Messages.h"
 #include "ui/QuestionForm.h"
 #include "ui/QuestionListModel.h"
 #include "ui/TextCodec.h"
@@ -43,11 +44,6 @@ namespace quenlark {
 namespace {
 
 constexpr std::size_t kProblemsNamed = 10;
-
-QString Utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 
@@ -318,7 +314,7 @@ bool TLessonEditor::OpenFile(const QString &path)
         if (!changes.empty()) {
             QMessageBox box(QMessageBox::Information, windowTitle(),
                             QString::fromUtf8("Файл «%1» оформлен не по правилам. Сохранение изменит его:\n\n%2")
-                                .arg(QFileInfo(path).fileName(), Utf8(WriteChangesRu(changes, kProblemsNamed))),
+                                .arg(QFileInfo(path).fileName(), WriteChangesRu(changes, kProblemsNamed)),
                             QMessageBox::Ok, this);
             box.setObjectName(QStringLiteral("WriteChangesBox"));
             box.setTextFormat(Qt::PlainText);
@@ -390,7 +386,7 @@ bool TLessonEditor::MaySaveWithProblems()
     QString text = QString::fromUtf8("В уроке есть ошибки (%1):\n\n%2\n").arg(count).arg(named.join(u'\n'));
     const std::vector<TLessonProblem> changes = lesson.ChangesOnWrite();
     if (!changes.empty())
-        text += QString::fromUtf8("\nСохранение изменит файл:\n%1").arg(Utf8(WriteChangesRu(changes, kProblemsNamed)));
+        text += QString::fromUtf8("\nСохранение изменит файл:\n%1").arg(WriteChangesRu(changes, kProblemsNamed));
     text += QString::fromUtf8("\nВернуться к правке или сохранить урок с ними?");
     QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("ProblemsBox"));

@@ -5,6 +5,7 @@
 #include "ui/AnswerPanel.h"
 #include "ui/AutoLabel.h"
 #include "ui/CaptionLabel.h"
+#include "ui/Messages.h"
 #include "ui/SystemLook.h"
 #include "ui/TextCodec.h"
 #include "ui/Unit3.h"
@@ -62,10 +63,10 @@ void TTrainerDisplay::SetScoreText(TScoreLabel label, std::string_view text)
 {
     TAutoLabel *target = nullptr;
     switch (label) {
-    case TScoreLabel::Label6: target = m_widgets.RightCount; break;
-    case TScoreLabel::Label7: target = m_widgets.WrongCount; break;
-    case TScoreLabel::Label8: target = m_widgets.AttemptCount; break;
-    case TScoreLabel::Label10: target = m_widgets.RemainingCount; break;
+    case TScoreLabel::RightCountLabel: target = m_widgets.RightCount; break;
+    case TScoreLabel::WrongCountLabel: target = m_widgets.WrongCount; break;
+    case TScoreLabel::AttemptCountLabel: target = m_widgets.AttemptCount; break;
+    case TScoreLabel::RemainingCountLabel: target = m_widgets.RemainingCount; break;
     }
     target->showText(Utf8(text));
 }
@@ -79,13 +80,13 @@ void TTrainerDisplay::SetCommandEnabled(TCommand command, bool enabled)
 {
     CommandAction(command)->setEnabled(enabled);
     // Importing replaces the lesson, as opening does.
-    if (command == TCommand::N4)
+    if (command == TCommand::OpenCommand)
         m_widgets.Import->setEnabled(enabled);
 }
 
-void TTrainerDisplay::ShowInformation(std::string_view text)
+void TTrainerDisplay::ShowNotice(const TNotice &notice)
 {
-    ShowInformationBox(&m_window, Utf8(text));
+    ShowInformationBox(&m_window, NoticeText(notice));
 }
 
 void TTrainerDisplay::ShowResultDialog(std::int32_t right, std::int32_t wrong, std::int32_t attempts)
@@ -97,15 +98,15 @@ void TTrainerDisplay::ShowResultDialog(std::int32_t right, std::int32_t wrong, s
 QAction *TTrainerDisplay::CommandAction(TCommand command) const
 {
     switch (command) {
-    case TCommand::N4: return m_widgets.Open;
-    case TCommand::N5: return m_widgets.Parameters;
-    case TCommand::N6: return m_widgets.Start;
-    case TCommand::N7: return m_widgets.Abort;
-    case TCommand::N9: return m_widgets.PreviousAnswer;
-    case TCommand::RepeatMistakes: return m_widgets.RepeatMistakes;
-    case TCommand::SaveMistakes: return m_widgets.SaveMistakes;
-    case TCommand::Statistics: return m_widgets.Statistics;
-    case TCommand::LessonEditor: return m_widgets.LessonEditor;
+    case TCommand::OpenCommand: return m_widgets.Open;
+    case TCommand::ParametersCommand: return m_widgets.Parameters;
+    case TCommand::StartCommand: return m_widgets.Start;
+    case TCommand::AbortCommand: return m_widgets.Abort;
+    case TCommand::PreviousAnswerCommand: return m_widgets.PreviousAnswer;
+    case TCommand::RepeatMistakesCommand: return m_widgets.RepeatMistakes;
+    case TCommand::SaveMistakesCommand: return m_widgets.SaveMistakes;
+    case TCommand::StatisticsCommand: return m_widgets.Statistics;
+    case TCommand::EditorCommand: return m_widgets.LessonEditor;
     }
     return nullptr;
 }

@@ -56,7 +56,7 @@ public:
     void SetScoreText(TScoreLabel label, std::string_view text) override;
     void SetAnswerButtonEnabled(int slot, bool enabled) override;
     void SetCommandEnabled(TCommand command, bool enabled) override;
-    void ShowInformation(std::string_view text) override;
+    void ShowNotice(const TNotice &notice) override;
     void ShowResultDialog(std::int32_t right, std::int32_t wrong, std::int32_t attempts) override;
 
 private:

@@ -377,7 +377,7 @@ void TForm1::ShowImportProblems(const TImportResult &imported)
     summary->setBuddy(list);
     QStringList lines;
     for (const TImportProblem &problem : imported.Problems)
-        lines << QString::fromStdString(ImportProblemLineRu(problem));
+        lines << ImportProblemLine(problem);
     list->addItems(lines);
     list->setMinimumSize(560, 240);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/Messages.h"
 #include "content/LessonCheck.h"
 #include "runtime/ByteSource.h"
 #include "support/TestText.h"
@@ -15,7 +16,6 @@ class TestLessonCheck final : public QObject
 private slots:
     void reportsLessons_data();
     void reportsLessons();
-    void summarisesInRussian();
 };
 
 void TestLessonCheck::reportsLessons_data()
@@ -104,23 +104,6 @@ void TestLessonCheck::reportsLessons()
             source, [&found](const TLessonProblem &problem) { found += FormatProblem(problem); }, 1);
         QCOMPARE(QByteArray::fromStdString(FormatReportHeader("f.qk", streamed) + found), report);
     }
-}
-
-void TestLessonCheck::summarisesInRussian()
-{
-    QByteArray bytes;
-    for (int i = 0; i < 7; ++i)
-        bytes += "Q\r\na\r\nb\r\n#\r\n#\r\n#\r\n";
-    const QString summary = QString::fromStdString(ProblemSummary(CheckLesson(Std(bytes)), 5));
-    QVERIFY2(summary.startsWith(QString::fromUtf8("Урок открыт, но в нём есть ошибки оформления (7):")),
-             qPrintable(summary));
-    QVERIFY(summary.contains(QString::fromUtf8("вопрос 5, строка 25: нет ответа, отмеченного «@».")));
-    QVERIFY(!summary.contains(QString::fromUtf8("вопрос 6,")));
-    QVERIFY(summary.contains(QString::fromUtf8("…и ещё 2.")));
-
-    const QString empty = QString::fromStdString(ProblemSummary(CheckLesson(std::string_view()), 5));
-    QCOMPARE(empty, QString::fromUtf8("Урок открыт, но в нём есть ошибки оформления (1):\n\n"
-                                      "в файле нет ни одного вопроса."));
 }
 
 QTEST_APPLESS_MAIN(TestLessonCheck)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/Messages.h"
 #include "content/QuestionTable.h"
 #include "editor/LessonDocument.h"
 #include "runtime/Errors.h"
@@ -242,16 +243,14 @@ void TestLessonDocument::uncleanFilesSayWhatChanges_data()
     QTest::addColumn<QByteArray>("written");
 
     QTest::newRow("long line") << QByteArray("Q\r\n@") + QByteArray(230, 'a') + "\r\nb\r\n#\r\n#\r\n#\r\n"
-                               << QString::fromUtf8("вопрос 1, строка 2: из 231 байт останутся первые 200\n")
+                               << QString("1 2 231: the line has 231 bytes; only the first 200 are kept")
                                << QByteArray("Q\r\n@") + QByteArray(199, 'a') + "\r\nb\r\n#\r\n#\r\n#\r\n";
     QTest::newRow("short last question") << kGood + "Q2\n\r\n@a\r\n"
-                                         << QString::fromUtf8("вопрос 2, строка 7: недостающие строки (4) будут "
-                                                              "дописаны пустыми ответами «#»\n")
+                                         << QString("2 7 2: the file ends after 2 of the question's 6 lines")
                                          << kGood + "Q2\n\r\n@a\r\n#\r\n#\r\n#\r\n#\r\n";
     QTest::newRow("blank line too many at the end")
         << kGood + "\r\n"
-        << QString::fromUtf8("вопрос 2, строка 7: недостающие строки (5) будут дописаны пустыми ответами «#»\n")
-        << kGood + "\r\n#\r\n#\r\n#\r\n#\r\n#\r\n";
+        << QString("2 7 1: the file ends after 1 of the question's 6 lines") << kGood + "\r\n#\r\n#\r\n#\r\n#\r\n#\r\n";
 }
 
 // A file that is not clean: the editor names what writing changes, then writes what the trainer
@@ -262,7 +261,7 @@ void TestLessonDocument::uncleanFilesSayWhatChanges()
     QFETCH(QString, changes);
     QFETCH(QByteArray, written);
     const TLessonDocument document = TLessonDocument::Read(Std(file));
-    QCOMPARE(QString::fromStdString(WriteChangesRu(document.ChangesOnWrite(), 10)), changes);
+    QCOMPARE(Describe(document.ChangesOnWrite()), changes);
     QCOMPARE(Bytes(document.Bytes()), written);
     QVERIFY(TLessonDocument::Read(document.Bytes()).ChangesOnWrite().empty());
 }

@@ -94,10 +94,10 @@ void TestLessonFlow::startUp()
     run.flow.StartUp();
     QCOMPARE(Bytes(run.display.caption), kTitle);
     QCOMPARE(run.display.Score(), std::string("0 0 0 0"));
-    QCOMPARE(run.display.commandEnabled[TCommand::N9], false);
+    QCOMPARE(run.display.commandEnabled[TCommand::PreviousAnswerCommand], false);
     QCOMPARE(run.random.randomized, 1);
     QCOMPARE(run.state.RemainingCount, 200);
-    QCOMPARE(Bytes(run.state.OrderMode), QByteArray("Random"));
+    QCOMPARE(run.state.OrderMode, TOrderMode::Random);
     QCOMPARE(Bytes(run.state.RandomFlag), QByteArray("true"));
 
     run.state.QuestionCount = 5;
@@ -115,7 +115,7 @@ void TestLessonFlow::startUpFailures()
     QCOMPARE(Bytes(damaged.display.caption), kTitle);
     QCOMPARE(damaged.display.Score(), std::string("0 0 0 0"));
     QCOMPARE(Bytes(damaged.state.RandomFlag), QByteArray("false"));
-    QVERIFY(damaged.state.OrderMode.empty());
+    QCOMPARE(damaged.state.OrderMode, TOrderMode::NotSet);
     QCOMPARE(damaged.random.randomized, 1);
 
     // The file cannot be made: the caption and the score stay as they were; the random
@@ -127,7 +127,7 @@ void TestLessonFlow::startUpFailures()
     QVERIFY(blocked.display.score.empty());
     QCOMPARE(blocked.random.randomized, 1);
     QCOMPARE(blocked.state.RemainingCount, 0);
-    QVERIFY(blocked.state.OrderMode.empty());
+    QCOMPARE(blocked.state.OrderMode, TOrderMode::NotSet);
     blocked.flow.FirstActivation();
     QCOMPARE(blocked.display.Commands(), std::string("11000"));
 }
@@ -140,16 +140,17 @@ void TestLessonFlow::openingALesson()
     QCOMPARE(Bytes(run.display.caption), kTitle + " | " + QByteArray::fromStdString(run.LessonPath()));
     QCOMPARE(run.display.Commands(), std::string("11100"));
     QCOMPARE(run.display.Score(), std::string("0 0 0 0"));
-    QVERIFY(run.display.informations.empty());
+    QVERIFY(run.display.notices.empty());
 
     // A lesson that breaks the format opens all the same, and its problems are named once.
     const std::string faulty = quenlark::test::WriteFile(run.m_config, "faulty.qk", "Q\r\na\r\nb\r\n#\r\n#\r\n#\r\n");
     run.flow.OpenLesson(faulty);
     QCOMPARE(run.state.QuestionCount, 1);
-    QCOMPARE(run.display.commandEnabled[TCommand::N6], true);
-    QCOMPARE(run.display.informations.size(), std::size_t(1));
-    QVERIFY(QString::fromStdString(run.display.informations.front())
-                .contains(QString::fromUtf8("нет ответа, отмеченного «@»")));
+    QCOMPARE(run.display.commandEnabled[TCommand::StartCommand], true);
+    QCOMPARE(run.display.NoticeKinds(), std::vector<TNoticeKind> {TNoticeKind::LessonProblems});
+    QCOMPARE(run.display.notices.front().ProblemCount, 1);
+    QCOMPARE(run.display.notices.front().Problems,
+             (std::vector<TLessonProblem> {{TProblemKind::NoMarkedAnswer, 1, 1, 0}}));
     run.flow.OpenLesson(run.LessonPath());
 
     // A file that cannot be read leaves the count, the caption and Start as they were.
@@ -169,9 +170,11 @@ void TestLessonFlow::importedLessonRuns()
     QCOMPARE(run.questions.Encoding(), TextEncoding::Utf8);
     QCOMPARE(Bytes(run.display.caption), kTitle + " | /quiz.gift");
     QCOMPARE(run.display.Commands(), std::string("11100"));
-    QCOMPARE(run.display.informations.size(), std::size_t(1));
-    QVERIFY(QString::fromStdString(run.display.informations.front())
-                .contains(QString::fromUtf8("строка 3: пропущено — вопрос с кратким ответом.")));
+    QCOMPARE(run.display.NoticeKinds(), std::vector<TNoticeKind> {TNoticeKind::ImportProblems});
+    QCOMPARE(run.display.notices.front().Format, TQuestionFormat::Gift);
+    QCOMPARE(run.display.notices.front().ProblemCount, 1);
+    QCOMPARE(run.display.notices.front().ImportProblems,
+             (std::vector<TImportProblem> {{TImportIssue::ShortAnswer, 3, 0, {}}}));
 
     run.flow.StartLesson();
     QCOMPARE(run.Question(), QByteArray("Q1"));
@@ -185,7 +188,7 @@ void TestLessonFlow::importedLessonRuns()
     // A file without problems opens without a box.
     run.flow.OpenImportedLesson("/clean.txt", ReadAiken("Qu\nA) x\nB) y\nANSWER: B\n"));
     QCOMPARE(run.state.QuestionCount, 1);
-    QCOMPARE(run.display.informations.size(), std::size_t(1));
+    QCOMPARE(run.display.notices.size(), std::size_t(1));
 }
 
 void TestLessonFlow::failedOpenKeepsTheLesson_data()
@@ -243,7 +246,7 @@ void TestLessonFlow::wholeRandomLesson()
 
     QCOMPARE(run.display.Commands(), std::string("00011"));
     // The lesson file is not edited while it runs.
-    QCOMPARE(run.display.commandEnabled[TCommand::LessonEditor], false);
+    QCOMPARE(run.display.commandEnabled[TCommand::EditorCommand], false);
     QVERIFY(run.display.AllAnswerButtonsEnabled(true));
     QCOMPARE(run.display.remainingShown, (std::vector<std::string> {"0", "3", "2"}));
     QCOMPARE(run.display.Score(), std::string("0 0 0 2"));
@@ -274,7 +277,7 @@ void TestLessonFlow::wholeRandomLesson()
         QVERIFY(label.empty());
     QCOMPARE(run.display.Score(), std::string("0 0 0 3"));
     QCOMPARE(run.display.Commands(), std::string("11101"));
-    QCOMPARE(run.display.commandEnabled[TCommand::LessonEditor], true);
+    QCOMPARE(run.display.commandEnabled[TCommand::EditorCommand], true);
     QVERIFY(run.display.AllAnswerButtonsEnabled(false));
     QCOMPARE(run.state.PrevIndex, lastIndex);
     QCOMPARE(run.state.RemainingCount, 3);
@@ -326,14 +329,14 @@ void TestLessonFlow::abortAndRestart()
     Run run("true\r\n5\r\n");
     run.Open();
     run.flow.StartLesson();
-    QCOMPARE(run.display.commandEnabled[TCommand::LessonEditor], false);
+    QCOMPARE(run.display.commandEnabled[TCommand::EditorCommand], false);
     run.ClickRight();
     run.ClickWrong();
     run.flow.AbortLesson();
 
-    QCOMPARE(run.display.informations, (std::vector<std::string> {"Урок прерван!"}));
+    QCOMPARE(run.display.NoticeKinds(), std::vector<TNoticeKind> {TNoticeKind::LessonAborted});
     QCOMPARE(run.display.Commands(), std::string("11100"));
-    QCOMPARE(run.display.commandEnabled[TCommand::LessonEditor], true);
+    QCOMPARE(run.display.commandEnabled[TCommand::EditorCommand], true);
     QVERIFY(run.display.AllAnswerButtonsEnabled(false));
     QCOMPARE(Bytes(run.display.questionText), kTitle);
     QCOMPARE(run.display.Score(), std::string("0 0 0 3"));
@@ -360,7 +363,7 @@ void TestLessonFlow::abortOnTheLastQuestion()
     run.WriteSettings("false\r\n9\r\n");
     run.flow.StartLesson();
     QCOMPARE(run.display.results, (std::vector<ResultShown> {{0, 0, 0}}));
-    QCOMPARE(Bytes(run.state.OrderMode), QByteArray("GoLesson"));
+    QCOMPARE(run.state.OrderMode, TOrderMode::File);
     QCOMPARE(run.display.Score(), std::string("0 0 0 9"));
 }
 
@@ -410,7 +413,7 @@ void TestLessonFlow::noOrderModePresentsNothing()
 {
     Run run("maybe\r\n3\r\n");
     run.Open();
-    QVERIFY(run.state.OrderMode.empty());
+    QCOMPARE(run.state.OrderMode, TOrderMode::NotSet);
     run.flow.StartLesson();
     QCOMPARE(run.display.remainingShown.back(), std::string("2"));
     QVERIFY(run.display.questionText.empty());

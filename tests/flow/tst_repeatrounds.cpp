@@ -125,7 +125,7 @@ void TestRepeatRounds::commandStates()
     QCOMPARE(Bytes(trainer.display.Commands()), commands);
     QCOMPARE(Bytes(trainer.display.MemoryCommands()), memory);
     // A lesson file is edited only while no lesson or round runs: the editor follows Открыть.
-    QCOMPARE(trainer.display.commandEnabled.at(TCommand::LessonEditor), commands.front() == '1');
+    QCOMPARE(trainer.display.commandEnabled.at(TCommand::EditorCommand), commands.front() == '1');
 }
 
 void TestRepeatRounds::roundsUntilNoMistakesAreLeft()

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/Messages.h"
 #include "content/QuestionTable.h"
 #include "formats/QuestionFormats.h"
 #include "runtime/TextFile.h"
@@ -333,7 +334,7 @@ void TestQuestionFormats::moodleGiftExamples()
                                               "line 177: skipped: a matching question\n"
                                               "line 195: skipped: a short-answer question\n"
                                               "line 202: skipped: a numerical question\n"));
-    QCOMPARE(result.LineEnds, std::string("LF line ends"));
+    QCOMPARE(LineEndNames(result.LineEnds), std::string("LF line ends"));
     QCOMPARE(result.Encoding, TextEncoding::Utf8);
 }
 

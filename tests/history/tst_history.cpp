@@ -230,7 +230,7 @@ void TestHistory::twoWritersAtOnce()
         try {
             history.ReportFailure();
         } catch (const HistoryError &error) {
-            failure = error.message();
+            failure = error.what();
         }
     };
     std::thread first(trainer, "a", std::ref(failures[0]));
@@ -290,20 +290,20 @@ void TestHistory::progressAndMostMissed()
 void TestHistory::failures_data()
 {
     QTest::addColumn<QString>("cause");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<TErrorKind>("kind");
 
-    QTest::newRow("cannot be created") << "folder is a file" << QString::fromUtf8("Не удалось создать папку истории");
-    QTest::newRow("read-only") << "read-only" << QString::fromUtf8("только для чтения");
-    QTest::newRow("locked") << "locked" << QString::fromUtf8("занят другой программой");
-    QTest::newRow("damaged") << "damaged" << QString::fromUtf8("повреждён");
-    QTest::newRow("damaged inside") << "damaged inside" << QString::fromUtf8("повреждён");
-    QTest::newRow("newer schema") << "newer" << QString::fromUtf8("более новой версией");
+    QTest::newRow("cannot be created") << "folder is a file" << TErrorKind::HistoryNoFolder;
+    QTest::newRow("read-only") << "read-only" << TErrorKind::HistoryReadOnly;
+    QTest::newRow("locked") << "locked" << TErrorKind::HistoryBusy;
+    QTest::newRow("damaged") << "damaged" << TErrorKind::HistoryDamaged;
+    QTest::newRow("damaged inside") << "damaged inside" << TErrorKind::HistoryDamaged;
+    QTest::newRow("newer schema") << "newer" << TErrorKind::HistoryNewer;
 }
 
 void TestHistory::failures()
 {
     QFETCH(QString, cause);
-    QFETCH(QString, message);
+    QFETCH(TErrorKind, kind);
 
     QTemporaryDir dir;
     QString path = dir.filePath("history.sqlite");
@@ -346,9 +346,12 @@ void TestHistory::failures()
         history.ReportFailure();
         QFAIL("the failure was not reported");
     } catch (const HistoryError &error) {
-        const QString text = QString::fromStdString(error.message());
-        QVERIFY2(text.contains(message), qPrintable(text));
-        QVERIFY2(text.contains(QFile::decodeName(file)) || text.contains(QFileInfo(path).path()), qPrintable(text));
+        QCOMPARE(error.kind(), kind);
+        // The file, or the folder that cannot be made.
+        const QString named = QFile::decodeName(error.data().Path.c_str());
+        QVERIFY2(named == QFile::decodeName(file) || named == QFileInfo(path).path(), qPrintable(named));
+        if (kind == TErrorKind::HistoryBusy)
+            QCOMPARE(error.data().Number, 0); // the 100 ms the history waits, in whole seconds
     }
     // Once per run: the next lesson that cannot be recorded says nothing.
     history.Record(Session("x", "2026-01-03T00:00:00Z", {}));
@@ -417,7 +420,7 @@ void TestHistory::failureNeverCostsALesson()
     QVERIFY_THROWS_EXCEPTION(HistoryError, flow.AnswerClick(state.CorrectSlot));
     QCOMPARE(display.results, (std::vector<quenlark::test::ResultShown> {{3, 1, 4}}));
     QCOMPARE(display.Score(), std::string("0 0 0 200"));
-    QCOMPARE(display.commandEnabled[TCommand::RepeatMistakes], true);
+    QCOMPARE(display.commandEnabled[TCommand::RepeatMistakesCommand], true);
 
     // The next lessons run and end without a word about the history.
     flow.StartRepeatRound();
@@ -430,7 +433,9 @@ void TestHistory::failureNeverCostsALesson()
 
     // Starting afresh says where the damaged history went; the next lesson is recorded.
     flow.RestartHistory();
-    QVERIFY(QString::fromStdString(display.informations.back()).contains(".damaged-"));
+    QCOMPARE(display.notices.back().Kind, TNoticeKind::HistoryMovedAside);
+    QVERIFY(QString::fromStdString(display.notices.back().Path).contains(".damaged-"));
+    QCOMPARE(display.notices.back().Other, databasePath);
     flow.StartLesson();
     flow.AnswerClick(state.CorrectSlot);
     flow.AbortLesson();

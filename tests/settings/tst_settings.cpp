@@ -26,6 +26,20 @@ using quenlark::test::Std;
 using quenlark::test::UseConfigFolder;
 using quenlark::test::WriteSettingsFile;
 
+namespace {
+
+QByteArray ModeName(TOrderMode mode)
+{
+    switch (mode) {
+    case TOrderMode::NotSet: return "NotSet";
+    case TOrderMode::Random: return "Random";
+    case TOrderMode::File: return "GoLesson";
+    }
+    return "?";
+}
+
+} // namespace
+
 class TestSettings final : public QObject
 {
     Q_OBJECT
@@ -76,7 +90,7 @@ void TestSettings::firstStartCreatesDefaults()
     EnsureSettingsFile(state);
     QCOMPARE(ReadSettingsFile(*m_home), QByteArray("true\r\n200\r\n"));
     QCOMPARE(state.RemainingCount, 200);
-    QCOMPARE(QByteArray::fromStdString(state.OrderMode), QByteArray("Random"));
+    QCOMPARE(state.OrderMode, TOrderMode::Random);
     QVERIFY(state.RandomFlag.empty());
 
     ReadFromFile(state);
@@ -91,7 +105,7 @@ void TestSettings::existingFileIsKept()
     EnsureSettingsFile(state);
     QCOMPARE(ReadSettingsFile(*m_home), QByteArray("false\r\n35\r\n"));
     QCOMPARE(state.RemainingCount, 0);
-    QVERIFY(state.OrderMode.empty());
+    QCOMPARE(state.OrderMode, TOrderMode::NotSet);
 }
 
 void TestSettings::readsFiles_data()
@@ -102,7 +116,7 @@ void TestSettings::readsFiles_data()
     QTest::addColumn<int>("remaining");
     QTest::addColumn<QByteArray>("message");
 
-    // Before each read: OrderMode "Earlier", RemainingCount 77, RandomFlag "old".
+    // Before each read: RemainingCount 77, RandomFlag "old"; "Earlier" is the order mode before it.
     QTest::newRow("defaults") << QByteArray("true\r\n200\r\n") << QByteArray("true") << QByteArray("Random") << 200
                               << QByteArray();
     QTest::newRow("file order") << QByteArray("false\r\n35\r\n") << QByteArray("false") << QByteArray("GoLesson") << 35
@@ -169,19 +183,22 @@ void TestSettings::readsFiles()
     QFETCH(QByteArray, message);
 
     WriteSettingsFile(*m_home, bytes);
-    TLessonState state;
-    state.OrderMode = "Earlier";
-    state.RemainingCount = 77;
-    state.RandomFlag = "old";
-    try {
-        ReadFromFile(state);
-        QVERIFY2(message.isEmpty(), "the read did not fail");
-    } catch (const ConvertError &error) {
-        QCOMPARE(quenlark::test::Bytes(error.message()), message);
+    // "Earlier": the order mode stays as it was, whether none was set or one was.
+    for (const TOrderMode earlier : {TOrderMode::NotSet, TOrderMode::File, TOrderMode::Random}) {
+        TLessonState state;
+        state.OrderMode = earlier;
+        state.RemainingCount = 77;
+        state.RandomFlag = "old";
+        try {
+            ReadFromFile(state);
+            QVERIFY2(message.isEmpty(), "the read did not fail");
+        } catch (const ConvertError &error) {
+            QCOMPARE(quenlark::test::Bytes(error.message()), message);
+        }
+        QCOMPARE(Bytes(state.RandomFlag), randomFlag);
+        QCOMPARE(ModeName(state.OrderMode), orderMode == "Earlier" ? ModeName(earlier) : orderMode);
+        QCOMPARE(state.RemainingCount, remaining);
     }
-    QCOMPARE(Bytes(state.RandomFlag), randomFlag);
-    QCOMPARE(Bytes(state.OrderMode), orderMode);
-    QCOMPARE(state.RemainingCount, remaining);
 }
 
 void TestSettings::failedReadKeepsTheSettings_data()
@@ -205,7 +222,7 @@ void TestSettings::failedReadKeepsTheSettings()
         QVERIFY(QFile::link(target, m_path));
     }
     TLessonState state;
-    state.OrderMode = "GoLesson";
+    state.OrderMode = TOrderMode::File;
     state.RemainingCount = 12;
     state.RandomFlag = "false";
     try {
@@ -214,7 +231,7 @@ void TestSettings::failedReadKeepsTheSettings()
     } catch (const InOutError &error) {
         QCOMPARE(quenlark::test::Bytes(error.message()), message);
     }
-    QCOMPARE(Bytes(state.OrderMode), QByteArray("GoLesson"));
+    QCOMPARE(state.OrderMode, TOrderMode::File);
     QCOMPARE(state.RemainingCount, 12);
     QCOMPARE(Bytes(state.RandomFlag), QByteArray("false"));
 }
@@ -242,7 +259,7 @@ void TestSettings::writesTheTwoLines()
     WriteSettings(state, randomOrder, count);
     QCOMPARE(ReadSettingsFile(*m_home), bytes);
     QCOMPARE(state.RemainingCount, 5);
-    QVERIFY(state.OrderMode.empty());
+    QCOMPARE(state.OrderMode, TOrderMode::NotSet);
     QCOMPARE(QDir(m_home->filePath("quenlark")).entryList(QDir::Files), QStringList {"qk.ini"});
 }
 
@@ -351,7 +368,7 @@ void TestSettings::unusablePaths()
     expectFailure([&] { WriteSettings(state, true, 1); });
     QCOMPARE(QFileInfo(path).isDir(), isFolder);
     QCOMPARE(state.RemainingCount, 0);
-    QVERIFY(state.OrderMode.empty());
+    QCOMPARE(state.OrderMode, TOrderMode::NotSet);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -32,8 +32,9 @@ public:
         answerEnabled.fill(true);
         answerStyle.fill(AnswerStyle::Bold);
         for (const TCommand command :
-             {TCommand::N4, TCommand::N5, TCommand::N6, TCommand::N7, TCommand::N9, TCommand::RepeatMistakes,
-              TCommand::SaveMistakes, TCommand::Statistics, TCommand::LessonEditor})
+             {TCommand::OpenCommand, TCommand::ParametersCommand, TCommand::StartCommand, TCommand::AbortCommand,
+              TCommand::PreviousAnswerCommand, TCommand::RepeatMistakesCommand, TCommand::SaveMistakesCommand,
+              TCommand::StatisticsCommand, TCommand::EditorCommand})
             commandEnabled[command] = true;
     }
 
@@ -45,14 +46,14 @@ public:
     void SetScoreText(TScoreLabel label, std::string_view text) override
     {
         score[label] = text;
-        if (label == TScoreLabel::Label10)
+        if (label == TScoreLabel::RemainingCountLabel)
             remainingShown.emplace_back(text);
     }
     void SetAnswerButtonEnabled(int slot, bool enabled) override { answerEnabled.at(slot - 1) = enabled; }
     void SetCommandEnabled(TCommand command, bool enabled) override { commandEnabled[command] = enabled; }
-    void ShowInformation(std::string_view text) override
+    void ShowNotice(const TNotice &notice) override
     {
-        informations.emplace_back(text);
+        notices.push_back(notice);
         if (onModal)
             onModal();
     }
@@ -70,7 +71,8 @@ public:
     std::string Commands() const
     {
         std::string flags;
-        for (const TCommand command : {TCommand::N4, TCommand::N5, TCommand::N6, TCommand::N7, TCommand::N9})
+        for (const TCommand command : {TCommand::OpenCommand, TCommand::ParametersCommand, TCommand::StartCommand,
+                                       TCommand::AbortCommand, TCommand::PreviousAnswerCommand})
             flags += commandEnabled.at(command) ? '1' : '0';
         return flags;
     }
@@ -80,12 +82,13 @@ public:
     std::string MemoryCommands() const
     {
         std::string flags;
-        for (const TCommand command : {TCommand::RepeatMistakes, TCommand::SaveMistakes, TCommand::Statistics})
+        for (const TCommand command :
+             {TCommand::RepeatMistakesCommand, TCommand::SaveMistakesCommand, TCommand::StatisticsCommand})
             flags += commandEnabled.at(command) ? '1' : '0';
         return flags;
     }
 
-    /// Label6, Label7, Label8 and Label10, joined by spaces.
+    /// The right, wrong, attempt and remaining counts, joined by spaces.
     std::string Score() const { return JoinScore(score); }
 
     static std::string JoinScore(const std::map<TScoreLabel, std::string> &values)
@@ -94,8 +97,17 @@ public:
             const auto found = values.find(label);
             return found == values.end() ? std::string("?") : found->second;
         };
-        return value(TScoreLabel::Label6) + " " + value(TScoreLabel::Label7) + " " + value(TScoreLabel::Label8) + " "
-               + value(TScoreLabel::Label10);
+        return value(TScoreLabel::RightCountLabel) + " " + value(TScoreLabel::WrongCountLabel) + " "
+               + value(TScoreLabel::AttemptCountLabel) + " " + value(TScoreLabel::RemainingCountLabel);
+    }
+
+    /// The kinds of the information boxes shown, in order.
+    std::vector<TNoticeKind> NoticeKinds() const
+    {
+        std::vector<TNoticeKind> kinds;
+        for (const TNotice &notice : notices)
+            kinds.push_back(notice.Kind);
+        return kinds;
     }
 
     bool AllAnswerButtonsEnabled(bool enabled) const
@@ -116,7 +128,7 @@ public:
     std::map<TCommand, bool> commandEnabled;
     std::map<TScoreLabel, std::string> score;
     std::vector<std::string> remainingShown;
-    std::vector<std::string> informations;
+    std::vector<TNotice> notices;
     std::vector<ResultShown> results;
     std::string questionWhileResult;
     std::map<TScoreLabel, std::string> scoreWhileResult;

@@ -146,7 +146,7 @@ void TestDialogsFromMainWindow::parametersAreReadAgain()
 
     QCOMPARE(answer.answered(), 1);
     QCOMPARE(window->lessonState().RemainingCount, 12);
-    QCOMPARE(QByteArray::fromStdString(window->lessonState().OrderMode), QByteArray("Random"));
+    QCOMPARE(window->lessonState().OrderMode, TOrderMode::Random);
     // The score panel keeps the number it showed.
     QCOMPARE(window->findChild<QLabel *>("Label10")->text(), QString("0"));
 }
@@ -218,7 +218,7 @@ void TestDialogsFromMainWindow::parametersMendAnUnreadableFile()
     // "Ок" wrote a good file, and the read after the dialog took it.
     QCOMPARE(quenlark::test::ReadSettingsFile(*m_dir), written);
     QCOMPARE(window->lessonState().RemainingCount, 200);
-    QCOMPARE(QByteArray::fromStdString(window->lessonState().OrderMode), QByteArray(checked ? "Random" : "GoLesson"));
+    QCOMPARE(window->lessonState().OrderMode, checked ? TOrderMode::Random : TOrderMode::File);
 }
 
 void TestDialogsFromMainWindow::previousAnswerShowsTheLastRightOne()

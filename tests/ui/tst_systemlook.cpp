@@ -149,7 +149,7 @@ void TestSystemLook::messageBoxesFitTheirTitles()
 
     TForm1 window;
     if (box == "ErrorBox") {
-        RunHandler([] { throw Error("File not found"); });
+        RunHandler([] { throw InOutError(2); });
     } else {
         quenlark::test::WriteSettingsFile(*m_config, "false\r\n200\r\n");
         const std::string lesson =

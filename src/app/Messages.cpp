@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/Messages.h"
+
+namespace quenlark {
+
+namespace {
+
+std::string EncodingName(TextEncoding encoding, bool byteOrderMark)
+{
+    if (encoding == TextEncoding::Windows1251)
+        return "Windows-1251";
+    return byteOrderMark ? "UTF-8 with byte order mark" : "UTF-8";
+}
+
+const char *LineEndName(TLineEndStyle style)
+{
+    switch (style) {
+    case TLineEndStyle::None: return "no line ends";
+    case TLineEndStyle::CrLf: return "CR LF line ends";
+    case TLineEndStyle::Cr: return "CR line ends";
+    case TLineEndStyle::Lf: return "LF line ends";
+    case TLineEndStyle::Mixed: return "CR LF and CR line ends";
+    }
+    return "";
+}
+
+} // namespace
+
+std::string ErrorText(const Error &error)
+{
+    const TErrorData &data = error.data();
+    switch (error.kind()) {
+    case TErrorKind::InOut:
+    case TErrorKind::Convert:
+    case TErrorKind::NotRegularFile:
+    case TErrorKind::FileChanged:
+    case TErrorKind::TooManyQuestions: return error.message();
+    case TErrorKind::NotInEncoding:
+        return "Question " + std::to_string(data.Number) + " holds characters that Windows-1251 has no byte for";
+    case TErrorKind::HistoryDamaged: return "The history file " + data.Path + " is damaged; lessons are not recorded";
+    case TErrorKind::HistoryBusy:
+        return "The history file " + data.Path + " stayed locked for " + std::to_string(data.Number)
+               + " s; the lesson is not recorded";
+    case TErrorKind::HistoryReadOnly:
+        return "The history file " + data.Path + " is read-only; lessons are not recorded";
+    case TErrorKind::HistoryUnusable:
+        return "The history file " + data.Path + " cannot be used (" + data.Text + ": " + data.Detail
+               + "); the lesson is not recorded";
+    case TErrorKind::HistoryNoHome: return "No home folder to keep the history in; lessons are not recorded";
+    case TErrorKind::HistoryNoFolder:
+        return "The history folder " + data.Path + " cannot be made (" + data.Detail + "); lessons are not recorded";
+    case TErrorKind::HistoryNoFile:
+        return "The history file " + data.Path + " cannot be made (" + data.Detail + "); lessons are not recorded";
+    case TErrorKind::HistoryNewer:
+        return "The history file " + data.Path + " was written by a newer version; lessons are not recorded";
+    case TErrorKind::HistoryNotMoved:
+        return "The damaged history file " + data.Path + " cannot be moved to " + data.Text + " (" + data.Detail + ")";
+    case TErrorKind::HistoryNotRestarted: return "No new history can be started in " + data.Path;
+    }
+    return error.what();
+}
+
+std::string DescribeProblem(const TLessonProblem &problem)
+{
+    const std::string count = std::to_string(problem.Count);
+    switch (problem.Kind) {
+    case TProblemKind::NoMarkedAnswer: return "no answer is marked with \"@\"";
+    case TProblemKind::SeveralMarkedAnswers:
+        return count + " answers are marked with \"@\"; only the last of them counts";
+    case TProblemKind::TooManyBlanks: return count + " of the 5 answer lines are \"#\"; at most 3 may be";
+    case TProblemKind::EmptyQuestion: return "the question line is empty";
+    case TProblemKind::LineCut: return "the line has " + count + " bytes; only the first 200 are kept";
+    case TProblemKind::ShortLastGroup: return "the file ends after " + count + " of the question's 6 lines";
+    case TProblemKind::NotInEncoding:
+        return "the line holds " + count + " characters that Windows-1251 has no byte for";
+    case TProblemKind::EmptyLesson: return "the file holds no question";
+    case TProblemKind::InvalidUtf8:
+        return "the file starts with a UTF-8 byte order mark, but from this line on its text is not UTF-8";
+    case TProblemKind::MixedLineEnds:
+        return "this line ends with CR, the lines before it with LF alone: the line ends are mixed, "
+               "and every line is read as ending at CR";
+    }
+    return {};
+}
+
+std::string FormatReportHeader(std::string_view fileName, const TLessonReport &report)
+{
+    std::string text(fileName);
+    text += ": " + std::to_string(report.QuestionCount) + (report.QuestionCount == 1 ? " question, " : " questions, ");
+    text += EncodingName(report.Encoding, report.ByteOrderMark);
+    text += ", ";
+    text += LineEndName(report.LineEnds);
+    if (report.ProblemCount == 0)
+        return text + ", no problems\n";
+    return text + ", " + std::to_string(report.ProblemCount)
+           + (report.ProblemCount == 1 ? " problem\n" : " problems\n");
+}
+
+std::string FormatProblem(const TLessonProblem &problem)
+{
+    std::string text = "  ";
+    if (problem.Question > 0)
+        text += "question " + std::to_string(problem.Question) + ", ";
+    if (problem.Line > 0)
+        text += "line " + std::to_string(problem.Line) + ": ";
+    return text + DescribeProblem(problem) + "\n";
+}
+
+std::string FormatReport(std::string_view fileName, const TLessonReport &report)
+{
+    std::string text = FormatReportHeader(fileName, report);
+    for (const TLessonProblem &problem : report.Problems)
+        text += FormatProblem(problem);
+    return text;
+}
+
+std::string_view FormatName(TQuestionFormat format) noexcept
+{
+    switch (format) {
+    case TQuestionFormat::Lesson: return "lesson";
+    case TQuestionFormat::Gift: return "GIFT";
+    case TQuestionFormat::Aiken: return "Aiken";
+    }
+    return {};
+}
+
+std::string LineEndNames(const TImportLineEnds &ends)
+{
+    std::string names;
+    const auto add = [&](bool present, std::string_view name) {
+        if (!present)
+            return;
+        if (!names.empty())
+            names += " and ";
+        names += name;
+    };
+    add(ends.CrLf, "CR LF");
+    add(ends.Cr, "CR");
+    add(ends.Lf, "LF");
+    return names.empty() ? "no line ends" : names + " line ends";
+}
+
+std::string DescribeImportProblem(const TImportProblem &problem)
+{
+    const std::string count = std::to_string(problem.Count);
+    switch (problem.Issue) {
+    case TImportIssue::Description: return "skipped: text without an answer block";
+    case TImportIssue::Essay: return "skipped: an essay question (empty answer block)";
+    case TImportIssue::ShortAnswer: return "skipped: a short-answer question";
+    case TImportIssue::Numerical: return "skipped: a numerical question";
+    case TImportIssue::Matching: return "skipped: a matching question";
+    case TImportIssue::BadBraces: return "skipped: the braces of the answer block do not pair up";
+    case TImportIssue::TooFewAnswers: return "skipped: fewer than two answers";
+    case TImportIssue::TooManyAnswers: return "skipped: " + count + " answers; a lesson question holds at most 5";
+    case TImportIssue::NoRightAnswer: return "skipped: no answer is marked right with \"=\"";
+    case TImportIssue::WeightsOnly: return "skipped: the answers carry weights but none gets full credit";
+    case TImportIssue::SeveralRight:
+        return "skipped: " + count + " answers are right; a lesson question has exactly one";
+    case TImportIssue::EmptyQuestion: return "skipped: the question has no text";
+    case TImportIssue::EmptyAnswer: return "skipped: an answer has no text";
+    case TImportIssue::WrongAnswerAt:
+        return "skipped: a wrong answer starts with \"@\", which marks the right answer in a lesson";
+    case TImportIssue::AnswerIsBlankMark: return "skipped: an answer is \"#\", which is an empty slot in a lesson";
+    case TImportIssue::NotStarted: return "question not started; the line is ignored";
+    case TImportIssue::NotFinished: return "skipped: question not finished before the next question started";
+    case TImportIssue::UnknownLetter:
+        return "skipped: \"ANSWER: " + problem.Detail + "\" names no option (the question has " + count + ")";
+    case TImportIssue::EndsUnfinished: return "skipped: the file ends before the question's ANSWER line";
+    case TImportIssue::TextCut: return "a text has " + count + " bytes; only the first 200 are kept";
+    }
+    return {};
+}
+
+std::string FormatImportReport(std::string_view fileName, const TImportResult &result)
+{
+    const std::size_t questions = result.Questions.size();
+    std::string text(fileName);
+    text += ": ";
+    text += FormatName(result.Format);
+    text += ", " + std::to_string(questions) + (questions == 1 ? " question, " : " questions, ");
+    text += EncodingName(result.Encoding, result.ByteOrderMark);
+    text += ", " + LineEndNames(result.LineEnds);
+    if (result.Problems.empty())
+        return text + ", no problems\n";
+    text +=
+        ", " + std::to_string(result.Problems.size()) + (result.Problems.size() == 1 ? " problem\n" : " problems\n");
+    for (const TImportProblem &problem : result.Problems)
+        text += "  line " + std::to_string(problem.Line) + ": " + DescribeImportProblem(problem) + "\n";
+    return text;
+}
+
+std::string DescribeExportProblem(const TExportProblem &problem)
+{
+    switch (problem.Issue) {
+    case TExportIssue::NoRightAnswer: return "no answer is marked with \"@\"; skipped";
+    case TExportIssue::SeveralRight: return std::to_string(problem.Count) + " answers are marked with \"@\"; skipped";
+    case TExportIssue::TooFewAnswers: return "fewer than two answers; skipped";
+    case TExportIssue::QuestionTooShort:
+        return "the question is shorter than two characters, which Aiken ignores; skipped";
+    case TExportIssue::LooksLikeOption: return "the question starts like an Aiken option or ANSWER line; skipped";
+    }
+    return {};
+}
+
+} // namespace quenlark

@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/Messages.h"
+
+#include "ui/TextCodec.h"
+
+#include <string>
+
+namespace quenlark {
+
+namespace {
+
+QString FromUtf8(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string Quoted(const std::string &path)
+{
+    return "«" + path + "»";
+}
+
+std::string Describe(const TLessonProblem &problem)
+{
+    const std::string count = std::to_string(problem.Count);
+    switch (problem.Kind) {
+    case TProblemKind::NoMarkedAnswer: return "нет ответа, отмеченного «@»";
+    case TProblemKind::SeveralMarkedAnswers: return "отмечено ответов: " + count + ", засчитывается последний";
+    case TProblemKind::TooManyBlanks: return "пустых ответов «#»: " + count + ", а можно не больше трёх";
+    case TProblemKind::EmptyQuestion: return "пустой вопрос";
+    case TProblemKind::LineCut: return "в строке " + count + " байт, останутся первые 200";
+    case TProblemKind::ShortLastGroup: return "файл кончается на " + count + "-й строке вопроса из шести";
+    case TProblemKind::NotInEncoding: return "знаков, которых нет в кодировке Windows-1251: " + count;
+    case TProblemKind::EmptyLesson: return "в файле нет ни одного вопроса";
+    case TProblemKind::InvalidUtf8: return "файл начинается с метки UTF-8, но с этой строки его текст не в UTF-8";
+    case TProblemKind::MixedLineEnds:
+        return "эта строка кончается на CR, а строки до неё — на LF: концы строк смешаны, "
+               "и все строки читаются до CR";
+    }
+    return {};
+}
+
+std::string DescribeImport(const TImportProblem &problem)
+{
+    const std::string count = std::to_string(problem.Count);
+    switch (problem.Issue) {
+    case TImportIssue::Description: return "текст без блока ответов";
+    case TImportIssue::Essay: return "вопрос-эссе (пустой блок ответов)";
+    case TImportIssue::ShortAnswer: return "вопрос с кратким ответом";
+    case TImportIssue::Numerical: return "числовой вопрос";
+    case TImportIssue::Matching: return "вопрос на соответствие";
+    case TImportIssue::BadBraces: return "скобки блока ответов не парные";
+    case TImportIssue::TooFewAnswers: return "меньше двух ответов";
+    case TImportIssue::TooManyAnswers: return "ответов " + count + ", а в вопросе урока их не больше пяти";
+    case TImportIssue::NoRightAnswer: return "ни один ответ не отмечен «=» как правильный";
+    case TImportIssue::WeightsOnly: return "у ответов есть веса, но ни один не даёт полного балла";
+    case TImportIssue::SeveralRight: return "правильных ответов " + count + ", а в вопросе урока он один";
+    case TImportIssue::EmptyQuestion: return "нет текста вопроса";
+    case TImportIssue::EmptyAnswer: return "у ответа нет текста";
+    case TImportIssue::WrongAnswerAt: return "неправильный ответ начинается с «@», которым в уроке отмечен правильный";
+    case TImportIssue::AnswerIsBlankMark: return "ответ «#» в уроке означает пустое место";
+    case TImportIssue::NotStarted: return "вопрос не начат, строка не прочитана";
+    case TImportIssue::NotFinished: return "вопрос не закончен до начала следующего";
+    case TImportIssue::UnknownLetter: return "«ANSWER: " + problem.Detail + "» не называет ни одного варианта";
+    case TImportIssue::EndsUnfinished: return "файл кончается раньше строки ANSWER вопроса";
+    case TImportIssue::TextCut: return "в тексте " + count + " байт, останутся первые 200";
+    }
+    return {};
+}
+
+const char *FormatNameRu(TQuestionFormat format)
+{
+    switch (format) {
+    case TQuestionFormat::Lesson: return "урока";
+    case TQuestionFormat::Gift: return "GIFT";
+    case TQuestionFormat::Aiken: return "Aiken";
+    }
+    return "";
+}
+
+/// The error box's text of a history that cannot be used, as UTF-8 with the path's own bytes.
+std::string HistoryMessage(const Error &error)
+{
+    const TErrorData &data = error.data();
+    const std::string path = Quoted(data.Path);
+    switch (error.kind()) {
+    case TErrorKind::HistoryDamaged:
+        return "Файл истории " + path
+               + " повреждён, уроки не записываются. Файл оставлен как есть; "
+                 "кнопка «Начать историю заново» в окне «Статистика» переносит его в сторону и начинает "
+                 "новую историю.";
+    case TErrorKind::HistoryBusy:
+        return "Файл истории " + path + " занят другой программой дольше " + std::to_string(data.Number)
+               + " с: урок не записан. Следующие уроки записываются, как только файл освободится.";
+    case TErrorKind::HistoryReadOnly:
+        return "Файл истории " + path + " открыт только для чтения: уроки не записываются.";
+    case TErrorKind::HistoryUnusable:
+        return "Файл истории " + path + " не удалось использовать (" + data.Text + ": " + data.Detail
+               + "): урок не записан.";
+    case TErrorKind::HistoryNoHome: return "Нет домашней папки, в которой хранится история: уроки не записываются.";
+    case TErrorKind::HistoryNoFolder:
+        return "Не удалось создать папку истории " + path + " (" + data.Detail + "): уроки не записываются.";
+    case TErrorKind::HistoryNoFile:
+        return "Не удалось создать файл истории " + path + " (" + data.Detail + "): уроки не записываются.";
+    case TErrorKind::HistoryNewer:
+        return "Файл истории " + path + " записан более новой версией программы: уроки не записываются.";
+    case TErrorKind::HistoryNotMoved:
+        return "Не удалось перенести повреждённый файл истории " + path + " в " + Quoted(data.Text) + " (" + data.Detail
+               + ").";
+    case TErrorKind::HistoryNotRestarted: return "Не удалось начать новую историю в " + path + ".";
+    case TErrorKind::NotInEncoding:
+        return "Вопрос " + std::to_string(data.Number) + ": в кодировке Windows-1251 нет некоторых знаков его текста.";
+    // The failures of reading and converting show the same text everywhere.
+    case TErrorKind::InOut:
+    case TErrorKind::Convert:
+    case TErrorKind::NotRegularFile:
+    case TErrorKind::FileChanged:
+    case TErrorKind::TooManyQuestions: break;
+    }
+    return error.message();
+}
+
+} // namespace
+
+QString ErrorMessage(const Error &error)
+{
+    return DecodeMessage(HistoryMessage(error));
+}
+
+QString DescribeProblemRu(const TLessonProblem &problem)
+{
+    return FromUtf8(Describe(problem));
+}
+
+QString ProblemSummary(std::span<const TLessonProblem> problems, std::int64_t problemCount)
+{
+    std::string text = "Урок открыт, но в нём есть ошибки оформления (" + std::to_string(problemCount) + "):\n";
+    for (const TLessonProblem &problem : problems) {
+        text += "\n";
+        if (problem.Question > 0)
+            text += "вопрос " + std::to_string(problem.Question) + ", ";
+        if (problem.Line > 0)
+            text += "строка " + std::to_string(problem.Line) + ": ";
+        text += Describe(problem) + ".";
+    }
+    const auto listed = static_cast<std::int64_t>(problems.size());
+    if (problemCount > listed)
+        text += "\n\n…и ещё " + std::to_string(problemCount - listed) + ". Полный список: quenlark --check";
+    return FromUtf8(text);
+}
+
+QString ProblemSummary(const TLessonReport &report, std::size_t shown)
+{
+    const std::span<const TLessonProblem> problems(report.Problems);
+    return ProblemSummary(problems.first(std::min(shown, problems.size())), report.ProblemCount);
+}
+
+QString ImportProblemLine(const TImportProblem &problem)
+{
+    return FromUtf8("строка " + std::to_string(problem.Line) + ": " + (IsSkipped(problem.Issue) ? "пропущено — " : "")
+                    + DescribeImport(problem) + ".");
+}
+
+QString ImportSummary(TQuestionFormat format, std::span<const TImportProblem> problems, std::int64_t problemCount)
+{
+    if (problemCount == 0)
+        return {};
+    std::string text = "Вопросы прочитаны из файла " + std::string(FormatNameRu(format))
+                       + ", но не всё вошло в урок как есть (" + std::to_string(problemCount) + "):\n";
+    for (const TImportProblem &problem : problems) {
+        text += "\nстрока " + std::to_string(problem.Line) + ": " + (IsSkipped(problem.Issue) ? "пропущено — " : "")
+                + DescribeImport(problem) + ".";
+    }
+    const auto listed = static_cast<std::int64_t>(problems.size());
+    if (problemCount > listed)
+        text += "\n\n…и ещё " + std::to_string(problemCount - listed) + ". Полный список: quenlark --check";
+    return FromUtf8(text);
+}
+
+QString NoticeText(const TNotice &notice)
+{
+    switch (notice.Kind) {
+    case TNoticeKind::LessonAborted: return QString::fromUtf8("Урок прерван!");
+    case TNoticeKind::LessonProblems: return ProblemSummary(notice.Problems, notice.ProblemCount);
+    case TNoticeKind::ImportProblems: return ImportSummary(notice.Format, notice.ImportProblems, notice.ProblemCount);
+    case TNoticeKind::HistoryMovedAside:
+        return FromUtf8("Повреждённый файл истории перенесён в «" + notice.Path + "». Уроки снова записываются в «"
+                        + notice.Other + "».");
+    }
+    return {};
+}
+
+QString ProblemListRu(const std::vector<TLessonProblem> &problems, std::size_t shown)
+{
+    std::string text;
+    for (std::size_t i = 0; i < problems.size() && i < shown; ++i) {
+        const TLessonProblem &problem = problems[i];
+        // A problem of the lesson as a whole names no question.
+        if (problem.Question > 0)
+            text += "вопрос " + std::to_string(problem.Question) + ", строка " + std::to_string(problem.Line) + ": ";
+        text += Describe(problem) + "\n";
+    }
+    if (problems.size() > shown)
+        text += "…и ещё " + std::to_string(problems.size() - shown) + "\n";
+    return FromUtf8(text);
+}
+
+QString WriteChangesRu(const std::vector<TLessonProblem> &changes, std::size_t shown)
+{
+    std::string text;
+    for (std::size_t i = 0; i < changes.size() && i < shown; ++i) {
+        const TLessonProblem &change = changes[i];
+        text += "вопрос " + std::to_string(change.Question) + ", строка " + std::to_string(change.Line) + ": ";
+        if (change.Kind == TProblemKind::LineCut)
+            text += "из " + std::to_string(change.Count) + " байт останутся первые 200";
+        else
+            text += "недостающие строки (" + std::to_string(6 - change.Count) + ") будут дописаны пустыми ответами «#»";
+        text += "\n";
+    }
+    if (changes.size() > shown)
+        text += "…и ещё " + std::to_string(changes.size() - shown) + "\n";
+    return FromUtf8(text);
+}
+
+} // namespace quenlark

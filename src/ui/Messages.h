@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The words of the window, in Russian: what the core reports as kinds and data, put in
+// sentences.
+
+#include "content/LessonCheck.h"
+#include "flow/LessonDisplay.h"
+#include "formats/ImportText.h"
+#include "runtime/Errors.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace quenlark {
+
+/// The error box's message for a failure (without the full stop the box may add).
+QString ErrorMessage(const Error &error);
+
+/// What is wrong with a question of a lesson.
+QString DescribeProblemRu(const TLessonProblem &problem);
+
+/// The information box after opening a lesson that breaks the format: the problems given (the
+/// first of them) and how many there are in all.
+QString ProblemSummary(std::span<const TLessonProblem> problems, std::int64_t problemCount);
+
+/// The first shown problems of a report, for the box after opening, and how many there are in all.
+QString ProblemSummary(const TLessonReport &report, std::size_t shown);
+
+/// The information box after importing a question file: the problems given (the first of
+/// them) and how many there are in all.
+QString ImportSummary(TQuestionFormat format, std::span<const TImportProblem> problems, std::int64_t problemCount);
+
+/// One problem of an import as the window lists it: "строка 12: пропущено — …".
+QString ImportProblemLine(const TImportProblem &problem);
+
+/// An information box of the lesson flow.
+QString NoticeText(const TNotice &notice);
+
+/// The problems as lines "вопрос N, строка L: …", the first shown of them, and how many more.
+QString ProblemListRu(const std::vector<TLessonProblem> &problems, std::size_t shown);
+
+/// The changes that saving makes (cut lines, short last questions filled up) as lines, the
+/// first shown of them, and how many more.
+QString WriteChangesRu(const std::vector<TLessonProblem> &changes, std::size_t shown);
+
+} // namespace quenlark

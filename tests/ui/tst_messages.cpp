@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's words for what the core reports as kinds and data.
+#include "content/LessonCheck.h"
+#include "editor/LessonDocument.h"
+#include "formats/QuestionFormats.h"
+#include "history/History.h"
+#include "support/TestText.h"
+#include "ui/Messages.h"
+
+#include <QTest>
+
+using namespace quenlark;
+using quenlark::test::Std;
+
+class TestMessages final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void summarisesLessonProblems();
+    void summarisesImportProblems();
+    void namesWriteChanges_data();
+    void namesWriteChanges();
+    void namesFailures_data();
+    void namesFailures();
+    void namesNotices_data();
+    void namesNotices();
+};
+
+void TestMessages::summarisesLessonProblems()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 7; ++i)
+        bytes += "Q\r\na\r\nb\r\n#\r\n#\r\n#\r\n";
+    const QString summary = ProblemSummary(CheckLesson(Std(bytes)), 5);
+    QVERIFY2(summary.startsWith(QString::fromUtf8("Урок открыт, но в нём есть ошибки оформления (7):")),
+             qPrintable(summary));
+    QVERIFY(summary.contains(QString::fromUtf8("вопрос 5, строка 25: нет ответа, отмеченного «@».")));
+    QVERIFY(!summary.contains(QString::fromUtf8("вопрос 6,")));
+    QVERIFY(summary.contains(QString::fromUtf8("…и ещё 2.")));
+
+    const QString empty = ProblemSummary(CheckLesson(std::string_view()), 5);
+    QCOMPARE(empty, QString::fromUtf8("Урок открыт, но в нём есть ошибки оформления (1):\n\n"
+                                      "в файле нет ни одного вопроса."));
+}
+
+void TestMessages::summarisesImportProblems()
+{
+    const TImportResult result = ReadGift("Q1{~a =b}\n\nShort{=x}\n\nQ2{=c ~d ~e}\n\nNo{}\n");
+    QCOMPARE(ImportSummary(result.Format, std::span(result.Problems).first(1),
+                           static_cast<std::int64_t>(result.Problems.size())),
+             QString::fromUtf8("Вопросы прочитаны из файла GIFT, но не всё вошло в урок как есть (2):\n\n"
+                               "строка 3: пропущено — вопрос с кратким ответом.\n\n"
+                               "…и ещё 1. Полный список: quenlark --check"));
+    QCOMPARE(ImportSummary(TQuestionFormat::Aiken, {}, 0), QString());
+}
+
+void TestMessages::namesWriteChanges_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("changes");
+
+    const QByteArray good = "Q1\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n";
+    QTest::newRow("long line") << QByteArray("Q\r\n@") + QByteArray(230, 'a') + "\r\nb\r\n#\r\n#\r\n#\r\n"
+                               << QString::fromUtf8("вопрос 1, строка 2: из 231 байт останутся первые 200\n");
+    QTest::newRow("short last question") << good + "Q2\n\r\n@a\r\n"
+                                         << QString::fromUtf8("вопрос 2, строка 7: недостающие строки (4) будут "
+                                                              "дописаны пустыми ответами «#»\n");
+    QTest::newRow("blank line too many at the end")
+        << good + "\r\n"
+        << QString::fromUtf8("вопрос 2, строка 7: недостающие строки (5) будут дописаны пустыми ответами «#»\n");
+    QByteArray many;
+    for (int i = 0; i < 3; ++i)
+        many += "Q\r\n@" + QByteArray(201 + i, 'a') + "\r\nb\r\n#\r\n#\r\n#\r\n";
+    QTest::newRow("more than shown") << many
+                                     << QString::fromUtf8("вопрос 1, строка 2: из 202 байт останутся первые 200\n"
+                                                          "вопрос 2, строка 8: из 203 байт останутся первые 200\n"
+                                                          "…и ещё 1\n");
+}
+
+void TestMessages::namesWriteChanges()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, changes);
+    QCOMPARE(WriteChangesRu(TLessonDocument::Read(Std(file)).ChangesOnWrite(), 2), changes);
+}
+
+void TestMessages::namesFailures_data()
+{
+    QTest::addColumn<TErrorKind>("kind");
+    QTest::addColumn<qint64>("number");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("detail");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray file = "/h/history.sqlite";
+    QTest::newRow("damaged") << TErrorKind::HistoryDamaged << qint64(0) << file << QByteArray() << QByteArray()
+                             << QString::fromUtf8("Файл истории «/h/history.sqlite» повреждён, уроки не записываются. "
+                                                  "Файл оставлен как есть; кнопка «Начать историю заново» в окне "
+                                                  "«Статистика» переносит его в сторону и начинает новую историю.");
+    QTest::newRow("busy") << TErrorKind::HistoryBusy << qint64(3) << file << QByteArray() << QByteArray()
+                          << QString::fromUtf8("Файл истории «/h/history.sqlite» занят другой программой дольше 3 с: "
+                                               "урок не записан. Следующие уроки записываются, как только файл "
+                                               "освободится.");
+    QTest::newRow("read-only")
+        << TErrorKind::HistoryReadOnly << qint64(0) << file << QByteArray() << QByteArray()
+        << QString::fromUtf8("Файл истории «/h/history.sqlite» открыт только для чтения: уроки не записываются.");
+    QTest::newRow("unusable") << TErrorKind::HistoryUnusable << qint64(0) << file << QByteArray("open")
+                              << QByteArray("disk I/O error")
+                              << QString::fromUtf8("Файл истории «/h/history.sqlite» не удалось использовать (open: "
+                                                   "disk I/O error): урок не записан.");
+    QTest::newRow("no home") << TErrorKind::HistoryNoHome << qint64(0) << QByteArray() << QByteArray() << QByteArray()
+                             << QString::fromUtf8(
+                                    "Нет домашней папки, в которой хранится история: уроки не записываются.");
+    QTest::newRow("no folder")
+        << TErrorKind::HistoryNoFolder << qint64(0) << QByteArray("/h") << QByteArray()
+        << QByteArray("Invalid filename")
+        << QString::fromUtf8("Не удалось создать папку истории «/h» (Invalid filename): уроки не записываются.");
+    QTest::newRow("no file") << TErrorKind::HistoryNoFile << qint64(0) << file << QByteArray()
+                             << QByteArray("File access denied")
+                             << QString::fromUtf8("Не удалось создать файл истории «/h/history.sqlite» (File access "
+                                                  "denied): уроки не записываются.");
+    QTest::newRow("newer") << TErrorKind::HistoryNewer << qint64(0) << file << QByteArray() << QByteArray()
+                           << QString::fromUtf8("Файл истории «/h/history.sqlite» записан более новой версией "
+                                                "программы: уроки не записываются.");
+    QTest::newRow("not moved") << TErrorKind::HistoryNotMoved << qint64(0) << file << QByteArray("/h/aside")
+                               << QByteArray("Disk full")
+                               << QString::fromUtf8("Не удалось перенести повреждённый файл истории "
+                                                    "«/h/history.sqlite» в «/h/aside» (Disk full).");
+    QTest::newRow("not restarted") << TErrorKind::HistoryNotRestarted << qint64(0) << file << QByteArray()
+                                   << QByteArray()
+                                   << QString::fromUtf8("Не удалось начать новую историю в «/h/history.sqlite».");
+    QTest::newRow("not in the encoding") << TErrorKind::NotInEncoding << qint64(7) << QByteArray() << QByteArray()
+                                         << QByteArray()
+                                         << QString::fromUtf8("Вопрос 7: в кодировке Windows-1251 нет некоторых "
+                                                              "знаков его текста.");
+    // The failures of reading show the core's own text.
+    QTest::newRow("not a regular file") << TErrorKind::NotRegularFile << qint64(0) << QByteArray()
+                                        << QByteArray("socket") << QByteArray()
+                                        << QString("Not a regular file: a socket");
+    QTest::newRow("changed") << TErrorKind::FileChanged << qint64(0) << QByteArray() << QByteArray() << QByteArray()
+                             << QString("The file changed while it was read");
+    QTest::newRow("file operation") << TErrorKind::InOut << qint64(101) << QByteArray() << QByteArray() << QByteArray()
+                                    << QString("Disk full");
+    QTest::newRow("conversion") << TErrorKind::Convert << qint64(0) << QByteArray() << QByteArray("x1") << QByteArray()
+                                << QString("'x1' is not a valid integer value");
+}
+
+void TestMessages::namesFailures()
+{
+    QFETCH(TErrorKind, kind);
+    QFETCH(qint64, number);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, detail);
+    QFETCH(QString, message);
+    const TErrorData data {.Number = number, .Path = Std(path), .Text = Std(text), .Detail = Std(detail)};
+    QCOMPARE(ErrorMessage(Error(kind, data)), message);
+    QCOMPARE(ErrorMessage(HistoryError(kind, data)), message);
+}
+
+void TestMessages::namesNotices_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("aborted") << int(TNoticeKind::LessonAborted) << QString::fromUtf8("Урок прерван!");
+    QTest::newRow("history moved aside")
+        << int(TNoticeKind::HistoryMovedAside)
+        << QString::fromUtf8("Повреждённый файл истории перенесён в «/h/aside». Уроки снова записываются в «/h/new».");
+    QTest::newRow("lesson problems") << int(TNoticeKind::LessonProblems)
+                                     << QString::fromUtf8("Урок открыт, но в нём есть ошибки оформления (3):\n\n"
+                                                          "вопрос 2, строка 7: пустой вопрос.\n\n"
+                                                          "…и ещё 2. Полный список: quenlark --check");
+    QTest::newRow("import problems") << int(TNoticeKind::ImportProblems)
+                                     << QString::fromUtf8("Вопросы прочитаны из файла Aiken, но не всё вошло в урок "
+                                                          "как есть (1):\n\n"
+                                                          "строка 4: в тексте 300 байт, останутся первые 200.");
+}
+
+void TestMessages::namesNotices()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    TNotice notice {.Kind = static_cast<TNoticeKind>(kind),
+                    .Problems = {{TProblemKind::EmptyQuestion, 2, 7, 0}},
+                    .ImportProblems = {{TImportIssue::TextCut, 4, 300, {}}},
+                    .Format = TQuestionFormat::Aiken,
+                    .ProblemCount = static_cast<TNoticeKind>(kind) == TNoticeKind::LessonProblems ? 3 : 1,
+                    .Path = "/h/aside",
+                    .Other = "/h/new"};
+    QCOMPARE(NoticeText(notice), text);
+}
+
+QTEST_APPLESS_MAIN(TestMessages)
+#include "tst_messages.moc"
