@@ -57,7 +57,8 @@ TLessonEditor::TLessonEditor(TForm1 &trainer)
     setAttribute(Qt::WA_DeleteOnClose);
     // The trainer shows an answer on one row in its answer font, cut at the panel's edge.
     m_model->setAnswerFits([metrics = QFontMetrics(Tahoma(11, true))](std::string_view answer) {
-        return metrics.horizontalAdvance(Utf8(answer)) <= TAnswerPanel::kAnswerRowWidth;
+        return metrics.horizontalAdvance(QString::fromUtf8(answer.data(), static_cast<qsizetype>(answer.size())))
+               <= TAnswerPanel::kAnswerRowWidth;
     });
     BuildWindow();
     BuildActions();

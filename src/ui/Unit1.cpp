@@ -11,6 +11,7 @@
 #include "ui/Fonts.h"
 #include "ui/GroupFrame.h"
 #include "ui/LessonEditor.h"
+#include "ui/Messages.h"
 #include "ui/StatisticsDialog.h"
 #include "ui/SystemLook.h"
 #include "ui/TextCodec.h"
