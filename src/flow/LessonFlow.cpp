@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <numeric>
 #include <unordered_map>
 
 namespace quenlark {
@@ -343,6 +344,13 @@ void TLessonFlow::StartHardestDrill()
     Shuffle(questions, m_random);
     StartRound(std::move(questions), 1, kHardestOrder);
     ReportHistoryFailure();
+}
+
+void TLessonFlow::StartTryRound()
+{
+    std::vector<std::int32_t> questions(static_cast<std::size_t>(std::max<std::int32_t>(m_state.QuestionCount, 0)));
+    std::iota(questions.begin(), questions.end(), 0);
+    StartRound(std::move(questions), 1, kTryOrder);
 }
 
 void TLessonFlow::StartRound(std::vector<std::int32_t> questions, std::int32_t round, std::string_view mode)

@@ -39,6 +39,9 @@ struct TReviewStart
     /// holds them.
     std::int32_t Missing = 0;
 };
+/// The order mode a history records for a lesson tried from the editor: every question once, in
+/// the file's order.
+inline constexpr std::string_view kTryOrder = "Try";
 
 /// How many of the most missed questions the statistics list.
 inline constexpr std::size_t kHardestShown = 10;
@@ -149,6 +152,9 @@ public:
     bool LessonRunning() const noexcept { return m_running; }
     /// The trainer closes: a running lesson is recorded as aborted, as Abort would, without a word.
     void RecordOnClose();
+    /// Starts a round over every question of the open lesson, each once, in the file's order,
+    /// whatever the settings say (they stay as they are): a lesson tried from the editor.
+    void StartTryRound();
     /// Moves a damaged history file aside, starts a new history, and says where the old one went.
     /// @throws HistoryError
     void RestartHistory();

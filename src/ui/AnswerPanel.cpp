@@ -22,7 +22,7 @@ QString AnswerDescription(int slot, bool struckOut)
 } // namespace
 
 TAnswerPanel::TAnswerPanel(QWidget *parent, const QFont &font, const QColor &background, int labelHeight)
-    : TGroupFrame(parent, QStringLiteral("GroupBox2"), {6, 140, 679, 203})
+    : TGroupFrame(parent, QStringLiteral("GroupBox2"), {6, 140, 48 + kAnswerRowWidth, 203})
 {
     constexpr std::array<int, 5> labelTops {22, 58, 96, 130, 166};
     constexpr std::array<int, 5> buttonTops {18, 55, 92, 129, 163};

@@ -20,6 +20,10 @@ class TAnswerPanel final : public TGroupFrame
     Q_OBJECT
 
 public:
+    /// How wide an answer's text may be, in pixels of the answer font, and still show whole: from
+    /// the left edge of its label to the panel's right edge, where a wider one is cut.
+    static constexpr int kAnswerRowWidth = 679 - 48;
+
     /// The answers show in font, on the window's background.
     TAnswerPanel(QWidget *parent, const QFont &font, const QColor &background, int labelHeight);
 

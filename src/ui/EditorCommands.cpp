@@ -41,6 +41,24 @@ TEditorCommand *TEditorCommand::AddQuestion(TQuestionListModel &model, Show show
         });
 }
 
+TEditorCommand *TEditorCommand::InsertQuestions(TQuestionListModel &model, Show show, std::size_t index,
+                                                std::vector<TEditorQuestion> questions)
+{
+    const std::size_t count = questions.size();
+    return new TEditorCommand(
+        model, std::move(show), QString::fromUtf8("вставку вопросов"),
+        [index, questions = std::move(questions)](TQuestionListModel &lesson) {
+            for (std::size_t k = 0; k < questions.size(); ++k)
+                lesson.insertQuestion(index + k, questions[k]);
+            return static_cast<int>(index);
+        },
+        [index, count](TQuestionListModel &lesson) {
+            for (std::size_t k = 0; k < count; ++k)
+                lesson.removeQuestion(index);
+            return static_cast<int>(index) - 1;
+        });
+}
+
 TEditorCommand *TEditorCommand::DeleteQuestion(TQuestionListModel &model, Show show, std::size_t index)
 {
     auto removed = std::make_shared<TEditorQuestion>(model.document().Question(index));

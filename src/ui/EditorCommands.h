@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace quenlark {
 
@@ -27,6 +28,9 @@ public:
     /// A new empty question before index.
     static TEditorCommand *AddQuestion(TQuestionListModel &model, Show show, std::size_t index);
     /// The question at index goes; undone, it comes back as it was.
+    /// Inserts questions before index as one step; undone, the question before them is shown.
+    static TEditorCommand *InsertQuestions(TQuestionListModel &model, Show show, std::size_t index,
+                                           std::vector<TEditorQuestion> questions);
     static TEditorCommand *DeleteQuestion(TQuestionListModel &model, Show show, std::size_t index);
     /// The question at from goes to index to.
     static TEditorCommand *MoveQuestion(TQuestionListModel &model, Show show, std::size_t from, std::size_t to);

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/LessonEditor.h"
 
+#include "content/QuestionTable.h"
+#include "editor/QuestionRows.h"
 #include "formats/QuestionFormats.h"
 
+#include "ui/AnswerPanel.h"
 #include "ui/EditorCommands.h"
+#include "ui/EditorProblems.h"
 #include "ui/ErrorHandler.h"
+#include "ui/Fonts.h"
 #include "ui/Messages.h"
 #include "ui/QuestionForm.h"
 #include "ui/QuestionListModel.h"
@@ -12,6 +17,8 @@
 #include "ui/Unit1.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,7 +28,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QUndoStack>
@@ -46,13 +55,27 @@ TLessonEditor::TLessonEditor(TForm1 &trainer)
 {
     setObjectName(QStringLiteral("LessonEditor"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The trainer shows an answer on one row in its answer font, cut at the panel's edge.
+    m_model->setAnswerFits([metrics = QFontMetrics(Tahoma(11, true))](std::string_view answer) {
+        return metrics.horizontalAdvance(QString::fromUtf8(answer.data(), static_cast<qsizetype>(answer.size())))
+               <= TAnswerPanel::kAnswerRowWidth;
+    });
     BuildWindow();
     BuildActions();
     connect(m_undo, &QUndoStack::cleanChanged, this, [this] { ShowTitle(); });
-    TLessonDocument lesson;
-    lesson.Insert(0, NewQuestion());
-    Load(std::move(lesson), {});
+    NewLesson();
     resize(960, 660);
+    // Over the trainer's window, kept on its screen.
+    QRect frame(QPoint(), size());
+    frame.moveCenter(trainer.frameGeometry().center());
+    if (const QScreen *screen = trainer.screen(); screen != nullptr) {
+        const QRect available = screen->availableGeometry();
+        frame.moveLeft(
+            std::clamp(frame.left(), available.left(), std::max(available.left(), available.right() - frame.width())));
+        frame.moveTop(
+            std::clamp(frame.top(), available.top(), std::max(available.top(), available.bottom() - frame.height())));
+    }
+    move(frame.topLeft());
 }
 
 const TLessonDocument &TLessonEditor::document() const
@@ -80,8 +103,12 @@ void TLessonEditor::BuildWindow()
     m_questionList->setAccessibleName(QString::fromUtf8("Вопросы урока"));
     m_questionList->setUniformItemSizes(true);
     m_questionList->setModel(m_model);
-    connect(m_questionList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { ShowQuestion(); });
+    connect(m_questionList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        // A new question is judged once the teacher leaves it.
+        if (Current() != m_model->unjudged())
+            m_model->setUnjudged(-1);
+        ShowQuestion();
+    });
     // The form shows the current question as the lesson holds it, whatever changed it; the list of
     // problems, the problems.
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &first, const QModelIndex &last) {
@@ -145,15 +172,25 @@ void TLessonEditor::BuildActions()
     QAction *close =
         action("actionCloseEditor", "Закрыть", QKeySequence(Qt::CTRL | Qt::Key_W), [this] { this->close(); });
 
-    QAction *undo = m_undo->createUndoAction(this, QString::fromUtf8("Отменить"));
-    undo->setObjectName(QStringLiteral("actionUndo"));
-    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QAction *redo = m_undo->createRedoAction(this, QString::fromUtf8("Повторить"));
-    redo->setObjectName(QStringLiteral("actionRedo"));
-    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-    addAction(undo);
-    addAction(redo);
-    m_shortcutActions << undo << redo;
+    // Fixed labels, so that the toolbar keeps its width; the tooltip names what they would undo.
+    QAction *undo = action("actionUndo", "Отменить", QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { m_undo->undo(); });
+    QAction *redo =
+        action("actionRedo", "Повторить", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { m_undo->redo(); });
+    undo->setEnabled(false);
+    redo->setEnabled(false);
+    connect(m_undo, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(m_undo, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    const auto nameIn = [](QAction *command, const QString &verb) {
+        return [command, verb](const QString &what) {
+            const QString keys = command->shortcut().toString(QKeySequence::NativeText);
+            command->setToolTip(what.isEmpty() ? QStringLiteral("%1 (%2)").arg(verb, keys)
+                                               : QStringLiteral("%1: %2 (%3)").arg(verb, what, keys));
+        };
+    };
+    connect(m_undo, &QUndoStack::undoTextChanged, undo, nameIn(undo, undo->text()));
+    connect(m_undo, &QUndoStack::redoTextChanged, redo, nameIn(redo, redo->text()));
+    nameIn(undo, undo->text())(QString());
+    nameIn(redo, redo->text())(QString());
 
     QAction *add = action("actionAddQuestion", "Добавить вопрос", QKeySequence(Qt::CTRL | Qt::Key_Return),
                           [this] { AddQuestion(); });
@@ -171,6 +208,18 @@ void TLessonEditor::BuildActions()
         mark->setText(QString::fromUtf8("Ответ %1 правильный").arg(slot));
         marks << mark;
     }
+    // Ctrl+V pastes rows into the list only: in a field it pastes text, as it always does.
+    QAction *pasteRows = new QAction(QString::fromUtf8("Вставить строки таблицы"), this);
+    pasteRows->setObjectName(QStringLiteral("actionPasteRows"));
+    pasteRows->setToolTip(QString::fromUtf8("Вставить строки таблицы как вопросы: вопрос, правильный ответ и до "
+                                            "четырёх неверных через табуляцию (%1 в списке вопросов)")
+                              .arg(QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)));
+    connect(pasteRows, &QAction::triggered, this, [this] { PasteRows(); });
+    auto *listPaste = new QAction(m_questionList);
+    listPaste->setShortcut(QKeySequence::Paste);
+    listPaste->setShortcutContext(Qt::WidgetShortcut);
+    connect(listPaste, &QAction::triggered, this, [this] { PasteRows(); });
+    m_questionList->addAction(listPaste);
     QAction *tryLesson =
         action("actionTryLesson", "Проверить в тренажёре", QKeySequence(Qt::Key_F5), [this] { TryLesson(); });
 
@@ -184,6 +233,7 @@ void TLessonEditor::BuildActions()
     edit->addActions({undo, redo});
     edit->addSeparator();
     edit->addActions({add, remove, up, down});
+    edit->addAction(pasteRows);
     edit->addSeparator();
     edit->addActions(marks);
     QMenu *lesson = menuBar()->addMenu(QString::fromUtf8("&Урок"));
@@ -192,7 +242,7 @@ void TLessonEditor::BuildActions()
 
     QToolBar *tools = addToolBar(QString::fromUtf8("Панель редактора"));
     tools->setObjectName(QStringLiteral("EditorToolBar"));
-    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tools->setMovable(false);
     tools->addActions({newLesson, open, save});
     tools->addSeparator();
@@ -207,8 +257,22 @@ void TLessonEditor::BuildActions()
     up->setIconText(QString::fromUtf8("Выше"));
     down->setIconText(QString::fromUtf8("Ниже"));
     open->setIconText(QString::fromUtf8("Открыть"));
+    // Icons of the desktop's theme; where it has none, the style's own.
+    const auto icon = [this](QAction *command, const char *theme, QStyle::StandardPixmap fallback) {
+        command->setIcon(QIcon::fromTheme(QLatin1String(theme), style()->standardIcon(fallback)));
+    };
+    icon(newLesson, "document-new", QStyle::SP_FileIcon);
+    icon(open, "document-open", QStyle::SP_DialogOpenButton);
+    icon(save, "document-save", QStyle::SP_DialogSaveButton);
+    icon(undo, "edit-undo", QStyle::SP_ArrowBack);
+    icon(redo, "edit-redo", QStyle::SP_ArrowForward);
+    icon(add, "list-add", QStyle::SP_FileDialogNewFolder);
+    icon(remove, "list-remove", QStyle::SP_TrashIcon);
+    icon(up, "go-up", QStyle::SP_ArrowUp);
+    icon(down, "go-down", QStyle::SP_ArrowDown);
+    icon(tryLesson, "media-playback-start", QStyle::SP_MediaPlay);
     for (QAction *command : std::as_const(m_shortcutActions)) {
-        if (!command->shortcut().isEmpty())
+        if (!command->shortcut().isEmpty() && command != undo && command != redo)
             command->setToolTip(
                 QStringLiteral("%1 (%2)").arg(command->text(), command->shortcut().toString(QKeySequence::NativeText)));
     }
@@ -230,6 +294,7 @@ void TLessonEditor::NewLesson()
     TLessonDocument lesson;
     lesson.Insert(0, NewQuestion());
     Load(std::move(lesson), {});
+    m_model->setUnjudged(0);
     m_form->focusQuestion();
 }
 
@@ -280,12 +345,66 @@ void TLessonEditor::OpenClick()
 
 bool TLessonEditor::Save()
 {
+    if (!MaySaveWithProblems())
+        return false;
     if (m_path.isEmpty())
-        return SaveAs();
+        return AskPathAndWrite();
     return WriteTo(m_path);
 }
 
 bool TLessonEditor::SaveAs()
+{
+    return MaySaveWithProblems() && AskPathAndWrite();
+}
+
+bool TLessonEditor::MaySaveWithProblems()
+{
+    // Saving judges every question, a new one too.
+    m_model->setUnjudged(-1);
+    const TLessonDocument &lesson = m_model->document();
+    QStringList named;
+    int first = -1;
+    const std::vector<std::vector<TLessonProblem>> &problems = m_model->problems();
+    for (std::size_t row = 0; row < problems.size(); ++row) {
+        const auto question = static_cast<std::int64_t>(row + 1);
+        // Characters outside the file's encoding are asked about on their own, once the file is known.
+        for (const TLessonProblem &problem : problems[row]) {
+            if (problem.Kind != TProblemKind::NotInEncoding)
+                named << EditorProblemText(problem);
+        }
+        for (const int slot : m_model->wideAnswers()[row])
+            named << WideAnswerText(question, slot);
+        if (first < 0 && !named.isEmpty())
+            first = static_cast<int>(row);
+    }
+    if (named.isEmpty())
+        return true;
+    const qsizetype count = named.size();
+    if (count > static_cast<qsizetype>(kProblemsNamed)) {
+        named.erase(named.begin() + static_cast<qsizetype>(kProblemsNamed), named.end());
+        named << QString::fromUtf8("…и ещё %1").arg(count - static_cast<qsizetype>(kProblemsNamed));
+    }
+    QString text = QString::fromUtf8("В уроке есть ошибки (%1):\n\n%2\n").arg(count).arg(named.join(u'\n'));
+    const std::vector<TLessonProblem> changes = lesson.ChangesOnWrite();
+    if (!changes.empty())
+        text += QString::fromUtf8("\nСохранение изменит файл:\n%1").arg(WriteChangesRu(changes, kProblemsNamed));
+    text += QString::fromUtf8("\nВернуться к правке или сохранить урок с ними?");
+    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("ProblemsBox"));
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *back = box.addButton(QString::fromUtf8("Вернуться к правке"), QMessageBox::RejectRole);
+    QPushButton *save = box.addButton(QString::fromUtf8("Сохранить с ошибками"), QMessageBox::AcceptRole);
+    box.setDefaultButton(back);
+    box.setEscapeButton(back);
+    box.exec();
+    if (box.clickedButton() == save)
+        return true;
+    // Back to the first question with a problem.
+    selectQuestion(first);
+    return false;
+}
+
+bool TLessonEditor::AskPathAndWrite()
 {
     QFileDialog dialog(this, QString::fromUtf8("Сохранить урок"));
     dialog.setObjectName(QStringLiteral("SaveLessonDialog"));
@@ -322,18 +441,6 @@ bool TLessonEditor::WriteTo(const QString &path)
                       QString::fromUtf8("Сохранить в UTF-8")))
             return false;
         written.ConvertToUtf8();
-    }
-    const std::vector<TLessonProblem> problems = written.Problems();
-    if (!problems.empty()) {
-        QString text = QString::fromUtf8("В уроке есть ошибки (%1):\n\n%2")
-                           .arg(problems.size())
-                           .arg(ProblemListRu(problems, kProblemsNamed));
-        const std::vector<TLessonProblem> changes = written.ChangesOnWrite();
-        if (!changes.empty())
-            text += QString::fromUtf8("\nСохранение изменит файл:\n%1").arg(WriteChangesRu(changes, kProblemsNamed));
-        text += QString::fromUtf8("\nСохранить урок с ними?");
-        if (!AskYesNo(QStringLiteral("ProblemsBox"), text, QString::fromUtf8("Сохранить")))
-            return false;
     }
     bool saved = false;
     const int current = Current();
@@ -404,7 +511,28 @@ void TLessonEditor::Push(QUndoCommand *command)
 void TLessonEditor::AddQuestion()
 {
     Push(TEditorCommand::AddQuestion(*m_model, ShowAfterEdit(), static_cast<std::size_t>(Current() + 1)));
+    m_model->setUnjudged(Current());
     m_form->focusQuestion();
+}
+
+void TLessonEditor::PasteRows()
+{
+    const TQuestionRows rows = QuestionsFromRows(QGuiApplication::clipboard()->text().toStdString());
+    if (rows.Questions.empty()) {
+        statusBar()->showMessage(QString::fromUtf8("В буфере обмена нет строк таблицы"), 8000);
+        return;
+    }
+    const auto count = static_cast<qsizetype>(rows.Questions.size());
+    Push(TEditorCommand::InsertQuestions(*m_model, ShowAfterEdit(), static_cast<std::size_t>(Current() + 1),
+                                         rows.Questions));
+    QString told = QString::fromUtf8("Вставлено вопросов: %1").arg(count);
+    if (!rows.LongRows.empty()) {
+        QStringList numbers;
+        for (const std::int64_t row : rows.LongRows)
+            numbers << QString::number(row);
+        told += QString::fromUtf8("; в строках %1 больше шести ячеек, лишние не вставлены").arg(numbers.join(u", "));
+    }
+    statusBar()->showMessage(told, 8000);
 }
 
 void TLessonEditor::DeleteQuestion()
@@ -440,8 +568,11 @@ void TLessonEditor::QuestionEdited(const QString &text)
         return;
     const auto index = static_cast<std::size_t>(Current());
     TEditorQuestion before = m_model->document().Question(index);
-    const bool changed = m_model->setQuestionText(index, text.toStdString());
-    TextEdited(QString::fromUtf8("правка вопроса"), 0, std::move(before), changed);
+    const std::string typed = text.toStdString();
+    const bool changed = m_model->setQuestionText(index, typed);
+    if (EncodedLength(typed, m_model->document().Encoding()) > kMaxTextLength)
+        TellRefused(QString::fromUtf8("текст вопроса"));
+    TextEdited(QString::fromUtf8("правку вопроса"), 0, std::move(before), changed);
 }
 
 void TLessonEditor::AnswerEdited(int slot, const QString &text)
@@ -450,8 +581,14 @@ void TLessonEditor::AnswerEdited(int slot, const QString &text)
         return;
     const auto index = static_cast<std::size_t>(Current());
     TEditorQuestion before = m_model->document().Question(index);
-    const bool changed = m_model->setAnswerText(index, slot, text.toStdString());
-    TextEdited(QString::fromUtf8("правка ответа"), slot, std::move(before), changed);
+    const std::string typed = text.toStdString();
+    const bool changed = m_model->setAnswerText(index, slot, typed);
+    // The mark takes a byte of the line too.
+    const bool marked =
+        IsMarked(m_model->document().Question(index).Text.Answers.at(static_cast<std::size_t>(slot - 1)));
+    if (EncodedLength(typed, m_model->document().Encoding()) + (marked ? 1 : 0) > kMaxTextLength)
+        TellRefused(QString::fromUtf8("ответ %1").arg(slot));
+    TextEdited(QString::fromUtf8("правку ответа"), slot, std::move(before), changed);
 }
 
 void TLessonEditor::TextEdited(const QString &text, int field, TEditorQuestion before, bool changed)
@@ -464,6 +601,13 @@ void TLessonEditor::TextEdited(const QString &text, int field, TEditorQuestion b
     }
     Push(TEditorCommand::TextEdit(*m_model, ShowAfterEdit(), text, static_cast<std::size_t>(Current()), field,
                                   std::move(before)));
+}
+
+void TLessonEditor::TellRefused(const QString &field)
+{
+    QApplication::beep();
+    statusBar()->showMessage(
+        QString::fromUtf8("Вопрос %1: %2 не помещается в урок, лишнее не принято").arg(Current() + 1).arg(field), 8000);
 }
 
 std::function<void(int)> TLessonEditor::ShowAfterEdit()
@@ -497,14 +641,17 @@ int TLessonEditor::Current() const
 void TLessonEditor::ShowProblems()
 {
     m_problemList->clear();
-    for (const std::vector<TLessonProblem> &question : m_model->problems()) {
-        for (const TLessonProblem &problem : question) {
-            auto *item = new QListWidgetItem(QString::fromUtf8("Вопрос %1, строка %2: %3")
-                                                 .arg(problem.Question)
-                                                 .arg(problem.Line)
-                                                 .arg(DescribeProblemRu(problem)),
-                                             m_problemList);
-            item->setData(Qt::UserRole, static_cast<int>(problem.Question - 1));
+    const std::vector<std::vector<TLessonProblem>> &problems = m_model->problems();
+    for (std::size_t row = 0; row < problems.size(); ++row) {
+        if (!m_model->judged(static_cast<int>(row)))
+            continue;
+        for (const TLessonProblem &problem : problems[row]) {
+            auto *item = new QListWidgetItem(EditorProblemText(problem), m_problemList);
+            item->setData(Qt::UserRole, static_cast<int>(row));
+        }
+        for (const int slot : m_model->wideAnswers()[row]) {
+            auto *item = new QListWidgetItem(WideAnswerText(static_cast<std::int64_t>(row + 1), slot), m_problemList);
+            item->setData(Qt::UserRole, static_cast<int>(row));
         }
     }
 }

@@ -54,10 +54,17 @@ private:
     bool OpenFile(const QString &path);
     bool Save();
     bool SaveAs();
+    /// Names the lesson's problems before a file name is asked for; whether to save all the same.
+    bool MaySaveWithProblems();
+    bool AskPathAndWrite();
+    /// Tells that the text typed into a field did not fit the lesson and its end was not taken.
+    void TellRefused(const QString &field);
     bool WriteTo(const QString &path);
     void TryLesson();
     void AddQuestion();
     void DeleteQuestion();
+    /// Tab-separated rows of the clipboard become questions after the current one, one undo step.
+    void PasteRows();
     void MoveQuestion(int by);
     void MarkRight(int slot);
     void QuestionEdited(const QString &text);

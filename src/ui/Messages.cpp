@@ -168,6 +168,12 @@ QString ProblemSummary(const TLessonReport &report, std::size_t shown)
     return ProblemSummary(problems.first(std::min(shown, problems.size())), report.ProblemCount);
 }
 
+QString ImportProblemLine(const TImportProblem &problem)
+{
+    return FromUtf8("строка " + std::to_string(problem.Line) + ": " + (IsSkipped(problem.Issue) ? "пропущено — " : "")
+                    + DescribeImport(problem) + ".");
+}
+
 QString ImportSummary(TQuestionFormat format, std::span<const TImportProblem> problems, std::int64_t problemCount)
 {
     if (problemCount == 0)

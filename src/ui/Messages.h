@@ -35,6 +35,9 @@ QString ProblemSummary(const TLessonReport &report, std::size_t shown);
 /// them) and how many there are in all.
 QString ImportSummary(TQuestionFormat format, std::span<const TImportProblem> problems, std::int64_t problemCount);
 
+/// One problem of an import as the window lists it: "строка 12: пропущено — …".
+QString ImportProblemLine(const TImportProblem &problem);
+
 /// An information box of the lesson flow.
 QString NoticeText(const TNotice &notice);
 

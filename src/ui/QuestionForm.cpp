@@ -4,11 +4,13 @@
 #include "content/QuestionTable.h"
 #include "ui/TextCodec.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
@@ -19,6 +21,51 @@
 namespace quenlark {
 
 namespace {
+
+/// A mark of the right answer to assistive technology: a radio button, checked or not, whatever
+/// its exclusivity (a non-exclusive radio button is otherwise told as a check box).
+class TMarkAccessible final : public QAccessibleWidget
+{
+public:
+    explicit TMarkAccessible(QRadioButton *mark)
+        : QAccessibleWidget(mark, QAccessible::RadioButton)
+    {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && Mark()->accessibleName().isEmpty())
+            return Mark()->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = Mark()->isChecked();
+        return state;
+    }
+
+    QStringList actionNames() const override { return {pressAction(), toggleAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (Mark()->isEnabled() && (action == pressAction() || action == toggleAction()))
+            Mark()->click();
+    }
+
+private:
+    QRadioButton *Mark() const { return static_cast<QRadioButton *>(widget()); }
+};
+
+QAccessibleInterface *MarkAccessible(const QString &className, QObject *object)
+{
+    if (className == u"quenlark::TMarkButton" && object != nullptr)
+        return new TMarkAccessible(static_cast<QRadioButton *>(object));
+    return nullptr;
+}
+
+/// The name of the field a counter counts, which its accessible name begins with.
+constexpr const char *kCounterName = "counterOf";
 
 /// A text of the lesson for the screen. The editor keeps UTF-8 whatever the file's encoding.
 QString Show(std::string_view text)
@@ -53,6 +100,12 @@ TQuestionForm::TQuestionForm(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("QuestionForm"));
+    // Once for the program: the marks are told to assistive technology as radio buttons.
+    static const bool markFactory = [] {
+        QAccessible::installFactory(MarkAccessible);
+        return true;
+    }();
+    Q_UNUSED(markFactory);
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
 
@@ -68,7 +121,7 @@ TQuestionForm::TQuestionForm(QWidget *parent)
     questionLabel->setBuddy(m_questionEdit);
     m_questionLength = new QLabel(this);
     m_questionLength->setObjectName(QStringLiteral("QuestionLength"));
-    m_questionLength->setAccessibleName(QString::fromUtf8("Длина вопроса в байтах"));
+    m_questionLength->setProperty(kCounterName, QString::fromUtf8("Вопрос"));
     grid->addWidget(questionLabel, 0, 0, Qt::AlignTop);
     grid->addWidget(m_questionEdit, 0, 1, 1, 2);
     grid->addWidget(m_questionLength, 0, 3, Qt::AlignTop);
@@ -85,14 +138,14 @@ TQuestionForm::TQuestionForm(QWidget *parent)
         edit->setAccessibleName(QString::fromUtf8("Ответ %1").arg(slot));
         edit->setPlaceholderText(QString::fromUtf8("пусто (#)"));
         label->setBuddy(edit);
-        auto *mark = new QRadioButton(QString::fromUtf8("правильный"), this);
+        auto *mark = new TMarkButton(QString::fromUtf8("правильный"), this);
         mark->setObjectName(QStringLiteral("RightAnswer%1").arg(slot));
         mark->setAccessibleName(QString::fromUtf8("Ответ %1 правильный").arg(slot));
         // The lesson keeps the single mark; a file may bring none or several, and they show so.
         mark->setAutoExclusive(false);
         auto *length = new QLabel(this);
         length->setObjectName(QStringLiteral("AnswerLength%1").arg(slot));
-        length->setAccessibleName(QString::fromUtf8("Длина ответа %1 в байтах").arg(slot));
+        length->setProperty(kCounterName, QString::fromUtf8("Ответ %1").arg(slot));
         grid->addWidget(label, slot, 0);
         grid->addWidget(edit, slot, 1);
         grid->addWidget(mark, slot, 2);
@@ -104,6 +157,11 @@ TQuestionForm::TQuestionForm(QWidget *parent)
         connect(mark, &QRadioButton::clicked, this, [this, slot] { emit markClicked(slot); });
     }
     grid->setColumnStretch(1, 1);
+    // The counters keep their width whatever they count.
+    const int counterWidth = fontMetrics().horizontalAdvance(QString::fromUtf8("000 зн., лишних 000"));
+    m_questionLength->setMinimumWidth(counterWidth);
+    for (QLabel *length : m_answerLengths)
+        length->setMinimumWidth(counterWidth);
 
     // The question, its answers, then their marks.
     QWidget *previous = m_questionEdit;
@@ -134,15 +192,10 @@ void TQuestionForm::showQuestion(const TEditorQuestion *question, TextEncoding e
         }
         return;
     }
-    const auto showLength = [encoding](QLabel *label, std::string_view text) {
-        const std::size_t length = EncodedLength(text, encoding);
-        label->setText(QStringLiteral("%1/%2").arg(length).arg(kMaxTextLength));
-        label->setStyleSheet(length > kMaxTextLength ? QStringLiteral("color: #c00000; font-weight: bold") : QString());
-    };
     // A "/" of the question starts a new line of its field.
     SetFieldText(m_questionEdit, Show(question->Text.Question).replace(u'/', u'\n'),
                  m_questionEdit->textCursor().position());
-    showLength(m_questionLength, question->Text.Question);
+    ShowCounter(m_questionLength, question->Text.Question, question->Text.Question, encoding);
     for (std::size_t k = 0; k < 5; ++k) {
         const std::string &answer = question->Text.Answers[k];
         QLineEdit *edit = m_answerEdits[k];
@@ -151,8 +204,32 @@ void TQuestionForm::showQuestion(const TEditorQuestion *question, TextEncoding e
         const int cursor = edit->cursorPosition() - static_cast<int>(edit->text().size() - shown.size());
         SetFieldText(edit, shown, cursor);
         m_rightAnswers[k]->setChecked(IsMarked(answer));
-        showLength(m_answerLengths[k], answer);
+        ShowCounter(m_answerLengths[k], AnswerFieldText(answer), answer, encoding);
     }
+}
+
+void TQuestionForm::ShowCounter(QLabel *counter, std::string_view shown, std::string_view line, TextEncoding encoding)
+{
+    // An empty slot's "#" goes when a text is typed: it takes none of the room.
+    const std::size_t used = line == "#" ? 0 : EncodedLength(line, encoding);
+    const std::size_t left = used >= kMaxTextLength ? 0 : kMaxTextLength - used;
+    const auto characters = static_cast<int>(Show(shown).toStdU32String().size());
+    // A text that a file brought in longer says how much will not be kept.
+    const QString room = used > kMaxTextLength ? QString::fromUtf8("лишних %1").arg(used - kMaxTextLength)
+                                               : QString::fromUtf8("ещё %1").arg(left);
+    counter->setText(QString::fromUtf8("%1 зн., %2").arg(characters).arg(room));
+    // A screen reader reads the value with the field it counts.
+    counter->setAccessibleName(QString::fromUtf8("%1: знаков %2, %3")
+                                   .arg(counter->property(kCounterName).toString())
+                                   .arg(characters)
+                                   .arg(room));
+    QPalette palette = this->palette();
+    if (left == 0)
+        palette.setColor(QPalette::WindowText, QColor(0xc0, 0, 0));
+    counter->setPalette(palette);
+    QFont font = this->font();
+    font.setBold(left == 0);
+    counter->setFont(font);
 }
 
 void TQuestionForm::setCommands(QList<QAction *> commands)

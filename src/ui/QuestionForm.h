@@ -4,6 +4,7 @@
 #include "content/Encoding.h"
 #include "editor/LessonDocument.h"
 
+#include <QRadioButton>
 #include <QWidget>
 
 #include <array>
@@ -12,9 +13,18 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QRadioButton;
 
 namespace quenlark {
+
+/// The mark of a right answer: a radio button, told to assistive technology as one, that is
+/// not exclusive, so that a file with no mark or several shows as it is.
+class TMarkButton final : public QRadioButton
+{
+    Q_OBJECT
+
+public:
+    using QRadioButton::QRadioButton;
+};
 
 /// The editor's form for one question: its text, five answers, the mark of the right one, and the
 /// length of each text in the file's bytes. It shows a question it is given and tells of each
@@ -53,6 +63,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// Shows in counter how many characters a field has and how many more bytes of the file's
+    /// encoding its line has room for (the whole line, the mark with it), red and bold at the limit.
+    void ShowCounter(QLabel *counter, std::string_view shown, std::string_view line, TextEncoding encoding);
+
     QPlainTextEdit *m_questionEdit = nullptr;
     QLabel *m_questionLength = nullptr;
     std::array<QLineEdit *, 5> m_answerEdits {};

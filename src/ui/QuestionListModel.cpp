@@ -3,6 +3,8 @@
 
 #include "ui/TextCodec.h"
 
+#include <QPixmap>
+
 #include <algorithm>
 #include <utility>
 
@@ -25,7 +27,13 @@ bool SameProblems(const std::vector<TLessonProblem> &a, const std::vector<TLesso
 TQuestionListModel::TQuestionListModel(QIcon faultIcon, QObject *parent)
     : QAbstractListModel(parent)
     , m_faultIcon(std::move(faultIcon))
-{}
+{
+    // Rows without a problem keep the mark's room, so that every row is as high and its number
+    // as far in as the others, and the mark is drawn whole.
+    QPixmap blank(64, 64);
+    blank.fill(Qt::transparent);
+    m_blankIcon = QIcon(blank);
+}
 
 int TQuestionListModel::rowCount(const QModelIndex &parent) const
 {
@@ -37,7 +45,7 @@ QVariant TQuestionListModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const auto row = static_cast<std::size_t>(index.row());
-    const bool faulty = !m_problems[row].empty();
+    const bool faulty = judged(index.row()) && (!m_problems[row].empty() || !m_wide[row].empty());
     switch (role) {
     case Qt::DisplayRole: {
         // The model keeps UTF-8 whatever the file's encoding; a "/" starts a new line on screen.
@@ -46,22 +54,64 @@ QVariant TQuestionListModel::data(const QModelIndex &index, int role) const
                             .simplified();
         if (words.size() > kTitleLength)
             words = words.left(kTitleLength - 1) + u'…';
-        return QStringLiteral("%1. %2").arg(index.row() + 1).arg(words);
+        // Numbers padded to the widest with figure spaces, as wide as a digit, so that they align.
+        const qsizetype digits = QString::number(rowCount()).size();
+        return QStringLiteral("%1. %2")
+            .arg(QString::number(index.row() + 1).rightJustified(digits, QChar(0x2007)))
+            .arg(words);
     }
-    case Qt::DecorationRole: return faulty ? m_faultIcon : QIcon();
+    case Qt::DecorationRole: return faulty ? m_faultIcon : m_blankIcon;
     case Qt::AccessibleDescriptionRole: return faulty ? QString::fromUtf8("есть ошибки") : QString();
     default: return {};
     }
 }
 
+void TQuestionListModel::setAnswerFits(std::function<bool(std::string_view)> fits)
+{
+    m_answerFits = std::move(fits);
+}
+
+bool TQuestionListModel::Judge(std::size_t index)
+{
+    std::vector<TLessonProblem> problems = m_document.QuestionProblems(index);
+    std::vector<int> wide;
+    if (m_answerFits) {
+        const TLessonQuestion &text = m_document.Question(index).Text;
+        for (std::size_t k = 0; k < text.Answers.size(); ++k) {
+            if (!m_answerFits(AnswerFieldText(text.Answers[k])))
+                wide.push_back(static_cast<int>(k + 1));
+        }
+    }
+    const bool changed = !SameProblems(problems, m_problems[index]) || wide != m_wide[index];
+    m_problems[index] = std::move(problems);
+    m_wide[index] = std::move(wide);
+    return changed;
+}
+
+void TQuestionListModel::setUnjudged(int row)
+{
+    if (row == m_unjudged)
+        return;
+    const int before = m_unjudged;
+    m_unjudged = row;
+    for (const int changed : {before, row}) {
+        if (changed >= 0 && changed < rowCount())
+            emit dataChanged(index(changed), index(changed));
+    }
+    emit problemsChanged();
+}
+
 void TQuestionListModel::setDocument(TLessonDocument document)
 {
     beginResetModel();
+    m_unjudged = -1;
     m_document = std::move(document);
     m_problems.clear();
     m_problems.resize(m_document.Count());
+    m_wide.clear();
+    m_wide.resize(m_document.Count());
     for (std::size_t index = 0; index < m_problems.size(); ++index)
-        m_problems[index] = m_document.QuestionProblems(index);
+        Judge(index);
     endResetModel();
     emit problemsChanged();
 }
@@ -100,6 +150,7 @@ void TQuestionListModel::insertQuestion(std::size_t index, TEditorQuestion quest
     beginInsertRows({}, row, row);
     m_document.Insert(index, std::move(question));
     m_problems.insert(m_problems.begin() + row, {});
+    m_wide.insert(m_wide.begin() + row, {});
     endInsertRows();
     CheckAll();
 }
@@ -110,6 +161,7 @@ TEditorQuestion TQuestionListModel::removeQuestion(std::size_t index)
     beginRemoveRows({}, row, row);
     TEditorQuestion removed = m_document.Remove(index);
     m_problems.erase(m_problems.begin() + row);
+    m_wide.erase(m_wide.begin() + row);
     endRemoveRows();
     CheckAll();
     return removed;
@@ -134,9 +186,7 @@ bool TQuestionListModel::QuestionEdited(std::size_t index, const TEditorQuestion
         return false;
     // Only this question's texts changed: the others keep their places and their problems,
     // which matters in a lesson of thousands of questions.
-    std::vector<TLessonProblem> problems = m_document.QuestionProblems(index);
-    const bool sameProblems = SameProblems(problems, m_problems[index]);
-    m_problems[index] = std::move(problems);
+    const bool sameProblems = !Judge(index);
     const QModelIndex row = this->index(static_cast<int>(index));
     emit dataChanged(row, row);
     if (!sameProblems)
@@ -146,9 +196,11 @@ bool TQuestionListModel::QuestionEdited(std::size_t index, const TEditorQuestion
 
 void TQuestionListModel::CheckAll()
 {
+    m_unjudged = -1;
     m_problems.resize(m_document.Count());
+    m_wide.resize(m_document.Count());
     for (std::size_t index = 0; index < m_problems.size(); ++index)
-        m_problems[index] = m_document.QuestionProblems(index);
+        Judge(index);
     // Every row's number and icon may be another.
     if (!m_problems.empty())
         emit dataChanged(index(0), index(static_cast<int>(m_problems.size()) - 1));

@@ -7,6 +7,7 @@
 #include <QIcon>
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,19 @@ public:
     const TLessonDocument &document() const { return m_document; }
     /// The problems of each question, in the lesson's order.
     const std::vector<std::vector<TLessonProblem>> &problems() const { return m_problems; }
+
+    /// How the trainer shows an answer: whether a text (UTF-8, without its mark) fits its row.
+    /// An answer that does not is named, as a problem is. Set before a lesson is shown.
+    void setAnswerFits(std::function<bool(std::string_view)> fits);
+    /// The answer slots, 1 to 5, of each question that will not fit the trainer's row.
+    const std::vector<std::vector<int>> &wideAnswers() const { return m_wide; }
+
+    /// A new question that the teacher has not left yet is not judged: its problems are neither
+    /// marked nor listed. -1 for none. Adding, removing or moving questions judges every one.
+    void setUnjudged(int row);
+    int unjudged() const noexcept { return m_unjudged; }
+    /// Whether the question at row is marked and listed with its problems.
+    bool judged(int row) const noexcept { return row != m_unjudged; }
 
     /// Shows another lesson in place of this one.
     void setDocument(TLessonDocument document);
@@ -56,10 +70,16 @@ private:
     /// After questions were added, removed or moved: every question's number, and so every
     /// problem's question and line, may be another.
     void CheckAll();
+    /// Finds the problems of the question at index again; whether they are others than before.
+    bool Judge(std::size_t index);
 
     TLessonDocument m_document;
     std::vector<std::vector<TLessonProblem>> m_problems;
     QIcon m_faultIcon;
+    QIcon m_blankIcon;
+    int m_unjudged = -1;
+    std::vector<std::vector<int>> m_wide;
+    std::function<bool(std::string_view)> m_answerFits;
 };
 
 } // namespace quenlark

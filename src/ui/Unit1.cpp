@@ -11,6 +11,7 @@
 #include "ui/Fonts.h"
 #include "ui/GroupFrame.h"
 #include "ui/LessonEditor.h"
+#include "ui/Messages.h"
 #include "ui/StatisticsDialog.h"
 #include "ui/SystemLook.h"
 #include "ui/TextCodec.h"
@@ -20,21 +21,29 @@
 #include "ui/Unit6.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCompleter>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
 
 #include <filesystem>
 #include <system_error>
@@ -46,6 +55,8 @@ namespace {
 const QColor kBackground(0x00, 0x40, 0x80);
 const QColor kCaptionColour(0xC4, 0xCB, 0x34);
 constexpr int kLabelHeight = 13;
+/// How long the notice after an import stays, in milliseconds.
+constexpr int kImportNoticeTime = 5000;
 
 /// The completion list of a file dialog's name field is a window of its own, which would stay
 /// on screen over the main window when the dialog closes from under it, however it closes.
@@ -325,8 +336,89 @@ bool TForm1::OpenQuestionFile(const std::string &path)
     std::optional<TImportResult> bank = ReadQuestionBankFile(path);
     if (!bank)
         return false;
-    m_flow.OpenImportedLesson(path, *bank);
+    OpenImported(path, std::move(*bank));
     return true;
+}
+
+void TForm1::OpenImported(const std::string &path, TImportResult imported)
+{
+    // The lesson opens without the flow's box of problems: the window tells of them its own way.
+    std::vector<TImportProblem> problems;
+    problems.swap(imported.Problems);
+    m_flow.OpenImportedLesson(path, imported);
+    imported.Problems.swap(problems);
+    ShowImportNotice(static_cast<qsizetype>(imported.Questions.size()));
+    if (!imported.Problems.empty())
+        ShowImportProblems(imported);
+}
+
+void TForm1::ShowImportNotice(qsizetype questions)
+{
+    if (m_importNotice != nullptr)
+        m_importNotice->close();
+    // A window of its own over the trainer's: the layout and the caption stay, nothing waits for a click.
+    auto *notice = new QLabel(QString::fromUtf8("Прочитано вопросов: %1").arg(questions), this,
+                              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    notice->setObjectName(QStringLiteral("ImportNotice"));
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setAttribute(Qt::WA_ShowWithoutActivating);
+    notice->setAccessibleName(notice->text());
+    notice->setFrameShape(QFrame::Box);
+    notice->setMargin(12);
+    notice->setFont(Tahoma(11, true));
+    notice->setAutoFillBackground(true);
+    notice->setPalette(QToolTip::palette());
+    notice->adjustSize();
+    const QRect client = geometry();
+    notice->move(client.center().x() - notice->width() / 2, client.bottom() - notice->height() - 24);
+    notice->show();
+    QAccessibleEvent alert(notice, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+    QTimer::singleShot(kImportNoticeTime, notice, &QWidget::close);
+    m_importNotice = notice;
+}
+
+void TForm1::ShowImportProblems(const TImportResult &imported)
+{
+    QDialog box(this);
+    box.setObjectName(QStringLiteral("ImportProblemsBox"));
+    box.setWindowTitle(QString::fromUtf8("Импорт вопросов"));
+    auto *layout = new QVBoxLayout(&box);
+    auto *summary = new QLabel(QString::fromUtf8("Прочитано вопросов: %1. Не вошло в урок как есть: %2.")
+                                   .arg(imported.Questions.size())
+                                   .arg(imported.Problems.size()),
+                               &box);
+    auto *list = new QListWidget(&box);
+    list->setObjectName(QStringLiteral("ImportProblemList"));
+    list->setAccessibleName(QString::fromUtf8("Что не вошло в урок"));
+    summary->setBuddy(list);
+    QStringList lines;
+    for (const TImportProblem &problem : imported.Problems)
+        lines << ImportProblemLine(problem);
+    list->addItems(lines);
+    list->setMinimumSize(560, 240);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QPushButton *save = buttons->addButton(QString::fromUtf8("Сохранить отчёт…"), QDialogButtonBox::ActionRole);
+    save->setObjectName(QStringLiteral("SaveImportReport"));
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    layout->addWidget(summary);
+    layout->addWidget(list, 1);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    connect(save, &QPushButton::clicked, &box, [&box, &lines, &summary] {
+        RunHandler([&] {
+            QFileDialog dialog(&box, QString::fromUtf8("Сохранить отчёт"));
+            dialog.setObjectName(QStringLiteral("SaveReportDialog"));
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setNameFilter(QString::fromUtf8("Текст (*.txt)"));
+            dialog.setDefaultSuffix(QStringLiteral("txt"));
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return;
+            const QString report = summary->text() + u'\n' + lines.join(u'\n') + u'\n';
+            ReplaceFileContents(EncodePath(dialog.selectedFiles().constFirst()), report.toStdString());
+        });
+    });
+    box.exec();
 }
 
 QFileDialog *TForm1::ImportDialog()
@@ -360,7 +452,7 @@ void TForm1::ImportClick()
             return;
         }
         const TQuestionFormat format = filter == kGiftFilter ? TQuestionFormat::Gift : TQuestionFormat::Aiken;
-        m_flow.OpenImportedLesson(path, ReadImport(ReadFileBytes(path), format));
+        OpenImported(path, ReadImport(ReadFileBytes(path), format));
     });
 }
 
@@ -384,7 +476,8 @@ void TForm1::tryLesson(const QString &path)
 {
     if (!OpenLessonFile(path))
         return;
-    N6Click();
+    // A teacher checks every question once, in the file's order, whatever the settings say.
+    RunHandler([this] { m_flow.StartTryRound(); });
     raise();
     activateWindow();
 }

@@ -4,6 +4,7 @@
 #include "content/LessonState.h"
 #include "content/QuestionTable.h"
 #include "flow/LessonFlow.h"
+#include "formats/ImportText.h"
 #include "history/History.h"
 #include "runtime/Random.h"
 #include "ui/TrainerDisplay.h"
@@ -88,6 +89,11 @@ private:
     bool OpenLessonBytes(const std::string &path);
     QFileDialog *OpenDialog();
     bool OpenQuestionFile(const std::string &path);
+    /// Opens the questions an import read as the lesson, then tells how many were read in a
+    /// notice that closes by itself, and lists every problem in a box of its own.
+    void OpenImported(const std::string &path, TImportResult imported);
+    void ShowImportNotice(qsizetype questions);
+    void ShowImportProblems(const TImportResult &imported);
     QFileDialog *ImportDialog();
     /// Tells where the mistakes went, in a notice that does not wait for a click.
     void ShowMistakesSaved(const QString &path);
@@ -122,6 +128,7 @@ private:
     QAction *m_statistics = nullptr;
     QAction *actionEditor = nullptr;
     QPointer<TLessonEditor> m_editor;
+    QPointer<QWidget> m_importNotice;
     QFileDialog *OpenDialog1 = nullptr;
     QAction *actionImport = nullptr;
     QFileDialog *m_importDialog = nullptr;

@@ -5,7 +5,9 @@
 #include "ui/LessonEditor.h"
 #include "ui/Unit1.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,9 +19,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace quenlark;
 using quenlark::test::Child;
@@ -114,6 +120,14 @@ private slots:
     void charactersOutsideWindows1251_data();
     void charactersOutsideWindows1251();
     void notWhileALessonRuns();
+    void problemsInTeachersWords_data();
+    void problemsInTeachersWords();
+    void counters_data();
+    void counters();
+    void savingNamesProblemsFirst();
+    void tryRunsEveryQuestionInFileOrder();
+    void steadyToolbarOverTheTrainer();
+    void pastedRowsBecomeQuestions();
 
 private:
     std::unique_ptr<TForm1> ShowTrainer();
@@ -183,13 +197,12 @@ void TestLessonEditor::writeALessonAndRunIt()
     Type(question, QString::fromUtf8("Столица Франции?\nВыберите город"));
     Type(Child<QLineEdit>(editor, "AnswerEdit1"), QString::fromUtf8("Лион"));
     Type(Child<QLineEdit>(editor, "AnswerEdit2"), QString::fromUtf8("Париж"));
-    // No answer is marked yet: the problem shows as it is typed.
-    QCOMPARE(problems->count(), 1);
-    QCOMPARE(problems->item(0)->text(), QString::fromUtf8("Вопрос 1, строка 1: нет ответа, отмеченного «@»"));
+    // No answer is marked yet, but a new question is judged only once it is left.
+    QCOMPARE(problems->count(), 0);
     QTest::keyClick(Child<QLineEdit>(editor, "AnswerEdit2"), Qt::Key_2, Qt::AltModifier);
     QVERIFY(Child<QRadioButton>(editor, "RightAnswer2")->isChecked());
     QCOMPARE(problems->count(), 0);
-    QCOMPARE(Child<QLabel>(editor, "QuestionLength")->text(), QStringLiteral("31/200"));
+    QCOMPARE(Child<QLabel>(editor, "QuestionLength")->text(), QString::fromUtf8("31 зн., ещё 169"));
 
     QTest::keyClick(Child<QLineEdit>(editor, "AnswerEdit2"), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(editor->document().Count(), std::size_t(2));
@@ -439,30 +452,36 @@ void TestLessonEditor::brokenLessonShowsItsProblems()
     QStringList listed;
     for (int row = 0; row < problems->count(); ++row)
         listed << problems->item(row)->text();
-    QCOMPARE(listed,
-             (QStringList {QString::fromUtf8("Вопрос 1, строка 1: нет ответа, отмеченного «@»"),
-                           QString::fromUtf8("Вопрос 2, строка 9: в строке 205 байт, останутся первые 200"),
-                           QString::fromUtf8("Вопрос 2, строка 7: файл кончается на 5-й строке вопроса из шести")}));
+    QCOMPARE(listed, (QStringList {QString::fromUtf8("Вопрос 1: отметьте правильный ответ"),
+                                   QString::fromUtf8("Вопрос 2: ответ 2 длиннее, чем вмещает урок, и при сохранении "
+                                                     "его конец пропадёт; сократите его"),
+                                   QString::fromUtf8("Вопрос 2: в файле у него не все ответы; при сохранении "
+                                                     "недостающие станут пустыми"),
+                                   QString::fromUtf8("Вопрос 2: ответ 2 не поместится в строку тренажёра, его конец "
+                                                     "не будет виден; сократите его")}));
     auto *questions = Child<QListView>(editor, "QuestionList");
-    QVERIFY(!Row(editor, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
-    QVERIFY(!Row(editor, 1).data(Qt::DecorationRole).value<QIcon>().isNull());
+    QVERIFY(!Row(editor, 0).data(Qt::AccessibleDescriptionRole).toString().isEmpty());
+    QVERIFY(!Row(editor, 1).data(Qt::AccessibleDescriptionRole).toString().isEmpty());
     editor->selectQuestion(1);
-    QCOMPARE(Child<QLabel>(editor, "AnswerLength2")->text(), QStringLiteral("205/200"));
+    QCOMPARE(Child<QLabel>(editor, "AnswerLength2")->text(), QString::fromUtf8("205 зн., лишних 5"));
 
     QTest::mouseClick(problems->viewport(), Qt::LeftButton, {}, problems->visualItemRect(problems->item(0)).center());
     QCOMPARE(questions->currentIndex().row(), 0);
     QCOMPARE(Child<QPlainTextEdit>(editor, "QuestionEdit")->toPlainText(), QString("Q1"));
 
-    // Saving asks, and names the problems; cancelled, the file stays as it was.
+    // Saving asks, and names the problems; back to editing, the file stays as it was.
+    editor->selectQuestion(1);
     QString asked;
-    AnswerBox(QStringLiteral("ProblemsBox"), QString::fromUtf8("Отмена"), &asked);
+    AnswerBox(QStringLiteral("ProblemsBox"), QString::fromUtf8("Вернуться к правке"), &asked);
     QTest::keyClick(Child<QPlainTextEdit>(editor, "QuestionEdit"), Qt::Key_S, Qt::ControlModifier);
-    QVERIFY(asked.contains(QString::fromUtf8("вопрос 1, строка 1: нет ответа, отмеченного «@»")));
+    QVERIFY(asked.contains(QString::fromUtf8("Вопрос 1: отметьте правильный ответ")));
     QCOMPARE(ReadAll(path), broken);
+    // The first question with a problem is the one shown.
+    QCOMPARE(questions->currentIndex().row(), 0);
 
     QVERIFY(Activate(editor));
     QTest::mouseClick(Child<QRadioButton>(editor, "RightAnswer1"), Qt::LeftButton);
-    AnswerBox(QStringLiteral("ProblemsBox"), QString::fromUtf8("Сохранить"));
+    AnswerBox(QStringLiteral("ProblemsBox"), QString::fromUtf8("Сохранить с ошибками"));
     // The trainer reads the saved file again; its check finds the question without a mark fixed.
     QTest::keyClick(Child<QPlainTextEdit>(editor, "QuestionEdit"), Qt::Key_S, Qt::ControlModifier);
     const QByteArray saved =
@@ -471,7 +490,9 @@ void TestLessonEditor::brokenLessonShowsItsProblems()
     QCOMPARE(ReadAll(path + u'~'), broken);
     // The first answer of question 1, marked now, is what the trainer's table holds.
     QCOMPARE(trainer->questions().FileOrder(0).Answers[0], std::string_view("@a"));
-    QCOMPARE(problems->count(), 0);
+    // What saving mended is gone; the answer the trainer's row cannot show stays named.
+    QCOMPARE(problems->count(), 1);
+    QVERIFY(problems->item(0)->text().startsWith(QString::fromUtf8("Вопрос 2: ответ 2 не поместится")));
     QVERIFY(!editor->isWindowModified());
 }
 
@@ -529,9 +550,8 @@ void TestLessonEditor::charactersOutsideWindows1251()
     Type(Child<QLineEdit>(editor, "AnswerEdit2"), QStringLiteral("b"));
     QTest::mouseClick(Child<QRadioButton>(editor, "RightAnswer1"), Qt::LeftButton);
     auto *problems = Child<QListWidget>(editor, "ProblemList");
-    QCOMPARE(problems->count(), 1);
-    QCOMPARE(problems->item(0)->text(),
-             QString::fromUtf8("Вопрос 1, строка 1: знаков, которых нет в кодировке Windows-1251: 2"));
+    // Not judged while the new question is being written.
+    QCOMPARE(problems->count(), 0);
 
     const QString path = m_dir->filePath(QStringLiteral("umlaut.qk"));
     ModalAnswer saveAs(
@@ -551,6 +571,9 @@ void TestLessonEditor::charactersOutsideWindows1251()
     QCOMPARE(editor->isWindowModified(), file == "<missing>");
     // Once in UTF-8, the characters are no problem.
     QCOMPARE(problems->count(), file == "<missing>" ? 1 : 0);
+    if (problems->count() == 1)
+        QCOMPARE(problems->item(0)->text(), QString::fromUtf8("Вопрос 1: знаков, которых нет в кодировке "
+                                                              "Windows-1251: 2; урок можно сохранить в UTF-8"));
     if (editor->isWindowModified())
         AnswerBox(QStringLiteral("UnsavedChangesBox"), QString::fromUtf8("Не сохранять"));
     QVERIFY(editor->close());
@@ -574,6 +597,315 @@ void TestLessonEditor::notWhileALessonRuns()
     QVERIFY(editor);
     QCOMPARE(editor->filePath(), path);
     QCOMPARE(editor->document().Count(), std::size_t(1));
+}
+
+void TestLessonEditor::problemsInTeachersWords_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("mark");
+    QTest::addColumn<QStringList>("problems");
+
+    const QString question = QString::fromUtf8("Столица Франции?");
+    const QStringList two {QString::fromUtf8("Лион"), QString::fromUtf8("Париж")};
+    QTest::newRow("a whole question") << question << two << 2 << QStringList();
+    QTest::newRow("nothing marked") << question << two << 0
+                                    << QStringList {QString::fromUtf8("Вопрос 1: отметьте правильный ответ")};
+    QTest::newRow("one answer") << question << QStringList {QString::fromUtf8("Париж")} << 1
+                                << QStringList {QString::fromUtf8("Вопрос 1: нужно хотя бы два ответа")};
+    QTest::newRow("no question text") << QString() << two << 1
+                                      << QStringList {QString::fromUtf8("Вопрос 1: впишите текст вопроса")};
+    QTest::newRow("two typed marks") << question
+                                     << QStringList {QString::fromUtf8("@Лион"), QString::fromUtf8("@Париж")} << 0
+                                     << QStringList {QString::fromUtf8(
+                                            "Вопрос 1: отмечено правильных ответов: 2, оставьте один")};
+    // An answer measured in the trainer's answer font against its row.
+    QTest::newRow("an answer wider than the trainer's row")
+        << question << QStringList {QString::fromUtf8("Лион"), QString(190, QChar(0x416))} << 1
+        << QStringList {QString::fromUtf8("Вопрос 1: ответ 2 не поместится в строку тренажёра, его конец не будет "
+                                          "виден; сократите его")};
+    QTest::newRow("a long answer the row holds")
+        << question << QStringList {QString::fromUtf8("Лион"), QString(60, QChar(0x438))} << 1 << QStringList();
+    QTest::newRow("left untouched") << QString() << QStringList() << 0
+                                    << QStringList {QString::fromUtf8("Вопрос 1: впишите текст вопроса"),
+                                                    QString::fromUtf8("Вопрос 1: отметьте правильный ответ"),
+                                                    QString::fromUtf8("Вопрос 1: нужно хотя бы два ответа")};
+}
+
+// A new question typed key by key is judged once the teacher leaves it, in the teacher's words.
+void TestLessonEditor::problemsInTeachersWords()
+{
+    QFETCH(QString, question);
+    QFETCH(QStringList, answers);
+    QFETCH(int, mark);
+    QFETCH(QStringList, problems);
+    const auto trainer = ShowTrainer();
+    TLessonEditor *editor = OpenEditor(*trainer);
+    QVERIFY(editor);
+    auto *list = Child<QListWidget>(editor, "ProblemList");
+    Type(Child<QPlainTextEdit>(editor, "QuestionEdit"), question);
+    for (int k = 0; k < answers.size(); ++k)
+        Type(Child<QLineEdit>(editor, qPrintable(QStringLiteral("AnswerEdit%1").arg(k + 1))), answers[k]);
+    if (mark > 0)
+        QTest::mouseClick(Child<QRadioButton>(editor, qPrintable(QStringLiteral("RightAnswer%1").arg(mark))),
+                          Qt::LeftButton);
+    QCOMPARE(list->count(), 0);
+    QVERIFY(Row(editor, 0).data(Qt::AccessibleDescriptionRole).toString().isEmpty());
+
+    // Left for a new question, which is not judged in its turn.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(editor->document().Count(), std::size_t(2));
+    QStringList listed;
+    for (int row = 0; row < list->count(); ++row)
+        listed << list->item(row)->text();
+    QCOMPARE(listed, problems);
+    QCOMPARE(Row(editor, 0).data(Qt::AccessibleDescriptionRole).toString().isEmpty(), problems.isEmpty());
+    for (const QString &text : std::as_const(listed))
+        QVERIFY2(!text.contains(u'#') && !text.contains(u'@')
+                     && !text.contains(QRegularExpression(QString::fromUtf8("строк\\S* \\d"))),
+                 qPrintable(text));
+    AnswerBox(QStringLiteral("UnsavedChangesBox"), QString::fromUtf8("Не сохранять"));
+    QVERIFY(editor->close());
+}
+
+void TestLessonEditor::counters_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("counter");
+    QTest::addColumn<bool>("red");
+    QTest::addColumn<bool>("refused");
+
+    const QByteArray utf8 = "\xEF\xBB\xBFQ\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n";
+    const QByteArray windows = "Q\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n";
+    const QString cat = QString::fromUtf8("Кот");
+    QTest::newRow("an empty slot") << windows << "A3" << QString() << QString::fromUtf8("0 зн., ещё 200") << false
+                                   << false;
+    QTest::newRow("Windows-1251: a byte a letter")
+        << windows << "Q" << cat << QString::fromUtf8("4 зн., ещё 196") << false << false;
+    QTest::newRow("UTF-8: two bytes a letter")
+        << utf8 << "Q" << cat << QString::fromUtf8("4 зн., ещё 193") << false << false;
+    QTest::newRow("the mark takes a byte") << windows << "A1"
+                                           << "bc" << QString::fromUtf8("3 зн., ещё 196") << false << false;
+    QTest::newRow("at the limit") << windows << "A2" << QString(199, u'x') << QString::fromUtf8("200 зн., ещё 0")
+                                  << true << false;
+    QTest::newRow("past the limit") << windows << "Q" << QString(205, u'x') << QString::fromUtf8("200 зн., ещё 0")
+                                    << true << true;
+    QTest::newRow("a letter that no longer fits")
+        << utf8 << "A2" << QString(100, QChar(0x436)) << QString::fromUtf8("100 зн., ещё 1") << false << true;
+}
+
+// The counters count characters and the room left in the file's encoding, red at the limit; a
+// screen reader reads their values; what does not fit is refused with a word.
+void TestLessonEditor::counters()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, counter);
+    QFETCH(bool, red);
+    QFETCH(bool, refused);
+    const auto trainer = ShowTrainer();
+    TLessonEditor *editor = OpenEditor(*trainer);
+    QVERIFY(editor);
+    QVERIFY(editor->openFile(WriteLesson(QStringLiteral("one.qk"), file)));
+    const bool question = field == u"Q";
+    const int slot = question ? 0 : field.mid(1).toInt();
+    QWidget *edit = question ? static_cast<QWidget *>(Child<QPlainTextEdit>(editor, "QuestionEdit"))
+                             : Child<QLineEdit>(editor, qPrintable(QStringLiteral("AnswerEdit%1").arg(slot)));
+    edit->setFocus();
+    if (question)
+        Child<QPlainTextEdit>(editor, "QuestionEdit")->moveCursor(QTextCursor::End);
+    else
+        qobject_cast<QLineEdit *>(edit)->end(false);
+    Type(edit, typed);
+
+    auto *label =
+        Child<QLabel>(editor, question ? "QuestionLength" : qPrintable(QStringLiteral("AnswerLength%1").arg(slot)));
+    QCOMPARE(label->text(), counter);
+    QCOMPARE(label->palette().color(QPalette::WindowText) == QColor(0xc0, 0, 0), red);
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(label);
+    QVERIFY(spoken);
+    const QString name = question ? QString::fromUtf8("Вопрос") : QString::fromUtf8("Ответ %1").arg(slot);
+    // The value as the counter shows it, after the field it counts.
+    const QString separator = QString::fromUtf8(" зн., ");
+    QCOMPARE(spoken->text(QAccessible::Name),
+             QString::fromUtf8("%1: знаков %2, %3")
+                 .arg(name, counter.section(separator, 0, 0), counter.section(separator, 1)));
+    QCOMPARE(editor->statusBar()->currentMessage().contains(QString::fromUtf8("лишнее не принято")), refused);
+    // The lesson holds what the field shows.
+    const TEditorQuestion &held = editor->document().Question(0);
+    const QString shown = question ? Child<QPlainTextEdit>(editor, "QuestionEdit")->toPlainText()
+                                   : qobject_cast<QLineEdit *>(edit)->text();
+    QCOMPARE(shown, QString::fromStdString(question ? held.Text.Question
+                                                    : std::string(AnswerFieldText(
+                                                        held.Text.Answers[static_cast<std::size_t>(slot - 1)]))));
+    if (editor->isWindowModified())
+        AnswerBox(QStringLiteral("UnsavedChangesBox"), QString::fromUtf8("Не сохранять"));
+    QVERIFY(editor->close());
+}
+
+// Saving a lesson with problems names them before a file name is asked for, with "back to
+// editing" the default.
+void TestLessonEditor::savingNamesProblemsFirst()
+{
+    const auto trainer = ShowTrainer();
+    TLessonEditor *editor = OpenEditor(*trainer);
+    QVERIFY(editor);
+    Type(Child<QPlainTextEdit>(editor, "QuestionEdit"), QStringLiteral("Q"));
+    Type(Child<QLineEdit>(editor, "AnswerEdit1"), QStringLiteral("a"));
+    Type(Child<QLineEdit>(editor, "AnswerEdit2"), QStringLiteral("b"));
+
+    QStringList opened;
+    QString defaultButton;
+    const auto answer = [&](const char *button) {
+        return [&opened, &defaultButton, button](QWidget *modal) {
+            opened << modal->objectName();
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            defaultButton = box->defaultButton()->text();
+            for (QAbstractButton *candidate : box->buttons()) {
+                if (candidate->text() == QString::fromUtf8(button))
+                    candidate->click();
+            }
+        };
+    };
+    {
+        ModalAnswer back(answer("Вернуться к правке"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(back.answered(), 1);
+    }
+    QCOMPARE(opened, QStringList {"ProblemsBox"});
+    QCOMPARE(defaultButton, QString::fromUtf8("Вернуться к правке"));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(editor->filePath().isEmpty());
+    // Saving judged the new question.
+    QCOMPARE(Child<QListWidget>(editor, "ProblemList")->count(), 1);
+
+    QVERIFY(Activate(editor));
+    const QString path = m_dir->filePath(QStringLiteral("marked.qk"));
+    ModalAnswer anyway(answer("Сохранить с ошибками"));
+    ModalAnswer name(
+        [&](QWidget *modal) {
+            opened << modal->objectName();
+            modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+            QMetaObject::invokeMethod(modal, "accept");
+        },
+        "QFileDialog");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(opened, (QStringList {"ProblemsBox", "ProblemsBox", "SaveLessonDialog"}));
+    QCOMPARE(ReadAll(path), QByteArray("Q\r\na\r\nb\r\n#\r\n#\r\n#\r\n"));
+}
+
+// "Проверить в тренажёре" asks each question once in the file's order, whatever the settings,
+// which it leaves as they are.
+void TestLessonEditor::tryRunsEveryQuestionInFileOrder()
+{
+    const QByteArray settings = "true\r\n2\r\n";
+    WriteSettingsFile(*m_dir, settings);
+    QByteArray file;
+    for (int k = 1; k <= 5; ++k)
+        file += QStringLiteral("Q%1\r\n@a%1\r\nb%1\r\nc%1\r\n#\r\n#\r\n").arg(k).toLatin1();
+    const auto trainer = ShowTrainer();
+    TLessonEditor *editor = OpenEditor(*trainer);
+    QVERIFY(editor);
+    QVERIFY(editor->openFile(WriteLesson(QStringLiteral("five.qk"), file)));
+    QTest::keyClick(Child<QPlainTextEdit>(editor, "QuestionEdit"), Qt::Key_F5);
+    QVERIFY(trainer->lessonRunning());
+    QStringList asked;
+    ModalAnswer result([](QWidget *modal) {
+        QCOMPARE(modal->objectName(), QString("Form3"));
+        modal->close();
+    });
+    for (int k = 0; k < 10 && trainer->lessonRunning(); ++k) {
+        asked << trainer->findChild<TCaptionLabel *>(QStringLiteral("KLabel21"))->text().trimmed();
+        const int slot = trainer->lessonState().CorrectSlot;
+        QTest::mouseClick(trainer->findChild<QPushButton *>(QStringLiteral("Button%1").arg(slot)), Qt::LeftButton);
+    }
+    QCOMPARE(result.answered(), 1);
+    QCOMPARE(asked, (QStringList {"Q1", "Q2", "Q3", "Q4", "Q5"}));
+    QCOMPARE(quenlark::test::ReadSettingsFile(*m_dir), settings);
+}
+
+// Fixed labels and a steady width, the action's name in the tooltip; the marks are radio
+// buttons to a screen reader; the window opens over the trainer.
+void TestLessonEditor::steadyToolbarOverTheTrainer()
+{
+    const auto trainer = ShowTrainer();
+    TLessonEditor *editor = OpenEditor(*trainer);
+    QVERIFY(editor);
+    // Centred over the trainer, as far as the screen lets it: a window wider than the screen
+    // stays at the screen's edge.
+    const QRect frame = editor->frameGeometry();
+    const QRect available = editor->screen()->availableGeometry();
+    const QPoint offset = frame.center() - trainer->frameGeometry().center();
+    QVERIFY2(
+        (std::abs(offset.x()) <= 2 || frame.left() == available.left() || frame.right() == available.right())
+            && (std::abs(offset.y()) <= 2 || frame.top() == available.top() || frame.bottom() == available.bottom()),
+        qPrintable(QStringLiteral("%1 %2").arg(offset.x()).arg(offset.y())));
+
+    auto *tools = Child<QToolBar>(editor, "EditorToolBar");
+    auto *undo = Child<QAction>(editor, "actionUndo");
+    auto *tryLesson = Child<QAction>(editor, "actionTryLesson");
+    const int width = tools->sizeHint().width();
+    QVERIFY(!undo->isEnabled());
+    Type(Child<QPlainTextEdit>(editor, "QuestionEdit"), QStringLiteral("Q"));
+    QVERIFY(undo->isEnabled());
+    QCOMPARE(undo->text(), QString::fromUtf8("Отменить"));
+    QVERIFY2(undo->toolTip().startsWith(QString::fromUtf8("Отменить: правку вопроса")), qPrintable(undo->toolTip()));
+    QCOMPARE(tools->sizeHint().width(), width);
+    for (QAction *command : tools->actions()) {
+        if (!command->isSeparator())
+            QVERIFY2(!command->icon().isNull(), qPrintable(command->text()));
+    }
+    QWidget *tryButton = tools->widgetForAction(tryLesson);
+    QVERIFY2(tryButton && tryButton->isVisible(),
+             qPrintable(QStringLiteral("%1 of %2").arg(tools->sizeHint().width()).arg(tools->width())));
+
+    for (int slot = 1; slot <= 5; ++slot) {
+        auto *mark = Child<QRadioButton>(editor, qPrintable(QStringLiteral("RightAnswer%1").arg(slot)));
+        QCOMPARE(QAccessible::queryAccessibleInterface(mark)->role(), QAccessible::RadioButton);
+        QVERIFY(!mark->autoExclusive());
+    }
+    AnswerBox(QStringLiteral("UnsavedChangesBox"), QString::fromUtf8("Не сохранять"));
+    QVERIFY(editor->close());
+}
+
+// Rows copied from a spreadsheet, pasted into the question list, become questions after the
+// current one, and one undo takes them all back.
+void TestLessonEditor::pastedRowsBecomeQuestions()
+{
+    const auto trainer = ShowTrainer();
+    TLessonEditor *editor = OpenEditor(*trainer);
+    QVERIFY(editor);
+    const QByteArray one = "A\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n";
+    QVERIFY(editor->openFile(WriteLesson(QStringLiteral("one.qk"), one)));
+    QGuiApplication::clipboard()->setText(
+        QString::fromUtf8("Кошка\tcat\tdog\tcow\r\n2 + 2\t4\t5\r\n\r\nQ\tr\t1\t2\t3\t4\t5\r\n"));
+    auto *list = Child<QListView>(editor, "QuestionList");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(QByteArray::fromStdString(editor->document().Bytes()),
+             Windows1251(QString::fromUtf8("A\r\n@a\r\nb\r\n#\r\n#\r\n#\r\nКошка\r\n@cat\r\ndog\r\ncow\r\n#\r\n#\r\n"
+                                           "2 + 2\r\n@4\r\n5\r\n#\r\n#\r\n#\r\nQ\r\n@r\r\n1\r\n2\r\n3\r\n4\r\n")));
+    QCOMPARE(list->currentIndex().row(), 1);
+    QVERIFY2(editor->statusBar()->currentMessage().contains(QString::fromUtf8("Вставлено вопросов: 3; в строках 3")),
+             qPrintable(editor->statusBar()->currentMessage()));
+    // In a field Ctrl+V pastes text, as it always does.
+    auto *answer = Child<QLineEdit>(editor, "AnswerEdit3");
+    answer->setFocus();
+    answer->end(false);
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    QTest::keyClick(answer, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor->document().Count(), std::size_t(4));
+    QCOMPARE(answer->text(), QStringLiteral("cowx"));
+
+    QTest::keyClick(answer, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(answer, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(QByteArray::fromStdString(editor->document().Bytes()), one);
+    QVERIFY(!editor->isWindowModified());
+    QVERIFY(editor->close());
 }
 
 QTEST_MAIN(TestLessonEditor)

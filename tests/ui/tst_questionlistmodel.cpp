@@ -2,6 +2,7 @@
 #include "ui/QuestionListModel.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -21,7 +22,7 @@ QString Rows(const TQuestionListModel &model)
     QStringList rows;
     for (int row = 0; row < model.rowCount(); ++row) {
         const QModelIndex index = model.index(row);
-        const bool warned = !index.data(Qt::DecorationRole).value<QIcon>().isNull();
+        const bool warned = !index.data(Qt::AccessibleDescriptionRole).toString().isEmpty();
         rows << index.data().toString() + (warned ? QStringLiteral("!") : QString());
     }
     return rows.join(u'|');
@@ -47,6 +48,7 @@ class TestQuestionListModel final : public QObject
 private slots:
     void changes_data();
     void changes();
+    void numbersAlignAndMarksKeepTheirRoom();
 };
 
 void TestQuestionListModel::changes_data()
@@ -108,6 +110,14 @@ void TestQuestionListModel::changes_data()
                                               << "2:7"
                                               << "0 1 2"
                                               << "1" << 0;
+    QTest::newRow("a new question not judged yet") << QStringList {"unjudged 1"} << "1. A|2. B|3. C"
+                                                   << "2:7"
+                                                   << "0 1 2"
+                                                   << "" << 1;
+    QTest::newRow("judged once questions are added") << QStringList {"unjudged 1", "insert 0"} << "1. !|2. A|3. B!|4. C"
+                                                     << "1:1 1:1 1:1 3:13"
+                                                     << "1 2 3"
+                                                     << "" << 2;
     QTest::newRow("a long question shows its first words")
         << QStringList {"text 0 " + QString(45, u'x')} << "1. " + QString(39, u'x') + u'…' + "|2. B!|3. C"
         << "2:7"
@@ -150,6 +160,8 @@ void TestQuestionListModel::changes()
             edited = model.setQuestionText(index, text);
         } else if (words[0] == u"answer") {
             edited = model.setAnswerText(index, words.value(2).toInt(), step.section(u' ', 3).toStdString());
+        } else if (words[0] == u"unjudged") {
+            model.setUnjudged(static_cast<int>(index));
         } else if (words[0] == u"mark") {
             edited = model.setRightAnswer(index, words.value(2).toInt());
         } else {
@@ -171,6 +183,30 @@ void TestQuestionListModel::changes()
     QCOMPARE(placed.join(u' '), places);
     QCOMPARE(said, edits);
     QCOMPARE(problemsChanged.size(), problemSignals);
+}
+
+// With ten questions or more the numbers are padded to one width; every row keeps the room of
+// the problem mark, drawn only on the rows with problems.
+void TestQuestionListModel::numbersAlignAndMarksKeepTheirRoom()
+{
+    TQuestionListModel model(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning), nullptr);
+    model.setDocument(TLessonDocument::Read(kLesson));
+    QCOMPARE(model.index(0).data().toString(), QStringLiteral("1. A"));
+    for (std::size_t k = 3; k < 10; ++k)
+        model.insertQuestion(k, NewQuestion());
+    QCOMPARE(model.index(0).data().toString(), QString::fromUtf8("\u20071. A"));
+    QCOMPARE(model.index(9).data().toString(), QStringLiteral("10. "));
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QIcon icon = model.index(row).data(Qt::DecorationRole).value<QIcon>();
+        QVERIFY(!icon.isNull());
+        const QImage drawn = icon.pixmap(16, 16).toImage();
+        bool visible = false;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x)
+                visible = visible || qAlpha(drawn.pixel(x, y)) != 0;
+        }
+        QCOMPARE(visible, row == 1 || row >= 3);
+    }
 }
 
 QTEST_MAIN(TestQuestionListModel)

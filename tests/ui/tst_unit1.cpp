@@ -6,9 +6,11 @@
 #include "ui/Unit1.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -467,18 +469,42 @@ void TestUnit1::importCommand()
             QMetaObject::invokeMethod(dialog, "accept");
         },
         "QFileDialog");
-    QString problems;
+    // Every skipped item is listed, and the list can be saved as a report.
+    QStringList problems;
+    QString told;
+    const QString report = m_dir->filePath(QStringLiteral("report.txt"));
     ModalAnswer box(
         [&](QWidget *modal) {
-            problems = qobject_cast<QMessageBox *>(modal)->text();
+            QCOMPARE(modal->objectName(), QString("ImportProblemsBox"));
+            auto *list = modal->findChild<QListWidget *>(QStringLiteral("ImportProblemList"));
+            QVERIFY(list);
+            for (int row = 0; row < list->count(); ++row)
+                problems << list->item(row)->text();
+            for (const QLabel *label : modal->findChildren<QLabel *>())
+                told += label->text();
+            ModalAnswer name(
+                [&](QWidget *dialog) {
+                    QCOMPARE(dialog->objectName(), QString("SaveReportDialog"));
+                    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(report);
+                    QMetaObject::invokeMethod(dialog, "accept");
+                },
+                "QFileDialog");
+            modal->findChild<QPushButton *>(QStringLiteral("SaveImportReport"))->click();
+            QCOMPARE(name.answered(), 1);
             modal->close();
         },
-        "QMessageBox");
+        [](QWidget *modal) { return modal->objectName() == u"ImportProblemsBox"; });
+    const QRect placed = window->geometry();
     import->trigger();
     QCOMPARE(choose.answered(), 1);
     QCOMPARE(box.answered(), 1);
-    QVERIFY2(problems.contains(QString::fromUtf8("строка 4: пропущено — вопрос с кратким ответом.")),
-             qPrintable(problems));
+    QCOMPARE(problems, QStringList {QString::fromUtf8("строка 4: пропущено — вопрос с кратким ответом.")});
+    QVERIFY2(told.contains(QString::fromUtf8("Прочитано вопросов: 2")) && !told.contains(QStringLiteral("quenlark")),
+             qPrintable(told));
+    QFile saved(report);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains(problems.constFirst().toUtf8()));
+    QCOMPARE(window->geometry(), placed);
     QCOMPARE(window->windowTitle(), kTitle + " | " + gift);
     QCOMPARE(window->lessonState().QuestionCount, 2);
     QCOMPARE(Commands(*window), QString("11100 00000"));
@@ -506,6 +532,13 @@ void TestUnit1::questionFilesByContent()
     window->show();
     QTRY_COMPARE(window->windowTitle(), kTitle + " | " + aiken);
     QCOMPARE(window->lessonState().QuestionCount, 1);
+    // A clean import says how many questions it read in a notice that goes by itself.
+    QPointer<QLabel> notice = window->findChild<QLabel *>(QStringLiteral("ImportNotice"));
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QString::fromUtf8("Прочитано вопросов: 1"));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(notice.isNull(), 8000);
 
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(gift)});
