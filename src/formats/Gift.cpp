@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // GIFT, the question format of Moodle: items separated by blank lines, "//" comment lines,
 // an optional "::title::", the question text and an answer block in braces.
-#include "formats/HtmlText.h"
 #include "content/Encoding.h"
+#include "formats/HtmlText.h"
 #include "formats/QuestionFormats.h"
 #include "formats/TrueFalseWords.h"
 
