@@ -136,7 +136,7 @@ TQuestionForm::TQuestionForm(QWidget *parent)
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("AnswerEdit%1").arg(slot));
         edit->setAccessibleName(QString::fromUtf8("Ответ %1").arg(slot));
-        edit->setPlaceholderText(QString::fromUtf8("пусто (#)"));
+        edit->setPlaceholderText(QString::fromUtf8("нет ответа"));
         label->setBuddy(edit);
         auto *mark = new TMarkButton(QString::fromUtf8("правильный"), this);
         mark->setObjectName(QStringLiteral("RightAnswer%1").arg(slot));
