@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/ImportText.h"
 
+#include "content/Encoding.h"
 #include "content/QuestionTable.h"
 #include "runtime/TextFile.h"
 
@@ -38,25 +39,6 @@ std::string RepairUtf8(std::string_view text)
     return repaired;
 }
 
-void AppendCodePoint(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 /// UTF-16 text (without its byte order mark) as UTF-8.
 std::string Utf16ToUtf8(std::string_view bytes, bool littleEndian)
 {
@@ -73,15 +55,15 @@ std::string Utf16ToUtf8(std::string_view bytes, bool littleEndian)
         if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size()) {
             const char32_t low = unit(i + 2);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendCodePoint(text, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+                AppendUtf8(text, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
                 i += 2;
                 continue;
             }
         }
-        AppendCodePoint(text, c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c);
+        AppendUtf8(text, c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c);
     }
     if (i < bytes.size())
-        AppendCodePoint(text, 0xFFFD);
+        AppendUtf8(text, 0xFFFD);
     return text;
 }
 
