@@ -190,6 +190,17 @@ QString ImportSummary(TQuestionFormat format, std::span<const TImportProblem> pr
     return FromUtf8(text);
 }
 
+QString MissingQuestionsText(std::int32_t count)
+{
+    const std::int32_t last = count % 10;
+    const bool teen = count % 100 >= 11 && count % 100 <= 14;
+    const char *words = !teen && last == 1                ? "вопрос не найден"
+                        : !teen && last >= 2 && last <= 4 ? "вопроса не найдены"
+                                                          : "вопросов не найдены";
+    return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(words)
+           + QString::fromUtf8(": файл урока перемещён или изменён");
+}
+
 QString NoticeText(const TNotice &notice)
 {
     switch (notice.Kind) {

@@ -41,6 +41,9 @@ QString ImportProblemLine(const TImportProblem &problem);
 /// An information box of the lesson flow.
 QString NoticeText(const TNotice &notice);
 
+/// What a review says of the due questions it could not find: "3 вопроса не найдены: …".
+QString MissingQuestionsText(std::int32_t count);
+
 /// The problems as lines "вопрос N, строка L: …", the first shown of them, and how many more.
 QString ProblemListRu(const std::vector<TLessonProblem> &problems, std::size_t shown);
 

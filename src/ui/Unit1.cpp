@@ -569,16 +569,8 @@ void TForm1::ReviewDueClick()
 {
     RunHandler([this] {
         const TReviewStart start = m_flow.StartReview();
-        if (start.Missing > 0) {
-            const std::int32_t n = start.Missing;
-            const int last = n % 10;
-            const bool teen = n % 100 >= 11 && n % 100 <= 14;
-            const char *words = !teen && last == 1                ? "вопрос не найден"
-                                : !teen && last >= 2 && last <= 4 ? "вопроса не найдены"
-                                                                  : "вопросов не найдены";
-            ShowInformationBox(this, QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(words)
-                                         + QString::fromUtf8(": файл урока перемещён или изменён"));
-        }
+        if (start.Missing > 0)
+            ShowInformationBox(this, MissingQuestionsText(start.Missing));
     });
 }
 

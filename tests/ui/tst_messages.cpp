@@ -25,6 +25,8 @@ private slots:
     void namesFailures();
     void namesNotices_data();
     void namesNotices();
+    void countsMissingQuestions_data();
+    void countsMissingQuestions();
 };
 
 void TestMessages::summarisesLessonProblems()
@@ -191,6 +193,29 @@ void TestMessages::namesNotices()
                     .Path = "/h/aside",
                     .Other = "/h/new"};
     QCOMPARE(NoticeText(notice), text);
+}
+
+void TestMessages::countsMissingQuestions_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    const QString rest = QString::fromUtf8(": файл урока перемещён или изменён");
+    // Russian counts: 1 and 21 take the singular, 2-4 and 22-24 the few form, the teens and the rest the many.
+    QTest::newRow("1") << 1 << QString::fromUtf8("1 вопрос не найден") + rest;
+    QTest::newRow("3") << 3 << QString::fromUtf8("3 вопроса не найдены") + rest;
+    QTest::newRow("5") << 5 << QString::fromUtf8("5 вопросов не найдены") + rest;
+    QTest::newRow("11") << 11 << QString::fromUtf8("11 вопросов не найдены") + rest;
+    QTest::newRow("12") << 12 << QString::fromUtf8("12 вопросов не найдены") + rest;
+    QTest::newRow("21") << 21 << QString::fromUtf8("21 вопрос не найден") + rest;
+    QTest::newRow("22") << 22 << QString::fromUtf8("22 вопроса не найдены") + rest;
+    QTest::newRow("111") << 111 << QString::fromUtf8("111 вопросов не найдены") + rest;
+}
+
+void TestMessages::countsMissingQuestions()
+{
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    QCOMPARE(quenlark::MissingQuestionsText(count), text);
 }
 
 QTEST_APPLESS_MAIN(TestMessages)
