@@ -249,8 +249,20 @@ bool THistory::Open()
         return true;
     };
 
-    const auto count = [&](const char *sql, std::int64_t &result) {
-        Statement query(m_db, sql);
+    // The file is read before anything is written to it, the journal mode included: a damaged
+    // file, a newer history and another program's database are found here and left byte for
+    // byte as they are. The write-ahead log then lets two trainers read and write at once; the
+    // busy timeout makes a second writer wait for the first.
+    // One statement reads all three, so they come from one state of the file: another trainer
+    // may be making the history at this very moment.
+    std::int64_t objects = 0;
+    std::int64_t ours = 0;
+    int version = 0;
+    {
+        Statement query(m_db, "SELECT (SELECT count(*) FROM sqlite_schema), "
+                              "(SELECT count(*) FROM sqlite_schema WHERE type = 'table' "
+                              "AND name IN ('sessions', 'answers')), "
+                              "(SELECT user_version FROM pragma_user_version)");
         int code = query.Prepared();
         if (code == SQLITE_OK)
             code = sqlite3_step(*query);
@@ -258,21 +270,10 @@ bool THistory::Open()
             FailSqlite(code, "schema");
             return false;
         }
-        result = sqlite3_column_int64(*query, 0);
-        return true;
-    };
-
-    // The file is read before anything is written to it, the journal mode included: a damaged
-    // file, a newer history and another program's database are found here and left byte for
-    // byte as they are. The write-ahead log then lets two trainers read and write at once; the
-    // busy timeout makes a second writer wait for the first.
-    std::int64_t objects = 0;
-    std::int64_t ours = 0;
-    int version = 0;
-    if (!count("SELECT count(*) FROM sqlite_schema", objects)
-        || !count("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN ('sessions', 'answers')", ours)
-        || !userVersion(version))
-        return false;
+        objects = sqlite3_column_int64(*query, 0);
+        ours = sqlite3_column_int64(*query, 1);
+        version = sqlite3_column_int(*query, 2);
+    }
     if (version > kSchemaVersion) {
         Fail(TErrorKind::HistoryNewer, {.Number = 0, .Path = m_path, .Text = {}, .Detail = {}});
         return false;
@@ -282,7 +283,19 @@ bool THistory::Open()
         Fail(TErrorKind::HistoryForeign, {.Number = 0, .Path = m_path, .Text = {}, .Detail = {}});
         return false;
     }
-    if (!exec("PRAGMA journal_mode=WAL", "journal_mode") || !exec("PRAGMA foreign_keys=ON", "foreign_keys"))
+    // Switching the journal mode does not wait through the busy timeout while another trainer
+    // opens the same file: it is tried again until that time has passed.
+    int journal = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    for (int waited = 0; (journal == SQLITE_BUSY || journal == SQLITE_LOCKED) && waited < m_busyTimeoutMs;
+         waited += 10) {
+        sqlite3_sleep(10);
+        journal = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    }
+    if (journal != SQLITE_OK) {
+        FailSqlite(journal, "journal_mode");
+        return false;
+    }
+    if (!exec("PRAGMA foreign_keys=ON", "foreign_keys"))
         return false;
     while (version < kSchemaVersion) {
         // Another trainer may migrate at the same moment: the version is read again under the

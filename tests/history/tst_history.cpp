@@ -230,14 +230,14 @@ void TestHistory::twoWritersAtOnce()
         try {
             history.ReportFailure();
         } catch (const HistoryError &error) {
-            failure = error.what();
+            failure = std::string(error.what()) + " " + error.data().Text + " " + error.data().Detail;
         }
     };
     std::thread first(trainer, "a", std::ref(failures[0]));
     std::thread second(trainer, "b", std::ref(failures[1]));
     first.join();
     second.join();
-    QCOMPARE(failures, (std::array<std::string, 2> {}));
+    QVERIFY2(failures[0].empty() && failures[1].empty(), (failures[0] + " | " + failures[1]).c_str());
     const QByteArray file = QByteArray::fromStdString(path);
     QCOMPARE(Query(file, "SELECT lesson_sha256, COUNT(*) FROM sessions GROUP BY lesson_sha256"),
              (QList<QByteArray> {"a|40", "b|40"}));
