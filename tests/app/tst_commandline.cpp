@@ -513,6 +513,11 @@ void TestCommandLine::memoryOfLineFeeds_data()
 // aborting.
 void TestCommandLine::memoryOfLineFeeds()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer reserves terabytes of address space and keeps freed memory in quarantine:
+    // neither the peak nor a limit on the address space says anything of the program then.
+    QSKIP("the memory of a program built with AddressSanitizer is not the program's");
+#endif
     QFETCH(QString, name);
     QFETCH(bool, convert);
     QTemporaryDir dir;
