@@ -354,8 +354,9 @@ TSaveResult SaveLessonFile(const std::string &path, std::string_view bytes, cons
     // The new file is on disk before the backup is touched: a save that cannot be written
     // leaves the older backup as it was.
     TPendingFile file(path, bytes);
-    // Looked at as late as can be, just before the backup and the rename: a file written
-    // meanwhile by something else is neither backed up nor replaced without the teacher's word.
+    // Looked at as late as can be, just before the backup and the rename: a file that something
+    // else wrote meanwhile is neither backed up nor replaced unless the caller saves again
+    // without expecting it.
     if (expected) {
         if (const TFileChange found = FileChangeSince(path, *expected); found != TFileChange::Unchanged)
             return {found, {}};

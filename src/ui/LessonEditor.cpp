@@ -547,7 +547,8 @@ void TLessonEditor::Reload()
         if (box.clickedButton() != discard)
             return;
     }
-    OpenFile(m_path);
+    // A copy: opening sets m_path.
+    OpenFile(QString(m_path));
 }
 
 void TLessonEditor::TryLesson()
