@@ -74,8 +74,8 @@ void TSettingsScan::Feed(std::string_view piece)
         m_lfLines.Feed(piece);
     }
     m_crLines.Feed(piece);
-    // The CR rule is settled and its lines are read: nothing after them can change them.
-    if (m_anyCr && m_crLines.Done())
+    // Line 2 has ended at a CR, so the CR rule holds and nothing after it can change the lines.
+    if (m_crLines.Done())
         m_ended = true;
 }
 
