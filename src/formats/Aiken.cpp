@@ -4,7 +4,7 @@
 #include "content/Encoding.h"
 #include "formats/QuestionFormats.h"
 
-#include <optional>
+#include <cstdint>
 
 namespace quenlark {
 
@@ -23,8 +23,9 @@ TImportResult ReadAiken(std::string_view bytes)
     const TImportText text = DecodeImportText(bytes);
     TImportResult result = MakeResult(TQuestionFormat::Aiken, text);
 
-    // The question being read: its line and text, and its options so far.
-    std::optional<std::int64_t> questionLine;
+    // The question being read: its line (lines count from 1, so 0 while none is open) and text,
+    // and its options so far.
+    std::int64_t questionLine = 0;
     std::string_view question;
     std::vector<std::string> options;
     const auto problem = [&](TImportIssue issue, std::int64_t line, std::int64_t count = 0, std::string detail = {}) {
@@ -66,10 +67,10 @@ TImportResult ReadAiken(std::string_view bytes)
                     problem(TImportIssue::UnknownLetter, number, static_cast<std::int64_t>(options.size()),
                             std::string(letters.substr(0, length)));
                 } else {
-                    AddQuestion(result, *questionLine, question, options, right);
+                    AddQuestion(result, questionLine, question, options, right);
                 }
             }
-            questionLine.reset();
+            questionLine = 0;
             options.clear();
             continue;
         }
@@ -81,7 +82,7 @@ TImportResult ReadAiken(std::string_view bytes)
         options.clear();
     }
     if (questionLine)
-        problem(TImportIssue::EndsUnfinished, *questionLine);
+        problem(TImportIssue::EndsUnfinished, questionLine);
     return result;
 }
 

@@ -81,6 +81,32 @@ void TakeLesson(Lessons &lessons, const std::vector<std::int32_t> &missed)
     lessons.display.results.clear();
 }
 
+/// A trainer in a folder of its own: settings in file order, lesson a.qk (Windows1251Lesson) and
+/// a history in the folder, not yet started.
+struct TrainerFolder
+{
+    TrainerFolder()
+    {
+        quenlark::test::UseConfigFolder(dir);
+        quenlark::test::WriteSettingsFile(dir, "false\r\n200\r\n");
+        pathA = quenlark::test::WriteFile(dir, "a.qk", Windows1251Lesson());
+    }
+
+    /// Start-up and the first activation, recording into the history.
+    void Start()
+    {
+        lessons.flow.UseHistory(history);
+        lessons.flow.StartUp();
+        lessons.flow.FirstActivation();
+    }
+
+    QTemporaryDir dir;
+    const QByteArray database = QFile::encodeName(dir.filePath("history.sqlite"));
+    THistory history {database.toStdString()};
+    Lessons lessons;
+    std::string pathA;
+};
+
 } // namespace
 
 class TestReviewSchedule final : public QObject
@@ -255,17 +281,13 @@ void TestReviewSchedule::reviewAcrossLessons()
     QFETCH(int, missing);
     QFETCH(QList<QByteArray>, recorded);
 
-    QTemporaryDir dir;
-    quenlark::test::UseConfigFolder(dir);
-    quenlark::test::WriteSettingsFile(dir, "false\r\n200\r\n");
-    const std::string pathA = quenlark::test::WriteFile(dir, "a.qk", Windows1251Lesson());
+    TrainerFolder trainer;
+    const QTemporaryDir &dir = trainer.dir;
+    const QByteArray &database = trainer.database;
+    Lessons &lessons = trainer.lessons;
+    const std::string &pathA = trainer.pathA;
     const std::string pathB = quenlark::test::WriteFile(dir, "b.qk", Utf8Lesson());
-    const QByteArray database = QFile::encodeName(dir.filePath("history.sqlite"));
-    THistory history(database.toStdString());
-    Lessons lessons;
-    lessons.flow.UseHistory(history);
-    lessons.flow.StartUp();
-    lessons.flow.FirstActivation();
+    trainer.Start();
 
     lessons.flow.OpenLesson(pathB);
     TakeLesson(lessons, {});
@@ -324,13 +346,10 @@ void TestReviewSchedule::reviewAcrossLessons()
 
 void TestReviewSchedule::statisticsByDayForecastAndHardest()
 {
-    QTemporaryDir dir;
-    quenlark::test::UseConfigFolder(dir);
-    quenlark::test::WriteSettingsFile(dir, "false\r\n200\r\n");
-    const std::string path = quenlark::test::WriteFile(dir, "a.qk", Windows1251Lesson());
+    TrainerFolder trainer;
+    const std::string &path = trainer.pathA;
+    THistory &history = trainer.history;
     const std::string digest = Sha256Hex(Windows1251Lesson().toStdString());
-    const QByteArray database = QFile::encodeName(dir.filePath("history.sqlite"));
-    THistory history(database.toStdString());
     const std::int64_t today = LocalToday();
     // Lessons of the last days, recorded as trainers before identities did (without them):
     // "<question>:<wrong clicks>:<answered right>" each.
@@ -357,10 +376,8 @@ void TestReviewSchedule::statisticsByDayForecastAndHardest()
     record(2, 9, "GoLesson", 0, true, "1:1:0");
     record(1, 9, "Hardest", 1, false, "0:0:1");
 
-    Lessons lessons;
-    lessons.flow.UseHistory(history);
-    lessons.flow.StartUp();
-    lessons.flow.FirstActivation();
+    Lessons &lessons = trainer.lessons;
+    trainer.Start();
     lessons.flow.OpenLesson(path);
     const TLessonStatistics statistics = lessons.flow.Statistics();
 
@@ -421,17 +438,11 @@ void TestReviewSchedule::closingRecordsTheLessonAsAborted()
     QFETCH(QByteArray, clicks);
     QFETCH(QList<QByteArray>, recorded);
 
-    QTemporaryDir dir;
-    quenlark::test::UseConfigFolder(dir);
-    quenlark::test::WriteSettingsFile(dir, "false\r\n200\r\n");
-    const std::string path = quenlark::test::WriteFile(dir, "a.qk", Windows1251Lesson());
-    const QByteArray database = QFile::encodeName(dir.filePath("history.sqlite"));
-    THistory history(database.toStdString());
-    Lessons lessons;
-    lessons.flow.UseHistory(history);
-    lessons.flow.StartUp();
-    lessons.flow.FirstActivation();
-    lessons.flow.OpenLesson(path);
+    TrainerFolder trainer;
+    const QByteArray &database = trainer.database;
+    Lessons &lessons = trainer.lessons;
+    trainer.Start();
+    lessons.flow.OpenLesson(trainer.pathA);
     lessons.flow.StartLesson();
     for (const char click : clicks)
         lessons.flow.AnswerClick(click == 'r' ? lessons.state.CorrectSlot : (lessons.state.CorrectSlot == 1 ? 2 : 1));
