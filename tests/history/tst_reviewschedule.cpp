@@ -357,6 +357,7 @@ void TestReviewSchedule::reviewAcrossLessons()
     const QTemporaryDir &dir = trainer.dir;
     const QByteArray &database = trainer.database;
     Lessons &lessons = trainer.lessons;
+    THistory &history = trainer.history;
     const std::string &pathA = trainer.pathA;
     const std::string pathB = quenlark::test::WriteFile(dir, "b.qk", Utf8Lesson());
     trainer.Start();
