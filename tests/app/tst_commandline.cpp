@@ -444,9 +444,7 @@ void TestCommandLine::convertTargets()
                            QStringLiteral(QUENLARK_EXECUTABLE)},
                           dir.path());
 
-    const bool writes = target == WriteTarget::Nothing || target == WriteTarget::RegularFile
-                        || target == WriteTarget::PrivateFile || target == WriteTarget::LinkToFile
-                        || target == WriteTarget::PlantedBackupLink;
+    const bool writes = WriteFileWrites(target);
     Snapshot expected = before;
     if (writes)
         expected.insert(WrittenName(target), RegularEntry(target == WriteTarget::PrivateFile ? 0600 : 0644, lesson));
