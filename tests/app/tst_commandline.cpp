@@ -197,6 +197,10 @@ void TestCommandLine::converts_data()
                       "  line 3: skipped: a numerical question\n"
                       "out.txt: Aiken, 1 question written\n")
         << QByteArray() << QByteArray("Qu\r\nA) a\r\nB) b\r\nANSWER: A\r\n");
+    QTest::newRow("clean lesson to GIFT") << QStringList {"clean.qk", "out.gift"} << 0
+                                          << QByteArray("clean.qk: lesson, 1 question\n"
+                                                        "out.gift: GIFT, 1 question written\n")
+                                          << QByteArray() << QByteArray("Qu{\r\n\t=a\r\n\t~b\r\n}\r\n");
     QTest::newRow("lesson to GIFT, a question without mark")
         << QStringList {"lesson.qk", "out.gift"} << 1
         << QByteArray("lesson.qk: 2 questions, Windows-1251, CR LF line ends, 1 problem\n"
@@ -281,6 +285,7 @@ void TestCommandLine::converts()
                               "=\xD0\xB4\xD0\xB0}\n");
     quenlark::test::WriteFile(dir, "german.gift", "Gr\xC3\xBC\xC3\x9F\xC3\xA9{=ja ~nein}\n");
     quenlark::test::WriteFile(dir, "skips.gift", "Qu{=a ~b}\n\nN{#3}\n");
+    quenlark::test::WriteFile(dir, "clean.qk", "Qu\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
     quenlark::test::WriteFile(dir, "lesson.qk",
                               "Q: 1/2 {x}/2\r\nb\r\n@a\r\n#\r\n#\r\n#\r\nQ2\r\na\r\nb\r\n#\r\n#\r\n#\r\n");
     quenlark::test::WriteFile(dir, "quiz.txt", "Qu\r\nA) x\r\nB) y\r\nANSWER: B\r\n");
@@ -309,7 +314,7 @@ void TestCommandLine::converts()
     QVERIFY(result.open(QIODevice::ReadOnly));
     QCOMPARE(result.readAll(), written);
     // Nothing but OUT is written: no temporary file stays behind.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 14);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 15);
 }
 
 void TestCommandLine::examplesConvert_data()
@@ -444,9 +449,7 @@ void TestCommandLine::convertTargets()
                            QStringLiteral(QUENLARK_EXECUTABLE)},
                           dir.path());
 
-    const bool writes = target == WriteTarget::Nothing || target == WriteTarget::RegularFile
-                        || target == WriteTarget::PrivateFile || target == WriteTarget::LinkToFile
-                        || target == WriteTarget::PlantedBackupLink;
+    const bool writes = WriteFileWrites(target);
     Snapshot expected = before;
     if (writes)
         expected.insert(WrittenName(target), RegularEntry(target == WriteTarget::PrivateFile ? 0600 : 0644, lesson));
