@@ -64,7 +64,6 @@ inline constexpr std::size_t kForecastDays = 14;
 /// What the statistics window shows of the open lesson.
 struct TLessonStatistics
 {
-    std::vector<TProgressPoint> Progress;
     /// Whole lessons from the settings that were not aborted, one entry per day, oldest first.
     std::vector<TDayProgress> DailyLessons;
     /// Repeat rounds, drills of the hardest questions and reviews, one entry per day, oldest

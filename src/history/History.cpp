@@ -473,15 +473,24 @@ std::vector<TMissedQuestion> THistory::MostMissed(std::string_view lessonSha256,
     return missed;
 }
 
-std::vector<TScheduledQuestion> THistory::Schedule()
+const std::vector<TScheduledQuestion> &THistory::Schedule()
 {
-    return ScheduleSnapshot().Questions;
+    RefreshSchedule();
+    return m_schedule.Questions;
 }
 
 TScheduleSnapshot THistory::ScheduleSnapshot()
 {
-    if (!OpenExisting())
-        return {};
+    RefreshSchedule();
+    return m_schedule;
+}
+
+void THistory::RefreshSchedule()
+{
+    if (!OpenExisting()) {
+        m_schedule = {};
+        return;
+    }
     // The stamp and the answers are read in one read transaction: they describe the same moment.
     const bool reading = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     const std::uint64_t stamp = ScheduleStamp();
@@ -492,7 +501,6 @@ TScheduleSnapshot THistory::ScheduleSnapshot()
     }
     if (reading)
         sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-    return m_schedule;
 }
 
 void THistory::AdoptSchedule(TScheduleSnapshot snapshot)
