@@ -139,7 +139,9 @@ public:
     /// (any number when the count is 0 or less).
     /// @throws InOutError, ConvertError when the settings cannot be read
     void StartHardestDrill();
-    /// How many questions of every lesson in the history are due today (overdue ones included).
+    /// How many questions of every lesson in the history are due today (overdue ones included)
+    /// and still in their lesson files: what StartReview would put on screen with no limit. The
+    /// window counts through CountDue on a thread of its own instead.
     std::int64_t DueCount();
     /// Starts one round over the questions due today from every lesson file that still holds
     /// them, most overdue first, at most the configured question count (all when it is 0 or
