@@ -542,8 +542,13 @@ std::uint64_t THistory::ScheduleStamp()
         FailSqlite(code, "schedule");
         return 0;
     }
-    // The local days the answers fall on depend on the time zone.
-    fold(std::to_string(LocalDay(0)) + ' ' + std::to_string(LocalDay(15778800)));
+    // The local days the answers fall on depend on the time zone: its offsets from UTC in
+    // winter and in summer.
+    for (const std::time_t instant : {std::time_t(0), std::time_t(15778800)}) {
+        std::tm local {};
+        ::localtime_r(&instant, &local);
+        fold(std::to_string(local.tm_gmtoff));
+    }
     return stamp == 0 ? 1 : stamp;
 }
 
