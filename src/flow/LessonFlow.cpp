@@ -546,7 +546,6 @@ TLessonStatistics TLessonFlow::Statistics()
         return statistics;
     // The open lesson's earlier answers may still lack their identities: its file is read now.
     m_history->FillQuestionKeys(m_lessonDigest, [this](std::int32_t index) { return KeyOf(index); });
-    statistics.Progress = m_history->Progress(m_lessonDigest);
 
     // Lessons by local day, rounds apart; an aborted lesson, or one that got no click, shows nothing.
     const auto addTo = [](std::vector<TDayProgress> &days, std::vector<std::int64_t> &clicked, std::int64_t day,

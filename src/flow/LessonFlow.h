@@ -64,7 +64,6 @@ inline constexpr std::size_t kForecastDays = 14;
 /// What the statistics window shows of the open lesson.
 struct TLessonStatistics
 {
-    std::vector<TProgressPoint> Progress;
     /// Whole lessons from the settings that were not aborted, one entry per day, oldest first.
     std::vector<TDayProgress> DailyLessons;
     /// Repeat rounds, drills of the hardest questions and reviews, one entry per day, oldest
@@ -140,7 +139,9 @@ public:
     /// (any number when the count is 0 or less).
     /// @throws InOutError, ConvertError when the settings cannot be read
     void StartHardestDrill();
-    /// How many questions of every lesson in the history are due today (overdue ones included).
+    /// How many questions of every lesson in the history are due today (overdue ones included)
+    /// and still in their lesson files: what StartReview would put on screen with no limit. The
+    /// window counts through CountDue on a thread of its own instead.
     std::int64_t DueCount();
     /// Starts one round over the questions due today from every lesson file that still holds
     /// them, most overdue first, at most the configured question count (all when it is 0 or

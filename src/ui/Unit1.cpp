@@ -687,6 +687,12 @@ void TForm1::ShowMistakesSaved(const QString &path)
 
 void TForm1::StatisticsClick()
 {
+    // A count under way replays the schedule the window needs: it is waited for and taken,
+    // rather than replayed a second time beside it.
+    if (m_counting && m_dueCounter.joinable()) {
+        m_dueCounter.join();
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
     TLessonStatistics statistics;
     RunHandler([&] { statistics = m_flow.Statistics(); });
     // A history that cannot be read is reported before the window says what it can.
