@@ -5,6 +5,8 @@
 
 #include "content/LessonCheck.h"
 #include "content/QuestionTable.h"
+#include "formats/ImportText.h"
+#include "formats/LessonFile.h"
 #include "formats/QuestionFormats.h"
 #include "runtime/Errors.h"
 #include "runtime/FileSource.h"
@@ -45,7 +47,8 @@ constexpr std::string_view kUsage =
     "  --convert IN OUT [--to qk|gift|aiken|xml]\n"
     "                   convert a lesson, GIFT, Aiken or Moodle XML file; the output format\n"
     "                   comes from --to or from OUT's extension (.qk, .gift, .xml; .txt is Aiken).\n"
-    "                   Exit status 0: all converted; 1: something was left out (listed);\n"
+    "                   Exit status 0: all converted as it was; 1: something was left\n"
+    "                   out or changed (listed with its line);\n"
     "                   2: IN cannot be read or OUT cannot be written (OUT stays as it was;\n"
     "                   OUT must be a regular file or new, and not IN).\n"
     "  --help           show this help\n"
@@ -122,7 +125,10 @@ int CheckFiles(int argc, const char *const argv[], std::ostream &out, std::ostre
         const std::string name = argv[i];
         try {
             bool problems = false;
-            if (const std::optional<TImportResult> bank = ReadQuestionBankFile(name)) {
+            if (std::optional<TImportResult> bank = ReadQuestionBankFile(name)) {
+                // What the trainer cuts of the texts when it runs the file is said too.
+                AddLessonChanges(bank->Problems, bank->QuestionLines,
+                                 NewLessonFile(bank->Questions, kTrainerLineBreak).Changes);
                 Write(out, FormatImportReport(name, *bank));
                 Flush(out);
                 problems = !bank->Problems.empty();
@@ -233,6 +239,8 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
     }
     const TQuestionFormat source = DetectFormat(in, bytes);
     std::vector<TLessonQuestion> questions;
+    // The line of the file each question starts on.
+    std::vector<std::int64_t> lines;
     bool leftOut = false;
     if (source == TQuestionFormat::Lesson) {
         // What --check would report of this file is reported here too, and counts as left out.
@@ -253,6 +261,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
         out << FormatImportReport(in, result);
         leftOut = !result.Problems.empty();
         questions = std::move(result.Questions);
+        lines = std::move(result.QuestionLines);
     }
 
     const TExportResult written = WriteQuestions(questions, target);
@@ -263,15 +272,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
         err << outName << ": " << Describe(error) << "\n";
         return kUnreadable;
     }
-    out << outName << ": " << FormatName(target) << ", " << written.Written
-        << (written.Written == 1 ? " question written" : " questions written");
-    if (written.Problems.empty()) {
-        out << "\n";
-    } else {
-        out << ", " << written.Problems.size() << " left out\n";
-        for (const TExportProblem &problem : written.Problems)
-            out << "  question " << problem.Question << ": " << DescribeExportProblem(problem) << "\n";
-    }
+    out << FormatExportReport(outName, target, written, lines);
     return leftOut || !written.Problems.empty() ? kProblems : kClean;
 }
 

@@ -10,6 +10,8 @@
 #include "formats/QuestionFormats.h"
 #include "runtime/Errors.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,7 +44,13 @@ std::string DescribeImportProblem(const TImportProblem &problem);
 /// The report of a GIFT or Aiken file: a line for the file, then a line per problem.
 std::string FormatImportReport(std::string_view fileName, const TImportResult &result);
 
-/// One problem of a question written to a GIFT or Aiken file.
+/// One problem of a question written to a file of questions.
 std::string DescribeExportProblem(const TExportProblem &problem);
+
+/// The report of a file written: a line for the file (questions written, left out, changed), then
+/// a line per problem, named by the line of the input its question starts on (questionLines, see
+/// TImportResult::QuestionLines) or, without one (a lesson file), by the question's number.
+std::string FormatExportReport(std::string_view fileName, TQuestionFormat format, const TExportResult &result,
+                               std::span<const std::int64_t> questionLines);
 
 } // namespace quenlark

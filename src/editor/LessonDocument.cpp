@@ -145,7 +145,10 @@ TLessonDocument TLessonDocument::FromQuestions(std::span<const TLessonQuestion> 
     TLessonDocument document;
     for (const TLessonQuestion &from : utf8Questions) {
         TEditorQuestion question = NewQuestion();
-        question.Text.Question = document.Cut(from.Question);
+        // A line break of the question is the lesson's "/".
+        std::string text = from.Question;
+        std::replace(text.begin(), text.end(), '\n', kLineBreak);
+        question.Text.Question = document.Cut(text);
         for (std::size_t k = 0; k < from.Answers.size(); ++k)
             question.Text.Answers[k] =
                 from.Answers[k].empty() ? std::string(kBlankSlot) : document.Cut(from.Answers[k]);

@@ -70,8 +70,9 @@ public:
     /// at LF; everything from the first byte 26 on is not part of the lesson.
     static TLessonDocument Read(std::string_view bytes);
 
-    /// A new lesson of UTF-8 questions, as a reader of another format makes them: Windows-1251
-    /// with CR LF line ends, each text on one line and within the limit.
+    /// A new lesson of UTF-8 questions, as a reader of another format makes them (a line break of
+    /// a question "\n", written "/"): Windows-1251 with CR LF line ends, each text on one line and
+    /// within the limit.
     static TLessonDocument FromQuestions(std::span<const TLessonQuestion> utf8Questions);
 
     /// The lesson file's bytes: every question as six lines with the line ends it was read with,

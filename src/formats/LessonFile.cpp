@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/LessonFile.h"
 
+#include <algorithm>
+
 namespace quenlark {
 
 std::string LessonFileBytes(std::span<const TLessonQuestion> questions, const TLessonFileStyle &style)
@@ -42,11 +44,75 @@ std::optional<std::vector<TLessonQuestion>> ToWindows1251(std::span<const TLesso
     return encoded;
 }
 
-std::string NewLessonFileBytes(std::span<const TLessonQuestion> utf8Questions)
+namespace {
+
+/// White space that a whole text has none of at its end.
+bool IsEndSpace(char c) noexcept
 {
-    if (const std::optional<std::vector<TLessonQuestion>> windows1251 = ToWindows1251(utf8Questions))
-        return LessonFileBytes(*windows1251, {TextEncoding::Windows1251, false, "\r\n"});
-    return LessonFileBytes(utf8Questions, {TextEncoding::Utf8, true, "\r\n"});
+    return c == ' ' || c == '\t' || c == '\v' || c == '\0';
+}
+
+/// The bytes a UTF-8 text takes in encoding: in Windows-1251 one a character.
+std::int64_t EncodedSize(std::string_view utf8, TextEncoding encoding) noexcept
+{
+    if (encoding == TextEncoding::Utf8)
+        return static_cast<std::int64_t>(utf8.size());
+    return std::count_if(utf8.begin(), utf8.end(), [](char c) { return !IsContinuation(c); });
+}
+
+} // namespace
+
+std::size_t LessonCutLength(std::string_view utf8, TextEncoding encoding, bool question) noexcept
+{
+    std::size_t length = utf8.size();
+    if (encoding == TextEncoding::Utf8) {
+        length = CutLength(utf8, kMaxTextLength, TextEncoding::Utf8);
+    } else {
+        // The 201st character starts the cut.
+        std::size_t characters = 0;
+        for (std::size_t at = 0; at < utf8.size(); ++at) {
+            if (!IsContinuation(utf8[at]) && ++characters > kMaxTextLength) {
+                length = at;
+                break;
+            }
+        }
+    }
+    if (length == utf8.size())
+        return length;
+    while (length > 0 && (IsEndSpace(utf8[length - 1]) || (question && utf8[length - 1] == '\n')))
+        --length;
+    return length;
+}
+
+TNewLessonFile NewLessonFile(std::span<const TLessonQuestion> texts, char lineBreak)
+{
+    TNewLessonFile file;
+    const bool windows1251 = std::all_of(texts.begin(), texts.end(), [](const TLessonQuestion &question) {
+        return Utf8ToWindows1251(question.Question).has_value()
+               && std::all_of(question.Answers.begin(), question.Answers.end(),
+                              [](const std::string &answer) { return Utf8ToWindows1251(answer).has_value(); });
+    });
+    file.Encoding = windows1251 ? TextEncoding::Windows1251 : TextEncoding::Utf8;
+    if (!windows1251)
+        file.Bytes += kUtf8Bom;
+    for (std::size_t index = 0; index < texts.size(); ++index) {
+        for (std::size_t k = 0; k < kGroupLines; ++k) {
+            const bool question = k == 0;
+            const std::string &text = question ? texts[index].Question : texts[index].Answers[k - 1];
+            std::string line = text.substr(0, LessonCutLength(text, file.Encoding, question));
+            if (line.size() < text.size())
+                file.Changes.push_back({TLessonChangeKind::TextCut, index, k, EncodedSize(text, file.Encoding)});
+            if (question) {
+                const auto slashes = std::count(line.begin(), line.end(), '/');
+                if (lineBreak == '/' && slashes > 0)
+                    file.Changes.push_back({TLessonChangeKind::SlashBreaks, index, k, slashes});
+                std::replace(line.begin(), line.end(), '\n', lineBreak);
+            }
+            file.Bytes += windows1251 ? *Utf8ToWindows1251(line) : line;
+            file.Bytes += "\r\n";
+        }
+    }
+    return file;
 }
 
 } // namespace quenlark

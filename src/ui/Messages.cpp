@@ -68,6 +68,12 @@ std::string DescribeImport(const TImportProblem &problem)
     case TImportIssue::EmptyAnswerDropped: return "ответ без текста не вошёл в вопрос";
     case TImportIssue::PartialCredit: return "ответ с частью балла стал неправильным";
     case TImportIssue::XmlError: return "файл XML дальше этой строки не читается";
+    case TImportIssue::AnswerBreakToSpace: return "перенос строки в ответе стал пробелом";
+    case TImportIssue::UnknownEntity:
+        return problem.Count == 1 ? "HTML-сущность «&" + problem.Detail + ";» неизвестна и осталась как есть"
+                                  : "неизвестных HTML-сущностей " + count + " (первая — «&" + problem.Detail
+                                        + ";»), они остались как есть";
+    case TImportIssue::SlashBreaks: return "косая черта «/» в вопросе станет переносом строки в уроке (" + count + ")";
     }
     return {};
 }

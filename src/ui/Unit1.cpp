@@ -343,10 +343,7 @@ bool TForm1::OpenQuestionFile(const std::string &path)
 void TForm1::OpenImported(const std::string &path, TImportResult imported)
 {
     // The lesson opens without the flow's box of problems: the window tells of them its own way.
-    std::vector<TImportProblem> problems;
-    problems.swap(imported.Problems);
-    m_flow.OpenImportedLesson(path, imported);
-    imported.Problems.swap(problems);
+    imported.Problems = m_flow.OpenImportedLesson(path, imported, false);
     ShowImportNotice(static_cast<qsizetype>(imported.Questions.size()));
     if (!imported.Problems.empty())
         ShowImportProblems(imported);

@@ -125,7 +125,8 @@ void TestLessonFlow::importedLessonRuns()
     run.Open();
     run.flow.OpenImportedLesson("/quiz.gift", ReadGift("Q1{~a =b}\n\nShort{=x}\n\nQ2{=c ~d ~e}\n"));
     QCOMPARE(run.state.QuestionCount, 2);
-    QCOMPARE(run.questions.Encoding(), TextEncoding::Utf8);
+    // Every character has a byte in Windows-1251, as in a lesson file written of them.
+    QCOMPARE(run.questions.Encoding(), TextEncoding::Windows1251);
     QCOMPARE(Bytes(run.display.caption), kTitle + " | /quiz.gift");
     QCOMPARE(run.display.Commands(), std::string("11100"));
     QCOMPARE(run.display.NoticeKinds(), std::vector<TNoticeKind> {TNoticeKind::ImportProblems});

@@ -9,6 +9,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,12 @@ using quenlark::test::Std;
 
 namespace {
 
-/// Questions as the test tables write them: six lines each, ended by LF.
-QByteArray LessonLines(const std::vector<TLessonQuestion> &questions)
+/// Questions as the test tables write them: six lines each, ended by LF, a line break of a
+/// question "/".
+QByteArray LessonLines(std::vector<TLessonQuestion> questions)
 {
+    for (TLessonQuestion &question : questions)
+        std::replace(question.Question.begin(), question.Question.end(), '\n', '/');
     return Bytes(LessonFileBytes(questions, {TextEncoding::Utf8, false, "\n"}));
 }
 
@@ -127,7 +131,8 @@ void TestQuestionFormats::giftItems_data()
     QTest::newRow("\\n and line breaks become /")
         << QByteArray("First\\nsecond\nthird {=a ~b}\n") << Q("First/second/third", {"@a", "b"}) << QByteArray();
     QTest::newRow("a line break in an answer is a space")
-        << QByteArray("Q{=one\\ntwo ~b}") << Q("Q", {"@one two", "b"}) << QByteArray();
+        << QByteArray("Q{=one\\ntwo ~b}") << Q("Q", {"@one two", "b"})
+        << QByteArray("line 1: a line break in an answer becomes a space\n");
     QTest::newRow("title, comments, category, feedback, general feedback")
         << QByteArray("// a comment\n$CATEGORY: $course$/top/Grammar\n::Title \\: one::Q?{\n"
                       "~wrong#not this ~other#nor this\n=right#Very good!\n####General feedback}\n"
@@ -152,7 +157,10 @@ void TestQuestionFormats::giftItems_data()
     QTest::newRow("six answers") << QByteArray("Q{=a ~b ~c ~d ~e ~f}") << QByteArray()
                                  << QByteArray("line 1: skipped: 6 answers; a lesson question holds at most 5\n");
     QTest::newRow("one answer") << QByteArray("Q{=a ~}") << QByteArray()
-                                << QByteArray("line 1: skipped: fewer than two answers\n");
+                                << QByteArray("line 1: an answer without text is left out\n"
+                                              "line 1: skipped: fewer than two answers\n");
+    QTest::newRow("an empty answer is left out, named") << QByteArray("Q{=a ~ ~b}") << Q("Q", {"@a", "b"})
+                                                        << QByteArray("line 1: an answer without text is left out\n");
     QTest::newRow("other question types")
         << QByteArray("Short{=no one =nobody}\n\nNum{#1822:5}\n\nMatch{=a -> b =c -> d}\n\nEssay{}\n\n"
                       "::Description:: Just text\n\nBroken{=a ~b\n\nBroken}{\n\nTwo{=a ~b} blocks {=c ~d}")
@@ -169,10 +177,16 @@ void TestQuestionFormats::giftItems_data()
         "[html]<p>Who is <b>buried</b>\n&amp; where&#63;&nbsp;&laquo;x&raquo; &bogus;</p><p>Next<br/>line</p>"
         "{=<i>no</i> one ~Grant &lt;3}")
                           << Q("Who is buried & where?\xC2\xA0«x» &bogus;/Next/line", {"@no one", "Grant <3"})
-                          << QByteArray();
+                          << QByteArray("line 1: the HTML entity &bogus; is not known and stays as written\n");
+    QTest::newRow("html: unknown entities named once a question")
+        << QByteArray("x\n\n[html]&nope; &amp; &zz9;{=a ~[html]&hearts;&nope2; ~c}")
+        << Q("&nope; & &zz9;", {"@a", "\xE2\x99\xA5&nope2;", "c"})
+        << QByteArray("line 1: skipped: text without an answer block\n"
+                      "line 3: 3 HTML entities are not known (the first: &nope;) and stay as written\n");
     QTest::newRow("html: comment, HTML 4 entities, Moodle's line ends between paragraphs")
         << QByteArray("[html]<p>a <!-- a > b --> &eacute;&hearts;</p>\\n<p>b</p>{=[html]<p>x</p>\\n<p>y</p> ~z}")
-        << Q("a \xC3\xA9\xE2\x99\xA5/b", {"@x y", "z"}) << QByteArray();
+        << Q("a \xC3\xA9\xE2\x99\xA5/b", {"@x y", "z"})
+        << QByteArray("line 1: a line break in an answer becomes a space\n");
     QTest::newRow("markdown") << QByteArray(
         "[markdown]Who's buried in **Grant's tomb**, *he* or snake_case, 2 * 3, ____?{=no _one_ ~Grant}")
                               << Q("Who's buried in Grant's tomb, he or snake_case, 2 * 3, ____?", {"@no one", "Grant"})
@@ -185,10 +199,12 @@ void TestQuestionFormats::giftItems_data()
         << QByteArray("line 1: skipped: a wrong answer starts with \"@\", which marks the right answer in a lesson\n"
                       "line 3: skipped: an answer is \"#\", which is an empty slot in a lesson\n"
                       "line 7: skipped: the question has no text\n");
-    QTest::newRow("a long text is cut")
+    // The reader keeps a long text whole: a lesson file cuts it in its own encoding.
+    QTest::newRow("a long text is kept whole")
         << QByteArray(QByteArray(190, 'x') + "\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F{=a ~b}")
-        << Q(QByteArray(QByteArray(190, 'x') + "\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F").constData(), {"@a", "b"})
-        << QByteArray("line 1: a text has 202 bytes; only the first 200 are kept\n");
+        << Q(QByteArray(QByteArray(190, 'x') + "\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F").constData(),
+             {"@a", "b"})
+        << QByteArray();
     QTest::newRow("control characters") << QByteArray("Q\tx\x1Ay{=a\x01 ~b}") << Q("Q x y", {"@a", "b"})
                                         << QByteArray();
     QTest::newRow("CR LF") << QByteArray("Q1\r\n{=a ~b}\r\n\r\n// c\r\nQ2{=c ~d}\r\n")
@@ -397,11 +413,20 @@ void TestQuestionFormats::roundTrips()
     QCOMPARE(ProblemLines(fromGift), QByteArray());
     QCOMPARE(LessonLines(fromGift.Questions), LessonLines(BlanksLast(questions)));
 
+    // An Aiken question is one line: its line breaks become spaces, and are named.
     const TExportResult aiken = WriteAiken(questions);
-    QVERIFY(aiken.Problems.empty());
+    std::vector<TLessonQuestion> oneLine = BlanksLast(questions);
+    std::vector<TExportProblem> breaks;
+    for (std::size_t i = 0; i < oneLine.size(); ++i) {
+        std::string &question = oneLine[i].Question;
+        if (question.find('\n') != std::string::npos)
+            breaks.push_back({TExportIssue::BreakToSpace, static_cast<std::int64_t>(i) + 1, 0, 0});
+        std::replace(question.begin(), question.end(), '\n', ' ');
+    }
+    QCOMPARE(aiken.Problems, breaks);
     const TImportResult fromAiken = ReadAiken(aiken.Bytes);
     QCOMPARE(ProblemLines(fromAiken), QByteArray());
-    QCOMPARE(LessonLines(fromAiken.Questions), LessonLines(BlanksLast(questions)));
+    QCOMPARE(LessonLines(fromAiken.Questions), LessonLines(oneLine));
 
     const TExportResult xml = WriteMoodleXml(questions);
     QVERIFY(xml.Problems.empty());
@@ -410,7 +435,7 @@ void TestQuestionFormats::roundTrips()
     QCOMPARE(LessonLines(fromXml.Questions), LessonLines(BlanksLast(questions)));
 
     // And back to a lesson file, read as the trainer reads it.
-    QCOMPARE(LessonLines(ReadLesson(Bytes(NewLessonFileBytes(fromGift.Questions)))),
+    QCOMPARE(LessonLines(ReadLesson(Bytes(NewLessonFile(fromGift.Questions).Bytes))),
              LessonLines(BlanksLast(questions)));
     QCOMPARE(Bytes(gift.Bytes).count("\r\n"), Bytes(gift.Bytes).count('\n'));
     QCOMPARE(Bytes(aiken.Bytes).count("\r\n"), Bytes(aiken.Bytes).count('\n'));
@@ -539,9 +564,11 @@ void TestQuestionFormats::importedLessonReadsAsALesson()
 {
     const TImportResult result = ReadGift(Std(Fixture("gift-examples.txt")));
     TQuestionTable table;
-    QCOMPARE(table.Read(LessonFileBytes(result.Questions, {TextEncoding::Utf8, true, "\r\n"})),
-             static_cast<std::int32_t>(result.Questions.size()));
-    QCOMPARE(table.Encoding(), TextEncoding::Utf8);
+    const TNewLessonFile lesson = NewLessonFile(result.Questions, kTrainerLineBreak);
+    QCOMPARE(table.Read(lesson.Bytes), static_cast<std::int32_t>(result.Questions.size()));
+    QCOMPARE(table.Encoding(), lesson.Encoding);
+    table.SetLineBreak(kTrainerLineBreak);
+    QCOMPARE(lesson.Changes.size(), std::size_t {0});
     QCOMPARE(LessonLines(TableQuestions(table)), LessonLines(result.Questions));
 }
 
@@ -566,7 +593,8 @@ void TestQuestionFormats::moodleXml_data()
         << Fixture("question-types.xml")
         << Q("Caf\xC3\xA9 & cr\xC3\xA8me \xE2\x99\xA5/Second\xC2\xA0line", {"one two", "@right answer", "a < b"})
                + tfQuestion("The Earth is flat.", false) + Q("An empty answer", {"@a", "c"})
-        << QByteArray("line 17: an answer of partial credit becomes a wrong answer\n"
+        << QByteArray("line 7: a line break in an answer becomes a space\n"
+                      "line 17: an answer of partial credit becomes a wrong answer\n"
                       "line 19: skipped: a multiple-choice question that takes several answers\n"
                       "line 27: skipped: 2 answers are right; a lesson question has exactly one\n"
                       "line 33: skipped: 6 answers; a lesson question holds at most 5\n"
