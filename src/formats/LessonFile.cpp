@@ -84,24 +84,22 @@ std::size_t LessonCutLength(std::string_view utf8, TextEncoding encoding, bool q
     return length;
 }
 
-TNewLessonFile NewLessonFile(std::span<const TLessonQuestion> texts, char lineBreak)
+namespace {
+
+TNewLessonFile WriteNewLesson(std::span<const TLessonQuestion> texts, char lineBreak, TextEncoding encoding)
 {
     TNewLessonFile file;
-    const bool windows1251 = std::all_of(texts.begin(), texts.end(), [](const TLessonQuestion &question) {
-        return Utf8ToWindows1251(question.Question).has_value()
-               && std::all_of(question.Answers.begin(), question.Answers.end(),
-                              [](const std::string &answer) { return Utf8ToWindows1251(answer).has_value(); });
-    });
-    file.Encoding = windows1251 ? TextEncoding::Windows1251 : TextEncoding::Utf8;
+    file.Encoding = encoding;
+    const bool windows1251 = encoding == TextEncoding::Windows1251;
     if (!windows1251)
         file.Bytes += kUtf8Bom;
     for (std::size_t index = 0; index < texts.size(); ++index) {
         for (std::size_t k = 0; k < kGroupLines; ++k) {
             const bool question = k == 0;
             const std::string &text = question ? texts[index].Question : texts[index].Answers[k - 1];
-            std::string line = text.substr(0, LessonCutLength(text, file.Encoding, question));
+            std::string line = text.substr(0, LessonCutLength(text, encoding, question));
             if (line.size() < text.size())
-                file.Changes.push_back({TLessonChangeKind::TextCut, index, k, EncodedSize(text, file.Encoding)});
+                file.Changes.push_back({TLessonChangeKind::TextCut, index, k, EncodedSize(text, encoding)});
             if (question) {
                 const auto slashes = std::count(line.begin(), line.end(), '/');
                 if (lineBreak == '/' && slashes > 0)
@@ -113,6 +111,24 @@ TNewLessonFile NewLessonFile(std::span<const TLessonQuestion> texts, char lineBr
         }
     }
     return file;
+}
+
+} // namespace
+
+TNewLessonFile NewLessonFile(std::span<const TLessonQuestion> texts, char lineBreak)
+{
+    const bool fits = std::all_of(texts.begin(), texts.end(), [](const TLessonQuestion &question) {
+        return Utf8ToWindows1251(question.Question).has_value()
+               && std::all_of(question.Answers.begin(), question.Answers.end(),
+                              [](const std::string &answer) { return Utf8ToWindows1251(answer).has_value(); });
+    });
+    if (fits) {
+        // Windows-1251 bytes that happen to be UTF-8 would be read as UTF-8: such a file is UTF-8.
+        TNewLessonFile file = WriteNewLesson(texts, lineBreak, TextEncoding::Windows1251);
+        if (DetectEncoding(file.Bytes) == TextEncoding::Windows1251)
+            return file;
+    }
+    return WriteNewLesson(texts, lineBreak, TextEncoding::Utf8);
 }
 
 } // namespace quenlark

@@ -95,6 +95,10 @@ void TestLessonFile::newLessonFiles_data()
                                        << QByteArray("\xC4\xE0?\r\n@yes") + tail << QByteArray();
     QTest::newRow("needs utf-8") << QByteArray("Grüße?") << QByteArray("@yes") << '/'
                                  << QByteArray("\xEF\xBB\xBFGrüße?\r\n@yes") + tail << QByteArray();
+    // "Р—" is D0 97 in Windows-1251, which reads as the UTF-8 of "З".
+    QTest::newRow("Windows-1251 that reads as UTF-8 is UTF-8")
+        << QByteArray("\xD0\xA0\xE2\x80\x94") << QByteArray("@yes") << '/'
+        << QByteArray("\xEF\xBB\xBF\xD0\xA0\xE2\x80\x94\r\n@yes") + tail << QByteArray();
     // 258 bytes of UTF-8, 129 of Windows-1251: the file is Windows-1251, and the question whole.
     QTest::newRow("129 Russian letters stay whole")
         << ya.repeated(129) << QByteArray("@yes") << '/' << QByteArray(129, '\xFF') + "\r\n@yes" + tail << QByteArray();
