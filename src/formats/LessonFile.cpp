@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/LessonFile.h"
 
+#include "content/QuestionTable.h"
+
 #include <algorithm>
 
 namespace quenlark {
@@ -123,9 +125,10 @@ TNewLessonFile NewLessonFile(std::span<const TLessonQuestion> texts, char lineBr
                               [](const std::string &answer) { return Utf8ToWindows1251(answer).has_value(); });
     });
     if (fits) {
-        // Windows-1251 bytes that happen to be UTF-8 would be read as UTF-8: such a file is UTF-8.
+        // Windows-1251 bytes that the trainer would read as UTF-8 (they happen to be UTF-8, or
+        // start as its byte order mark) make the file UTF-8.
         TNewLessonFile file = WriteNewLesson(texts, lineBreak, TextEncoding::Windows1251);
-        if (DetectEncoding(file.Bytes) == TextEncoding::Windows1251)
+        if (SplitLessonText(file.Bytes).Encoding == TextEncoding::Windows1251)
             return file;
     }
     return WriteNewLesson(texts, lineBreak, TextEncoding::Utf8);

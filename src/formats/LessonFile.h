@@ -77,8 +77,8 @@ std::size_t LessonCutLength(std::string_view utf8, TextEncoding encoding, bool q
 
 /// A new lesson file of UTF-8 texts in which a line break of a question is "\n" and a "/" is a
 /// slash: in Windows-1251 when every character has a byte there (the file then also works with
-/// trainers that read nothing else) and those bytes do not read as UTF-8, otherwise in UTF-8 with
-/// a byte order mark; CR LF line ends.
+/// trainers that read nothing else) and the trainer does not read those bytes as UTF-8 (see
+/// SplitLessonText), otherwise in UTF-8 with a byte order mark; CR LF line ends.
 /// Each text is cut to the 200 bytes a line keeps in that encoding. A question's line break is
 /// written as lineBreak: a lesson file writes "/", so every slash of a question then becomes a
 /// line break too, and is named; a lesson made only for the trainer may break lines with

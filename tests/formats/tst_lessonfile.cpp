@@ -99,6 +99,10 @@ void TestLessonFile::newLessonFiles_data()
     QTest::newRow("Windows-1251 that reads as UTF-8 is UTF-8")
         << QByteArray("\xD0\xA0\xE2\x80\x94") << QByteArray("@yes") << '/'
         << QByteArray("\xEF\xBB\xBF\xD0\xA0\xE2\x80\x94\r\n@yes") + tail << QByteArray();
+    // "п»ї" is EF BB BF in Windows-1251: a file that starts so is UTF-8 to the trainer.
+    QTest::newRow("Windows-1251 that starts as a byte order mark is UTF-8")
+        << QByteArray("\xD0\xBF\xC2\xBB\xD1\x97Q") << QByteArray("@yes") << '/'
+        << QByteArray("\xEF\xBB\xBF\xD0\xBF\xC2\xBB\xD1\x97Q\r\n@yes") + tail << QByteArray();
     // 258 bytes of UTF-8, 129 of Windows-1251: the file is Windows-1251, and the question whole.
     QTest::newRow("129 Russian letters stay whole")
         << ya.repeated(129) << QByteArray("@yes") << '/' << QByteArray(129, '\xFF') + "\r\n@yes" + tail << QByteArray();
