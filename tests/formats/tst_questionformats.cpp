@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Messages.h"
+#include "content/LessonCheck.h"
 #include "content/QuestionTable.h"
 #include "formats/HtmlText.h"
 #include "formats/MoodleXml.h"
@@ -90,6 +91,8 @@ private slots:
     void moodleAikenFixture();
     void roundTrips_data();
     void roundTrips();
+    void lessonRoundTrips_data();
+    void lessonRoundTrips();
     void writersSkipWhatTheyCannotHold_data();
     void writersSkipWhatTheyCannotHold();
     void detectsTheFormat_data();
@@ -439,6 +442,73 @@ void TestQuestionFormats::roundTrips()
              LessonLines(BlanksLast(questions)));
     QCOMPARE(Bytes(gift.Bytes).count("\r\n"), Bytes(gift.Bytes).count('\n'));
     QCOMPARE(Bytes(aiken.Bytes).count("\r\n"), Bytes(aiken.Bytes).count('\n'));
+}
+
+void TestQuestionFormats::lessonRoundTrips_data()
+{
+    QTest::addColumn<QByteArray>("lesson");
+    QTest::addColumn<TQuestionFormat>("format");
+    QTest::addColumn<QByteArray>("exported"); // what writing the format names
+    QTest::addColumn<QByteArray>("imported"); // what reading it back names
+    QTest::addColumn<QByteArray>("changes");  // what writing the lesson again names
+    QTest::addColumn<QByteArray>("back");     // the lesson file written again
+
+    // A 150-letter Russian question fits a Windows-1251 line (150 bytes, 300 in UTF-8); the
+    // second question has a line break ("/") and an empty answer line.
+    const QByteArray da = "@\xE4\xE0\r\n\xED\xE5\xF2\r\n#\r\n#\r\n#\r\n"; // @да, нет
+    const QByteArray windows1251 = QByteArray(150, '\xFF') + "\r\n" + da + "Speed/km\r\n@a\r\nb\r\n\r\n#\r\n#\r\n";
+    const QByteArray windows1251Back = QByteArray(150, '\xFF') + "\r\n" + da + "Speed/km\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n";
+    // In UTF-8 a line holds 100 Russian letters; "ü" keeps the lesson in UTF-8.
+    const QByteArray ya = "\xD1\x8F";
+    const QByteArray daUtf8 = "@\xD0\xB4\xD0\xB0\r\n\xD0\xBD\xD0\xB5\xD1\x82\r\n#\r\n#\r\n#\r\n";
+    const QByteArray utf8 = "\xEF\xBB\xBF" + ya.repeated(100) + "\r\n" + daUtf8
+                            + "Gr\xC3\xBC\xC3\x9F"
+                              "e/km\r\n@a\r\nb\r\n\r\n#\r\n#\r\n";
+    const QByteArray utf8Back = "\xEF\xBB\xBF" + ya.repeated(100) + "\r\n" + daUtf8
+                                + "Gr\xC3\xBC\xC3\x9F"
+                                  "e/km\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n";
+    const QByteArray empty = "question 2: answer 3 has no text and is left out\n";
+    const QByteArray spaces = empty + "question 2: the line breaks of the question become spaces\n";
+
+    QTest::newRow("Windows-1251, GIFT") << windows1251 << TQuestionFormat::Gift << empty << QByteArray() << QByteArray()
+                                        << windows1251Back;
+    QTest::newRow("Windows-1251, Aiken") << windows1251 << TQuestionFormat::Aiken << spaces << QByteArray()
+                                         << QByteArray() << QByteArray(windows1251Back).replace("Speed/km", "Speed km");
+    QTest::newRow("Windows-1251, Moodle XML")
+        << windows1251 << TQuestionFormat::MoodleXml << empty << QByteArray() << QByteArray() << windows1251Back;
+    QTest::newRow("UTF-8, GIFT") << utf8 << TQuestionFormat::Gift << empty << QByteArray() << QByteArray() << utf8Back;
+    QTest::newRow("UTF-8, Aiken") << utf8 << TQuestionFormat::Aiken << spaces << QByteArray() << QByteArray()
+                                  << QByteArray(utf8Back).replace("e/km", "e km");
+    QTest::newRow("UTF-8, Moodle XML") << utf8 << TQuestionFormat::MoodleXml << empty << QByteArray() << QByteArray()
+                                       << utf8Back;
+}
+
+// A lesson written to a bank and back keeps its texts whole in its own encoding; what a step
+// changes is named there.
+void TestQuestionFormats::lessonRoundTrips()
+{
+    QFETCH(QByteArray, lesson);
+    QFETCH(TQuestionFormat, format);
+    QFETCH(QByteArray, exported);
+    QFETCH(QByteArray, imported);
+    QFETCH(QByteArray, changes);
+    QFETCH(QByteArray, back);
+
+    const auto lines = [](const TExportResult &result) {
+        QByteArray text;
+        for (const TExportProblem &problem : result.Problems)
+            text += "question " + QByteArray::number(problem.Question) + ": " + Bytes(DescribeExportProblem(problem))
+                    + "\n";
+        return text;
+    };
+    const TExportResult bank = WriteQuestions(ReadLesson(lesson), format);
+    QCOMPARE(lines(bank), exported);
+    const TImportResult read = ReadImport(bank.Bytes, format);
+    QCOMPARE(ProblemLines(read), imported);
+    const TExportResult again = WriteQuestions(read.Questions, TQuestionFormat::Lesson);
+    QCOMPARE(lines(again), changes);
+    QCOMPARE(Bytes(again.Bytes), back);
+    QCOMPARE(CheckLesson(again.Bytes).ProblemCount, 0);
 }
 
 void TestQuestionFormats::writersSkipWhatTheyCannotHold_data()
