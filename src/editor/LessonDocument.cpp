@@ -342,12 +342,18 @@ std::vector<TLessonProblem> TLessonDocument::ChangesOnWrite() const
     return changes;
 }
 
-TLessonDocument OpenLessonDocument(const std::string &path)
+TLessonDocument OpenLessonDocument(const std::string &path, std::vector<TImportProblem> *named)
 {
-    // A GIFT or Aiken file becomes a new lesson of its questions; every other file is read as
-    // a lesson file.
-    if (const std::optional<TImportResult> bank = ReadQuestionBankFile(path))
-        return TLessonDocument::FromQuestions(bank->Questions);
+    // A bank becomes the lesson file --convert would write of it; every other file is read as a
+    // lesson file.
+    if (const std::optional<TImportResult> bank = ReadQuestionBankFile(path)) {
+        const TNewLessonFile lesson = NewLessonFile(bank->Questions);
+        if (named != nullptr) {
+            *named = bank->Problems;
+            AddLessonChanges(*named, bank->QuestionLines, lesson.Changes);
+        }
+        return TLessonDocument::Read(lesson.Bytes);
+    }
     return TLessonDocument::Read(ReadFileBytes(path));
 }
 

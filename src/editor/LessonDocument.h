@@ -4,6 +4,7 @@
 #include "content/Encoding.h"
 #include "content/LessonCheck.h"
 #include "content/LessonFormat.h"
+#include "formats/ImportText.h"
 #include "formats/LessonFile.h"
 
 #include <array>
@@ -135,10 +136,12 @@ private:
     std::string m_afterEndMark;
 };
 
-/// Reads a file into the editor by its format: a lesson file as it is, a GIFT or Aiken file as a
-/// new lesson of the questions it holds (what they cannot hold is left out).
+/// Reads a file into the editor by its format: a lesson file as it is, a GIFT, Aiken or Moodle
+/// XML file as the lesson file NewLessonFile makes of the questions it holds. For such a bank,
+/// named (when given) gets what did not come in as it was: the reader's problems and the texts the
+/// lesson file cuts or breaks at a "/", in the order of the file.
 /// @throws InOutError when the file cannot be read.
-TLessonDocument OpenLessonDocument(const std::string &path);
+TLessonDocument OpenLessonDocument(const std::string &path, std::vector<TImportProblem> *named = nullptr);
 
 /// Saves lesson bytes to path so that nothing is lost whatever fails: the new bytes are written
 /// to a temporary file first, then the file's present contents go to the backup path + "~" (with

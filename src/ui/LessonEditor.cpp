@@ -307,11 +307,21 @@ bool TLessonEditor::OpenFile(const QString &path)
 {
     bool opened = false;
     RunHandler([&] {
-        TLessonDocument document = OpenLessonDocument(EncodePath(path));
+        std::vector<TImportProblem> imported;
+        TLessonDocument document = OpenLessonDocument(EncodePath(path), &imported);
         const std::vector<TLessonProblem> changes = document.ChangesOnWrite();
         const QString absolute = QFileInfo(path).absoluteFilePath();
         Load(std::move(document), IsLessonFileName(EncodePath(path)) ? absolute : QString());
         opened = true;
+        if (!imported.empty()) {
+            // A bank's questions came in changed or not at all: each is named with its line.
+            QMessageBox box(QMessageBox::Information, windowTitle(),
+                            ImportChangesText(QFileInfo(path).fileName(), imported, kProblemsNamed), QMessageBox::Ok,
+                            this);
+            box.setObjectName(QStringLiteral("ImportChangesBox"));
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+        }
         if (!changes.empty()) {
             QMessageBox box(QMessageBox::Information, windowTitle(),
                             QString::fromUtf8("Файл «%1» оформлен не по правилам. Сохранение изменит его:\n\n%2")

@@ -252,4 +252,16 @@ QString WriteChangesRu(const std::vector<TLessonProblem> &changes, std::size_t s
     return FromUtf8(text);
 }
 
+QString ImportChangesText(const QString &fileName, const std::vector<TImportProblem> &problems, std::size_t shown)
+{
+    QString text = FromUtf8("Вопросы из файла «%1» стали уроком, но не всё вошло в него как есть (%2):\n")
+                       .arg(fileName)
+                       .arg(problems.size());
+    for (std::size_t i = 0; i < problems.size() && i < shown; ++i)
+        text += u'\n' + ImportProblemLine(problems[i]);
+    if (problems.size() > shown)
+        text += FromUtf8("\n…и ещё " + std::to_string(problems.size() - shown) + ".");
+    return text;
+}
+
 } // namespace quenlark
