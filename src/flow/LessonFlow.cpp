@@ -607,8 +607,9 @@ void TLessonFlow::EndReview()
     m_memory.Forget();
 }
 
-void TLessonFlow::SaveMistakes(const std::string &path) const
+std::int64_t TLessonFlow::SaveMistakes(const std::string &path) const
 {
+    std::int64_t slashes = 0;
     std::vector<std::int32_t> indices = m_memory.LastMissed();
     std::sort(indices.begin(), indices.end());
     std::vector<TLessonQuestion> questions;
@@ -617,7 +618,10 @@ void TLessonFlow::SaveMistakes(const std::string &path) const
         const TQuestionRecord record = m_questions.FileOrder(index);
         TLessonQuestion &question = questions.emplace_back();
         question.Question = record.QuestionText;
-        // A lesson made of another format's questions breaks their lines its own way.
+        // A lesson made of another format's questions breaks their lines its own way, and its
+        // slashes become line breaks too.
+        if (record.LineBreak != kLineBreak)
+            slashes += std::count(question.Question.begin(), question.Question.end(), kLineBreak);
         std::replace(question.Question.begin(), question.Question.end(), record.LineBreak, kLineBreak);
         for (std::size_t k = 0; k < question.Answers.size(); ++k)
             question.Answers[k] = record.Answers[k];
@@ -629,6 +633,7 @@ void TLessonFlow::SaveMistakes(const std::string &path) const
         rules.Mode = lesson->second;
     }
     WriteFile(path, LessonFileBytes(questions, m_fileStyle), rules);
+    return slashes;
 }
 
 TLessonStatistics TLessonFlow::Statistics()

@@ -134,7 +134,9 @@ public:
     /// with the lesson file's permission bits, by WriteFile's rules.
     /// @throws InOutError when the file cannot be written; SameFileError when path is the
     ///         lesson's own file (through any name)
-    void SaveMistakes(const std::string &path) const;
+    /// @return how many slashes of questions from another format's file became line breaks,
+    ///         which "/" writes in a lesson file (0 for a lesson opened from a lesson file)
+    std::int64_t SaveMistakes(const std::string &path) const;
     /// What the history holds of the open lesson. A failure of the history is kept for
     /// ReportHistoryFailure.
     TLessonStatistics Statistics();

@@ -264,4 +264,12 @@ QString ImportChangesText(const QString &fileName, const std::vector<TImportProb
     return text;
 }
 
+QString MistakesSlashesText(std::int64_t slashes)
+{
+    if (slashes == 0)
+        return {};
+    return FromUtf8("\n\nВ уроке «/» — перенос строки, поэтому косые черты в вопросах (" + std::to_string(slashes)
+                    + ") стали переносами.");
+}
+
 } // namespace quenlark

@@ -601,12 +601,11 @@ void TForm1::SaveMistakesClick()
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         const QString path = dialog.selectedFiles().constFirst();
-        m_flow.SaveMistakes(EncodePath(path));
-        ShowMistakesSaved(path);
+        ShowMistakesSaved(path, m_flow.SaveMistakes(EncodePath(path)));
     });
 }
 
-void TForm1::ShowMistakesSaved(const QString &path)
+void TForm1::ShowMistakesSaved(const QString &path, std::int64_t slashes)
 {
     // The learner goes on without a click: the notice stays beside the window until closed,
     // and the next one takes its place.
@@ -614,7 +613,8 @@ void TForm1::ShowMistakesSaved(const QString &path)
         previous->close();
     auto *notice =
         new QMessageBox(QMessageBox::Information, QStringLiteral("Information"),
-                        QString::fromUtf8("Ошибки сохранены как урок:\n%1").arg(QDir::toNativeSeparators(path)),
+                        QString::fromUtf8("Ошибки сохранены как урок:\n%1").arg(QDir::toNativeSeparators(path))
+                            + MistakesSlashesText(slashes),
                         QMessageBox::NoButton, this);
     notice->setObjectName(QStringLiteral("MistakesSavedNotice"));
     notice->setTextFormat(Qt::PlainText);

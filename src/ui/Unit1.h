@@ -96,7 +96,7 @@ private:
     void ShowImportProblems(const TImportResult &imported);
     QFileDialog *ImportDialog();
     /// Tells where the mistakes went, in a notice that does not wait for a click.
-    void ShowMistakesSaved(const QString &path);
+    void ShowMistakesSaved(const QString &path, std::int64_t slashes);
 
     TQuestionTable Questions;
     TLessonState State;

@@ -126,23 +126,24 @@ void TestLessonFlow::importedTextsAsShown_data()
     QTest::addColumn<QByteArray>("shown");
     QTest::addColumn<std::vector<TImportProblem>>("problems");
     QTest::addColumn<QByteArray>("saved"); // the question line of the saved mistakes
+    QTest::addColumn<int>("slashes");      // slashes that saving the mistakes makes line breaks
 
     const QByteArray ya = "\xD1\x8F"; // я, 0xFF in Windows-1251
     QTest::newRow("a slash stays a slash, a line break breaks the line")
         << QByteArray("Speed in km/h?\\nand/or{=a ~b}") << QByteArray("Speed in km/h?\rand/or")
-        << std::vector<TImportProblem> {} << QByteArray("Speed in km/h?/and/or");
+        << std::vector<TImportProblem> {} << QByteArray("Speed in km/h?/and/or") << 2;
     QTest::newRow("129 Russian letters whole in Windows-1251")
         << ya.repeated(129) + "{=a ~b}" << QByteArray(129, '\xFF') << std::vector<TImportProblem> {}
-        << QByteArray(129, '\xFF');
+        << QByteArray(129, '\xFF') << 0;
     QTest::newRow("250 Russian letters keep 200, named at their line")
         << "Intro\n\n" + ya.repeated(250) + "{=a ~b}" << QByteArray(200, '\xFF')
         << std::vector<TImportProblem> {{TImportIssue::Description, 1, 0, {}}, {TImportIssue::TextCut, 3, 250, {}}}
-        << QByteArray(200, '\xFF');
+        << QByteArray(200, '\xFF') << 0;
     // A character beyond Windows-1251 makes it UTF-8, where the cut keeps 200 bytes.
     QTest::newRow("UTF-8 keeps 200 bytes")
         << "\xC3\xBC" + ya.repeated(150) + "{=a ~b}"
         << "\xC3\xBC" + ya.repeated(99) << std::vector<TImportProblem> {{TImportIssue::TextCut, 1, 302, {}}}
-        << "\xEF\xBB\xBF\xC3\xBC" + ya.repeated(99);
+        << "\xEF\xBB\xBF\xC3\xBC" + ya.repeated(99) << 0;
 }
 
 // A bank runs in the trainer with its slashes as slashes, its texts cut as a lesson file of the
@@ -154,6 +155,7 @@ void TestLessonFlow::importedTextsAsShown()
     QFETCH(QByteArray, shown);
     QFETCH(std::vector<TImportProblem>, problems);
     QFETCH(QByteArray, saved);
+    QFETCH(int, slashes);
 
     FlowRun run("false\r\n200\r\n");
     run.Open();
@@ -169,7 +171,7 @@ void TestLessonFlow::importedTextsAsShown()
     QCOMPARE(QByteArray::fromStdString(PresentPreviousAnswer(run.questions.FileOrder(0)).QuestionText), shown);
     run.ClickRight();
     const QString path = run.Folder().filePath("mistakes.qk");
-    run.flow.SaveMistakes(QFile::encodeName(path).toStdString());
+    QCOMPARE(run.flow.SaveMistakes(QFile::encodeName(path).toStdString()), slashes);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().split('\r').constFirst(), saved);
