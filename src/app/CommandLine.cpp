@@ -5,6 +5,8 @@
 
 #include "content/LessonCheck.h"
 #include "content/QuestionTable.h"
+#include "formats/ImportText.h"
+#include "formats/LessonFile.h"
 #include "formats/QuestionFormats.h"
 #include "runtime/Errors.h"
 #include "runtime/FileSource.h"
@@ -88,7 +90,10 @@ int CheckFiles(int argc, const char *const argv[], std::ostream &out, std::ostre
         const std::string name = argv[i];
         try {
             bool problems = false;
-            if (const std::optional<TImportResult> bank = ReadQuestionBankFile(name)) {
+            if (std::optional<TImportResult> bank = ReadQuestionBankFile(name)) {
+                // What the trainer cuts of the texts when it runs the file is said too.
+                AddLessonChanges(bank->Problems, bank->QuestionLines,
+                                 NewLessonFile(bank->Questions, kTrainerLineBreak).Changes);
                 Write(out, FormatImportReport(name, *bank));
                 Flush(out);
                 problems = !bank->Problems.empty();
@@ -196,6 +201,8 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
     }
     const TQuestionFormat source = DetectFormat(in, bytes);
     std::vector<TLessonQuestion> questions;
+    // The line of the file each question starts on.
+    std::vector<std::int64_t> lines;
     bool leftOut = false;
     if (source == TQuestionFormat::Lesson) {
         // What --check would report of this file is reported here too, and counts as left out.
@@ -216,6 +223,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
         out << FormatImportReport(in, result);
         leftOut = !result.Problems.empty();
         questions = std::move(result.Questions);
+        lines = std::move(result.QuestionLines);
     }
 
     const TExportResult written = WriteQuestions(questions, target);
@@ -226,7 +234,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
         err << outName << ": " << CommandLineErrorText(error) << "\n";
         return kUnreadable;
     }
-    out << FormatExportReport(outName, target, written);
+    out << FormatExportReport(outName, target, written, lines);
     return leftOut || !written.Problems.empty() ? kProblems : kClean;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Messages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -25,6 +26,14 @@ const char *LineEndName(TLineEndStyle style)
     case TLineEndStyle::Mixed: return "CR LF and CR line ends";
     }
     return "";
+}
+
+/// What becomes of the slashes of a question written to a lesson file.
+std::string SlashesText(std::int64_t count)
+{
+    if (count == 1)
+        return "the \"/\" in the question becomes a line break in the lesson";
+    return std::to_string(count) + " \"/\" in the question become line breaks in the lesson";
 }
 
 } // namespace
@@ -176,12 +185,18 @@ std::string DescribeImportProblem(const TImportProblem &problem)
     case TImportIssue::UnknownLetter:
         return "skipped: \"ANSWER: " + problem.Detail + "\" names no option (the question has " + count + ")";
     case TImportIssue::EndsUnfinished: return "skipped: the file ends before the question's ANSWER line";
-    case TImportIssue::TextCut: return "a text has " + count + " bytes; only the first 200 are kept";
+    case TImportIssue::TextCut: return "a text takes " + count + " bytes in the lesson; only the first 200 are kept";
     case TImportIssue::OtherType: return "skipped: a question of type \"" + problem.Detail + "\"";
     case TImportIssue::MultipleSelect: return "skipped: a multiple-choice question that takes several answers";
     case TImportIssue::EmptyAnswerDropped: return "an answer without text is left out";
     case TImportIssue::PartialCredit: return "an answer of partial credit becomes a wrong answer";
     case TImportIssue::XmlError: return "the rest of the file is not well-formed XML: " + problem.Detail;
+    case TImportIssue::AnswerBreakToSpace: return "a line break in an answer becomes a space";
+    case TImportIssue::UnknownEntity:
+        return problem.Count == 1
+                   ? "the HTML entity &" + problem.Detail + "; is not known and stays as written"
+                   : count + " HTML entities are not known (the first: &" + problem.Detail + ";) and stay as written";
+    case TImportIssue::SlashBreaks: return SlashesText(problem.Count);
     }
     return {};
 }
@@ -206,6 +221,7 @@ std::string FormatImportReport(std::string_view fileName, const TImportResult &r
 
 std::string DescribeExportProblem(const TExportProblem &problem)
 {
+    const std::string text = problem.Text == 0 ? "the question" : "answer " + std::to_string(problem.Text);
     switch (problem.Issue) {
     case TExportIssue::NoRightAnswer: return "no answer is marked with \"@\"; skipped";
     case TExportIssue::SeveralRight: return std::to_string(problem.Count) + " answers are marked with \"@\"; skipped";
@@ -213,6 +229,12 @@ std::string DescribeExportProblem(const TExportProblem &problem)
     case TExportIssue::QuestionTooShort:
         return "the question is shorter than two characters, which Aiken ignores; skipped";
     case TExportIssue::LooksLikeOption: return "the question starts like an Aiken option or ANSWER line; skipped";
+    case TExportIssue::TextCut:
+        return text + " takes " + std::to_string(problem.Count) + " bytes; only the first 200 are kept";
+    case TExportIssue::SlashBreaks: return SlashesText(problem.Count);
+    case TExportIssue::EmptyAnswerDropped: return text + " has no text and is left out";
+    case TExportIssue::Trimmed: return "the spaces at the ends of " + text + " are dropped";
+    case TExportIssue::BreakToSpace: return "the line breaks of the question become spaces";
     }
     return {};
 }
@@ -257,16 +279,30 @@ std::string LessonCountText(std::string_view fileName, std::size_t questions)
            + (questions == 1 ? " question\n" : " questions\n");
 }
 
-std::string FormatExportReport(std::string_view fileName, TQuestionFormat format, const TExportResult &result)
+std::string FormatExportReport(std::string_view fileName, TQuestionFormat format, const TExportResult &result,
+                               std::span<const std::int64_t> questionLines)
 {
-    std::string text = std::string(fileName) + ": " + std::string(FormatName(format)) + ", "
-                       + std::to_string(result.Written)
-                       + (result.Written == 1 ? " question written" : " questions written");
-    if (result.Problems.empty())
-        return text + "\n";
-    text += ", " + std::to_string(result.Problems.size()) + " left out\n";
-    for (const TExportProblem &problem : result.Problems)
-        text += "  question " + std::to_string(problem.Question) + ": " + DescribeExportProblem(problem) + "\n";
+    std::string text(fileName);
+    text += ": ";
+    text += FormatName(format);
+    text += ", " + std::to_string(result.Written) + (result.Written == 1 ? " question written" : " questions written");
+    const auto leftOut = std::count_if(result.Problems.begin(), result.Problems.end(),
+                                       [](const TExportProblem &problem) { return IsLeftOut(problem.Issue); });
+    const auto changed = static_cast<std::int64_t>(result.Problems.size()) - leftOut;
+    if (leftOut > 0)
+        text += ", " + std::to_string(leftOut) + " left out";
+    if (changed > 0)
+        text += ", " + std::to_string(changed) + (changed == 1 ? " text changed" : " texts changed");
+    text += "\n";
+    for (const TExportProblem &problem : result.Problems) {
+        const auto index = static_cast<std::size_t>(problem.Question - 1);
+        text += "  ";
+        if (index < questionLines.size())
+            text += "line " + std::to_string(questionLines[index]);
+        else
+            text += "question " + std::to_string(problem.Question);
+        text += ": " + DescribeExportProblem(problem) + "\n";
+    }
     return text;
 }
 

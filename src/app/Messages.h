@@ -11,6 +11,8 @@
 #include "runtime/Errors.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,7 +45,7 @@ std::string DescribeImportProblem(const TImportProblem &problem);
 /// The report of a GIFT or Aiken file: a line for the file, then a line per problem.
 std::string FormatImportReport(std::string_view fileName, const TImportResult &result);
 
-/// One problem of a question written to a GIFT or Aiken file.
+/// One problem of a question written to a file of questions.
 std::string DescribeExportProblem(const TExportProblem &problem);
 
 /// The text of --help, also shown after an unknown option. The manual page is made from it.
@@ -64,7 +66,8 @@ inline constexpr std::string_view kUsageText =
     "  --convert IN OUT [--to qk|gift|aiken|xml]\n"
     "                   convert a lesson, GIFT, Aiken or Moodle XML file; the output format\n"
     "                   comes from --to or from OUT's extension (.qk, .gift, .xml; .txt is Aiken).\n"
-    "                   Exit status 0: all converted; 1: something was left out (listed);\n"
+    "                   Exit status 0: all converted as it was; 1: something was left\n"
+    "                   out or changed (listed with its line);\n"
     "                   2: IN cannot be read or OUT cannot be written (OUT stays as it was;\n"
     "                   OUT must be a regular file or new, and not IN).\n"
     "  --help           show this help\n"
@@ -100,9 +103,11 @@ std::string ReportLostText(int systemError);
 /// The line of a converted lesson file that has no problem: its name and its questions.
 std::string LessonCountText(std::string_view fileName, std::size_t questions);
 
-/// What a conversion wrote to fileName: the format and the questions written, then a line per
-/// question left out.
-std::string FormatExportReport(std::string_view fileName, TQuestionFormat format, const TExportResult &result);
+/// The report of a file written: a line for the file (questions written, left out, changed), then
+/// a line per problem, named by the line of the input its question starts on (questionLines, see
+/// TImportResult::QuestionLines) or, without one (a lesson file), by the question's number.
+std::string FormatExportReport(std::string_view fileName, TQuestionFormat format, const TExportResult &result,
+                               std::span<const std::int64_t> questionLines);
 
 /// The program's own file cannot be found to load the window beside it; reason is the system's.
 std::string NoOwnFileText(std::string_view reason);

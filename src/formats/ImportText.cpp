@@ -89,7 +89,9 @@ std::string LessonText(std::string_view text, char breakWith)
 bool IsSkipped(TImportIssue issue) noexcept
 {
     return issue != TImportIssue::TextCut && issue != TImportIssue::NotStarted
-           && issue != TImportIssue::EmptyAnswerDropped && issue != TImportIssue::PartialCredit;
+           && issue != TImportIssue::EmptyAnswerDropped && issue != TImportIssue::PartialCredit
+           && issue != TImportIssue::AnswerBreakToSpace && issue != TImportIssue::UnknownEntity
+           && issue != TImportIssue::SlashBreaks;
 }
 
 std::string_view Trim(std::string_view text) noexcept
@@ -156,17 +158,20 @@ void AddQuestion(TImportResult &result, std::int64_t line, std::string_view ques
         return skip(TImportIssue::TooManyAnswers, static_cast<std::int64_t>(answers.size()));
 
     TLessonQuestion lesson;
-    lesson.Question = LessonText(question, '/');
+    lesson.Question = LessonText(question, '\n');
     if (lesson.Question.empty())
         return skip(TImportIssue::EmptyQuestion);
+    bool answerBreaks = false;
     for (std::size_t k = 0; k < lesson.Answers.size(); ++k) {
         if (k >= answers.size()) {
             lesson.Answers[k] = std::string(kBlankSlot);
             continue;
         }
-        std::string text = LessonText(answers[k], ' ');
+        std::string text = LessonText(answers[k], '\n');
         if (text.empty())
             return skip(TImportIssue::EmptyAnswer);
+        answerBreaks = answerBreaks || text.find('\n') != std::string::npos;
+        std::replace(text.begin(), text.end(), '\n', ' ');
         if (k == right) {
             text.insert(0, 1, kRightMark);
         } else if (text.front() == kRightMark) {
@@ -176,20 +181,24 @@ void AddQuestion(TImportResult &result, std::int64_t line, std::string_view ques
         }
         lesson.Answers[k] = std::move(text);
     }
-
-    // A cut text ends as a whole text does: without a space, and a question without a line break.
-    const auto fit = [&](std::string &text, bool question) {
-        if (text.size() <= kMaxTextLength)
-            return;
-        result.Problems.push_back({TImportIssue::TextCut, line, static_cast<std::int64_t>(text.size()), {}});
-        text.resize(CutLength(text, kMaxTextLength, TextEncoding::Utf8));
-        while (!text.empty() && (Trim(text.substr(text.size() - 1)).empty() || (question && text.back() == '/')))
-            text.pop_back();
-    };
-    fit(lesson.Question, true);
-    for (std::size_t k = 0; k < answers.size(); ++k)
-        fit(lesson.Answers[k], false);
+    if (answerBreaks)
+        result.Problems.push_back({TImportIssue::AnswerBreakToSpace, line, 0, {}});
     result.Questions.push_back(std::move(lesson));
+    result.QuestionLines.push_back(line);
+}
+
+void AddLessonChanges(std::vector<TImportProblem> &problems, std::span<const std::int64_t> questionLines,
+                      std::span<const TLessonChange> changes)
+{
+    if (changes.empty())
+        return;
+    for (const TLessonChange &change : changes) {
+        const TImportIssue issue =
+            change.Kind == TLessonChangeKind::TextCut ? TImportIssue::TextCut : TImportIssue::SlashBreaks;
+        problems.push_back({issue, questionLines[change.Question], change.Count, {}});
+    }
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const TImportProblem &a, const TImportProblem &b) { return a.Line < b.Line; });
 }
 
 } // namespace quenlark

@@ -5,6 +5,7 @@
 #include "formats/LessonFile.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,8 @@ enum class TQuestionFormat {
 };
 
 /// What happened to an item of a GIFT, Aiken or Moodle XML file on its way into a lesson. Every
-/// kind but TextCut, NotStarted, EmptyAnswerDropped and PartialCredit means the item did not
-/// become a question.
+/// kind that IsSkipped names means the item did not become a question; the others name a text
+/// the question changed on its way, or a line that was passed over.
 enum class TImportIssue {
     Description,        ///< text without an answer block
     Essay,              ///< an empty answer block
@@ -42,12 +43,15 @@ enum class TImportIssue {
     NotFinished,        ///< Aiken: a question line while the previous question had no ANSWER line
     UnknownLetter,      ///< Aiken: the ANSWER letter (Detail) names no option; Count options
     EndsUnfinished,     ///< Aiken: the file ends before the question's ANSWER line
-    TextCut,            ///< a text of Count bytes keeps its first 200; the question stays
+    TextCut,            ///< a text of Count bytes (in the lesson's encoding) keeps its first 200; the question stays
     OtherType,          ///< Moodle XML: a question of the type named in Detail
     MultipleSelect,     ///< Moodle XML: a multichoice question that takes several answers
-    EmptyAnswerDropped, ///< Moodle XML: an answer without text was left out; the question stays
+    EmptyAnswerDropped, ///< an answer without text was left out, as Moodle leaves it out; the question stays
     PartialCredit,      ///< Moodle XML: an answer of partial credit is a wrong answer in the lesson
     XmlError,           ///< Moodle XML: the file is not well-formed XML from here on (Detail: libxml2's words)
+    AnswerBreakToSpace, ///< an answer's line breaks became spaces, as an answer is one line
+    UnknownEntity,      ///< HTML: Count entities of no known name, the first Detail, stay as written
+    SlashBreaks,        ///< a lesson file written of the question: Count "/" become line breaks
 };
 
 struct TImportProblem
@@ -78,8 +82,12 @@ bool IsSkipped(TImportIssue issue) noexcept;
 struct TImportResult
 {
     TQuestionFormat Format = TQuestionFormat::Gift;
-    /// The questions in lesson notation, texts in UTF-8.
+    /// The questions in lesson notation, texts in UTF-8, but for a line break of a question,
+    /// which is "\n" (a "/" is a slash), and a text's length, which has no limit (a lesson file
+    /// cuts it, see NewLessonFile).
     std::vector<TLessonQuestion> Questions;
+    /// The line of the file each question starts on, counted from 1.
+    std::vector<std::int64_t> QuestionLines;
     /// Items that did not become a question and texts that were cut, in the order of the file.
     std::vector<TImportProblem> Problems;
     /// The encoding the file was read in.
@@ -118,11 +126,17 @@ std::string_view Trim(std::string_view text) noexcept;
 TImportResult MakeResult(TQuestionFormat format, const TImportText &text);
 
 /// Checks an item that has a question text, its answers and the index of the right one, and
-/// appends it to result as a lesson question: line breaks in the question become "/", in an
-/// answer a space; control characters become spaces; texts over 200 bytes are cut (and
-/// reported). Items that a lesson cannot hold are reported and skipped.
+/// appends it to result as a lesson question: line breaks in the question stay "\n", in an
+/// answer they become a space (reported); control characters become spaces. Items that a lesson
+/// cannot hold are reported and skipped.
 /// @param line the item's first line in the file
 void AddQuestion(TImportResult &result, std::int64_t line, std::string_view question,
                  const std::vector<std::string> &answers, std::size_t right);
+
+/// The changes that writing an import's questions into a lesson file made (NewLessonFile), named
+/// among its problems at the lines of their questions (questionLines, see
+/// TImportResult::QuestionLines); the problems stay in the order of the file.
+void AddLessonChanges(std::vector<TImportProblem> &problems, std::span<const std::int64_t> questionLines,
+                      std::span<const TLessonChange> changes);
 
 } // namespace quenlark

@@ -31,9 +31,9 @@ inline constexpr std::size_t kMoodleXmlPrefix = 4096;
 /// few hundred bytes) are kept.
 TImportResult ReadMoodleXml(std::string_view bytes);
 
-/// A Moodle XML file (UTF-8, LF) of UTF-8 lesson questions: each one a "multichoice" question
-/// with single true, its texts in Moodle's plain-text format (shown as written), a "/" of the
-/// question a line end; "#" slots are left out.
+/// A Moodle XML file (UTF-8, LF) of questions as WriteGift takes them: each one a "multichoice"
+/// question with single true, its texts in Moodle's plain-text format (shown as written, a
+/// line break as one); "#" slots are left out.
 TExportResult WriteMoodleXml(std::span<const TLessonQuestion> questions);
 
 } // namespace quenlark

@@ -15,17 +15,15 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-/// A lesson text in GIFT: its control characters escaped; in the question a "/" is a line
-/// break. A text that GIFT would read as a format name, a weight or a category line starts
-/// with "[plain]".
-std::string GiftText(std::string_view text, bool question)
+/// A text in GIFT, trimmed: its control characters escaped, a line break "\\n". A text that GIFT
+/// would read as a format name, a weight, a category line or a comment starts with "[plain]".
+std::string GiftText(std::string_view text)
 {
     std::string gift;
-    const std::string_view trimmed = Trim(text);
-    if (trimmed.starts_with("[") || trimmed.starts_with("%") || trimmed.starts_with("$CATEGORY:"))
+    if (text.starts_with("[") || text.starts_with("%") || text.starts_with("$CATEGORY:") || text.starts_with("//"))
         gift = "[plain]";
-    for (const char c : trimmed) {
-        if (question && c == '/')
+    for (const char c : text) {
+        if (c == '\n')
             gift += "\\n";
         else if (c == '\\' || c == '~' || c == '=' || c == '#' || c == '{' || c == '}' || c == ':')
             (gift += '\\') += c;
@@ -40,7 +38,7 @@ std::string GiftText(std::string_view text, bool question)
 /// A text on one line of an Aiken file.
 std::string AikenText(std::string_view text)
 {
-    std::string line(Trim(text));
+    std::string line(text);
     std::replace_if(
         line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
     return line;
@@ -97,34 +95,69 @@ bool HasGiftTitle(const TImportText &text)
 
 } // namespace
 
+bool IsLeftOut(TExportIssue issue) noexcept
+{
+    switch (issue) {
+    case TExportIssue::NoRightAnswer:
+    case TExportIssue::SeveralRight:
+    case TExportIssue::TooFewAnswers:
+    case TExportIssue::QuestionTooShort:
+    case TExportIssue::LooksLikeOption: return true;
+    case TExportIssue::TextCut:
+    case TExportIssue::SlashBreaks:
+    case TExportIssue::EmptyAnswerDropped:
+    case TExportIssue::Trimmed:
+    case TExportIssue::BreakToSpace: break;
+    }
+    return false;
+}
+
 std::optional<TChoiceQuestion> ExportChoices(const TLessonQuestion &question, std::int64_t number,
                                              std::vector<TExportProblem> &problems)
 {
-    TChoiceQuestion choices {question.Question, {}, 0};
+    // What is said of the texts counts only when the question is written.
+    std::vector<TExportProblem> changes;
+    const auto trimmed = [&](std::string_view text, std::int64_t slot) {
+        const std::string_view kept = Trim(text);
+        if (kept.size() != text.size() && !kept.empty())
+            changes.push_back({TExportIssue::Trimmed, number, 0, slot});
+        return std::string(kept);
+    };
+    TChoiceQuestion choices {trimmed(question.Question, 0), {}, 0, {}};
     std::int64_t marked = 0;
-    for (const std::string &answer : question.Answers) {
+    std::int64_t emptyRight = 0;
+    for (std::size_t k = 0; k < question.Answers.size(); ++k) {
+        const std::string &answer = question.Answers[k];
+        const auto slot = static_cast<std::int64_t>(k) + 1;
         if (answer == kBlankSlot)
             continue;
-        if (!answer.empty() && answer.front() == '@') {
+        const bool right = IsMarkedAnswer(answer);
+        std::string text = trimmed(std::string_view(answer).substr(right ? 1 : 0), slot);
+        if (text.empty()) {
+            changes.push_back({TExportIssue::EmptyAnswerDropped, number, 0, slot});
+            emptyRight += right ? 1 : 0;
+            continue;
+        }
+        if (right) {
             ++marked;
             choices.Right = choices.Answers.size();
-            choices.Answers.push_back(answer.substr(1));
-        } else {
-            choices.Answers.push_back(answer);
         }
+        choices.Answers.push_back(std::move(text));
+        choices.Slots.push_back(slot);
     }
     if (marked == 0) {
         problems.push_back({TExportIssue::NoRightAnswer, number, 0});
         return std::nullopt;
     }
-    if (marked > 1) {
-        problems.push_back({TExportIssue::SeveralRight, number, marked});
+    if (marked + emptyRight > 1) {
+        problems.push_back({TExportIssue::SeveralRight, number, marked + emptyRight});
         return std::nullopt;
     }
     if (choices.Answers.size() < 2) {
         problems.push_back({TExportIssue::TooFewAnswers, number, static_cast<std::int64_t>(choices.Answers.size())});
         return std::nullopt;
     }
+    problems.insert(problems.end(), changes.begin(), changes.end());
     return choices;
 }
 
@@ -194,6 +227,7 @@ std::vector<TLessonQuestion> TableQuestions(const TQuestionTable &table)
         const TQuestionRecord record = table.FileOrder(i);
         TLessonQuestion &question = questions.emplace_back();
         question.Question = ToUtf8(record.QuestionText, table.Encoding());
+        std::replace(question.Question.begin(), question.Question.end(), table.LineBreak(), '\n');
         for (std::size_t k = 0; k < record.Answers.size(); ++k)
             question.Answers[k] = ToUtf8(record.Answers[k], table.Encoding());
     }
@@ -210,12 +244,12 @@ TExportResult WriteGift(std::span<const TLessonQuestion> questions)
             continue;
         if (result.Written > 0)
             result.Bytes += kLineEnd;
-        result.Bytes += GiftText(choices->Question, true);
+        result.Bytes += GiftText(choices->Question);
         result.Bytes += "{";
         result.Bytes += kLineEnd;
         for (std::size_t k = 0; k < choices->Answers.size(); ++k) {
             result.Bytes += k == choices->Right ? "\t=" : "\t~";
-            result.Bytes += GiftText(choices->Answers[k], false);
+            result.Bytes += GiftText(choices->Answers[k]);
             result.Bytes += kLineEnd;
         }
         result.Bytes += "}";
@@ -230,19 +264,27 @@ TExportResult WriteAiken(std::span<const TLessonQuestion> questions)
     TExportResult result;
     for (std::size_t i = 0; i < questions.size(); ++i) {
         const auto number = static_cast<std::int64_t>(i) + 1;
+        const std::size_t before = result.Problems.size();
         const std::optional<TChoiceQuestion> choices = ExportChoices(questions[i], number, result.Problems);
         if (!choices)
             continue;
         const std::string question = AikenText(choices->Question);
+        // A question left out is named for that alone.
+        const auto skip = [&](TExportIssue issue) {
+            result.Problems.resize(before);
+            result.Problems.push_back({issue, number, 0});
+        };
         if (question.size() < 2) {
-            result.Problems.push_back({TExportIssue::QuestionTooShort, number, 0});
+            skip(TExportIssue::QuestionTooShort);
             continue;
         }
         if (question.starts_with("ANSWER:")
             || (question[0] >= 'A' && question[0] <= 'Z' && (question[1] == ')' || question[1] == '.'))) {
-            result.Problems.push_back({TExportIssue::LooksLikeOption, number, 0});
+            skip(TExportIssue::LooksLikeOption);
             continue;
         }
+        if (choices->Question.find('\n') != std::string::npos)
+            result.Problems.push_back({TExportIssue::BreakToSpace, number, 0, 0});
         if (result.Written > 0)
             result.Bytes += kLineEnd;
         result.Bytes += question;
@@ -261,6 +303,18 @@ TExportResult WriteAiken(std::span<const TLessonQuestion> questions)
     return result;
 }
 
+TExportResult WriteLesson(std::span<const TLessonQuestion> questions)
+{
+    TNewLessonFile file = NewLessonFile(questions);
+    TExportResult result {std::move(file.Bytes), static_cast<std::int64_t>(questions.size()), {}};
+    for (const TLessonChange &change : file.Changes) {
+        result.Problems.push_back(
+            {change.Kind == TLessonChangeKind::TextCut ? TExportIssue::TextCut : TExportIssue::SlashBreaks,
+             static_cast<std::int64_t>(change.Question) + 1, change.Count, static_cast<std::int64_t>(change.Text)});
+    }
+    return result;
+}
+
 TExportResult WriteQuestions(std::span<const TLessonQuestion> questions, TQuestionFormat format)
 {
     switch (format) {
@@ -269,7 +323,7 @@ TExportResult WriteQuestions(std::span<const TLessonQuestion> questions, TQuesti
     case TQuestionFormat::MoodleXml: return WriteMoodleXml(questions);
     case TQuestionFormat::Lesson: break;
     }
-    return {NewLessonFileBytes(questions), static_cast<std::int64_t>(questions.size()), {}};
+    return WriteLesson(questions);
 }
 
 bool IsLessonFileName(std::string_view path) noexcept

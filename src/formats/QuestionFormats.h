@@ -51,14 +51,24 @@ inline constexpr std::int64_t kMaxQuestionBankSize = std::int64_t {64} << 20;
 /// @throws InOutError or Error as TFileSource does.
 std::optional<TImportResult> ReadQuestionBankFile(const std::string &path);
 
-/// Why a question of a lesson was left out of a GIFT or Aiken file.
+/// Why a question of a lesson was left out of a GIFT, Aiken or Moodle XML file, or what writing
+/// it changed. Every kind from TextCut on is a change of a text that was written; the others
+/// mean the question was left out.
 enum class TExportIssue {
-    NoRightAnswer,    ///< no answer starts with "@"
-    SeveralRight,     ///< Count answers start with "@"
-    TooFewAnswers,    ///< fewer than two answers besides the "#" slots
-    QuestionTooShort, ///< Aiken: a question of fewer than two characters is not read
-    LooksLikeOption,  ///< Aiken: the question starts like an option ("A) ") or an ANSWER line
+    NoRightAnswer,      ///< no answer starts with "@"
+    SeveralRight,       ///< Count answers start with "@"
+    TooFewAnswers,      ///< fewer than two answers besides the "#" slots
+    QuestionTooShort,   ///< Aiken: a question of fewer than two characters is not read
+    LooksLikeOption,    ///< Aiken: the question starts like an option ("A) ") or an ANSWER line
+    TextCut,            ///< lesson: the text took Count bytes in the file's encoding; its first 200 are kept
+    SlashBreaks,        ///< lesson: Count "/" of the question become line breaks
+    EmptyAnswerDropped, ///< an answer without text is left out, as the formats read none
+    Trimmed,            ///< the spaces at the ends of the text go, as the formats keep none
+    BreakToSpace,       ///< Aiken: the question's line breaks become spaces, as a question is one line
 };
+
+/// Whether a question with this issue was left out; otherwise it was written, changed.
+bool IsLeftOut(TExportIssue issue) noexcept;
 
 struct TExportProblem
 {
@@ -66,6 +76,8 @@ struct TExportProblem
     /// The question, counted from 1.
     std::int64_t Question;
     std::int64_t Count = 0;
+    /// The text the change is in: 0 for the question, 1 to 5 for its answer slots in the lesson.
+    std::int64_t Text = 0;
 
     friend bool operator==(const TExportProblem &, const TExportProblem &) = default;
 };
@@ -76,35 +88,45 @@ struct TExportResult
     std::string Bytes;
     /// Questions written.
     std::int64_t Written = 0;
-    /// Questions left out, in order.
+    /// Questions left out and texts changed, in the order of the questions.
     std::vector<TExportProblem> Problems;
 };
 
-/// A lesson question as the question banks see it: the answers without the "#" slots, one of
-/// them right.
+/// A lesson question as the question banks see it: the answers without the "#" slots and
+/// without empty ones, one of them right.
 struct TChoiceQuestion
 {
     std::string Question;
     std::vector<std::string> Answers;
     std::size_t Right = 0;
+    /// The lesson's answer slot (1 to 5) of each answer.
+    std::vector<std::int64_t> Slots;
 };
 
-/// The choices of a lesson question, or nothing (and a problem for question number) when it
-/// has no right answer, several, or fewer than two answers.
+/// The choices of a question (texts, see WriteGift), or nothing (and a problem for question
+/// number) when it has no right answer, several, or fewer than two answers. The texts come
+/// trimmed: spaces at the ends of a text and an answer without text are left out, and named.
 std::optional<TChoiceQuestion> ExportChoices(const TLessonQuestion &question, std::int64_t number,
                                              std::vector<TExportProblem> &problems);
 
-/// The questions of a lesson in UTF-8, answers in the order of its file.
+/// The questions of a lesson as texts in UTF-8, answers in the order of its file: a line break
+/// of a question (the table's "/", see TQuestionTable::LineBreak) is "\n".
 std::vector<TLessonQuestion> TableQuestions(const TQuestionTable &table);
 
-/// A GIFT file (UTF-8, CR LF) of UTF-8 lesson questions: "#" slots are left out, "/" in the
-/// question becomes "\n", the control characters of GIFT are escaped.
+/// A GIFT file (UTF-8, CR LF) of questions whose texts are UTF-8, in lesson notation but for a
+/// line break of a question, which is "\n" (a "/" is a slash): "#" slots are left out, the
+/// line breaks written "\n", the control characters of GIFT escaped.
 TExportResult WriteGift(std::span<const TLessonQuestion> questions);
 
-/// An Aiken file (UTF-8, CR LF) of UTF-8 lesson questions: "#" slots are left out.
+/// An Aiken file (UTF-8, CR LF) of the same texts: "#" slots are left out, a question's line
+/// breaks become spaces.
 TExportResult WriteAiken(std::span<const TLessonQuestion> questions);
 
-/// A file of the given format: for a lesson, NewLessonFileBytes.
+/// A lesson file of the same texts (NewLessonFile); every question is written, and the texts it
+/// cut and the slashes that became line breaks are named.
+TExportResult WriteLesson(std::span<const TLessonQuestion> questions);
+
+/// A file of the given format: for a lesson, NewLessonFile, whose changes are named.
 TExportResult WriteQuestions(std::span<const TLessonQuestion> questions, TQuestionFormat format);
 
 } // namespace quenlark
