@@ -15,25 +15,42 @@
 
 namespace quenlark::bench {
 
-inline std::string LessonFile(std::int32_t count)
+/// A folder of its own under the system's temporary folder, removed with what it holds when the
+/// object goes (for a function's static one: when the run ends).
+class TTemporaryFolder final
 {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quenlark-bench-XXXXXX").string();
+public:
+    explicit TTemporaryFolder(const std::string &prefix)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             std::perror("mkdtemp");
             std::exit(1);
         }
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
-        return std::filesystem::path(pattern);
-    }();
+        m_path = pattern;
+    }
+    ~TTemporaryFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TTemporaryFolder(const TTemporaryFolder &) = delete;
+    TTemporaryFolder &operator=(const TTemporaryFolder &) = delete;
+
+    const std::filesystem::path &Path() const noexcept { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+inline std::string LessonFile(std::int32_t count)
+{
+    static const TTemporaryFolder folder("quenlark-bench");
     static std::map<std::int32_t, std::string> made;
 
     auto found = made.find(count);
     if (found == made.end()) {
-        const std::string path = (folder / ("lesson-" + std::to_string(count) + ".qk")).string();
+        const std::string path = (folder.Path() / ("lesson-" + std::to_string(count) + ".qk")).string();
         const std::string bytes = MakeLesson(count);
         std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         found = made.emplace(count, path).first;

@@ -164,20 +164,13 @@ namespace {
 /// own that XDG_CONFIG_HOME names; removed when the run ends.
 std::string SparseSettingsFile(std::int64_t size)
 {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quenlark-settings-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
-        ::setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
-        std::filesystem::create_directories(pattern + "/quenlark");
-        return pattern;
+    static const bench::TTemporaryFolder folder("quenlark-settings");
+    static const bool named = [] {
+        ::setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+        std::filesystem::create_directories(folder.Path() / "quenlark");
+        return true;
     }();
+    (void)named;
     const std::string path = SettingsPath();
     std::ofstream(path, std::ios::binary | std::ios::trunc) << "false";
     std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
