@@ -183,21 +183,33 @@ std::string DescribeImportProblem(const TImportProblem &problem)
     return {};
 }
 
-std::string FormatImportReport(std::string_view fileName, const TImportResult &result)
+std::string FormatImportHeader(std::string_view fileName, const TImportFacts &facts, std::int64_t questions,
+                               std::int64_t problems)
 {
-    const std::size_t questions = result.Questions.size();
     std::string text(fileName);
     text += ": ";
-    text += FormatName(result.Format);
+    text += FormatName(facts.Format);
     text += ", " + std::to_string(questions) + (questions == 1 ? " question, " : " questions, ");
-    text += result.Utf16 ? std::string("UTF-16") : EncodingName(result.Encoding, result.ByteOrderMark);
-    text += ", " + LineEndNames(result.LineEnds);
-    if (result.Problems.empty())
+    text += facts.Utf16 ? std::string("UTF-16") : EncodingName(facts.Encoding, facts.ByteOrderMark);
+    text += ", " + LineEndNames(facts.LineEnds);
+    if (problems == 0)
         return text + ", no problems\n";
-    text +=
-        ", " + std::to_string(result.Problems.size()) + (result.Problems.size() == 1 ? " problem\n" : " problems\n");
+    return text + ", " + std::to_string(problems) + (problems == 1 ? " problem\n" : " problems\n");
+}
+
+std::string FormatImportProblem(const TImportProblem &problem)
+{
+    return "  line " + std::to_string(problem.Line) + ": " + DescribeImportProblem(problem) + "\n";
+}
+
+std::string FormatImportReport(std::string_view fileName, const TImportResult &result)
+{
+    const TImportFacts facts {result.Format, result.Encoding, result.ByteOrderMark,
+                              result.Utf16,  result.LineEnds, result.LineCount};
+    std::string text = FormatImportHeader(fileName, facts, static_cast<std::int64_t>(result.Questions.size()),
+                                          static_cast<std::int64_t>(result.Problems.size()));
     for (const TImportProblem &problem : result.Problems)
-        text += "  line " + std::to_string(problem.Line) + ": " + DescribeImportProblem(problem) + "\n";
+        text += FormatImportProblem(problem);
     return text;
 }
 

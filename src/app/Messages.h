@@ -42,6 +42,13 @@ std::string DescribeImportProblem(const TImportProblem &problem);
 /// The report of a GIFT or Aiken file: a line for the file, then a line per problem.
 std::string FormatImportReport(std::string_view fileName, const TImportResult &result);
 
+/// The first line of that report, with its line end, from the facts and counts of a reading.
+std::string FormatImportHeader(std::string_view fileName, const TImportFacts &facts, std::int64_t questions,
+                               std::int64_t problems);
+
+/// A problem's line of that report, with its line end.
+std::string FormatImportProblem(const TImportProblem &problem);
+
 /// One problem of a question written to a GIFT or Aiken file.
 std::string DescribeExportProblem(const TExportProblem &problem);
 

@@ -5,11 +5,14 @@
 #include "formats/LessonFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quenlark {
+
+class TByteSource;
 
 /// The files the trainer reads questions from.
 enum class TQuestionFormat {
@@ -92,6 +95,60 @@ struct TImportResult
     std::int64_t LineCount = 0;
 };
 
+/// Takes what a reader makes of a file as it reads it, item by item, so that nothing of the file
+/// need be kept that the taker does not keep.
+class TImportSink
+{
+public:
+    virtual ~TImportSink() = default;
+    /// A question in lesson notation, texts in UTF-8.
+    virtual void Question(TLessonQuestion &&question) = 0;
+    /// An item that did not become a question, or a text that changed, in the order of the file.
+    virtual void Problem(TImportProblem &&problem) = 0;
+    /// Forget everything taken so far: the file is read again from its start.
+    virtual void Restart() = 0;
+};
+
+/// What a reading found out about the whole file.
+struct TImportFacts
+{
+    TQuestionFormat Format = TQuestionFormat::Gift;
+    TextEncoding Encoding = TextEncoding::Utf8;
+    bool ByteOrderMark = false;
+    bool Utf16 = false;
+    TImportLineEnds LineEnds;
+    std::int64_t LineCount = 0;
+};
+
+/// A sink that keeps every question and problem in a result.
+class TImportCollector final : public TImportSink
+{
+public:
+    explicit TImportCollector(TImportResult &result) noexcept
+        : m_result(result)
+    {}
+    void Question(TLessonQuestion &&question) override;
+    void Problem(TImportProblem &&problem) override;
+    void Restart() override;
+
+private:
+    TImportResult &m_result;
+};
+
+/// Copies what a reading found out about the file into result.
+void SetFacts(TImportResult &result, const TImportFacts &facts) noexcept;
+
+/// Hands a GIFT or Aiken file's text to line as UTF-8, line by line, as it comes from source: a
+/// line ends at CR LF, CR or LF, and is given without its end, with its number counted from 1.
+/// The bytes are decoded as DecodeImportText decodes them. restart is called when a file that
+/// looked like UTF-8 turns out not to be after lines were handed on: it is then read again from
+/// its start as Windows-1251 (windows1251 says so from the start: an earlier reading found it).
+/// The source's Finish comes last.
+/// @return the facts of the text (its Format is left as it is).
+/// @throws what the source throws.
+TImportFacts ReadImportLines(TByteSource &source, const std::function<void(std::string_view, std::int64_t)> &line,
+                             const std::function<void()> &restart, bool windows1251 = false);
+
 /// The text of a GIFT or Aiken file as UTF-8, split into lines, with what the file showed.
 struct TImportText
 {
@@ -118,11 +175,11 @@ std::string_view Trim(std::string_view text) noexcept;
 TImportResult MakeResult(TQuestionFormat format, const TImportText &text);
 
 /// Checks an item that has a question text, its answers and the index of the right one, and
-/// appends it to result as a lesson question: line breaks in the question become "/", in an
+/// hands it to sink as a lesson question: line breaks in the question become "/", in an
 /// answer a space; control characters become spaces; texts over 200 bytes are cut (and
 /// reported). Items that a lesson cannot hold are reported and skipped.
 /// @param line the item's first line in the file
-void AddQuestion(TImportResult &result, std::int64_t line, std::string_view question,
+void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,
                  const std::vector<std::string> &answers, std::size_t right);
 
 } // namespace quenlark

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/LessonFile.h"
 
+#include "content/LessonScanner.h"
+
 namespace quenlark {
 
 std::string LessonFileBytes(std::span<const TLessonQuestion> questions, const TLessonFileStyle &style)
@@ -47,6 +49,59 @@ std::string NewLessonFileBytes(std::span<const TLessonQuestion> utf8Questions)
     if (const std::optional<std::vector<TLessonQuestion>> windows1251 = ToWindows1251(utf8Questions))
         return LessonFileBytes(*windows1251, {TextEncoding::Windows1251, false, "\r\n"});
     return LessonFileBytes(utf8Questions, {TextEncoding::Utf8, true, "\r\n"});
+}
+
+namespace {
+
+/// Builds each question of a lesson from the lines of the one pass.
+class TQuestionReader final
+{
+public:
+    TQuestionReader(TextEncoding encoding, const std::function<void(TLessonQuestion &&)> &question) noexcept
+        : m_encoding(encoding)
+        , m_question(question)
+    {}
+
+    void Line(int k, std::string_view seen, std::uint64_t length)
+    {
+        // Cut as the question table cuts: at 200 bytes, in UTF-8 before a character the cut splits.
+        std::size_t kept = static_cast<std::size_t>(std::min<std::uint64_t>(length, kMaxTextLength));
+        if (length > kMaxTextLength && m_encoding == TextEncoding::Utf8 && IsContinuation(seen[kMaxTextLength])) {
+            kept = kMaxTextLength - 1;
+            while (kept > 0 && IsContinuation(seen[kept]))
+                --kept;
+        }
+        std::string text = ToUtf8(seen.substr(0, kept), m_encoding);
+        if (k == 0)
+            m_current.Question = std::move(text);
+        else
+            m_current.Answers[static_cast<std::size_t>(k - 1)] = std::move(text);
+    }
+
+    void GroupEnd(int, std::int64_t, std::int64_t)
+    {
+        m_question(std::move(m_current));
+        m_current = {};
+    }
+
+    void Problem(const TLessonProblem &) {}
+    void Restart() { m_current = {}; }
+
+private:
+    TextEncoding m_encoding;
+    const std::function<void(TLessonQuestion &&)> &m_question;
+    TLessonQuestion m_current;
+};
+
+} // namespace
+
+void ReadLessonQuestions(TByteSource &source, const TLessonReport &checked,
+                         const std::function<void(TLessonQuestion &&)> &question)
+{
+    TQuestionReader reader(checked.Encoding, question);
+    detail::TLineEndDecision known;
+    known.Ends = checked.LineEnds == TLineEndStyle::Lf ? LineEnds::LineFeed : LineEnds::CarriageReturn;
+    detail::ScanLesson(source, reader, &known);
 }
 
 } // namespace quenlark

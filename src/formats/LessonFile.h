@@ -5,6 +5,7 @@
 #include "content/LessonFormat.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,5 +46,17 @@ std::optional<std::vector<TLessonQuestion>> ToWindows1251(std::span<const TLesso
 /// (the file then also works with trainers that read nothing else), otherwise in UTF-8 with a
 /// byte order mark; CR LF line ends.
 std::string NewLessonFileBytes(std::span<const TLessonQuestion> utf8Questions);
+
+class TByteSource;
+struct TLessonReport;
+
+/// Hands each question of a lesson file to question as the trainer reads it (texts cut at 200
+/// bytes, a group cut short by the end of the file with empty lines), in UTF-8, one after
+/// another: the questions a question table of the file holds, in the file's order, without
+/// holding them.
+/// @param checked the report of a check of the same bytes, whose encoding and line ends are taken.
+/// @throws what the source throws.
+void ReadLessonQuestions(TByteSource &source, const TLessonReport &checked,
+                         const std::function<void(TLessonQuestion &&)> &question);
 
 } // namespace quenlark

@@ -40,6 +40,9 @@ public:
     ///         when it was opened.
     void Finish() override;
 
+    /// The file's size when it was opened.
+    std::int64_t Size() const noexcept { return m_size; }
+
 private:
     int m_fd = -1;
     std::unique_ptr<char[]> m_buffer;

@@ -501,16 +501,27 @@ void TestCommandLine::memoryOfLineFeeds_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("convert");
+    QTest::addColumn<QByteArray>("unit");
     for (const char *name : {"feeds.qk", "feeds.txt", "feeds.gift", "feeds"}) {
-        QTest::addRow("--check %s", name) << QString::fromLatin1(name) << false;
-        QTest::addRow("--convert %s", name) << QString::fromLatin1(name) << true;
+        QTest::addRow("--check %s", name) << QString::fromLatin1(name) << false << QByteArray("\n");
+        QTest::addRow("--convert %s", name) << QString::fromLatin1(name) << true << QByteArray("\n");
     }
+    // Question banks of many small questions: a reader or writer that keeps them all grows.
+    const QByteArray gift("Q{=a ~b}\n\n");
+    const QByteArray xml("<question type=\"truefalse\"><questiontext><text>Q</text></questiontext>"
+                         "<answer fraction=\"100\"><text>true</text></answer>"
+                         "<answer fraction=\"0\"><text>false</text></answer></question>\n");
+    QTest::addRow("--check questions.gift") << QStringLiteral("questions.gift") << false << gift;
+    QTest::addRow("--convert questions.gift") << QStringLiteral("questions.gift") << true << gift;
+    QTest::addRow("--convert questions.txt") << QStringLiteral("questions.txt") << true << gift;
+    QTest::addRow("--check questions.xml") << QStringLiteral("questions.xml") << false << xml;
+    QTest::addRow("--convert questions.xml") << QStringLiteral("questions.xml") << true << xml;
 }
 
-// 64 MiB of line feeds holds no question, but a line and a problem per byte: checking or
-// converting it takes memory bounded by what is kept, whatever the file is called, and under
-// an address space limit the program says it ran out of memory (exit status 2) instead of
-// aborting.
+// 64 MiB of line feeds holds no question, but a line and a problem per byte; a bank of the same
+// size holds hundreds of thousands of questions. Checking or converting either takes memory
+// bounded by what is kept, not by the file, whatever the file is called, and under an address
+// space limit the program says it ran out of memory (exit status 2) instead of aborting.
 void TestCommandLine::memoryOfLineFeeds()
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -520,6 +531,7 @@ void TestCommandLine::memoryOfLineFeeds()
 #endif
     QFETCH(QString, name);
     QFETCH(bool, convert);
+    QFETCH(QByteArray, unit);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
 #ifdef NDEBUG
@@ -528,19 +540,20 @@ void TestCommandLine::memoryOfLineFeeds()
     // An unoptimised build takes minutes over 64 MiB; the memory that grows with the file shows at 4.
     constexpr int kSize = 4 << 20;
 #endif
-    quenlark::test::WriteFile(dir, name, QByteArray(kSize, '\n'));
+    QByteArray bytes = unit.repeated(kSize / unit.size());
+    if (name.endsWith(u".xml"))
+        bytes = "<?xml version=\"1.0\"?>\n<quiz>\n" + bytes + "</quiz>\n";
+    quenlark::test::WriteFile(dir, name, bytes);
     const QStringList arguments = convert ? QStringList {"--convert", name, "out.qk"} : QStringList {"--check", name};
 
+    const auto [baseStatus, basePeakKiB] = RunMeasured({"--version"}, dir.path(), 0);
+    QCOMPARE(baseStatus, 0);
     const auto [status, peakKiB] = RunMeasured(arguments, dir.path(), 0);
-    qInfo("%s %s: exit status %d, peak %ld KiB", convert ? "--convert" : "--check", qPrintable(name), status, peakKiB);
+    qInfo("%s %s: exit status %d, peak %ld KiB (--version: %ld KiB)", convert ? "--convert" : "--check",
+          qPrintable(name), status, peakKiB, basePeakKiB);
     QVERIFY(status == 0 || status == 1);
-    // What the program needs to run, and the file, read whole to tell its format.
-    // A conversion keeps every question it writes; only a check has nothing to keep.
-    if (convert)
-        return RunUnderLimit(arguments, dir.path(), name, status);
-    if (!name.endsWith(u".qk"))
-        QEXPECT_FAIL("", "the GIFT and Aiken readers keep a table of every line of the file", Continue);
-    QVERIFY2(peakKiB < 32 * 1024 + 2 * kSize / 1024, QByteArray::number(static_cast<qlonglong>(peakKiB)).constData());
+    // What the program needs to run, and less than half of the file more.
+    QVERIFY2(peakKiB < basePeakKiB + kSize / 1024 / 2, QByteArray::number(static_cast<qlonglong>(peakKiB)).constData());
 
     RunUnderLimit(arguments, dir.path(), name, status);
 }
