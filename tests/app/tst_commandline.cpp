@@ -460,10 +460,12 @@ void TestCommandLine::convertTargets()
 namespace {
 
 /// Runs the program in a child of its own, with an address space limit when limit is not 0.
-/// @return the exit status (-1 for a signal) and the child's peak resident memory in KiB.
+/// @return the exit status (-1 for a signal) and the program's peak resident memory in KiB,
+///         measured by peak_memory: a child of this large test process would start as large.
 std::pair<int, long> RunMeasured(const QStringList &arguments, const QString &folder, rlim_t limit)
 {
-    std::vector<QByteArray> bytes {QByteArray(QUENLARK_EXECUTABLE)};
+    std::vector<QByteArray> bytes {QByteArray(QUENLARK_PEAK_MEMORY), QByteArray("peak.txt"),
+                                   QByteArray(QUENLARK_EXECUTABLE)};
     for (const QString &argument : arguments)
         bytes.push_back(QFile::encodeName(argument));
     std::vector<char *> argv;
@@ -487,10 +489,15 @@ std::pair<int, long> RunMeasured(const QStringList &arguments, const QString &fo
         ::_exit(121);
     }
     int status = 0;
-    rusage usage {};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) != child)
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
         return {-2, 0};
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+    QFile result(QDir(folder).filePath("peak.txt"));
+    if (!result.open(QIODevice::ReadOnly))
+        return {-3, 0};
+    const QList<QByteArray> figures = result.readAll().trimmed().split(' ');
+    if (figures.size() != 2)
+        return {-3, 0};
+    return {figures[0].toInt(), figures[1].toLong()};
 }
 
 void RunUnderLimit(const QStringList &arguments, const QString &folder, const QString &name, int status);
