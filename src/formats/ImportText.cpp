@@ -234,11 +234,14 @@ TImportFacts ReadLinesOnce(TByteSource &source, const std::function<void(std::st
     } else if (windows1251) {
         mode = TMode::Windows1251;
     }
+    // A first piece that held the byte order mark alone.
+    if (piece.empty())
+        piece = source.Next();
 
     TUtf8Validator validator;
     bool passedHigh = false; // bytes above 127 went on as UTF-8
     std::string decoded;
-    std::string carry; // the unfinished character at the end of the last piece, when repairing
+    std::string carry; // the unfinished character at the end of the last piece
     for (; !piece.empty(); piece = source.Next()) {
         switch (mode) {
         case TMode::Utf16:
@@ -259,17 +262,33 @@ TImportFacts ReadLinesOnce(TByteSource &source, const std::function<void(std::st
             lines.Feed(decoded);
             break;
         }
-        case TMode::Plain:
+        case TMode::Plain: {
+            // A character the piece does not finish waits for the next piece: until a byte above
+            // 127 has gone on, the text can still turn out to be Windows-1251 without a second reading.
+            std::string_view text = piece;
+            if (!carry.empty()) {
+                carry += piece;
+                text = carry;
+            }
             if (validator.Feed(piece)) {
-                passedHigh = validator.HighByte();
-                lines.Feed(piece);
+                const std::string_view complete = text.substr(0, text.size() - UnfinishedTail(text));
+                passedHigh = passedHigh || std::any_of(complete.begin(), complete.end(), [](char c) {
+                                 return static_cast<unsigned char>(c) >= 0x80;
+                             });
+                lines.Feed(complete);
+                std::string rest(text.substr(complete.size()));
+                carry = std::move(rest);
                 break;
             }
             // Text that is no UTF-8 is Windows-1251 from its first byte.
             if (passedHigh)
                 throw TReadAsWindows1251 {};
             mode = TMode::Windows1251;
-            [[fallthrough]];
+            decoded = Windows1251ToUtf8(text);
+            carry.clear();
+            lines.Feed(decoded);
+            break;
+        }
         case TMode::Windows1251:
             decoded = Windows1251ToUtf8(piece);
             lines.Feed(decoded);
@@ -283,8 +302,11 @@ TImportFacts ReadLinesOnce(TByteSource &source, const std::function<void(std::st
     } else if (mode == TMode::Repair && !carry.empty()) {
         lines.Feed(RepairUtf8(carry));
     } else if (mode == TMode::Plain && !validator.Finish()) {
-        // Only a character the text does not finish is left: its first byte went on as UTF-8.
-        throw TReadAsWindows1251 {};
+        // The text ends inside a character: it is Windows-1251.
+        if (passedHigh)
+            throw TReadAsWindows1251 {};
+        mode = TMode::Windows1251;
+        lines.Feed(Windows1251ToUtf8(carry));
     }
     lines.Finish();
     facts.Encoding = mode == TMode::Windows1251 ? TextEncoding::Windows1251 : TextEncoding::Utf8;

@@ -4,6 +4,7 @@
 #include "formats/HtmlText.h"
 #include "formats/MoodleXml.h"
 #include "formats/QuestionFormats.h"
+#include "runtime/ByteSource.h"
 #include "runtime/TextFile.h"
 #include "support/TestText.h"
 
@@ -95,6 +96,9 @@ private slots:
     void moodleXml();
     void htmlText_data();
     void htmlText();
+    void linesInPieces_data();
+    void linesInPieces();
+    void convertedLessonInPieces();
 };
 
 void TestQuestionFormats::giftItems_data()
@@ -647,4 +651,87 @@ void TestQuestionFormats::htmlText()
 }
 
 QTEST_APPLESS_MAIN(TestQuestionFormats)
+// A file read in pieces gives the lines, line ends and encoding that the whole text gives, wherever
+// the pieces split a line end, a character or a UTF-16 unit, and a file that turns out not to be
+// UTF-8 only after it passed on bytes above 127 is read again from its start as Windows-1251.
+void TestQuestionFormats::linesInPieces_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("restarts");
+    QTest::newRow("CR LF, CR and LF") << QByteArray("a\r\nb\rc\nd\r\n\r\ne") << 0;
+    QTest::newRow("CR at the end") << QByteArray("a\r\nb\r") << 0;
+    QTest::newRow("UTF-8") << QByteArray("\xD0\xBA\xD0\xBE\r\n\xE2\x82\xAC{=\xF0\x9F\x98\x80}\n") << 0;
+    QTest::newRow("Windows-1251 from the start") << QByteArray("\xEA\xEE\xF8\xEA\xE0\r\n{=a ~b}") << 0;
+    QTest::newRow("UTF-8 first, then a byte that is none") << QByteArray("\xD0\xBA\xD0\xBE\r\n\r\n\xEA\xEE\r\n") << 1;
+    QTest::newRow("ends inside a character") << QByteArray("\xD0\xBA\r\n\xD0") << 1;
+    QTest::newRow("byte order mark, a broken character")
+        << QByteArray("\xEF\xBB\xBF\xD0\xBA\xD0\r\n\xE2\x82\n\xE2") << 0;
+    QTest::newRow("UTF-16 LE with a pair and a lone surrogate") << QByteArray("\xFF\xFE"
+                                                                              "a\0\r\0\n\0=\xD8\x00\xDE\0\xD8"
+                                                                              "b\0\r\0",
+                                                                              18)
+                                                                << 0;
+    QTest::newRow("UTF-16 BE, an odd last byte") << QByteArray("\xFE\xFF\0a\0\n\x04\x3A\0", 9) << 0;
+}
+
+void TestQuestionFormats::linesInPieces()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, restarts);
+    const std::string text = Std(bytes);
+    const TImportText whole = DecodeImportText(text);
+    for (std::size_t piece = 1; piece <= 5; ++piece) {
+        TMemorySource source(text, piece);
+        std::vector<std::string> lines;
+        int restarted = 0;
+        const TImportFacts facts = ReadImportLines(
+            source,
+            [&](std::string_view line, std::int64_t number) {
+                QCOMPARE(number, static_cast<std::int64_t>(lines.size()) + 1);
+                lines.emplace_back(line);
+            },
+            [&] {
+                ++restarted;
+                lines.clear();
+            });
+        const std::vector<std::string> expected(whole.Lines.begin(), whole.Lines.end());
+        QCOMPARE(lines, expected);
+        QCOMPARE(facts.LineCount, static_cast<std::int64_t>(whole.Lines.size()));
+        QCOMPARE(facts.Encoding, whole.Encoding);
+        QCOMPARE(facts.ByteOrderMark, whole.ByteOrderMark);
+        QCOMPARE(facts.Utf16, whole.Utf16);
+        QVERIFY(facts.LineEnds == whole.LineEnds);
+        QCOMPARE(restarted, restarts);
+    }
+}
+
+// A lesson written as a stream starts in Windows-1251 and starts again in UTF-8 at the first
+// character that has no byte there: the file is the one NewLessonFileBytes makes.
+void TestQuestionFormats::convertedLessonInPieces()
+{
+    const std::vector<TLessonQuestion> questions {
+        {"кошка", {"@cat", "dog", "#", "#", "#"}},
+        {"日本", {"@Japan", "China", "#", "#", "#"}},
+    };
+    for (const std::size_t count : {std::size_t {1}, std::size_t {2}}) {
+        const std::span<const TLessonQuestion> some(questions.data(), count);
+        std::string written;
+        for (bool utf8 = false;; utf8 = true) {
+            written.clear();
+            try {
+                TQuestionWriter writer(
+                    TQuestionFormat::Lesson, [&](std::string_view piece) { written += piece; }, utf8, 10);
+                for (const TLessonQuestion &question : some)
+                    writer.Add(question);
+                writer.Finish();
+                QCOMPARE(writer.Written(), static_cast<std::int64_t>(count));
+                break;
+            } catch (const TLessonNeedsUtf8 &) {
+                QVERIFY(!utf8);
+            }
+        }
+        QCOMPARE(Bytes(written), Bytes(NewLessonFileBytes(some)));
+    }
+}
+
 #include "tst_questionformats.moc"
