@@ -39,6 +39,7 @@ private slots:
     void converts();
     void examplesConvert_data();
     void examplesConvert();
+    void printsEveryProblem_data();
     void printsEveryProblem();
     void reportThatCannotBeWritten_data();
     void reportThatCannotBeWritten();
@@ -346,19 +347,41 @@ void TestCommandLine::examplesConvert()
     QVERIFY(check.out.endsWith(", no problems\n"));
 }
 
+void TestCommandLine::printsEveryProblem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("last");
+    QTest::newRow("lesson") << QStringLiteral("many.qk") << QByteArray("Q\na\nb\n#\n#\n#\n")
+                            << QByteArray("many.qk: 2500 questions, Windows-1251, LF line ends, 2500 problems")
+                            << QByteArray("  question 2500, line 14995: no answer is marked with \"@\"");
+    QTest::newRow("GIFT") << QStringLiteral("many.gift") << QByteArray("Q{=x}\n\n")
+                          << QByteArray("many.gift: GIFT, 0 questions, UTF-8, LF line ends, 2500 problems")
+                          << QByteArray("  line 4999: skipped: a short-answer question");
+    QTest::newRow("Aiken, Windows-1251")
+        << QStringLiteral("many.txt") << QByteArray("\xC2\xEE\xEF\xF0\xEE\xF1\nA) a\nANSWER: A\n")
+        << QByteArray("many.txt: Aiken, 0 questions, Windows-1251, LF line ends, 2500 problems")
+        << QByteArray("  line 7500: skipped: fewer than two answers");
+}
+
 void TestCommandLine::printsEveryProblem()
 {
     // More problems than the check keeps: it reads the file again to print them all.
+    QFETCH(QString, name);
+    QFETCH(QByteArray, unit);
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, last);
     QTemporaryDir dir;
     const int count = 2500;
-    quenlark::test::WriteFile(dir, "many.qk", QByteArray("Q\na\nb\n#\n#\n#\n").repeated(count));
+    quenlark::test::WriteFile(dir, name, unit.repeated(count));
     const Outcome outcome =
-        quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE), {"--check", "many.qk"}, dir.path());
+        quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE), {"--check", name}, dir.path());
     QCOMPARE(outcome.status, 1);
     const QByteArrayList lines = outcome.out.split('\n');
     QCOMPARE(lines.size(), count + 2);
-    QCOMPARE(lines.first(), QByteArray("many.qk: 2500 questions, Windows-1251, LF line ends, 2500 problems"));
-    QCOMPARE(lines.at(count), QByteArray("  question 2500, line 14995: no answer is marked with \"@\""));
+    QCOMPARE(lines.first(), header);
+    QCOMPARE(lines.at(count), last);
     QCOMPARE(outcome.err, QByteArray());
 }
 
