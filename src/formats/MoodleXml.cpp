@@ -5,6 +5,7 @@
 #include "formats/QuestionFormats.h"
 #include "formats/TrueFalseWords.h"
 #include "runtime/ByteSource.h"
+#include "runtime/TextFile.h"
 
 #include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
@@ -207,17 +208,20 @@ struct TXmlInput
             return false;
         if (Head.size() < kMoodleXmlPrefix)
             Head += Rest.substr(0, kMoodleXmlPrefix - Head.size());
-        std::size_t at = 0;
         if (CrPending) {
             CrPending = false;
             if (Rest.front() != '\n')
                 ++Lines;
         }
-        for (; at < Rest.size(); ++at) {
-            if (Rest[at] == '\n')
+        for (const char *lf = FindByte(Rest, '\n'); lf != nullptr;
+             lf = FindByte(Rest.substr(static_cast<std::size_t>(lf - Rest.data()) + 1), '\n'))
+            ++Lines;
+        // A CR ends a line of its own where no LF follows it.
+        for (const char *cr = FindByte(Rest, '\r'); cr != nullptr;) {
+            const auto at = static_cast<std::size_t>(cr - Rest.data());
+            if (at + 1 < Rest.size() && Rest[at + 1] != '\n')
                 ++Lines;
-            else if (Rest[at] == '\r' && at + 1 < Rest.size() && Rest[at + 1] != '\n')
-                ++Lines;
+            cr = FindByte(Rest.substr(at + 1), '\r');
         }
         CrPending = Rest.back() == '\r';
         Last = Rest.back();
