@@ -3,9 +3,6 @@
 // included: what `quenlark` is measured against, side by side.
 #include "app/CommandLine.h"
 #include "ui/ApplicationSetup.h"
-#include "ui/Unit1.h"
-
-#include <QApplication>
 
 #include <iostream>
 
@@ -13,12 +10,5 @@ int main(int argc, char *argv[])
 {
     if (const auto status = quenlark::RunCommandLine(argc, argv, std::cout, std::cerr))
         return *status;
-
-    QApplication app(argc, argv);
-    quenlark::SetUpApplication(app);
-    quenlark::TForm1 form1;
-    if (argc > 1)
-        form1.openFileNameAtStartUp(argv[1]);
-    form1.show();
-    return app.exec();
+    return quenlark::RunWindow(argc, argv);
 }

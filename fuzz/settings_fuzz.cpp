@@ -10,6 +10,7 @@
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
 #include "settings/Settings.h"
+#include "settings/SettingsScan.h"
 
 #include <charconv>
 #include <cstdint>
@@ -138,11 +139,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(count.has_value());
     } catch (const ConvertError &error) {
         FUZZ_CHECK(!count.has_value());
-        FUZZ_CHECK(error.message() == Refusal(line2));
+        // A long line is quoted as its first bytes and "...".
+        const bool cut = line2.size() > TSettingsScan::kQuotedBytes;
+        FUZZ_CHECK(error.message()
+                   == Refusal(std::string(line2.substr(0, TSettingsScan::kQuotedBytes)) + (cut ? "..." : "")));
     }
 
     // The first line is taken before the number is converted; the order mode only after it.
-    FUZZ_CHECK(state.RandomFlag == line1);
+    FUZZ_CHECK(state.RandomFlag == line1.substr(0, TSettingsScan::kFlagBytesKept));
     FUZZ_CHECK(state.RemainingCount == count.value_or(77));
     TOrderMode mode = TOrderMode::NotSet;
     if (count.has_value() && line1 == "true")

@@ -29,29 +29,6 @@ constexpr int kClean = 0;
 constexpr int kProblems = 1;
 constexpr int kUnreadable = 2;
 
-constexpr std::string_view kUsage =
-    "Usage: quenlark [LESSON.qk]\n"
-    "       quenlark --check FILE...\n"
-    "       quenlark --convert IN OUT [--to qk|gift|aiken|xml]\n"
-    "\n"
-    "Quenlark trains multiple-choice language tests. Without options it opens its window,\n"
-    "and the lesson file when one is named; a GIFT, Aiken or Moodle XML file (Moodle's\n"
-    "question formats, told by their name or content) opens as a lesson too.\n"
-    "\n"
-    "  --check FILE...  check lesson, GIFT, Aiken and Moodle XML files without opening\n"
-    "                   the window: questions, encoding, line ends, and every problem\n"
-    "                   with its line.\n"
-    "                   Exit status 0: all clean; 1: a file has problems; 2: a file\n"
-    "                   cannot be read, or the report cannot be written.\n"
-    "  --convert IN OUT [--to qk|gift|aiken|xml]\n"
-    "                   convert a lesson, GIFT, Aiken or Moodle XML file; the output format\n"
-    "                   comes from --to or from OUT's extension (.qk, .gift, .xml; .txt is Aiken).\n"
-    "                   Exit status 0: all converted; 1: something was left out (listed);\n"
-    "                   2: IN cannot be read or OUT cannot be written (OUT stays as it was;\n"
-    "                   OUT must be a regular file or new, and not IN).\n"
-    "  --help           show this help\n"
-    "  --version        show the version\n";
-
 /// How many problems of a file are kept while it is checked. A file with more is read a
 /// second time to print them as they are found, so no report grows with the file.
 constexpr std::size_t kProblemsKept = 1000;
@@ -61,17 +38,6 @@ struct TReportLost
 {
     int Errno;
 };
-
-/// What an error says on the command line. A link loop is named as one: its number alone tells
-/// nobody anything.
-std::string Describe(const Error &error)
-{
-    if (const auto *io = dynamic_cast<const InOutError *>(&error); io != nullptr && io->code() == ELOOP)
-        return "too many levels of symbolic links";
-    return ErrorText(error);
-}
-
-constexpr std::string_view kOutOfMemory = "not enough memory";
 
 void Flush(std::ostream &out)
 {
@@ -214,7 +180,7 @@ bool CheckBank(const std::string &name, TFileSource &source, TQuestionFormat for
 int CheckFiles(int argc, const char *const argv[], std::ostream &out, std::ostream &err)
 {
     if (argc < 3) {
-        err << "quenlark: --check needs at least one lesson file\n";
+        err << ArgumentErrorText(TArgumentError::CheckNeedsFiles);
         return kUnreadable;
     }
     // A reader that went away is a report that cannot be written, not the end of the program.
@@ -230,17 +196,14 @@ int CheckFiles(int argc, const char *const argv[], std::ostream &out, std::ostre
                 status = kProblems;
         } catch (const Error &error) {
             out.flush();
-            err << name << ": " << Describe(error) << "\n";
+            err << name << ": " << CommandLineErrorText(error) << "\n";
             status = kUnreadable;
         } catch (const std::bad_alloc &) {
             out.flush();
-            err << name << ": " << kOutOfMemory << "\n";
+            err << name << ": " << kOutOfMemoryText << "\n";
             status = kUnreadable;
         } catch (const TReportLost &lost) {
-            err << "quenlark: the report cannot be written";
-            if (lost.Errno != 0)
-                err << ": " << std::strerror(lost.Errno);
-            err << "\n";
+            err << ReportLostText(lost.Errno);
             return kUnreadable;
         }
     }
@@ -288,13 +251,13 @@ int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostr
             continue;
         }
         if (i + 1 >= argc || !(target = FormatNamed(argv[i + 1]))) {
-            err << "quenlark: --to needs qk, gift, aiken or xml\n";
+            err << ArgumentErrorText(TArgumentError::ToNeedsFormat);
             return kUnreadable;
         }
         ++i;
     }
     if (files.size() != 2) {
-        err << "quenlark: --convert needs an input file and an output file\n";
+        err << ArgumentErrorText(TArgumentError::ConvertNeedsTwoFiles);
         return kUnreadable;
     }
     const std::string_view in = files[0];
@@ -302,7 +265,7 @@ int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostr
     if (!target)
         target = FormatOfExtension(outName);
     if (!target) {
-        err << "quenlark: " << outName << ": the extension names no format; add --to qk, gift, aiken or xml\n";
+        err << ArgumentErrorText(TArgumentError::NoFormatForExtension, outName);
         return kUnreadable;
     }
 
@@ -310,7 +273,7 @@ int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostr
         return Convert(std::string(in), std::string(outName), *target, out, err);
     } catch (const std::bad_alloc &) {
         out.flush();
-        err << in << ": " << kOutOfMemory << "\n";
+        err << in << ": " << kOutOfMemoryText << "\n";
         return kUnreadable;
     }
 }
@@ -327,7 +290,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
         source.emplace(in);
         format = DetectFormat(in, *source);
     } catch (const Error &error) {
-        err << in << ": " << Describe(error) << "\n";
+        err << in << ": " << CommandLineErrorText(error) << "\n";
         return kUnreadable;
     }
     // When OUT cannot be written, IN is still read to report on it, and OUT's failure comes last.
@@ -336,7 +299,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
     try {
         pending.emplace(outName, TWriteRules {.ReplaceLink = false, .Mode = {}, .Keep = input});
     } catch (const Error &error) {
-        outFailure = Describe(error);
+        outFailure = CommandLineErrorText(error);
     }
 
     // OUT is written as IN is read, so that neither is held whole. A lesson starts in
@@ -351,7 +314,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
             if (pending)
                 pending->Restart();
         } catch (const Error &error) {
-            outFailure = Describe(error);
+            outFailure = CommandLineErrorText(error);
             pending.reset();
         }
         writer.emplace(
@@ -362,7 +325,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
                 try {
                     pending->Write(piece);
                 } catch (const Error &error) {
-                    outFailure = Describe(error);
+                    outFailure = CommandLineErrorText(error);
                     pending.reset();
                 }
             },
@@ -390,7 +353,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
         }
     } catch (const Error &error) {
         out.flush();
-        err << in << ": " << Describe(error) << "\n";
+        err << in << ": " << CommandLineErrorText(error) << "\n";
         return kUnreadable;
     }
 
@@ -398,7 +361,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
         if (pending)
             pending->Commit();
     } catch (const Error &error) {
-        outFailure = Describe(error);
+        outFailure = CommandLineErrorText(error);
     }
 
     bool leftOut = false;
@@ -409,8 +372,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
                 WriteLessonProblems(*source, lesson, out);
                 leftOut = true;
             } else {
-                out << in << ": lesson, " << lesson.QuestionCount
-                    << (lesson.QuestionCount == 1 ? " question\n" : " questions\n");
+                out << LessonCountText(in, static_cast<std::size_t>(lesson.QuestionCount));
             }
         } else {
             Write(out, FormatImportHeader(in, facts, counted.Questions, counted.ProblemCount));
@@ -421,7 +383,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
         return kUnreadable;
     } catch (const Error &error) {
         out.flush();
-        err << in << ": " << Describe(error) << "\n";
+        err << in << ": " << CommandLineErrorText(error) << "\n";
         return kUnreadable;
     }
     if (outFailure) {
@@ -429,18 +391,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
         err << outName << ": " << *outFailure << "\n";
         return kUnreadable;
     }
-    out << outName << ": " << FormatName(target) << ", " << writer->Written()
-        << (writer->Written() == 1 ? " question written" : " questions written");
-    if (writer->ProblemCount() == 0) {
-        out << "\n";
-    } else {
-        out << ", " << writer->ProblemCount() << " left out\n";
-        for (const TExportProblem &problem : writer->Problems())
-            out << "  question " << problem.Question << ": " << DescribeExportProblem(problem) << "\n";
-        if (writer->ProblemCount() > static_cast<std::int64_t>(writer->Problems().size()))
-            out << "  and " << writer->ProblemCount() - static_cast<std::int64_t>(writer->Problems().size())
-                << " more questions left out\n";
-    }
+    out << FormatExportReport(outName, target, writer->Written(), writer->ProblemCount(), writer->Problems());
     return leftOut || writer->ProblemCount() > 0 ? kProblems : kClean;
 }
 
@@ -456,15 +407,15 @@ std::optional<int> RunCommandLine(int argc, const char *const argv[], std::ostre
     if (first == "--convert")
         return ConvertFile(argc, argv, out, err);
     if (first == "--help" || first == "-h") {
-        out << kUsage;
+        out << kUsageText;
         return kClean;
     }
     if (first == "--version") {
-        out << "quenlark " << QUENLARK_VERSION << "\n";
+        out << VersionText(QUENLARK_VERSION);
         return kClean;
     }
     if (first.starts_with("--")) {
-        err << "quenlark: unknown option " << first << "\n" << kUsage;
+        err << ArgumentErrorText(TArgumentError::UnknownOption, first) << kUsageText;
         return kUnreadable;
     }
     return std::nullopt;

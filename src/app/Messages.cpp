@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Messages.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace quenlark {
 
 namespace {
@@ -224,6 +227,77 @@ std::string DescribeExportProblem(const TExportProblem &problem)
     case TExportIssue::LooksLikeOption: return "the question starts like an Aiken option or ANSWER line; skipped";
     }
     return {};
+}
+
+std::string CommandLineErrorText(const Error &error)
+{
+    if (const auto *io = dynamic_cast<const InOutError *>(&error); io != nullptr && io->code() == ELOOP)
+        return "too many levels of symbolic links";
+    return ErrorText(error);
+}
+
+std::string ArgumentErrorText(TArgumentError error, std::string_view argument)
+{
+    switch (error) {
+    case TArgumentError::CheckNeedsFiles: return "quenlark: --check needs at least one lesson file\n";
+    case TArgumentError::ToNeedsFormat: return "quenlark: --to needs qk, gift, aiken or xml\n";
+    case TArgumentError::ConvertNeedsTwoFiles: return "quenlark: --convert needs an input file and an output file\n";
+    case TArgumentError::NoFormatForExtension:
+        return "quenlark: " + std::string(argument)
+               + ": the extension names no format; add --to qk, gift, aiken or xml\n";
+    case TArgumentError::UnknownOption: return "quenlark: unknown option " + std::string(argument) + "\n";
+    }
+    return {};
+}
+
+std::string VersionText(std::string_view version)
+{
+    return "quenlark " + std::string(version) + "\n";
+}
+
+std::string ReportLostText(int systemError)
+{
+    std::string text = "quenlark: the report cannot be written";
+    if (systemError != 0)
+        text += ": " + std::string(std::strerror(systemError));
+    return text + "\n";
+}
+
+std::string LessonCountText(std::string_view fileName, std::size_t questions)
+{
+    return std::string(fileName) + ": lesson, " + std::to_string(questions)
+           + (questions == 1 ? " question\n" : " questions\n");
+}
+
+std::string FormatExportReport(std::string_view fileName, TQuestionFormat format, const TExportResult &result)
+{
+    return FormatExportReport(fileName, format, result.Written, static_cast<std::int64_t>(result.Problems.size()),
+                              result.Problems);
+}
+
+std::string FormatExportReport(std::string_view fileName, TQuestionFormat format, std::int64_t written,
+                               std::int64_t problemCount, std::span<const TExportProblem> kept)
+{
+    std::string text = std::string(fileName) + ": " + std::string(FormatName(format)) + ", " + std::to_string(written)
+                       + (written == 1 ? " question written" : " questions written");
+    if (problemCount == 0)
+        return text + "\n";
+    text += ", " + std::to_string(problemCount) + " left out\n";
+    for (const TExportProblem &problem : kept)
+        text += "  question " + std::to_string(problem.Question) + ": " + DescribeExportProblem(problem) + "\n";
+    if (const auto more = problemCount - static_cast<std::int64_t>(kept.size()); more > 0)
+        text += "  and " + std::to_string(more) + (more == 1 ? " more question" : " more questions") + " left out\n";
+    return text;
+}
+
+std::string NoOwnFileText(std::string_view reason)
+{
+    return "quenlark: cannot find the program's own file: " + std::string(reason) + "\n";
+}
+
+std::string WindowNotLoadedText(std::string_view reason)
+{
+    return "quenlark: cannot load the window: " + std::string(reason) + "\n";
 }
 
 } // namespace quenlark

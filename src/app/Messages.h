@@ -10,6 +10,9 @@
 #include "formats/QuestionFormats.h"
 #include "runtime/Errors.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -51,5 +54,74 @@ std::string FormatImportProblem(const TImportProblem &problem);
 
 /// One problem of a question written to a GIFT or Aiken file.
 std::string DescribeExportProblem(const TExportProblem &problem);
+
+/// The text of --help, also shown after an unknown option. The manual page is made from it.
+inline constexpr std::string_view kUsageText =
+    "Usage: quenlark [LESSON.qk]\n"
+    "       quenlark --check FILE...\n"
+    "       quenlark --convert IN OUT [--to qk|gift|aiken|xml]\n"
+    "\n"
+    "Quenlark trains multiple-choice language tests. Without options it opens its window,\n"
+    "and the lesson file when one is named; a GIFT, Aiken or Moodle XML file (Moodle's\n"
+    "question formats, told by their name or content) opens as a lesson too.\n"
+    "\n"
+    "  --check FILE...  check lesson, GIFT, Aiken and Moodle XML files without opening\n"
+    "                   the window: questions, encoding, line ends, and every problem\n"
+    "                   with its line.\n"
+    "                   Exit status 0: all clean; 1: a file has problems; 2: a file\n"
+    "                   cannot be read, or the report cannot be written.\n"
+    "  --convert IN OUT [--to qk|gift|aiken|xml]\n"
+    "                   convert a lesson, GIFT, Aiken or Moodle XML file; the output format\n"
+    "                   comes from --to or from OUT's extension (.qk, .gift, .xml; .txt is Aiken).\n"
+    "                   Exit status 0: all converted; 1: something was left out (listed);\n"
+    "                   2: IN cannot be read or OUT cannot be written (OUT stays as it was;\n"
+    "                   OUT must be a regular file or new, and not IN).\n"
+    "  --help           show this help\n"
+    "  --version        show the version\n";
+
+/// What the command line says when memory runs out.
+inline constexpr std::string_view kOutOfMemoryText = "not enough memory";
+
+/// A failure on the command line: ErrorText, but a link loop is named as one (its number alone
+/// tells nobody anything); the window keeps the number.
+std::string CommandLineErrorText(const Error &error);
+
+/// The command line's arguments that make no command.
+enum class TArgumentError {
+    CheckNeedsFiles,      ///< --check without a file
+    ToNeedsFormat,        ///< --to without a known format after it
+    ConvertNeedsTwoFiles, ///< --convert without exactly IN and OUT
+    NoFormatForExtension, ///< --convert's OUT has no extension of a format, and no --to
+    UnknownOption,        ///< an option the program does not know
+};
+
+/// The line that names what is wrong with the arguments, with its line end; argument is the
+/// output file of NoFormatForExtension and the option of UnknownOption.
+std::string ArgumentErrorText(TArgumentError error, std::string_view argument = {});
+
+/// The line of --version, with its line end.
+std::string VersionText(std::string_view version);
+
+/// The line that the report of a check could not be written; systemError is errno, 0 when
+/// nothing says why.
+std::string ReportLostText(int systemError);
+
+/// The line of a converted lesson file that has no problem: its name and its questions.
+std::string LessonCountText(std::string_view fileName, std::size_t questions);
+
+/// What a conversion wrote to fileName: the format and the questions written, then a line per
+/// question left out.
+std::string FormatExportReport(std::string_view fileName, TQuestionFormat format, const TExportResult &result);
+
+/// The same from a writer's counts: written questions, problems found, and the first of them;
+/// the problems not kept are counted on a line of their own.
+std::string FormatExportReport(std::string_view fileName, TQuestionFormat format, std::int64_t written,
+                               std::int64_t problemCount, std::span<const TExportProblem> kept);
+
+/// The program's own file cannot be found to load the window beside it; reason is the system's.
+std::string NoOwnFileText(std::string_view reason);
+
+/// The window module cannot be loaded; reason is the loader's.
+std::string WindowNotLoadedText(std::string_view reason);
 
 } // namespace quenlark

@@ -3,6 +3,7 @@
 // any small command. The window lives in a module of its own, loaded only when it is wanted, from
 // the same place relative to this program in the build tree as where it is installed.
 #include "app/CommandLine.h"
+#include "app/Messages.h"
 #include "app/WindowEntry.h"
 
 #include <cerrno>
@@ -45,14 +46,14 @@ int main(int argc, char *argv[])
 
     const std::string module = WindowModulePath();
     if (module.empty()) {
-        std::cerr << "quenlark: cannot find the program's own file: " << std::strerror(errno) << "\n";
+        std::cerr << quenlark::NoOwnFileText(std::strerror(errno));
         return 2;
     }
     // Lazy binding, as for a library the program links: the window's start-up stays the same.
     void *const handle = dlopen(module.c_str(), RTLD_LAZY | RTLD_LOCAL);
     void *const entry = handle != nullptr ? dlsym(handle, QUENLARK_STRINGIFY(QUENLARK_WINDOW_ENTRY)) : nullptr;
     if (entry == nullptr) {
-        std::cerr << "quenlark: cannot load the window: " << dlerror() << "\n";
+        std::cerr << quenlark::WindowNotLoadedText(dlerror());
         return 2;
     }
     // The module stays loaded until the process ends: Qt's libraries run code at exit.

@@ -113,7 +113,7 @@ std::optional<std::string> Utf8ToWindows1251(std::string_view text)
             *out++ = static_cast<char>(c);
             continue;
         }
-        // А to я, most of a Russian text, lie in one run in both.
+        // The Russian letters U+0410 to U+044F, most of a Russian text, lie in one run in both.
         if (c >= 0x410 && c <= 0x44F) {
             *out++ = static_cast<char>(0xC0 + (c - 0x410));
             continue;

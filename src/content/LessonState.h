@@ -35,7 +35,7 @@ struct TLessonState
 
     /// The order the settings last named; NotSet until they have once named one.
     TOrderMode OrderMode = TOrderMode::NotSet;
-    /// The first line of the settings file, exactly as read.
+    /// The first line of the settings file as read, cut to its first MiB (no word is that long).
     std::string RandomFlag;
     /// The settings file's full path, formed afresh by each settings operation.
     std::string SettingsPath;

@@ -339,26 +339,35 @@ std::vector<TLessonProblem> TLessonDocument::ChangesOnWrite() const
     return changes;
 }
 
-TLessonDocument OpenLessonDocument(const std::string &path)
+TOpenedLesson OpenLessonDocument(const std::string &path)
 {
     // A GIFT or Aiken file becomes a new lesson of its questions; every other file is read as
     // a lesson file.
     if (const std::optional<TImportResult> bank = ReadQuestionBankFile(path))
-        return TLessonDocument::FromQuestions(bank->Questions);
-    return TLessonDocument::Read(ReadFileBytes(path));
+        return {TLessonDocument::FromQuestions(bank->Questions), std::nullopt};
+    TFileContents file = ReadFileContents(path);
+    return {TLessonDocument::Read(file.Bytes), file.Stamp};
 }
 
-void SaveLessonFile(const std::string &path, std::string_view bytes)
+TSaveResult SaveLessonFile(const std::string &path, std::string_view bytes, const std::optional<TFileStamp> &expected)
 {
     // The new file is on disk before the backup is touched: a save that cannot be written
     // leaves the older backup as it was.
     TPendingFile file(path, bytes);
+    // Looked at as late as can be, just before the backup and the rename: a file that something
+    // else wrote meanwhile is neither backed up nor replaced unless the caller saves again
+    // without expecting it.
+    if (expected) {
+        if (const TFileChange found = FileChangeSince(path, *expected); found != TFileChange::Unchanged)
+            return {found, {}};
+    }
     if (const auto original = FileIdentity(path)) {
         // The backup is the file beside the lesson's name, whatever link stands there, and is
         // as private as the lesson.
         WriteFile(path + "~", ReadFileBytes(path), {.ReplaceLink = true, .Mode = original->second, .Keep = {}});
     }
     file.Commit();
+    return {TFileChange::Unchanged, file.Stamp()};
 }
 
 } // namespace quenlark

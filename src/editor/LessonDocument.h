@@ -5,10 +5,12 @@
 #include "content/LessonCheck.h"
 #include "content/LessonFormat.h"
 #include "formats/LessonFile.h"
+#include "runtime/TextFile.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -134,17 +136,42 @@ private:
     std::string m_afterEndMark;
 };
 
+/// A file read into the editor.
+struct TOpenedLesson
+{
+    TLessonDocument Document;
+    /// The stamp of the file read as a lesson file, for a save to tell whether something else
+    /// wrote it meanwhile; nothing for a question bank, which is never saved over.
+    std::optional<TFileStamp> Stamp;
+};
+
 /// Reads a file into the editor by its format: a lesson file as it is, a GIFT or Aiken file as a
 /// new lesson of the questions it holds (what they cannot hold is left out).
 /// @throws InOutError when the file cannot be read.
-TLessonDocument OpenLessonDocument(const std::string &path);
+TOpenedLesson OpenLessonDocument(const std::string &path);
+
+/// What SaveLessonFile did.
+struct TSaveResult
+{
+    /// How the file stood against the stamp the save expected: Unchanged when it was saved;
+    /// otherwise nothing was written, not even the backup.
+    TFileChange Found = TFileChange::Unchanged;
+    /// The stamp of the file saved, for the next save to expect.
+    TFileStamp Stamp;
+
+    bool Saved() const noexcept { return Found == TFileChange::Unchanged; }
+};
 
 /// Saves lesson bytes to path so that nothing is lost whatever fails: the new bytes are written
 /// to a temporary file first, then the file's present contents go to the backup path + "~" (with
 /// the file's permission bits; a link standing there is replaced, never followed), then the new
 /// file is renamed into place. Only a regular file or nothing is replaced (WriteFile's rules).
+/// With expected, the file at path must still be the one that stamp was taken from (read or
+/// saved by the editor and not written since): when it is not, nothing is written and the
+/// result says how it changed.
 /// @throws InOutError naming the step that failed; the file then stays, and so does an earlier
 ///         backup unless the failure came after it was written.
-void SaveLessonFile(const std::string &path, std::string_view bytes);
+TSaveResult SaveLessonFile(const std::string &path, std::string_view bytes,
+                           const std::optional<TFileStamp> &expected = std::nullopt);
 
 } // namespace quenlark

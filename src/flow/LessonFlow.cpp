@@ -5,6 +5,7 @@
 #include "content/LessonState.h"
 #include "content/QuestionPresenter.h"
 #include "content/QuestionTable.h"
+#include "flow/DueQuestions.h"
 #include "flow/LessonDisplay.h"
 #include "formats/ImportText.h"
 #include "formats/LessonFile.h"
@@ -56,19 +57,6 @@ std::string LineEndBytes(TLineEndStyle style)
     }
     // A lesson whose lines end both ways is saved with the ends most lessons have.
     return "\r\n";
-}
-
-/// The identity of a question of a loaded table.
-std::string KeyOfQuestion(const TQuestionTable &table, std::int32_t index)
-{
-    const TQuestionRecord record = table.FileOrder(index);
-    std::array<std::string, 5> answers;
-    std::array<std::string_view, 5> views;
-    for (std::size_t k = 0; k < answers.size(); ++k) {
-        answers[k] = ToUtf8(record.Answers[k], table.Encoding());
-        views[k] = answers[k];
-    }
-    return QuestionKey(ToUtf8(record.QuestionText, table.Encoding()), views);
 }
 
 } // namespace
@@ -461,41 +449,14 @@ void TLessonFlow::RecordReview(bool aborted)
         m_history->Record(session);
 }
 
-void TLessonFlow::FillMissingKeys()
-{
-    for (const auto &[path, digest] : m_history->LessonsWithoutKeys()) {
-        if (!FileExists(path))
-            continue;
-        TQuestionTable table;
-        TLessonState state;
-        std::string read;
-        try {
-            TFileSource file(path);
-            TDigestingSource digesting(file);
-            LoadLesson(digesting, table, state, 0);
-            read = digesting.HexDigest();
-        } catch (const Error &) {
-            // A lesson file that cannot be read keeps its answers unknown, as a moved one does.
-            continue;
-        }
-        if (read != digest)
-            continue;
-        m_history->FillQuestionKeys(digest, [&table](std::int32_t index) { return KeyOfQuestion(table, index); });
-    }
-}
-
 std::int64_t TLessonFlow::DueCount()
 {
     if (m_history == nullptr)
         return 0;
-    FillMissingKeys();
-    const std::int64_t today = LocalToday();
-    std::int64_t due = 0;
-    for (const TScheduledQuestion &question : m_history->Schedule())
-        due += question.DueDay <= today ? 1 : 0;
+    FillMissingKeys(*m_history);
     // A failure of the history is told at the end of the next lesson, as for a lesson that could
     // not be recorded: counting, done unasked, shows no box.
-    return due;
+    return static_cast<std::int64_t>(FindDue(m_history->Schedule(), LocalToday()).Found.size());
 }
 
 TReviewStart TLessonFlow::StartReview()
@@ -508,63 +469,17 @@ TReviewStart TLessonFlow::StartReview()
     const std::size_t limit =
         settings.RemainingCount > 0 ? static_cast<std::size_t>(settings.RemainingCount) : SIZE_MAX;
 
-    FillMissingKeys();
-    const std::int64_t today = LocalToday();
-    std::vector<TScheduledQuestion> due;
-    for (TScheduledQuestion &question : m_history->Schedule()) {
-        if (question.DueDay <= today)
-            due.push_back(std::move(question));
-    }
-    // Most overdue first; of those due the same day, the least stable first.
-    std::stable_sort(due.begin(), due.end(), [](const TScheduledQuestion &a, const TScheduledQuestion &b) {
-        if (a.DueDay != b.DueDay)
-            return a.DueDay < b.DueDay;
-        return a.State.Stability < b.State.Stability;
-    });
-
-    // Each lesson file is read once; a question is found in it by its identity, wherever the
-    // file now holds it.
-    struct TLessonRead
-    {
-        TQuestionTable Table;
-        std::string Digest;
-        std::unordered_map<std::string, std::int32_t> Keys;
-        bool Readable = false;
-    };
-    std::map<std::string, TLessonRead> lessons;
+    FillMissingKeys(*m_history);
+    TDueQuestions due = FindDue(m_history->Schedule(), LocalToday());
+    start.Missing = due.Missing;
+    if (due.Found.size() > limit)
+        due.Found.resize(limit);
     std::vector<TLessonQuestion> questions;
-    for (const TScheduledQuestion &question : due) {
-        auto [found, added] = lessons.try_emplace(question.LessonPath);
-        TLessonRead &lesson = found->second;
-        if (added && FileExists(question.LessonPath)) {
-            try {
-                TFileSource file(question.LessonPath);
-                TDigestingSource digesting(file);
-                TLessonState state;
-                LoadLesson(digesting, lesson.Table, state, 0);
-                lesson.Digest = digesting.HexDigest();
-                lesson.Readable = true;
-            } catch (const Error &) {
-                // Counted below with the questions of moved files, and named once.
-                lesson.Readable = false;
-            }
-            for (std::int32_t index = 0; lesson.Readable && index < lesson.Table.LoadedCount(); ++index)
-                lesson.Keys.try_emplace(KeyOfQuestion(lesson.Table, index), index);
-        }
-        const auto place = lesson.Keys.find(question.Key);
-        if (place == lesson.Keys.end()) {
-            ++start.Missing;
-            continue;
-        }
-        if (questions.size() >= limit)
-            continue;
-        const TQuestionRecord record = lesson.Table.FileOrder(place->second);
-        const TextEncoding encoding = lesson.Table.Encoding();
-        TLessonQuestion &shown = questions.emplace_back();
-        shown.Question = ToUtf8(record.QuestionText, encoding);
-        for (std::size_t k = 0; k < shown.Answers.size(); ++k)
-            shown.Answers[k] = ToUtf8(record.Answers[k], encoding);
-        m_review.push_back({question.LessonPath, lesson.Digest, place->second, shown.Question, question.Key});
+    questions.reserve(due.Found.size());
+    for (TDueQuestion &question : due.Found) {
+        m_review.push_back({question.LessonPath, question.LessonSha256, question.QuestionIndex,
+                            question.Question.Question, question.Key});
+        questions.push_back(std::move(question.Question));
     }
     start.Questions = static_cast<std::int32_t>(questions.size());
     if (questions.empty()) {

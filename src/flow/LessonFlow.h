@@ -179,9 +179,6 @@ private:
     void RecordReview(bool aborted);
     /// The identity of a question of the loaded table.
     std::string KeyOf(std::int32_t index) const;
-    /// Gives the answers recorded before identities were kept the identities from their lesson
-    /// files, where those files are unchanged.
-    void FillMissingKeys();
     /// The open lesson's questions missed at least once, the lowest chance of recall today first.
     std::vector<TMissedQuestion> Hardest(std::size_t limit);
     /// Puts the open lesson back after a review.

@@ -5,7 +5,7 @@
 #include "formats/QuestionFormats.h"
 #include "runtime/ByteSource.h"
 
-#include <optional>
+#include <cstdint>
 
 namespace quenlark {
 
@@ -21,8 +21,9 @@ bool IsOptionLine(std::string_view line)
 
 TImportFacts ReadAiken(TByteSource &source, TImportSink &sink, bool windows1251)
 {
-    // The question being read: its line and text, and its options so far.
-    std::optional<std::int64_t> questionLine;
+    // The question being read: its line (lines count from 1, so 0 while none is open) and text,
+    // and its options so far.
+    std::int64_t questionLine = 0;
     std::string question;
     std::vector<std::string> options;
     const auto problem = [&](TImportIssue issue, std::int64_t line, std::int64_t count = 0, std::string detail = {}) {
@@ -61,10 +62,10 @@ TImportFacts ReadAiken(TByteSource &source, TImportSink &sink, bool windows1251)
                     problem(TImportIssue::UnknownLetter, number, static_cast<std::int64_t>(options.size()),
                             std::string(letters.substr(0, length)));
                 } else {
-                    AddQuestion(sink, *questionLine, question, options, right);
+                    AddQuestion(sink, questionLine, question, options, right);
                 }
             }
-            questionLine.reset();
+            questionLine = 0;
             options.clear();
             return;
         }
@@ -78,13 +79,13 @@ TImportFacts ReadAiken(TByteSource &source, TImportSink &sink, bool windows1251)
     TImportFacts facts = ReadImportLines(
         source, read,
         [&] {
-            questionLine.reset();
+            questionLine = 0;
             options.clear();
             sink.Restart();
         },
         windows1251);
     if (questionLine)
-        problem(TImportIssue::EndsUnfinished, *questionLine);
+        problem(TImportIssue::EndsUnfinished, questionLine);
     facts.Format = TQuestionFormat::Aiken;
     return facts;
 }

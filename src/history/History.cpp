@@ -475,9 +475,73 @@ std::vector<TMissedQuestion> THistory::MostMissed(std::string_view lessonSha256,
 
 std::vector<TScheduledQuestion> THistory::Schedule()
 {
-    std::vector<TScheduledQuestion> questions;
+    return ScheduleSnapshot().Questions;
+}
+
+TScheduleSnapshot THistory::ScheduleSnapshot()
+{
     if (!OpenExisting())
-        return questions;
+        return {};
+    // The stamp and the answers are read in one read transaction: they describe the same moment.
+    const bool reading = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const std::uint64_t stamp = ScheduleStamp();
+    if (stamp == 0 || stamp != m_schedule.Stamp) {
+        bool replayed = false;
+        std::vector<TScheduledQuestion> questions = ReplaySchedule(replayed);
+        m_schedule = {replayed ? stamp : 0, std::move(questions)};
+    }
+    if (reading)
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    return m_schedule;
+}
+
+void THistory::AdoptSchedule(TScheduleSnapshot snapshot)
+{
+    if (snapshot.Stamp != 0)
+        m_schedule = std::move(snapshot);
+}
+
+void THistory::KeepFailure(const HistoryError &failure)
+{
+    if (!m_failure && !m_failureReported)
+        m_failure = failure;
+}
+
+std::uint64_t THistory::ScheduleStamp()
+{
+    // FNV-1a over every session's id and end (a few per day: far fewer rows than answers), the
+    // last answer's row and the count of answers whose identity is not known yet (an index
+    // holds exactly those).
+    std::uint64_t stamp = 14695981039346656037ULL;
+    const auto fold = [&stamp](std::string_view bytes) {
+        for (const char c : bytes) {
+            stamp ^= static_cast<unsigned char>(c);
+            stamp *= 1099511628211ULL;
+        }
+        stamp ^= 0xFF;
+        stamp *= 1099511628211ULL;
+    };
+    Statement query(m_db, "SELECT id, ended_at FROM sessions UNION ALL "
+                          "SELECT MAX(rowid), (SELECT COUNT(*) FROM answers WHERE question_key IS NULL) FROM answers");
+    int code = query.Prepared();
+    if (code == SQLITE_OK) {
+        while ((code = sqlite3_step(*query)) == SQLITE_ROW) {
+            fold(ColumnText(*query, 0));
+            fold(ColumnText(*query, 1));
+        }
+    }
+    if (code != SQLITE_DONE) {
+        FailSqlite(code, "schedule");
+        return 0;
+    }
+    // The local days the answers fall on depend on the time zone.
+    fold(std::to_string(LocalDay(0)) + ' ' + std::to_string(LocalDay(15778800)));
+    return stamp == 0 ? 1 : stamp;
+}
+
+std::vector<TScheduledQuestion> THistory::ReplaySchedule(bool &replayed)
+{
+    std::vector<TScheduledQuestion> questions;
     Statement query(m_db, "SELECT a.question_key, s.id, s.ended_at, a.wrong_clicks, a.answered_right, "
                           "a.question_index, a.question_text, s.lesson_path, s.lesson_sha256 "
                           "FROM answers a JOIN sessions s ON s.id = a.session_id "
@@ -527,6 +591,7 @@ std::vector<TScheduledQuestion> THistory::Schedule()
             question.DueDay = day + question.State.IntervalDays;
         }
     }
+    replayed = code == SQLITE_DONE;
     if (code != SQLITE_DONE) {
         FailSqlite(code, "schedule");
         questions.clear();

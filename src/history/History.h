@@ -127,6 +127,14 @@ struct TScheduledQuestion
     std::string LastMissedAt;
 };
 
+/// The review schedule as the history stood at one moment: what changes the schedule (the
+/// sessions, their times, the answers and their identities) changes Stamp.
+struct TScheduleSnapshot
+{
+    std::uint64_t Stamp = 0;
+    std::vector<TScheduledQuestion> Questions;
+};
+
 /// The learner's history of lessons in an SQLite database.
 ///
 /// The database is opened at its first use, not before, and made when it is missing (mode 0600).
@@ -170,7 +178,15 @@ public:
     /// answers in time order: the first answer of each local day that got a click counts, Good
     /// when it had no wrong click, Again otherwise. Answers whose identity is not known yet are
     /// left out (FillQuestionKeys makes it known).
+    /// The last schedule replayed (or adopted) is kept and given again while the history's
+    /// stamp is unchanged, which is found without reading the answers.
     std::vector<TScheduledQuestion> Schedule();
+    /// The schedule with the stamp of the history it was replayed from (the stamp is 0 when
+    /// there is no history).
+    TScheduleSnapshot ScheduleSnapshot();
+    /// Keeps a schedule replayed through another connection to the same database, so that the
+    /// next Schedule() gives it without replaying when nothing has changed since.
+    void AdoptSchedule(TScheduleSnapshot snapshot);
 
     /// Gives the answers recorded before identities were kept, of the lesson file with that
     /// digest, the identities of its questions: keyOf(i) for question i. Only such a file's own
@@ -183,6 +199,13 @@ public:
     /// Throws the first failure of the run if it has not been reported yet.
     /// @throws HistoryError
     void ReportFailure();
+
+    /// The failure of the run not yet reported, if any (another connection's, to be kept by
+    /// KeepFailure).
+    const std::optional<HistoryError> &PendingFailure() const noexcept { return m_failure; }
+    /// Keeps a failure met through another connection to the same database as this history's
+    /// own, unless one is kept or was reported already.
+    void KeepFailure(const HistoryError &failure);
 
     /// Whether the database file was found damaged; nothing is recorded until StartAfresh.
     bool Damaged() const noexcept { return m_damaged; }
@@ -200,6 +223,10 @@ private:
     void Close() noexcept;
     void Fail(TErrorKind kind, TErrorData data);
     void FailSqlite(int code, std::string_view step);
+    /// What the schedule depends on, folded into a number; 0 on a failure.
+    std::uint64_t ScheduleStamp();
+    /// The schedule replayed from every answer; replayed tells whether every answer was read.
+    std::vector<TScheduledQuestion> ReplaySchedule(bool &replayed);
 
     std::string m_path;
     int m_busyTimeoutMs;
@@ -208,6 +235,8 @@ private:
     /// The first failure of the run, and whether it was thrown already.
     std::optional<HistoryError> m_failure;
     bool m_failureReported = false;
+    /// The schedule last replayed or adopted; its stamp is 0 while there is none.
+    TScheduleSnapshot m_schedule;
 };
 
 /// The hex SHA-256 of bytes (lower case).

@@ -20,41 +20,59 @@ int HexDigitValue(char c) noexcept
 
 } // namespace
 
+void TIntReader::Feed(std::string_view piece) noexcept
+{
+    for (const char c : piece) {
+        switch (m_stage) {
+        case TStage::Spaces:
+            if (c == ' ')
+                continue;
+            m_stage = TStage::Digits;
+            if (c == '$') {
+                // Any 32-bit pattern, taken as the signed value of its bits.
+                m_base = 16;
+                m_limit = 0xFFFFFFFFu;
+                continue;
+            }
+            if (c == '+' || c == '-') {
+                m_negative = c == '-';
+                continue;
+            }
+            break;
+        case TStage::Digits: break;
+        case TStage::Refused: return;
+        }
+        const int digit = HexDigitValue(c);
+        if (digit < 0 || digit >= m_base) {
+            m_stage = TStage::Refused;
+            return;
+        }
+        // Leading zeros are fine; only the value has to stay within the limit.
+        m_anyDigit = true;
+        m_value = m_value * static_cast<std::uint64_t>(m_base) + static_cast<std::uint64_t>(digit);
+        if (m_value > m_limit) {
+            m_stage = TStage::Refused;
+            return;
+        }
+    }
+}
+
+std::optional<std::int32_t> TIntReader::Value() const noexcept
+{
+    if (m_stage != TStage::Digits || !m_anyDigit)
+        return std::nullopt;
+    const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_value));
+    // -2147483648 is refused, like every decimal value beyond 2147483647.
+    return m_negative ? -value : value;
+}
+
 std::int32_t StrToInt(std::string_view text)
 {
-    std::size_t pos = 0;
-    while (pos < text.size() && text[pos] == ' ')
-        ++pos;
-
-    const auto digits = [&](int base, std::uint64_t limit) -> std::uint64_t {
-        if (pos == text.size())
-            throw ConvertError(text);
-        std::uint64_t value = 0;
-        for (; pos < text.size(); ++pos) {
-            const int digit = HexDigitValue(text[pos]);
-            if (digit < 0 || digit >= base)
-                throw ConvertError(text);
-            // Leading zeros are fine; only the value has to stay within the limit.
-            value = value * base + digit;
-            if (value > limit)
-                throw ConvertError(text);
-        }
-        return value;
-    };
-
-    if (pos < text.size() && text[pos] == '$') {
-        ++pos;
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(digits(16, 0xFFFFFFFFu)));
-    }
-
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
-    // -2147483648 is refused, like every value beyond 2147483647.
-    const auto value = static_cast<std::int32_t>(digits(10, 2147483647u));
-    return negative ? -value : value;
+    TIntReader reader;
+    reader.Feed(text);
+    if (const std::optional<std::int32_t> value = reader.Value())
+        return *value;
+    throw ConvertError(text);
 }
 
 std::string IntToStr(std::int32_t value)

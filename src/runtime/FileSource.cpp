@@ -32,11 +32,6 @@ void RequireRegularFile(mode_t mode)
     throw Error(TErrorKind::NotRegularFile);
 }
 
-std::int64_t Nanoseconds(const struct timespec &time)
-{
-    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
 } // namespace
 
 TFileSource::TFileSource(const std::string &path)
@@ -60,9 +55,7 @@ TFileSource::TFileSource(const std::string &path)
         ::close(m_fd);
         throw;
     }
-    m_size = info.st_size;
-    m_modified = Nanoseconds(info.st_mtim);
-    m_inode = info.st_ino;
+    m_opened = StampOf(info);
     // The file is read from start to end once or twice: tell the system.
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
@@ -85,7 +78,7 @@ std::string_view TFileSource::Next()
         m_atEnd = got == 0;
         // A file that keeps growing would be read for ever. A file that shows size 0 may
         // still have contents (the system's own files do).
-        if (m_size > 0 && m_read > m_size)
+        if (m_opened.Size > 0 && m_read > m_opened.Size)
             throw Error(TErrorKind::FileChanged);
         return {m_buffer.get(), static_cast<std::size_t>(got)};
     }
@@ -105,8 +98,7 @@ void TFileSource::Finish()
     {};
     if (::fstat(m_fd, &info) != 0)
         ThrowSystemError(errno);
-    if (info.st_size != m_size || Nanoseconds(info.st_mtim) != m_modified || info.st_ino != m_inode
-        || (m_atEnd && m_size > 0 && m_read != m_size))
+    if (StampOf(info) != m_opened || (m_atEnd && m_opened.Size > 0 && m_read != m_opened.Size))
         throw Error(TErrorKind::FileChanged);
 }
 

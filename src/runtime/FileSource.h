@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/ByteSource.h"
+#include "runtime/TextFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -41,15 +42,16 @@ public:
     void Finish() override;
 
     /// The file's size when it was opened.
-    std::int64_t Size() const noexcept { return m_size; }
+    std::int64_t Size() const noexcept { return m_opened.Size; }
+
+    /// What the file was when it was opened; Finish tells whether it still is.
+    const TFileStamp &Stamp() const noexcept { return m_opened; }
 
 private:
     int m_fd = -1;
     std::unique_ptr<char[]> m_buffer;
     /// What the file was when it was opened.
-    std::int64_t m_size = 0;
-    std::int64_t m_modified = 0;
-    ino_t m_inode = 0;
+    TFileStamp m_opened;
     /// Bytes read since the start or the last Rewind.
     std::int64_t m_read = 0;
     bool m_atEnd = false;

@@ -114,15 +114,52 @@ pid_t TemporaryOwner(std::string_view name, std::string_view prefix) noexcept
 
 } // namespace
 
+TFileStamp StampOf(const struct stat &info) noexcept
+{
+    return {info.st_dev, info.st_ino, static_cast<std::int64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+TFileStamp StampOfOpenFile(int fd)
+{
+    struct stat info
+    {};
+    if (::fstat(fd, &info) != 0)
+        ThrowSystemError(errno);
+    return StampOf(info);
+}
+
+TFileChange FileChangeSince(const std::string &path, const TFileStamp &stamp)
+{
+    struct stat info
+    {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return TFileChange::Removed;
+        ThrowSystemError(errno);
+    }
+    const TFileStamp now = StampOf(info);
+    if (now.Device != stamp.Device || now.Inode != stamp.Inode)
+        return TFileChange::Replaced;
+    return now == stamp ? TFileChange::Unchanged : TFileChange::Changed;
+}
+
 std::string ReadFileBytes(const std::string &path)
+{
+    return ReadFileContents(path).Bytes;
+}
+
+TFileContents ReadFileContents(const std::string &path)
 {
     // Only a regular file: reading a pipe or a device might never end.
     TFileSource source(path);
-    std::string bytes;
+    TFileContents contents;
     for (std::string_view piece = source.Next(); !piece.empty(); piece = source.Next())
-        bytes += piece;
+        contents.Bytes += piece;
+    // The stamp of the file as it was opened, which Finish has found unchanged at the end.
     source.Finish();
-    return bytes;
+    contents.Stamp = source.Stamp();
+    return contents;
 }
 
 bool FileExists(const std::string &path)
@@ -193,7 +230,9 @@ std::optional<std::pair<TFileIdentity, mode_t>> FileIdentity(const std::string &
 TPendingFile::TPendingFile(const std::string &path, std::string_view bytes, const TWriteRules &rules)
     : TPendingFile(path, rules)
 {
+    // On disk before anything else happens, as a backup made next must not outlive a failed write.
     Write(bytes);
+    Sync();
 }
 
 TPendingFile::TPendingFile(const std::string &path, const TWriteRules &rules)
@@ -276,6 +315,18 @@ void TPendingFile::Write(std::string_view bytes)
     }
 }
 
+void TPendingFile::Sync()
+{
+    try {
+        if (::fsync(m_fd) != 0)
+            ThrowSystemError(errno);
+        m_stamp = StampOfOpenFile(m_fd);
+    } catch (...) {
+        Discard();
+        throw;
+    }
+}
+
 void TPendingFile::Restart()
 {
     try {
@@ -294,9 +345,8 @@ TPendingFile::~TPendingFile()
 
 void TPendingFile::Commit()
 {
+    Sync();
     try {
-        if (::fsync(m_fd) != 0)
-            ThrowSystemError(errno);
         const int fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -9,6 +10,8 @@
 #include <utility>
 
 #include <sys/types.h>
+
+struct stat;
 
 namespace quenlark {
 
@@ -32,10 +35,60 @@ enum class LineEnd {
     Lf,
 };
 
+/// What a file was when it was read or written, to tell later whether something else wrote it
+/// since: which file it is (device and inode), its size and its modification time to the
+/// nanosecond.
+struct TFileStamp
+{
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    std::int64_t Size = 0;
+    /// Nanoseconds since 1970.
+    std::int64_t Modified = 0;
+
+    friend bool operator==(const TFileStamp &, const TFileStamp &) = default;
+};
+
+/// The stamp of what stat or fstat found.
+TFileStamp StampOf(const struct stat &info) noexcept;
+
+/// The stamp of the file that a descriptor is open on.
+/// @throws InOutError when the file cannot be looked at.
+TFileStamp StampOfOpenFile(int fd);
+
+/// How the file at a path stands against a stamp taken from it earlier.
+enum class TFileChange {
+    Unchanged,
+    /// The same file, but its size or modification time differ: it was written.
+    Changed,
+    /// Another file stands at the path (another inode or device): it was replaced, as by a
+    /// rename over it.
+    Replaced,
+    /// Nothing stands at the path any more (a link there leads nowhere).
+    Removed,
+};
+
+/// Whether the file at path (links followed) is still the one stamp was taken from.
+/// @throws InOutError when path cannot be looked up for any other reason (a link loop, no access).
+TFileChange FileChangeSince(const std::string &path, const TFileStamp &stamp);
+
 /// The whole contents of a regular file as bytes.
 /// @throws InOutError when the file cannot be opened or read; Error when it is no regular file
 ///         (a pipe, a device, a socket) or changed while it was read.
 std::string ReadFileBytes(const std::string &path);
+
+/// A file's bytes and the stamp of the file they came from.
+struct TFileContents
+{
+    std::string Bytes;
+    TFileStamp Stamp;
+};
+
+/// The whole contents of a regular file, as ReadFileBytes reads them, with the stamp taken from
+/// the descriptor they were read through, so that it is that file's whatever happens at its name
+/// meanwhile.
+/// @throws as ReadFileBytes.
+TFileContents ReadFileContents(const std::string &path);
 
 /// Whether something that is not a directory exists at path.
 bool FileExists(const std::string &path);
@@ -110,13 +163,20 @@ public:
     /// @throws InOutError when the flush or the rename fails; the temporary file is then removed.
     void Commit();
 
+    /// The stamp of the file written, taken from its descriptor once its bytes were on disk; it
+    /// stays the file's own in its place, since a rename keeps the inode, size and time.
+    const TFileStamp &Stamp() const noexcept { return m_stamp; }
+
 private:
     /// Closes and removes the temporary file.
     void Discard() noexcept;
+    /// Puts the bytes written so far on disk and takes the file's stamp.
+    void Sync();
 
     std::string m_target;
     std::string m_temporary;
     int m_fd = -1;
+    TFileStamp m_stamp;
 };
 
 /// Writes bytes to the file at path with TPendingFile and its rules.

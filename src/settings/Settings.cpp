@@ -4,12 +4,15 @@
 #include "content/LessonState.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
+#include "runtime/FileSource.h"
 #include "runtime/TextFile.h"
 #include "runtime/UserFolders.h"
+#include "settings/SettingsScan.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -72,12 +75,19 @@ void ReadFromFile(TLessonState &state)
 {
     state.SettingsPath = SettingsPath();
     RequireRegularFile(state.SettingsPath);
-    const std::string bytes = ReadFileBytes(state.SettingsPath);
-    LineReader reader(bytes);
-    state.RandomFlag = reader.ReadLine();
-    const std::string_view count = reader.ReadLine();
+    // One pass that keeps a few bytes, whatever the file's size; read to its end all the same,
+    // as a failure anywhere in it, or a change while it is read, is the read's failure.
+    TSettingsScan scan;
+    TFileSource source(state.SettingsPath);
+    for (std::string_view piece = source.Next(); !piece.empty(); piece = source.Next())
+        scan.Feed(piece);
+    source.Finish();
+    TSettingsLines lines = scan.Lines();
 
-    state.RemainingCount = StrToInt(count);
+    state.RandomFlag = std::move(lines.Flag);
+    if (!lines.Count)
+        throw ConvertError(lines.Quoted);
+    state.RemainingCount = *lines.Count;
     if (state.RandomFlag == "true")
         state.OrderMode = TOrderMode::Random;
     if (state.RandomFlag == "false")

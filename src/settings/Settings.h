@@ -30,10 +30,13 @@ std::string SettingsPath();
 /// @throws InOutError when the file cannot be made.
 void EnsureSettingsFile(TLessonState &state);
 
-/// Reads the settings file: line 1 into RandomFlag, line 2 as a number into
+/// Reads the settings file: line 1 into RandomFlag (a line longer than
+/// TSettingsScan::kFlagBytesKept as its first bytes), line 2 as a number into
 /// RemainingCount, and OrderMode Random for a line 1 of exactly "true", File for exactly
-/// "false", unchanged otherwise.
-/// RandomFlag is set before line 2 is converted, OrderMode only after it.
+/// "false", unchanged otherwise. The file is read in one pass in memory that does not grow
+/// with it (TSettingsScan).
+/// RandomFlag is set before line 2 is converted, OrderMode only after it. A refusal of
+/// line 2 quotes at most TSettingsScan::kQuotedBytes of it.
 /// @throws InOutError when the file cannot be read ("File access denied" for anything but
 /// a regular file, a pipe or a device included, before it is opened), ConvertError when
 /// line 2 is no number.

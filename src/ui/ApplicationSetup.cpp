@@ -2,6 +2,7 @@
 #include "ui/ApplicationSetup.h"
 
 #include "ui/SystemLook.h"
+#include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -106,6 +107,19 @@ void SetUpApplication(QApplication &app)
     QApplication::setWindowIcon(ApplicationIcon());
     QGuiApplication::setDesktopFileName(QLatin1String(kApplicationId));
     QApplication::setStyle(new TFocusFrameStyle);
+}
+
+int RunWindow(int &argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    SetUpApplication(app);
+    TForm1 form1;
+    // The lesson's name as the file system spells it: Qt has taken its own options out of
+    // argv, and a QString would spoil a name that is no valid UTF-8.
+    if (argc > 1)
+        form1.openFileNameAtStartUp(argv[1]);
+    form1.show();
+    return app.exec();
 }
 
 } // namespace quenlark

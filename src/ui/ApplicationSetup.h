@@ -25,4 +25,10 @@ bool LoadQtTranslations(QCoreApplication &app, const QString &folder);
 /// desktop entry the windows belong to, and the style with a visible focus frame.
 void SetUpApplication(QApplication &app);
 
+/// The window's whole run: the application object set up, the main window shown with the
+/// lesson named by argv[1] when there is one, and the event loop until the window closes.
+/// argc lives as long as the application object, which this function makes and ends.
+/// @return the event loop's exit status.
+int RunWindow(int &argc, char *argv[]);
+
 } // namespace quenlark

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -280,9 +281,10 @@ void TLessonEditor::BuildActions()
     m_form->setCommands(m_shortcutActions);
 }
 
-void TLessonEditor::Load(TLessonDocument document, const QString &path)
+void TLessonEditor::Load(TLessonDocument document, const QString &path, std::optional<TFileStamp> stamp)
 {
     m_path = path;
+    m_stamp = path.isEmpty() ? std::nullopt : stamp;
     m_undo->clear();
     m_model->setDocument(std::move(document));
     Select(0);
@@ -307,10 +309,10 @@ bool TLessonEditor::OpenFile(const QString &path)
 {
     bool opened = false;
     RunHandler([&] {
-        TLessonDocument document = OpenLessonDocument(EncodePath(path));
-        const std::vector<TLessonProblem> changes = document.ChangesOnWrite();
+        TOpenedLesson lesson = OpenLessonDocument(EncodePath(path));
+        const std::vector<TLessonProblem> changes = lesson.Document.ChangesOnWrite();
         const QString absolute = QFileInfo(path).absoluteFilePath();
-        Load(std::move(document), IsLessonFileName(EncodePath(path)) ? absolute : QString());
+        Load(std::move(lesson.Document), IsLessonFileName(EncodePath(path)) ? absolute : QString(), lesson.Stamp);
         opened = true;
         if (!changes.empty()) {
             QMessageBox box(QMessageBox::Information, windowTitle(),
@@ -442,23 +444,111 @@ bool TLessonEditor::WriteTo(const QString &path)
             return false;
         written.ConvertToUtf8();
     }
-    bool saved = false;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const std::string name = EncodePath(path);
     const int current = Current();
-    RunHandler([&] {
-        const std::string bytes = written.Bytes();
-        SaveLessonFile(EncodePath(path), bytes);
-        // The model now holds what the file does: cut texts cut, a short question completed.
-        m_model->setDocument(TLessonDocument::Read(bytes));
-        m_path = QFileInfo(path).absoluteFilePath();
-        m_undo->setClean();
-        saved = true;
-    });
+    // Saving onto the open file, by its name or another (Save As, a link), expects it as the
+    // editor left it.
+    std::optional<TFileStamp> expected;
+    if (m_stamp && absolute == m_path)
+        expected = m_stamp;
+    if (m_stamp && !expected && !RunHandler([&] {
+            if (const auto identity = FileIdentity(name);
+                identity && identity->first == TFileIdentity {m_stamp->Device, m_stamp->Inode})
+                expected = m_stamp;
+        }))
+        return false;
+    bool saved = false;
+    std::optional<TFileChange> changed;
+    for (;;) {
+        RunHandler([&] {
+            const std::string bytes = written.Bytes();
+            const TSaveResult result = SaveLessonFile(name, bytes, expected);
+            if (!result.Saved()) {
+                changed = result.Found;
+                return;
+            }
+            // The model now holds what the file does: cut texts cut, a short question completed.
+            m_model->setDocument(TLessonDocument::Read(bytes));
+            m_path = absolute;
+            m_stamp = result.Stamp;
+            m_undo->setClean();
+            saved = true;
+        });
+        if (!changed)
+            break;
+        const TFileChange found = *changed;
+        changed.reset();
+        switch (AskAboutChangedFile(absolute, found)) {
+        case TChangedFileChoice::BackToEditing: return false;
+        case TChangedFileChoice::SaveOver: expected.reset(); continue;
+        case TChangedFileChoice::SaveElsewhere: return AskPathAndWrite();
+        case TChangedFileChoice::Reload: Reload(); return false;
+        }
+    }
     if (!saved)
         return false;
     Select(current);
     ShowTitle();
     m_trainer.lessonSaved(m_path);
     return true;
+}
+
+TLessonEditor::TChangedFileChoice TLessonEditor::AskAboutChangedFile(const QString &path, TFileChange found)
+{
+    const QFileInfo file(path);
+    const bool removed = found == TFileChange::Removed;
+    const QString what =
+        removed ? QString::fromUtf8("Пока урок был открыт в редакторе, файл «%1» удалила или переименовала другая "
+                                    "программа.")
+                      .arg(file.fileName())
+                : QString::fromUtf8("Пока урок был открыт в редакторе, файл «%1» изменила другая программа. Если "
+                                    "сохранить урок поверх, её изменения пропадут: до следующего сохранения они "
+                                    "останутся только в резервной копии «%1~».")
+                      .arg(file.fileName());
+    QMessageBox box(QMessageBox::Warning, windowTitle(),
+                    QString::fromUtf8("%1\n\nПапка: %2").arg(what, QDir::toNativeSeparators(file.absolutePath())),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("FileChangedBox"));
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *back = box.addButton(QString::fromUtf8("Вернуться к правке"), QMessageBox::RejectRole);
+    QPushButton *over = box.addButton(removed ? QString::fromUtf8("Сохранить") : QString::fromUtf8("Сохранить поверх"),
+                                      QMessageBox::AcceptRole);
+    QPushButton *elsewhere = box.addButton(QString::fromUtf8("Сохранить как…"), QMessageBox::ActionRole);
+    QPushButton *reload =
+        removed ? nullptr : box.addButton(QString::fromUtf8("Открыть файл заново"), QMessageBox::ResetRole);
+    box.setDefaultButton(back);
+    box.setEscapeButton(back);
+    box.exec();
+    if (box.clickedButton() == over)
+        return TChangedFileChoice::SaveOver;
+    if (box.clickedButton() == elsewhere)
+        return TChangedFileChoice::SaveElsewhere;
+    if (reload != nullptr && box.clickedButton() == reload)
+        return TChangedFileChoice::Reload;
+    return TChangedFileChoice::BackToEditing;
+}
+
+void TLessonEditor::Reload()
+{
+    if (!m_undo->isClean()) {
+        QMessageBox box(QMessageBox::Question, windowTitle(),
+                        QString::fromUtf8("Открыть «%1» заново? Правки, сделанные после последнего сохранения, "
+                                          "пропадут.")
+                            .arg(LessonName()),
+                        QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("ReloadBox"));
+        box.setTextFormat(Qt::PlainText);
+        QPushButton *keep = box.addButton(QString::fromUtf8("Оставить правки"), QMessageBox::RejectRole);
+        QPushButton *discard = box.addButton(QString::fromUtf8("Отказаться от правок"), QMessageBox::DestructiveRole);
+        box.setDefaultButton(keep);
+        box.setEscapeButton(keep);
+        box.exec();
+        if (box.clickedButton() != discard)
+            return;
+    }
+    // A copy: opening sets m_path.
+    OpenFile(QString(m_path));
 }
 
 void TLessonEditor::TryLesson()

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QListView;
@@ -60,6 +61,18 @@ private:
     /// Tells that the text typed into a field did not fit the lesson and its end was not taken.
     void TellRefused(const QString &field);
     bool WriteTo(const QString &path);
+    /// What the teacher chose to do about a file written by something else since the editor
+    /// read or saved it.
+    enum class TChangedFileChoice {
+        BackToEditing,
+        SaveOver,
+        SaveElsewhere,
+        Reload
+    };
+    TChangedFileChoice AskAboutChangedFile(const QString &path, TFileChange found);
+    /// Reads the open file again in place of the lesson shown, once the teacher agrees to give
+    /// up the unsaved edits (keeping them is the default).
+    void Reload();
     void TryLesson();
     void AddQuestion();
     void DeleteQuestion();
@@ -72,7 +85,7 @@ private:
     /// After an edit of the current question's texts: one command, or nothing when nothing changed.
     void TextEdited(const QString &text, int field, TEditorQuestion before, bool changed);
     bool MayDiscard();
-    void Load(TLessonDocument document, const QString &path);
+    void Load(TLessonDocument document, const QString &path, std::optional<TFileStamp> stamp = std::nullopt);
     void Push(QUndoCommand *command);
     /// What an undo command does after it changed the lesson: select the question it names.
     std::function<void(int)> ShowAfterEdit();
@@ -90,6 +103,8 @@ private:
     TForm1 &m_trainer;
     TQuestionListModel *m_model = nullptr;
     QString m_path;
+    /// What the file at m_path was when the editor read or saved it last.
+    std::optional<TFileStamp> m_stamp;
     QUndoStack *m_undo = nullptr;
 
     QListView *m_questionList = nullptr;

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QScreen>
 #include <QStyleOptionFocusRect>
 #include <QTableWidget>
 #include <QToolTip>
@@ -223,7 +224,7 @@ TChartView *ProgressChart(const TLessonStatistics &statistics)
     chart->legend()->setAlignment(Qt::AlignBottom);
 
     auto *view = new TChartView(chart, QStringLiteral("ProgressChart"), QStringLiteral("График успехов урока"));
-    view->setMinimumSize(560, 260);
+    view->setMinimumSize(460, 300);
     return view;
 }
 
@@ -287,7 +288,7 @@ TChartView *ForecastChart(const std::vector<std::int64_t> &forecast)
     series->attachAxis(count);
 
     auto *view = new TChartView(chart, QStringLiteral("DueForecast"), QStringLiteral("Прогноз повторений на 14 дней"));
-    view->setMinimumSize(560, 220);
+    view->setMinimumSize(420, 300);
     return view;
 }
 
@@ -332,6 +333,10 @@ QTableWidget *HardestQuestions(const std::vector<TMissedQuestion> &hardest)
     table->setHorizontalHeaderLabels({QStringLiteral("Вопрос"), QStringLiteral("Правильный ответ"),
                                       QStringLiteral("Ошибок"), QStringLiteral("Последняя ошибка")});
     table->verticalHeader()->hide();
+    // One line a row, so that ten rows and both charts fit a screen of 1280 by 800; a text too
+    // long for its column ends in "…" and shows whole in its tooltip.
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideRight);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     // One stop of the Tab key: the arrow keys move within the table.
@@ -345,7 +350,9 @@ QTableWidget *HardestQuestions(const std::vector<TMissedQuestion> &hardest)
         auto *text = new QTableWidgetItem(OneLine(question.QuestionText));
         text->setToolTip(QStringLiteral("Вопрос %1 урока").arg(question.QuestionIndex + 1));
         table->setItem(row, 0, text);
-        table->setItem(row, 1, new QTableWidgetItem(OneLine(question.RightAnswer)));
+        auto *answer = new QTableWidgetItem(OneLine(question.RightAnswer));
+        answer->setToolTip(answer->text());
+        table->setItem(row, 1, answer);
         auto *misses = new QTableWidgetItem(QString::number(question.Misses));
         misses->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         table->setItem(row, 2, misses);
@@ -391,6 +398,8 @@ TStatisticsDialog::TStatisticsDialog(QWidget *owner, const TLessonStatistics &st
         connect(restart, &QPushButton::clicked, this, [this] { done(RestartHistory); });
         buttons->addWidget(restart);
     } else {
+        // The two charts side by side, above the table.
+        auto *charts = new QHBoxLayout;
         if (statistics.DailyLessons.empty() && statistics.DailyRounds.empty()) {
             auto *none = new QLabel(QStringLiteral(
                 "Этот урок ещё не записан в историю. Пройдите его — и здесь появится график ваших успехов."));
@@ -401,16 +410,17 @@ TStatisticsDialog::TStatisticsDialog(QWidget *owner, const TLessonStatistics &st
             TChartView *progress = ProgressChart(statistics);
             summary << ProgressSummary(statistics.DailyLessons);
             progress->describe(summary.back());
-            layout->addWidget(progress, 1);
+            charts->addWidget(progress, 5);
             stops << progress;
         }
         if (!statistics.DueForecast.empty()) {
             TChartView *forecast = ForecastChart(statistics.DueForecast);
             summary << ForecastSummary(statistics.DueForecast);
             forecast->describe(summary.back());
-            layout->addWidget(forecast, 1);
+            charts->addWidget(forecast, 4);
             stops << forecast;
         }
+        layout->addLayout(charts, 1);
     }
 
     if (!statistics.Hardest.empty()) {
@@ -442,6 +452,10 @@ TStatisticsDialog::TStatisticsDialog(QWidget *owner, const TLessonStatistics &st
     if (!summary.isEmpty())
         setAccessibleDescription(summary.join(QStringLiteral(", ")));
     setMinimumWidth(640);
+    // Wide enough for a table row on one line, never beyond the screen.
+    const QRect screen =
+        owner != nullptr && owner->screen() != nullptr ? owner->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+    resize(std::min(1060, screen.width() - 40), std::min(sizeHint().height(), screen.height() - 60));
 }
 
 } // namespace quenlark

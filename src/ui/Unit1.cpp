@@ -48,6 +48,10 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace quenlark {
 
@@ -77,6 +81,9 @@ void CloseCompletionWithDialog(QFileDialog *dialog)
 
 const QString kGiftFilter = QStringLiteral("GIFT (*.gift *.txt)");
 const QString kAikenFilter = QStringLiteral("Aiken (*.txt)");
+
+/// How much the thread that counts what is due gives way to the window's (a nice value).
+constexpr int kCountNiceness = 10;
 
 /// A lesson file by its name: such a file is never read as anything else.
 bool IsLessonName(const QString &path)
@@ -125,7 +132,12 @@ TForm1::TForm1(QWidget *parent)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The count's connection to the history closes before the history goes.
+    if (m_dueCounter.joinable())
+        m_dueCounter.join();
+}
 
 void TForm1::BuildWindow()
 {
@@ -259,8 +271,6 @@ void TForm1::FormCreate()
 void TForm1::FormActivate()
 {
     m_flow.FirstActivation();
-    // What is due is counted once the window is painted: the start-up does not wait for it.
-    QTimer::singleShot(0, this, &TForm1::CountDue);
     if (!m_startUpLesson.empty()) {
         QTimer::singleShot(0, this, [this, path = m_startUpLesson] { OpenLessonBytes(path); });
         m_startUpLesson.clear();
@@ -274,6 +284,12 @@ bool TForm1::event(QEvent *event)
     if (!m_activated && (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)) {
         m_activated = true;
         FormActivate();
+    }
+    // What is due is counted once the window has painted itself, on a thread of its own: the
+    // start-up does not wait for it.
+    if (!m_painted && event->type() == QEvent::Paint) {
+        m_painted = true;
+        QTimer::singleShot(0, this, &TForm1::CountDue);
     }
     // Every file dialog of the window, the open dialog as any other, takes its completion
     // list with it when it closes. A dialog is polished before it is first shown.
@@ -586,12 +602,52 @@ void TForm1::CountDue()
         m_reviewDue->setEnabled(false);
         return;
     }
-    RunHandler([this] {
-        const std::int64_t due = m_flow.DueCount();
-        m_reviewDue->setText(due > 0 ? QString::fromUtf8("Повторить сегодня (%1)").arg(due)
-                                     : QString::fromUtf8("Повторить сегодня"));
-        m_reviewDue->setEnabled(due > 0);
+    // Before the first paint nothing is counted: the paint starts the first count.
+    if (!m_painted)
+        return;
+    if (m_counting) {
+        m_countAgain = true;
+        return;
+    }
+    m_counting = true;
+    if (m_dueCounter.joinable())
+        m_dueCounter.join();
+    m_dueCounter = std::thread([this, path = m_history.Path()] {
+        // The window's thread goes first when both want the processor.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kCountNiceness);
+        auto count = std::make_shared<TDueCount>();
+        std::exception_ptr failure;
+        try {
+            *count = quenlark::CountDue(path);
+        } catch (...) {
+            // Shown on the window's thread, by its one handler.
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            this, [this, count, failure] { DueCounted(count, failure); }, Qt::QueuedConnection);
     });
+}
+
+void TForm1::DueCounted(const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure)
+{
+    m_counting = false;
+    if (std::exchange(m_countAgain, false)) {
+        CountDue();
+        return;
+    }
+    if (failure) {
+        RunHandler([&failure] { std::rethrow_exception(failure); });
+        return;
+    }
+    // A failure of the history is told at the end of the next lesson, as for a lesson that could
+    // not be recorded: counting, done unasked, shows no box.
+    if (count->Failure)
+        m_history.KeepFailure(*count->Failure);
+    // The window's history gives this schedule again until the history changes.
+    m_history.AdoptSchedule(std::move(count->Schedule));
+    m_reviewDue->setText(count->Due > 0 ? QString::fromUtf8("Повторить сегодня (%1)").arg(count->Due)
+                                        : QString::fromUtf8("Повторить сегодня"));
+    m_reviewDue->setEnabled(count->Due > 0 && !m_flow.LessonRunning());
 }
 
 void TForm1::SaveMistakesClick()

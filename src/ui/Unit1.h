@@ -3,6 +3,7 @@
 
 #include "content/LessonState.h"
 #include "content/QuestionTable.h"
+#include "flow/DueQuestions.h"
 #include "flow/LessonFlow.h"
 #include "formats/ImportText.h"
 #include "history/History.h"
@@ -12,7 +13,10 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <exception>
+#include <memory>
 #include <string>
+#include <thread>
 
 class QAction;
 class QFileDialog;
@@ -67,7 +71,8 @@ private slots:
     void SaveMistakesClick();
     void StatisticsClick();
     void ReviewDueClick();
-    /// Shows how many questions are due in the review command, and enables it when any is.
+    /// Counts how many questions are due on a thread of its own, with a connection of its own to
+    /// the history: the window goes on meanwhile. The count is shown by DueCounted.
     void CountDue();
     void EditorClick();
     void AnswerClick(int slot);
@@ -95,6 +100,9 @@ private:
     void ShowImportNotice(qsizetype questions);
     void ShowImportProblems(const TImportResult &imported);
     QFileDialog *ImportDialog();
+    /// Shows how many questions are due in the review command, and enables it when any is (and
+    /// no lesson runs); counts again when asked to meanwhile.
+    void DueCounted(const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure);
     /// Tells where the mistakes went, in a notice that does not wait for a click.
     void ShowMistakesSaved(const QString &path);
 
@@ -108,6 +116,7 @@ private:
     TLessonFlow m_flow;
 
     bool m_activated = false;
+    bool m_painted = false;
     std::string m_startUpLesson;
 
     TCaptionLabel *KLabel21 = nullptr;
@@ -132,6 +141,12 @@ private:
     QFileDialog *OpenDialog1 = nullptr;
     QAction *actionImport = nullptr;
     QFileDialog *m_importDialog = nullptr;
+
+    /// The thread of the last count of what is due; a count runs while m_counting, and another
+    /// follows it when one was asked for meanwhile.
+    std::thread m_dueCounter;
+    bool m_counting = false;
+    bool m_countAgain = false;
 };
 
 } // namespace quenlark

@@ -4,6 +4,7 @@
 #include "editor/LessonDocument.h"
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
+#include "support/OutsideChanges.h"
 #include "support/TestText.h"
 #include "support/WriteTargets.h"
 
@@ -104,6 +105,8 @@ private slots:
     void saveKeepsOldVersions();
     void saveTargets_data();
     void saveTargets();
+    void saveExpectsTheFileItRead_data();
+    void saveExpectsTheFileItRead();
 };
 
 void TestLessonDocument::editsWriteBytes_data()
@@ -234,7 +237,7 @@ void TestLessonDocument::exampleLessonsRoundTrip()
 {
     QFETCH(QString, path);
     const std::string bytes = ReadFileBytes(QFile::encodeName(path).toStdString());
-    const TLessonDocument document = OpenLessonDocument(QFile::encodeName(path).toStdString());
+    const TLessonDocument document = OpenLessonDocument(QFile::encodeName(path).toStdString()).Document;
     QVERIFY(document.Count() > 0);
     QCOMPARE(Describe(document.ChangesOnWrite()), QString());
     QVERIFY(document.Bytes() == bytes);
@@ -388,7 +391,8 @@ void TestLessonDocument::opensQuestionBanks()
 {
     QFETCH(QString, name);
     const QDir examples(QStringLiteral(QUENLARK_EXAMPLES));
-    const TLessonDocument document = OpenLessonDocument(QFile::encodeName(examples.filePath(name)).toStdString());
+    const TLessonDocument document =
+        OpenLessonDocument(QFile::encodeName(examples.filePath(name)).toStdString()).Document;
     QVERIFY(document.Problems().empty());
     const std::string lesson = ReadFileBytes(QFile::encodeName(examples.filePath("russian-english.qk")).toStdString());
     QVERIFY(document.Bytes() == lesson);
@@ -495,6 +499,53 @@ void TestLessonDocument::saveTargets()
     }
     QCOMPARE(failed, !writes);
     QCOMPARE(TakeSnapshot(dir.path()), expected);
+}
+
+void TestLessonDocument::saveExpectsTheFileItRead_data()
+{
+    quenlark::test::AddOutsideChangeColumns();
+    quenlark::test::AddOutsideChangeRows(true);
+}
+
+// A save that expects the file as it was read writes nothing, not even the backup, when another
+// program changed the file since; saved over without that expectation, the other program's
+// version becomes the backup. The stamp of every save is the file's own afterwards, so the next
+// save expecting it goes through.
+void TestLessonDocument::saveExpectsTheFileItRead()
+{
+    using namespace quenlark::test;
+    QFETCH(OutsideChange, change);
+    QFETCH(TFileChange, found);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("lesson.qk"));
+    const std::string file = WriteFile(dir, QStringLiteral("lesson.qk"), kGood);
+    WriteFile(dir, QStringLiteral("lesson.qk~"), "older version");
+    const TOpenedLesson opened = OpenLessonDocument(file);
+    QVERIFY(opened.Stamp.has_value());
+    QCOMPARE(opened.Document.Count(), std::size_t(1));
+
+    QVERIFY(ChangeFromOutside(path, change));
+    const Snapshot outside = TakeSnapshot(dir.path());
+    const QByteArray bytes = kGood.repeated(2);
+    TSaveResult result = SaveLessonFile(file, Std(bytes), opened.Stamp);
+    QCOMPARE(result.Found, found);
+    if (!result.Saved()) {
+        QCOMPARE(TakeSnapshot(dir.path()), outside);
+        result = SaveLessonFile(file, Std(bytes));
+        QVERIFY(result.Saved());
+    }
+    const QByteArray backup = change == OutsideChange::Removed            ? QByteArray("older version")
+                              : change == OutsideChange::QuestionAppended ? kGood + kAppendedQuestion
+                                                                          : kGood;
+    QCOMPARE(ReadAll(path), bytes);
+    QCOMPARE(ReadAll(path + u'~'), backup);
+
+    QCOMPARE(FileChangeSince(file, result.Stamp), TFileChange::Unchanged);
+    const QByteArray again = kGood.repeated(3);
+    QVERIFY(SaveLessonFile(file, Std(again), result.Stamp).Saved());
+    QCOMPARE(ReadAll(path), again);
+    QCOMPARE(ReadAll(path + u'~'), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestLessonDocument)

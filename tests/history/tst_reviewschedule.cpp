@@ -8,6 +8,7 @@
 #include "support/SqliteQuery.h"
 #include "support/TestText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,6 +82,32 @@ void TakeLesson(Lessons &lessons, const std::vector<std::int32_t> &missed)
     lessons.display.results.clear();
 }
 
+/// A trainer in a folder of its own: settings in file order, lesson a.qk (Windows1251Lesson) and
+/// a history in the folder, not yet started.
+struct TrainerFolder
+{
+    TrainerFolder()
+    {
+        quenlark::test::UseConfigFolder(dir);
+        quenlark::test::WriteSettingsFile(dir, "false\r\n200\r\n");
+        pathA = quenlark::test::WriteFile(dir, "a.qk", Windows1251Lesson());
+    }
+
+    /// Start-up and the first activation, recording into the history.
+    void Start()
+    {
+        lessons.flow.UseHistory(history);
+        lessons.flow.StartUp();
+        lessons.flow.FirstActivation();
+    }
+
+    QTemporaryDir dir;
+    const QByteArray database = QFile::encodeName(dir.filePath("history.sqlite"));
+    THistory history {database.toStdString()};
+    Lessons lessons;
+    std::string pathA;
+};
+
 } // namespace
 
 class TestReviewSchedule final : public QObject
@@ -94,6 +121,8 @@ private slots:
     void questionKeyNormalises_data();
     void questionKeyNormalises();
     void answersBeforeIdentitiesAreMigrated();
+    void scheduleKeptUntilTheHistoryChanges_data();
+    void scheduleKeptUntilTheHistoryChanges();
     void reviewAcrossLessons_data();
     void reviewAcrossLessons();
     void statisticsByDayForecastAndHardest();
@@ -233,6 +262,71 @@ PRAGMA user_version = 1;
     QCOMPARE(schedule[1].DueDay - kFirstDay, std::int64_t(3));
 }
 
+void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges_data()
+{
+    QTest::addColumn<QByteArray>("change");
+    QTest::addColumn<bool>("replayed");
+
+    // A schedule replayed through another connection is given again while nothing it depends on
+    // has changed, and replayed after any such change.
+    QTest::newRow("nothing") << QByteArray() << false;
+    QTest::newRow("another trainer's lesson") << QByteArray("record") << true;
+    QTest::newRow("times moved back") << QByteArray("UPDATE sessions SET ended_at = '2026-01-01T09:00:00Z' "
+                                                    "WHERE id = 2")
+                                      << true;
+    QTest::newRow("a lesson removed") << QByteArray("DELETE FROM answers WHERE session_id = 2; "
+                                                    "DELETE FROM sessions WHERE id = 2")
+                                      << true;
+    QTest::newRow("an identity forgotten") << QByteArray("UPDATE answers SET question_key = NULL "
+                                                         "WHERE session_id = 2")
+                                           << true;
+    QTest::newRow("another time zone") << QByteArray("zone") << true;
+}
+
+void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges()
+{
+    QFETCH(QByteArray, change);
+    QFETCH(bool, replayed);
+
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("history.sqlite"));
+    THistory history(path.toStdString());
+    THistorySession session;
+    session.LessonPath = "/lessons/a.qk";
+    session.LessonSha256 = "a";
+    session.OrderMode = "GoLesson";
+    session.Answers.push_back({0, "Q", 0, true, QuestionKey("Q", {"@A", "B", "#", "#", "#"})});
+    for (const int day : {0, 3}) {
+        session.StartedAt = session.EndedAt = UtcTimestamp((kFirstDay + day) * 86400 + 9 * 3600);
+        history.Record(session);
+    }
+
+    THistory other(path.toStdString());
+    TScheduleSnapshot snapshot = other.ScheduleSnapshot();
+    QCOMPARE(snapshot.Questions.size(), std::size_t(1));
+    QVERIFY(snapshot.Stamp != 0);
+    // What only the adopted schedule says.
+    snapshot.Questions.front().QuestionText = "adopted";
+    history.AdoptSchedule(snapshot);
+
+    if (change == "record") {
+        session.StartedAt = session.EndedAt = UtcTimestamp((kFirstDay + 20) * 86400);
+        other.Record(session);
+    } else if (change == "zone") {
+        qputenv("TZ", "XYZ-9");
+        ::tzset();
+    } else if (!change.isEmpty()) {
+        Exec(path, change.constData());
+    }
+    const std::vector<TScheduledQuestion> schedule = history.Schedule();
+    qputenv("TZ", "UTC");
+    ::tzset();
+    QCOMPARE(schedule.size(), std::size_t(1));
+    QCOMPARE(schedule.front().QuestionText == "adopted", !replayed);
+    // Given again, not replayed, while nothing changes.
+    QCOMPARE(history.Schedule().front().QuestionText, schedule.front().QuestionText);
+}
+
 void TestReviewSchedule::reviewAcrossLessons_data()
 {
     QTest::addColumn<QByteArray>("change");
@@ -246,6 +340,10 @@ void TestReviewSchedule::reviewAcrossLessons_data()
     // b's questions swap places and its second gets another answer: the first is still found.
     QTest::newRow("b edited") << QByteArray("edit b") << 4 << 1 << QList<QByteArray> {"a.qk|3", "b.qk|1"};
     QTest::newRow("a moved") << QByteArray("move a") << 2 << 3 << QList<QByteArray> {"b.qk|2"};
+    // A folder where a.qk was: nothing of it can be read, and its questions count as missing.
+    QTest::newRow("a unreadable") << QByteArray("folder a") << 2 << 3 << QList<QByteArray> {"b.qk|2"};
+    // b gets a question more: its digest changes, its two questions are unchanged and found.
+    QTest::newRow("b grown") << QByteArray("grow b") << 5 << 0 << QList<QByteArray> {"a.qk|3", "b.qk|2"};
 }
 
 void TestReviewSchedule::reviewAcrossLessons()
@@ -255,17 +353,14 @@ void TestReviewSchedule::reviewAcrossLessons()
     QFETCH(int, missing);
     QFETCH(QList<QByteArray>, recorded);
 
-    QTemporaryDir dir;
-    quenlark::test::UseConfigFolder(dir);
-    quenlark::test::WriteSettingsFile(dir, "false\r\n200\r\n");
-    const std::string pathA = quenlark::test::WriteFile(dir, "a.qk", Windows1251Lesson());
+    TrainerFolder trainer;
+    const QTemporaryDir &dir = trainer.dir;
+    const QByteArray &database = trainer.database;
+    Lessons &lessons = trainer.lessons;
+    THistory &history = trainer.history;
+    const std::string &pathA = trainer.pathA;
     const std::string pathB = quenlark::test::WriteFile(dir, "b.qk", Utf8Lesson());
-    const QByteArray database = QFile::encodeName(dir.filePath("history.sqlite"));
-    THistory history(database.toStdString());
-    Lessons lessons;
-    lessons.flow.UseHistory(history);
-    lessons.flow.StartUp();
-    lessons.flow.FirstActivation();
+    trainer.Start();
 
     lessons.flow.OpenLesson(pathB);
     TakeLesson(lessons, {});
@@ -285,7 +380,14 @@ void TestReviewSchedule::reviewAcrossLessons()
                                              "Слово один\r\n@один\r\nдва\r\n#\r\n#\r\n#\r\n"));
     } else if (change == "move a") {
         QVERIFY(QFile::rename(dir.filePath("a.qk"), dir.filePath("elsewhere.qk")));
+    } else if (change == "folder a") {
+        QVERIFY(QFile::remove(dir.filePath("a.qk")));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("a.qk")));
+    } else if (change == "grow b") {
+        quenlark::test::WriteFile(dir, "b.qk", Utf8Lesson() + "Слово три\r\n@три\r\nодин\r\n#\r\n#\r\n#\r\n");
     }
+    // The menu's count is what the review finds: questions whose file moved or changed are not in it.
+    QCOMPARE(lessons.flow.DueCount(), std::int64_t(reviewed));
 
     const std::string caption = lessons.display.caption;
     const TReviewStart start = lessons.flow.StartReview();
@@ -293,7 +395,7 @@ void TestReviewSchedule::reviewAcrossLessons()
     QCOMPARE(start.Missing, missing);
     QVERIFY(lessons.flow.LessonRunning());
     QCOMPARE(lessons.display.commandEnabled[TCommand::StartCommand], false);
-    if (change != "move a") {
+    if (change != "move a" && change != "folder a") {
         // The most overdue first: a's missed question, shown in UTF-8 whatever its file's encoding.
         // (The question area ends the text with a line break.)
         QCOMPARE(QByteArray::fromStdString(lessons.display.questionText), QByteArray("Вопрос 0\r\n"));
@@ -312,7 +414,12 @@ void TestReviewSchedule::reviewAcrossLessons()
     QCOMPARE(sessions, recorded);
     // A reviewed question is the same question as in its lesson, and no longer due today.
     QCOMPARE(Query(database, "SELECT COUNT(DISTINCT question_key) FROM answers"), QList<QByteArray> {"5"});
-    QCOMPARE(lessons.flow.DueCount(), std::int64_t(missing));
+    // What the review could not find is still due, but no review finds it.
+    QCOMPARE(lessons.flow.DueCount(), std::int64_t(0));
+    const std::vector<TScheduledQuestion> schedule = history.Schedule();
+    QCOMPARE(std::count_if(schedule.begin(), schedule.end(),
+                           [](const TScheduledQuestion &question) { return question.DueDay <= LocalToday(); }),
+             std::ptrdiff_t(missing));
 
     // The open lesson stays open, as after a repeat round.
     QVERIFY(!lessons.flow.LessonRunning());
@@ -324,13 +431,10 @@ void TestReviewSchedule::reviewAcrossLessons()
 
 void TestReviewSchedule::statisticsByDayForecastAndHardest()
 {
-    QTemporaryDir dir;
-    quenlark::test::UseConfigFolder(dir);
-    quenlark::test::WriteSettingsFile(dir, "false\r\n200\r\n");
-    const std::string path = quenlark::test::WriteFile(dir, "a.qk", Windows1251Lesson());
+    TrainerFolder trainer;
+    const std::string &path = trainer.pathA;
+    THistory &history = trainer.history;
     const std::string digest = Sha256Hex(Windows1251Lesson().toStdString());
-    const QByteArray database = QFile::encodeName(dir.filePath("history.sqlite"));
-    THistory history(database.toStdString());
     const std::int64_t today = LocalToday();
     // Lessons of the last days, recorded as trainers before identities did (without them):
     // "<question>:<wrong clicks>:<answered right>" each.
@@ -357,10 +461,8 @@ void TestReviewSchedule::statisticsByDayForecastAndHardest()
     record(2, 9, "GoLesson", 0, true, "1:1:0");
     record(1, 9, "Hardest", 1, false, "0:0:1");
 
-    Lessons lessons;
-    lessons.flow.UseHistory(history);
-    lessons.flow.StartUp();
-    lessons.flow.FirstActivation();
+    Lessons &lessons = trainer.lessons;
+    trainer.Start();
     lessons.flow.OpenLesson(path);
     const TLessonStatistics statistics = lessons.flow.Statistics();
 
@@ -421,17 +523,11 @@ void TestReviewSchedule::closingRecordsTheLessonAsAborted()
     QFETCH(QByteArray, clicks);
     QFETCH(QList<QByteArray>, recorded);
 
-    QTemporaryDir dir;
-    quenlark::test::UseConfigFolder(dir);
-    quenlark::test::WriteSettingsFile(dir, "false\r\n200\r\n");
-    const std::string path = quenlark::test::WriteFile(dir, "a.qk", Windows1251Lesson());
-    const QByteArray database = QFile::encodeName(dir.filePath("history.sqlite"));
-    THistory history(database.toStdString());
-    Lessons lessons;
-    lessons.flow.UseHistory(history);
-    lessons.flow.StartUp();
-    lessons.flow.FirstActivation();
-    lessons.flow.OpenLesson(path);
+    TrainerFolder trainer;
+    const QByteArray &database = trainer.database;
+    Lessons &lessons = trainer.lessons;
+    trainer.Start();
+    lessons.flow.OpenLesson(trainer.pathA);
     lessons.flow.StartLesson();
     for (const char click : clicks)
         lessons.flow.AnswerClick(click == 'r' ? lessons.state.CorrectSlot : (lessons.state.CorrectSlot == 1 ? 2 : 1));

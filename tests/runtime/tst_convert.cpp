@@ -68,6 +68,14 @@ void TestConvert::convertsText()
     QFETCH(bool, valid);
     QFETCH(int, value);
 
+    // Fed a byte at a time, the streaming reader comes to the same.
+    TIntReader reader;
+    for (const char c : text)
+        reader.Feed(std::string_view(&c, 1));
+    QCOMPARE(reader.Value().has_value(), valid);
+    if (valid)
+        QCOMPARE(*reader.Value(), value);
+
     if (valid) {
         QCOMPARE(StrToInt(Std(text)), value);
         return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
+#include "support/OutsideChanges.h"
 #include "support/TestText.h"
 #include "support/WriteTargets.h"
 
@@ -34,6 +35,8 @@ private slots:
     void settingsWriterTargets();
     void writeFileTargets_data();
     void writeFileTargets();
+    void stampTellsOutsideChanges_data();
+    void stampTellsOutsideChanges();
 };
 
 void TestTextFile::readsLines_data()
@@ -292,6 +295,39 @@ void TestTextFile::writeFileTargets()
         }
         QCOMPARE(failed, !writes);
         QCOMPARE(TakeSnapshot(dir.path()), expected);
+    }
+}
+
+void TestTextFile::stampTellsOutsideChanges_data()
+{
+    quenlark::test::AddOutsideChangeColumns();
+    quenlark::test::AddOutsideChangeRows(true);
+}
+
+// A file is written, read back, then changed by another program; its stamp, taken from the write
+// and from the read alike, tells what happened to it, by its own name and through a link.
+void TestTextFile::stampTellsOutsideChanges()
+{
+    using namespace quenlark::test;
+    QFETCH(OutsideChange, change);
+    QFETCH(TFileChange, found);
+    for (const bool throughLink : {false, true}) {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("lesson.qk"));
+        const QString path = throughLink ? dir.filePath(QStringLiteral("link.qk")) : file;
+        // A link is written through only to a file that stands.
+        WriteFile(dir, QStringLiteral("lesson.qk"), "old");
+        if (throughLink)
+            QVERIFY(QFile::link(file, path));
+        TPendingFile written(Std(QFile::encodeName(path)), "Q\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
+        written.Commit();
+        const TFileContents read = ReadFileContents(Std(QFile::encodeName(path)));
+        QCOMPARE(read.Stamp, written.Stamp());
+        QCOMPARE(read.Stamp.Size, qint64(19));
+
+        QVERIFY(ChangeFromOutside(file, change));
+        QCOMPARE(FileChangeSince(Std(QFile::encodeName(path)), read.Stamp), found);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "content/LessonState.h"
 #include "runtime/Errors.h"
 #include "settings/Settings.h"
+#include "settings/SettingsScan.h"
 #include "support/TestText.h"
 
 #include <QTest>
@@ -50,6 +51,9 @@ private slots:
     void existingFileIsKept();
     void readsFiles_data();
     void readsFiles();
+    void readsAsTheWholeFileWasRead_data();
+    void readsAsTheWholeFileWasRead();
+    void hugeSparseFileTakesLittleMemory();
     void failedReadKeepsTheSettings_data();
     void failedReadKeepsTheSettings();
     void writesTheTwoLines_data();
@@ -199,6 +203,167 @@ void TestSettings::readsFiles()
         QCOMPARE(ModeName(state.OrderMode), orderMode == "Earlier" ? ModeName(earlier) : orderMode);
         QCOMPARE(state.RemainingCount, remaining);
     }
+}
+
+// Files whose lines are hard to find while the file streams by, each with what the reader gave
+// when it read the whole file into memory: line 1, the order mode, the count and the text a
+// refusal quotes (none for a number). Lines of any length come out the same; only line 1 past
+// its first MiB and the quoted text past its first 256 bytes are cut.
+void TestSettings::readsAsTheWholeFileWasRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("randomFlag");
+    QTest::addColumn<QByteArray>("orderMode");
+    QTest::addColumn<int>("remaining");
+    QTest::addColumn<QByteArray>("quoted");
+
+    const QByteArray number; // a null quote: line 2 is a number
+    const auto x = [](qsizetype n, char c = 'x') { return QByteArray(n, c); };
+    // The read buffer's size: a line end may fall on either side of its edge.
+    const qsizetype buffer = 1 << 16;
+
+    QTest::newRow("long line 1, LF line ends") << x(70000) + "\n5\n"
+                                               << x(70000) << QByteArray("Earlier") << 5 << number;
+    QTest::newRow("LF lines and a late CR: all end at CR")
+        << "true\n5\n" + x(100000, 'a') + "\r"
+        << "true\n5\n" + x(100000, 'a') << QByteArray("Earlier") << 77 << QByteArray("");
+    QTest::newRow("CR after the end mark")
+        << QByteArray("true\n5\n\x1a\r") << QByteArray("true") << QByteArray("Random") << 5 << number;
+    QTest::newRow("LF after CR LF") << QByteArray("false\r\n\n7") << QByteArray("false") << QByteArray("Earlier") << 77
+                                    << QByteArray("\n7");
+    QTest::newRow("CR CR") << QByteArray("true\r\r9") << QByteArray("true") << QByteArray("Earlier") << 77
+                           << QByteArray("");
+    QTest::newRow("LF, then CR") << QByteArray("true\n\r12\r") << QByteArray("true\n") << QByteArray("Earlier") << 12
+                                 << number;
+    QTest::newRow("no final line end") << QByteArray("false\r\n8") << QByteArray("false") << QByteArray("GoLesson") << 8
+                                       << number;
+    QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBFtrue\r\n5\r\n") << QByteArray("\xEF\xBB\xBFtrue")
+                               << QByteArray("Earlier") << 5 << number;
+    QTest::newRow("UTF-16 BOM") << QByteArray("\xFF\xFEt\0r\0u\0e\0\r\0\n\0"
+                                              "5\0",
+                                              16)
+                                << QByteArray("\xFF\xFEt\0r\0u\0e\0", 10) << QByteArray("Earlier") << 77
+                                << QByteArray("\0\n\0"
+                                              "5\0",
+                                              5);
+    QTest::newRow("3 MiB of zeros before the number") << "true\r\n" + x(3 << 20, '0') + "42\r\n"
+                                                      << QByteArray("true") << QByteArray("Random") << 42 << number;
+    QTest::newRow("1 MiB of digits") << "false\n" + x(1 << 20, '7') << QByteArray("false") << QByteArray("Earlier")
+                                     << 77 << x(1 << 20, '7');
+    QTest::newRow("zeros, then too much") << "true\r\n" + x(100000, '0') + "2147483648" << QByteArray("true")
+                                          << QByteArray("Earlier") << 77 << x(100000, '0') + "2147483648";
+    QTest::newRow("NULs") << QByteArray("\0\0true\0\r\n\0", 10) << QByteArray("\0\0true\0", 7) << QByteArray("Earlier")
+                          << 77 << QByteArray("\0", 1);
+    QTest::newRow("NULs, then a line end")
+        << x(200000, '\0') + "\r\n5" << x(200000, '\0') << QByteArray("Earlier") << 5 << number;
+    QTest::newRow("line 1 over a MiB") << x((1 << 20) + 10) + "\r\n5" << x((1 << 20) + 10) << QByteArray("Earlier") << 5
+                                       << number;
+    QTest::newRow("end mark in line 1") << QByteArray("tr\x1aue\r\n5") << QByteArray("tr") << QByteArray("Earlier")
+                                        << 77 << QByteArray("");
+    QTest::newRow("CR at the end") << QByteArray("false\r") << QByteArray("false") << QByteArray("Earlier") << 77
+                                   << QByteArray("");
+    QTest::newRow("LF alone") << QByteArray("\n") << QByteArray("") << QByteArray("Earlier") << 77 << QByteArray("");
+    QTest::newRow("CR alone") << QByteArray("\r") << QByteArray("") << QByteArray("Earlier") << 77 << QByteArray("");
+    QTest::newRow("hexadecimal, every bit")
+        << QByteArray("true\r\n$FFFFFFFF") << QByteArray("true") << QByteArray("Random") << -1 << number;
+    QTest::newRow("spaces before hexadecimal")
+        << QByteArray("true\n   $7fffffff\n") << QByteArray("true") << QByteArray("Random") << 2147483647 << number;
+    QTest::newRow("space inside") << QByteArray("true\r\n1 2") << QByteArray("true") << QByteArray("Earlier") << 77
+                                  << QByteArray("1 2");
+    QTest::newRow("tab before") << QByteArray("true\r\n\t5") << QByteArray("true") << QByteArray("Earlier") << 77
+                                << QByteArray("\t5");
+    QTest::newRow("CR LF across the read buffer")
+        << x(buffer - 1) + "\r\n5" << x(buffer - 1) << QByteArray("Earlier") << 5 << number;
+    QTest::newRow("CR at the read buffer's end, then CR")
+        << x(buffer - 1) + "\r\r5" << x(buffer - 1) << QByteArray("Earlier") << 77 << QByteArray("");
+    QTest::newRow("LF at the second buffer's start")
+        << "true" + x(buffer - 4, ' ') + "\n7"
+        << "true" + x(buffer - 4, ' ') << QByteArray("Earlier") << 7 << number;
+    QTest::newRow("end mark right after the first buffer")
+        << "true\r\n6" + x(buffer - 7, ' ') + "\x1a\r" << QByteArray("true") << QByteArray("Earlier") << 77
+        << "6" + x(buffer - 7, ' ');
+    QTest::newRow("CR beyond 3 MiB of NULs")
+        << "false\n3\n" + x(3 << 20, '\0') + "\r"
+        << "false\n3\n" + x(3 << 20, '\0') << QByteArray("Earlier") << 77 << QByteArray("");
+}
+
+void TestSettings::readsAsTheWholeFileWasRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, randomFlag);
+    QFETCH(QByteArray, orderMode);
+    QFETCH(int, remaining);
+    QFETCH(QByteArray, quoted);
+
+    const qsizetype quotedBytes = TSettingsScan::kQuotedBytes;
+    if (quoted.size() > quotedBytes)
+        quoted = quoted.left(quotedBytes) + "...";
+    randomFlag.truncate(TSettingsScan::kFlagBytesKept);
+
+    WriteSettingsFile(*m_home, bytes);
+    TLessonState state;
+    state.OrderMode = TOrderMode::NotSet;
+    state.RemainingCount = 77;
+    state.RandomFlag = "old";
+    try {
+        ReadFromFile(state);
+        QVERIFY2(quoted.isNull(), "the read did not fail");
+    } catch (const ConvertError &error) {
+        QVERIFY2(!quoted.isNull(), "line 2 was refused");
+        QCOMPARE(Bytes(error.data().Text), quoted);
+        QCOMPARE(Bytes(error.message()), "'" + quoted + "' is not a valid integer value");
+    }
+    QCOMPARE(Bytes(state.RandomFlag), randomFlag);
+    QCOMPARE(ModeName(state.OrderMode), orderMode == "Earlier" ? ModeName(TOrderMode::NotSet) : orderMode);
+    QCOMPARE(state.RemainingCount, remaining);
+}
+
+namespace {
+
+/// Runs work in a child process. @return its exit status (-1 for a signal) and its peak
+/// resident memory in KiB.
+std::pair<int, long> RunInChild(const std::function<int()> &work)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(work());
+    int status = 0;
+    rusage usage {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child)
+        return {-2, 0};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
+
+} // namespace
+
+// A settings file of 1 GiB that holds nothing (all of it one line of NULs) is read in one pass
+// that keeps a few bytes: the peak stays near that of a child that reads nothing.
+void TestSettings::hugeSparseFileTakesLittleMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the memory of a program built with AddressSanitizer is not the program's");
+#endif
+    WriteSettingsFile(*m_home, "false");
+    QFile file(m_path);
+    QVERIFY(file.resize(qint64 {1} << 30));
+
+    const auto [idleStatus, idleKiB] = RunInChild([] { return 0; });
+    QCOMPARE(idleStatus, 0);
+    const auto [status, peakKiB] = RunInChild([] {
+        TLessonState state;
+        try {
+            ReadFromFile(state);
+        } catch (const ConvertError &) {
+            // No line 2; line 1 is "false" and a GiB of NULs, cut to its first MiB.
+            return state.RandomFlag.size() == TSettingsScan::kFlagBytesKept && state.RandomFlag.starts_with("false")
+                       ? 3
+                       : 4;
+        }
+        return 5;
+    });
+    qInfo("reading 1 GiB: exit status %d, peak %ld KiB; a child that reads nothing: %ld KiB", status, peakKiB, idleKiB);
+    QCOMPARE(status, 3);
+    QVERIFY2(peakKiB - idleKiB < 16 * 1024, QByteArray::number(static_cast<qlonglong>(peakKiB)).constData());
 }
 
 void TestSettings::failedReadKeepsTheSettings_data()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ModalDialogs.h"
+#include "support/OutsideChanges.h"
 #include "support/TestText.h"
 #include "ui/CaptionLabel.h"
 #include "ui/LessonEditor.h"
@@ -40,6 +41,9 @@ QByteArray Windows1251(const QString &text)
     const std::optional<std::string> bytes = Utf8ToWindows1251(text.toStdString());
     return bytes ? QByteArray::fromStdString(*bytes) : QByteArray("<not in Windows-1251>");
 }
+
+/// A lesson of one question, "Q".
+const QByteArray kOneQuestion = "Q\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n";
 
 QByteArray ReadAll(const QString &path)
 {
@@ -102,6 +106,54 @@ void AnswerBox(const QString &name, const QString &button, QString *text = nullp
     });
 }
 
+/// Closes every modal window that opens while it lives, as Esc would, and keeps their names: a
+/// step that should ask nothing then goes on, and the names show what it asked.
+class ModalWatch final
+{
+public:
+    ModalWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                m_opened << modal->objectName();
+                modal->close();
+            }
+        });
+        m_timer.start(10);
+    }
+
+    const QStringList &opened() const { return m_opened; }
+
+private:
+    QTimer m_timer;
+    QStringList m_opened;
+};
+
+/// What a message box showed, and which of its buttons answered it.
+struct TBoxSeen
+{
+    QString Text;
+    QStringList Buttons;
+    QString Default;
+    QString Escape;
+};
+
+/// The text, buttons, default and escape button of a message box.
+TBoxSeen SeeBox(QWidget *modal)
+{
+    TBoxSeen seen;
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    if (box == nullptr)
+        return seen;
+    seen.Text = box->text();
+    for (QAbstractButton *button : box->buttons())
+        seen.Buttons << button->text();
+    seen.Buttons.sort();
+    seen.Default = box->defaultButton() != nullptr ? box->defaultButton()->text() : QString();
+    seen.Escape = box->escapeButton() != nullptr ? box->escapeButton()->text() : QString();
+    return seen;
+}
+
 } // namespace
 
 class TestLessonEditor final : public QObject
@@ -128,8 +180,15 @@ private slots:
     void tryRunsEveryQuestionInFileOrder();
     void steadyToolbarOverTheTrainer();
     void pastedRowsBecomeQuestions();
+    void changedFileAsksBeforeSaving_data();
+    void changedFileAsksBeforeSaving();
+    void reloadAsksBeforeDroppingEdits();
+    void saveAsOntoTheOpenFileAsks();
+    void unchangedFileSavesWithoutAsking();
 
 private:
+    /// Opens a one-question lesson "one.qk" in a new editor and types "!" after its question.
+    TLessonEditor *OpenAndEdit(TForm1 &trainer, QString &path);
     std::unique_ptr<TForm1> ShowTrainer();
     TLessonEditor *OpenEditor(TForm1 &trainer);
     QString WriteLesson(const QString &name, const QByteArray &bytes);
@@ -906,6 +965,194 @@ void TestLessonEditor::pastedRowsBecomeQuestions()
     QCOMPARE(QByteArray::fromStdString(editor->document().Bytes()), one);
     QVERIFY(!editor->isWindowModified());
     QVERIFY(editor->close());
+}
+
+TLessonEditor *TestLessonEditor::OpenAndEdit(TForm1 &trainer, QString &path)
+{
+    path = WriteLesson(QStringLiteral("one.qk"), kOneQuestion);
+    TLessonEditor *editor = OpenEditor(trainer);
+    if (editor == nullptr || !editor->openFile(path))
+        return nullptr;
+    auto *question = Child<QPlainTextEdit>(editor, "QuestionEdit");
+    question->setFocus();
+    question->moveCursor(QTextCursor::End);
+    Type(question, QStringLiteral("!"));
+    return editor;
+}
+
+void TestLessonEditor::changedFileAsksBeforeSaving_data()
+{
+    quenlark::test::AddOutsideChangeColumns();
+    quenlark::test::AddOutsideChangeRows(false);
+}
+
+// A file that another program changed, replaced or removed since the editor opened it is not
+// saved over without a word: the box names it, and Esc goes back to editing with the file, the
+// backup and the edits as they were. Saved over, the editor's version is in the file and the
+// other program's in the backup.
+void TestLessonEditor::changedFileAsksBeforeSaving()
+{
+    using namespace quenlark::test;
+    QFETCH(OutsideChange, change);
+    QFETCH(TFileChange, found);
+    const auto trainer = ShowTrainer();
+    QString path;
+    TLessonEditor *editor = OpenAndEdit(*trainer, path);
+    QVERIFY(editor);
+    QVERIFY(ChangeFromOutside(path, change));
+    const QByteArray outside = ReadAll(path);
+
+    TBoxSeen seen;
+    {
+        ModalAnswer escape([&](QWidget *modal) {
+            QCOMPARE(modal->objectName(), QString("FileChangedBox"));
+            seen = SeeBox(modal);
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        QTest::keyClick(Child<QPlainTextEdit>(editor, "QuestionEdit"), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(escape.answered(), 1);
+    }
+    const bool removed = found == TFileChange::Removed;
+    QVERIFY2(seen.Text.contains(QString::fromUtf8("файл «one.qk»")), qPrintable(seen.Text));
+    QVERIFY(seen.Text.contains(QDir::toNativeSeparators(m_dir->path())));
+    QStringList buttons {QString::fromUtf8("Вернуться к правке"), QString::fromUtf8("Сохранить как…")};
+    buttons << (removed ? QString::fromUtf8("Сохранить") : QString::fromUtf8("Сохранить поверх"));
+    if (!removed)
+        buttons << QString::fromUtf8("Открыть файл заново");
+    buttons.sort();
+    QCOMPARE(seen.Buttons, buttons);
+    QCOMPARE(seen.Default, QString::fromUtf8("Вернуться к правке"));
+    QCOMPARE(seen.Escape, QString::fromUtf8("Вернуться к правке"));
+    QCOMPARE(ReadAll(path), outside);
+    QVERIFY(!QFileInfo::exists(path + u'~'));
+    QVERIFY(editor->isWindowModified());
+    QCOMPARE(Child<QPlainTextEdit>(editor, "QuestionEdit")->toPlainText(), QStringLiteral("Q!"));
+
+    QVERIFY(Activate(editor));
+    AnswerBox(QStringLiteral("FileChangedBox"),
+              removed ? QString::fromUtf8("Сохранить") : QString::fromUtf8("Сохранить поверх"));
+    QTest::keyClick(Child<QPlainTextEdit>(editor, "QuestionEdit"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ReadAll(path), "Q!" + kOneQuestion.mid(1));
+    QCOMPARE(ReadAll(path + u'~'), removed ? QByteArray("<missing>") : outside);
+    QVERIFY(!editor->isWindowModified());
+}
+
+// Opening the changed file again asks first, and keeping the edits is the default; once the
+// edits are given up the editor shows the other program's version, and saving it later asks
+// nothing.
+void TestLessonEditor::reloadAsksBeforeDroppingEdits()
+{
+    using namespace quenlark::test;
+    const auto trainer = ShowTrainer();
+    QString path;
+    TLessonEditor *editor = OpenAndEdit(*trainer, path);
+    QVERIFY(editor);
+    QVERIFY(ChangeFromOutside(path, OutsideChange::QuestionAppended));
+    const QByteArray outside = ReadAll(path);
+    auto *question = Child<QPlainTextEdit>(editor, "QuestionEdit");
+
+    TBoxSeen seen;
+    AnswerBox(QStringLiteral("FileChangedBox"), QString::fromUtf8("Открыть файл заново"));
+    AnswerModal(QStringLiteral("ReloadBox"), [&](QWidget *modal) {
+        seen = SeeBox(modal);
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QTest::keyClick(question, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(seen.Default, QString::fromUtf8("Оставить правки"));
+    QCOMPARE(seen.Escape, QString::fromUtf8("Оставить правки"));
+    QVERIFY2(seen.Text.contains(QString::fromUtf8("«one.qk»")), qPrintable(seen.Text));
+    QCOMPARE(question->toPlainText(), QStringLiteral("Q!"));
+    QVERIFY(editor->isWindowModified());
+    QCOMPARE(editor->document().Count(), std::size_t(1));
+    QCOMPARE(ReadAll(path), outside);
+
+    QVERIFY(Activate(editor));
+    AnswerBox(QStringLiteral("FileChangedBox"), QString::fromUtf8("Открыть файл заново"));
+    AnswerBox(QStringLiteral("ReloadBox"), QString::fromUtf8("Отказаться от правок"));
+    QTest::keyClick(question, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(editor->document().Count(), std::size_t(2));
+    QCOMPARE(Row(editor, 1).data().toString(), QStringLiteral("2. Appended?"));
+    QCOMPARE(question->toPlainText(), QStringLiteral("Q"));
+    QVERIFY(!editor->isWindowModified());
+    QCOMPARE(ReadAll(path), outside);
+
+    // The file read again is the one the editor expects now.
+    QVERIFY(Activate(editor));
+    question->moveCursor(QTextCursor::End);
+    Type(question, QStringLiteral("?"));
+    ModalWatch watch;
+    QTest::keyClick(question, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(watch.opened(), QStringList());
+    QCOMPARE(ReadAll(path), "Q?" + kOneQuestion.mid(1) + kAppendedQuestion);
+}
+
+// Save As onto the open file is a save over it like any other; "Сохранить как…" in the box
+// saves under another name and leaves the changed file alone.
+void TestLessonEditor::saveAsOntoTheOpenFileAsks()
+{
+    using namespace quenlark::test;
+    const auto trainer = ShowTrainer();
+    QString path;
+    TLessonEditor *editor = OpenAndEdit(*trainer, path);
+    QVERIFY(editor);
+    QVERIFY(ChangeFromOutside(path, OutsideChange::QuestionAppended));
+    const QByteArray outside = ReadAll(path);
+    const QString other = m_dir->filePath(QStringLiteral("other.qk"));
+
+    QStringList names {path, other};
+    QStringList opened;
+    const auto answerDialog = [&](QWidget *modal) {
+        opened << modal->objectName();
+        modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(names.takeFirst());
+        // The dialog asks before it names an existing file; its own question is answered yes.
+        ModalAnswer replace(
+            [&](QWidget *question) {
+                auto *box = qobject_cast<QMessageBox *>(question);
+                QVERIFY(box);
+                box->button(QMessageBox::Yes)->click();
+            },
+            [](QWidget *question) { return question->objectName().isEmpty() && question->inherits("QMessageBox"); });
+        QMetaObject::invokeMethod(modal, "accept");
+    };
+    ModalAnswer first(answerDialog, "QFileDialog");
+    std::unique_ptr<ModalAnswer> second;
+    AnswerModal(QStringLiteral("FileChangedBox"), [&](QWidget *modal) {
+        opened << modal->objectName();
+        // The second dialog, opened from this box.
+        second = std::make_unique<ModalAnswer>(answerDialog, "QFileDialog");
+        for (QAbstractButton *button : qobject_cast<QMessageBox *>(modal)->buttons()) {
+            if (button->text() == QString::fromUtf8("Сохранить как…"))
+                button->click();
+        }
+    });
+    QTest::keyClick(Child<QPlainTextEdit>(editor, "QuestionEdit"), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(opened, (QStringList {"SaveLessonDialog", "FileChangedBox", "SaveLessonDialog"}));
+    QCOMPARE(ReadAll(path), outside);
+    QVERIFY(!QFileInfo::exists(path + u'~'));
+    QCOMPARE(ReadAll(other), "Q!" + kOneQuestion.mid(1));
+    QCOMPARE(editor->filePath(), other);
+    QVERIFY(!editor->isWindowModified());
+}
+
+// An unchanged file is saved without a question, and so is it again after that save: the save
+// took the file's new stamp.
+void TestLessonEditor::unchangedFileSavesWithoutAsking()
+{
+    const auto trainer = ShowTrainer();
+    QString path;
+    TLessonEditor *editor = OpenAndEdit(*trainer, path);
+    QVERIFY(editor);
+    auto *question = Child<QPlainTextEdit>(editor, "QuestionEdit");
+    ModalWatch watch;
+    QTest::keyClick(question, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ReadAll(path), "Q!" + kOneQuestion.mid(1));
+    question->moveCursor(QTextCursor::End);
+    Type(question, QStringLiteral("?"));
+    QTest::keyClick(question, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(watch.opened(), QStringList());
+    QCOMPARE(ReadAll(path), "Q!?" + kOneQuestion.mid(1));
+    QCOMPARE(ReadAll(path + u'~'), "Q!" + kOneQuestion.mid(1));
+    QVERIFY(!editor->isWindowModified());
 }
 
 QTEST_MAIN(TestLessonEditor)

@@ -98,8 +98,8 @@ void TestReviewDue::reviewFromTheMenu()
     const auto window = ShowWindow();
     auto *review = window->findChild<QAction *>("actionReviewDue");
     QVERIFY(review);
-    // Counted once the window is up.
-    QTRY_COMPARE(review->text(), QString::fromUtf8("Повторить сегодня (4)"));
+    // Counted once the window is up, as the review finds them: the gone file's question is not.
+    QTRY_COMPARE(review->text(), QString::fromUtf8("Повторить сегодня (3)"));
     QVERIFY(review->isEnabled());
 
     QString told;
@@ -123,9 +123,9 @@ void TestReviewDue::reviewFromTheMenu()
     QTest::mouseClick(RightButton(*window), Qt::LeftButton);
     QCOMPARE(result.answered(), 1);
 
-    // Only the question of the lost file is still due.
-    QTRY_COMPARE(review->text(), QString::fromUtf8("Повторить сегодня (1)"));
-    QVERIFY(review->isEnabled());
+    // Only the question of the lost file is still due, and no review finds it.
+    QTRY_COMPARE(review->text(), QString::fromUtf8("Повторить сегодня"));
+    QVERIFY(!review->isEnabled());
     QCOMPARE(Query(Database(), "SELECT s.lesson_path, COUNT(*) FROM sessions s JOIN answers a ON a.session_id = s.id "
                                "WHERE s.order_mode = 'Review' GROUP BY s.id"),
              QList<QByteArray> {QByteArray::fromStdString(path) + "|3"});

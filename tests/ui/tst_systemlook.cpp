@@ -53,6 +53,45 @@ private:
     TLessonState m_state;
 };
 
+namespace {
+
+/// The rows of the dialogs' standard controls, in the columns "window" and "control".
+void AddDialogControlRows()
+{
+    QTest::newRow("parameters: Ок") << "Form2"
+                                    << "Button1";
+    QTest::newRow("parameters: check box") << "Form2"
+                                           << "CheckBox1";
+    QTest::newRow("parameters: number field") << "Form2"
+                                              << "SpinEdit1";
+    QTest::newRow("result: Ok") << "Form3"
+                                << "Button1";
+    QTest::newRow("help: Ok") << "Form5"
+                              << "Button1";
+    QTest::newRow("help: text") << "Form5"
+                                << "Memo1";
+    QTest::newRow("about: Ok") << "Form6"
+                               << "Button1";
+    QTest::newRow("about: text") << "Form6"
+                                 << "RichEdit1";
+}
+
+/// The dialog called window ("Form2", "Form3", "Form5" or "Form6"); the parameters show state.
+std::unique_ptr<QWidget> MakeDialog(const QString &window, TLessonState &state)
+{
+    if (window == "Form2")
+        return std::make_unique<TForm2>(nullptr, state);
+    if (window == "Form3")
+        return std::make_unique<TForm3>(nullptr, 1, 2, 3);
+    if (window == "Form5")
+        return std::make_unique<TForm5>(nullptr);
+    if (window == "Form6")
+        return std::make_unique<TForm6>(nullptr);
+    return nullptr;
+}
+
+} // namespace
+
 void TestSystemLook::initTestCase()
 {
     // The program's own set-up, style included.
@@ -73,22 +112,7 @@ void TestSystemLook::controlsKeepThePlatformsColours_data()
     QTest::addColumn<QString>("control");
     for (int slot = 1; slot <= 5; ++slot)
         QTest::addRow("answer button %d", slot) << "Form1" << QString("Button%1").arg(slot);
-    QTest::newRow("parameters: Ок") << "Form2"
-                                    << "Button1";
-    QTest::newRow("parameters: check box") << "Form2"
-                                           << "CheckBox1";
-    QTest::newRow("parameters: number field") << "Form2"
-                                              << "SpinEdit1";
-    QTest::newRow("result: Ok") << "Form3"
-                                << "Button1";
-    QTest::newRow("help: Ok") << "Form5"
-                              << "Button1";
-    QTest::newRow("help: text") << "Form5"
-                                << "Memo1";
-    QTest::newRow("about: Ok") << "Form6"
-                               << "Button1";
-    QTest::newRow("about: text") << "Form6"
-                                 << "RichEdit1";
+    AddDialogControlRows();
 }
 
 void TestSystemLook::controlsKeepThePlatformsColours()
@@ -96,17 +120,8 @@ void TestSystemLook::controlsKeepThePlatformsColours()
     QFETCH(QString, window);
     QFETCH(QString, control);
 
-    std::unique_ptr<QWidget> shown;
-    if (window == "Form1")
-        shown = std::make_unique<TForm1>();
-    else if (window == "Form2")
-        shown = std::make_unique<TForm2>(nullptr, m_state);
-    else if (window == "Form3")
-        shown = std::make_unique<TForm3>(nullptr, 1, 2, 3);
-    else if (window == "Form5")
-        shown = std::make_unique<TForm5>(nullptr);
-    else
-        shown = std::make_unique<TForm6>(nullptr);
+    std::unique_ptr<QWidget> shown = window == "Form1" ? std::make_unique<TForm1>() : MakeDialog(window, m_state);
+    QVERIFY(shown);
     auto *widget = shown->findChild<QWidget *>(control);
     QVERIFY(widget);
     // The window's own background differs from the platform's, so inheriting it would show.
@@ -213,22 +228,7 @@ void TestSystemLook::focusFrameStandsOut_data()
     QTest::addColumn<QString>("control");
     QTest::newRow("main: answer button") << "Form1"
                                          << "Button2";
-    QTest::newRow("parameters: Ок") << "Form2"
-                                    << "Button1";
-    QTest::newRow("parameters: check box") << "Form2"
-                                           << "CheckBox1";
-    QTest::newRow("parameters: number field") << "Form2"
-                                              << "SpinEdit1";
-    QTest::newRow("result: Ok") << "Form3"
-                                << "Button1";
-    QTest::newRow("help: Ok") << "Form5"
-                              << "Button1";
-    QTest::newRow("help: text") << "Form5"
-                                << "Memo1";
-    QTest::newRow("about: Ok") << "Form6"
-                               << "Button1";
-    QTest::newRow("about: text") << "Form6"
-                                 << "RichEdit1";
+    AddDialogControlRows();
     QTest::newRow("statistics: progress chart") << "StatisticsDialog"
                                                 << "ProgressChart";
     QTest::newRow("statistics: forecast") << "StatisticsDialog"
@@ -274,20 +274,15 @@ void TestSystemLook::focusFrameStandsOut()
         QTRY_COMPARE(form->lessonState().QuestionCount, 1);
         form->findChild<QAction *>(QStringLiteral("N6"))->trigger();
         shown = std::move(form);
-    } else if (window == "Form2") {
-        shown = std::make_unique<TForm2>(nullptr, m_state);
-    } else if (window == "Form3") {
-        shown = std::make_unique<TForm3>(nullptr, 1, 2, 3);
-    } else if (window == "Form5") {
-        shown = std::make_unique<TForm5>(nullptr);
-    } else if (window == "Form6") {
-        shown = std::make_unique<TForm6>(nullptr);
+    } else if (window != "StatisticsDialog") {
+        shown = MakeDialog(window, m_state);
     } else {
         TLessonStatistics statistics;
         statistics.DailyLessons = {{QDate::currentDate().toString(Qt::ISODate).toStdString(), 0.5, 1}};
         statistics.DueForecast = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
         shown = std::make_unique<TStatisticsDialog>(nullptr, statistics);
     }
+    QVERIFY(shown);
     shown->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
     QApplication::setActiveWindow(shown.get());
