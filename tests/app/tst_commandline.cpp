@@ -192,6 +192,16 @@ void TestCommandLine::converts_data()
         << QByteArray("german.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n"
                       "out.qk: lesson, 1 question written\n")
         << QByteArray() << QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F\xC3\xA9\r\n@ja\r\nnein\r\n#\r\n#\r\n#\r\n");
+    // Windows-1251 found after 100 KB of UTF-8: IN is read again and OUT written again from its start.
+    const QByteArray lateQuestion("Gr\xD0\x93\xD1\x98{\r\n\t=ja\r\n\t~nein\r\n}\r\n");
+    QTest::newRow("Windows-1251 found late, to GIFT")
+        << QStringList {"late.gift", "out.gift"} << 0
+        << QByteArray("late.gift: GIFT, 5001 questions, Windows-1251, LF line ends, no problems\n"
+                      "out.gift: GIFT, 5001 questions written\n")
+        << QByteArray()
+        << lateQuestion + ("\r\n" + lateQuestion).repeated(4999)
+               + "\r\n\xD0\x94"
+                 "a{\r\n\t=x\r\n\t~y\r\n}\r\n";
     QTest::newRow("skipped items, to Aiken by .txt")
         << QStringList {"skips.gift", "out.txt"} << 1
         << QByteArray("skips.gift: GIFT, 1 question, UTF-8, LF line ends, 1 problem\n"
@@ -282,6 +292,10 @@ void TestCommandLine::converts()
                               "=\xD0\xB4\xD0\xB0}\n");
     quenlark::test::WriteFile(dir, "german.gift", "Gr\xC3\xBC\xC3\x9F\xC3\xA9{=ja ~nein}\n");
     quenlark::test::WriteFile(dir, "skips.gift", "Qu{=a ~b}\n\nN{#3}\n");
+    quenlark::test::WriteFile(dir, "late.gift",
+                              QByteArray("Gr\xC3\xBC{=ja ~nein}\n\n").repeated(5000)
+                                  + "\xC4"
+                                    "a{=x ~y}\n");
     quenlark::test::WriteFile(dir, "lesson.qk",
                               "Q: 1/2 {x}/2\r\nb\r\n@a\r\n#\r\n#\r\n#\r\nQ2\r\na\r\nb\r\n#\r\n#\r\n#\r\n");
     quenlark::test::WriteFile(dir, "quiz.txt", "Qu\r\nA) x\r\nB) y\r\nANSWER: B\r\n");
@@ -310,7 +324,7 @@ void TestCommandLine::converts()
     QVERIFY(result.open(QIODevice::ReadOnly));
     QCOMPARE(result.readAll(), written);
     // Nothing but OUT is written: no temporary file stays behind.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 14);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 15);
 }
 
 void TestCommandLine::examplesConvert_data()
