@@ -41,6 +41,7 @@ private slots:
     void examplesConvert();
     void printsEveryProblem_data();
     void printsEveryProblem();
+    void convertListsTheFirstLeftOut();
     void reportThatCannotBeWritten_data();
     void reportThatCannotBeWritten();
     void helpAndVersion();
@@ -397,6 +398,26 @@ void TestCommandLine::printsEveryProblem()
     QCOMPARE(lines.first(), header);
     QCOMPARE(lines.at(count), last);
     QCOMPARE(outcome.err, QByteArray());
+}
+
+// A conversion lists every problem of IN, as a check does, and the first 1,000 questions it left
+// out of OUT, counting the rest.
+void TestCommandLine::convertListsTheFirstLeftOut()
+{
+    QTemporaryDir dir;
+    const int count = 1500;
+    quenlark::test::WriteFile(dir, "many.qk", QByteArray("Q\na\nb\n#\n#\n#\n").repeated(count));
+    const Outcome outcome = quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE),
+                                                              {"--convert", "many.qk", "out.gift"}, dir.path());
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.status, 1);
+    const QByteArrayList lines = outcome.out.split('\n');
+    // The lesson's header and problems, OUT's line, the first 1,000 left out, the count, the end.
+    QCOMPARE(lines.size(), 1 + count + 1 + 1000 + 1 + 1);
+    QCOMPARE(lines.at(count), QByteArray("  question 1500, line 8995: no answer is marked with \"@\""));
+    QCOMPARE(lines.at(count + 1), QByteArray("out.gift: GIFT, 0 questions written, 1500 left out"));
+    QCOMPARE(lines.at(count + 1001), QByteArray("  question 1000: no answer is marked with \"@\"; skipped"));
+    QCOMPARE(lines.at(count + 1002), QByteArray("  and 500 more questions left out"));
 }
 
 void TestCommandLine::reportThatCannotBeWritten_data()
