@@ -8,14 +8,22 @@
 #include "content/QuestionDisplay.h"
 #include "content/QuestionPresenter.h"
 #include "content/QuestionTable.h"
+#include "runtime/Convert.h"
+#include "runtime/Errors.h"
 #include "runtime/FileSource.h"
 #include "runtime/HugePages.h"
 #include "runtime/Random.h"
+#include "runtime/TextFile.h"
+#include "settings/Settings.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include <fcntl.h>
@@ -149,5 +157,72 @@ void ReadAndCountLines(benchmark::State &state)
 
 BENCHMARK(CheckLessonFile)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAndCountLines)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+/// A settings file of size bytes, "false" and then NULs (sparse), in a configuration folder of its
+/// own that XDG_CONFIG_HOME names; removed when the run ends.
+std::string SparseSettingsFile(std::int64_t size)
+{
+    static const std::string folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quenlark-settings-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+        ::setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
+        std::filesystem::create_directories(pattern + "/quenlark");
+        return pattern;
+    }();
+    const std::string path = SettingsPath();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "false";
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
+    return path;
+}
+
+/// The settings reader on a file of one line of NULs: one pass keeping a few bytes.
+void ReadSettingsFile(benchmark::State &state)
+{
+    SparseSettingsFile(state.range(0));
+    TLessonState settings;
+    for (auto _ : state) {
+        try {
+            ReadFromFile(settings);
+        } catch (const ConvertError &) {
+            // No line 2: the file ends with line 1.
+        }
+        benchmark::DoNotOptimize(settings.RandomFlag.data());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+/// The same file read as the settings reader read it when it held the whole file: all its bytes
+/// in memory, its first two lines split from them, line 2 converted.
+void ReadSettingsWhole(benchmark::State &state)
+{
+    const std::string path = SparseSettingsFile(state.range(0));
+    std::string flag;
+    for (auto _ : state) {
+        const std::string bytes = ReadFileBytes(path);
+        LineReader reader(bytes);
+        flag = reader.ReadLine();
+        try {
+            benchmark::DoNotOptimize(StrToInt(reader.ReadLine()));
+        } catch (const ConvertError &) {
+            // As above.
+        }
+        benchmark::DoNotOptimize(flag.data());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(ReadSettingsFile)->Arg(std::int64_t {64} << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadSettingsWhole)->Arg(std::int64_t {64} << 20)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,8 @@
 // same order, and recording a 200-question lesson against a bare SQLite transaction inserting
 // the same rows, side by side in one run.
 
+#include "LargeHistory.h"
+#include "flow/DueQuestions.h"
 #include "history/History.h"
 
 #include <benchmark/benchmark.h>
@@ -17,106 +19,56 @@ using namespace quenlark;
 
 namespace {
 
-constexpr int kSessions = 10000;
-constexpr int kAnswersPerSession = 100;
-/// 100 lesson files of 100 questions: 10,000 questions, each answered 100 times.
-constexpr int kLessons = 100;
+using bench::Exec;
+using bench::LargeHistory;
 
 std::string Folder()
 {
-    return (std::filesystem::temp_directory_path() / "quenlark-history-bench").string();
+    return bench::HistoryFolder();
 }
 
-void Exec(sqlite3 *db, const char *sql)
-{
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
-/// A history of 1,000,000 answers in 10,000 sessions over a year, made once: the schema by the
-/// trainer's own history, the rows in one transaction.
-const std::string &LargeHistory()
-{
-    static const std::string path = [] {
-        std::filesystem::create_directories(Folder());
-        const std::string file = Folder() + "/large.sqlite";
-        if (std::filesystem::exists(file))
-            return file;
-        const std::string building = file + ".part";
-        std::filesystem::remove(building);
-        {
-            THistory history(building);
-            history.Schedule(); // nothing to read: makes no file
-            THistorySession first;
-            first.LessonPath = "/lessons/0.qk";
-            first.LessonSha256 = "0";
-            first.StartedAt = first.EndedAt = UtcTimestamp(1735732800);
-            history.Record(first);
-        }
-        sqlite3 *db = nullptr;
-        sqlite3_open(building.c_str(), &db);
-        Exec(db, "BEGIN");
-        sqlite3_stmt *session = nullptr;
-        sqlite3_stmt *answer = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO sessions(lesson_path, lesson_sha256, started_at, ended_at, order_mode, "
-                           "repeat_round, right_count, wrong_count, attempt_count, aborted) "
-                           "VALUES (?1, ?2, ?3, ?3, 'Random', 0, 90, 10, 100, 0)",
-                           -1, &session, nullptr);
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO answers(session_id, position, question_index, question_text, wrong_clicks, "
-                           "answered_right, question_key) VALUES (?1, ?2, ?3, ?4, ?5, 1, ?6)",
-                           -1, &answer, nullptr);
-        for (int s = 0; s < kSessions; ++s) {
-            const int lesson = s % kLessons;
-            const std::string path = "/lessons/" + std::to_string(lesson) + ".qk";
-            const std::string digest = Sha256Hex(path);
-            // About 27 lessons a day over a year, at 45 minutes apart.
-            const std::string ended = UtcTimestamp(1735732800 + static_cast<std::int64_t>(s) * 2700);
-            sqlite3_reset(session);
-            sqlite3_bind_text(session, 1, path.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(session, 2, digest.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(session, 3, ended.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(session);
-            const std::int64_t id = sqlite3_last_insert_rowid(db);
-            for (int q = 0; q < kAnswersPerSession; ++q) {
-                const std::string text = "Question " + std::to_string(q) + " of lesson " + std::to_string(lesson);
-                const std::string key = Sha256Hex(text);
-                sqlite3_reset(answer);
-                sqlite3_bind_int64(answer, 1, id);
-                sqlite3_bind_int(answer, 2, q);
-                sqlite3_bind_int(answer, 3, q);
-                sqlite3_bind_text(answer, 4, text.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_int(answer, 5, (s * 7 + q * 13) % 10 == 0 ? 1 : 0);
-                sqlite3_bind_text(answer, 6, key.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_step(answer);
-            }
-        }
-        sqlite3_finalize(session);
-        sqlite3_finalize(answer);
-        Exec(db, "COMMIT");
-        sqlite3_close(db);
-        std::filesystem::rename(building, file);
-        return file;
-    }();
-    return path;
-}
-
-/// Finding what is due: the whole schedule replayed from every answer, the due ones counted.
+/// Finding what is due: the whole schedule replayed from every answer (a history opened afresh
+/// each time, so nothing kept from before), the due ones counted.
 void FindDue(benchmark::State &state)
 {
-    THistory history(LargeHistory());
+    const std::string &path = LargeHistory();
     const std::int64_t today = LocalToday();
     std::int64_t due = 0;
     for (auto _ : state) {
+        THistory history(path);
         due = 0;
         for (const TScheduledQuestion &question : history.Schedule())
             due += question.DueDay <= today ? 1 : 0;
         benchmark::DoNotOptimize(due);
     }
     state.counters["due"] = static_cast<double>(due);
+}
+
+/// The menu's count as the window's worker makes it: the schedule replayed, then each lesson
+/// file read once and every due question found in it.
+void CountDueForTheMenu(benchmark::State &state)
+{
+    const std::string &path = LargeHistory();
+    std::int64_t due = 0;
+    for (auto _ : state) {
+        due = CountDue(path).Due;
+        benchmark::DoNotOptimize(due);
+    }
+    state.counters["due"] = static_cast<double>(due);
+}
+
+/// The schedule given again while the history is unchanged: what the statistics window and the
+/// review pay once the count has run.
+void ScheduleKept(benchmark::State &state)
+{
+    THistory history(LargeHistory());
+    history.Schedule();
+    std::size_t questions = 0;
+    for (auto _ : state) {
+        questions = history.Schedule().size();
+        benchmark::DoNotOptimize(questions);
+    }
+    state.counters["questions"] = static_cast<double>(questions);
 }
 
 /// The limit: one plain SELECT of the same answers in the same order, every column read.
@@ -233,6 +185,8 @@ void BareTransaction200(benchmark::State &state)
 
 BENCHMARK(FindDue)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PlainSelect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CountDueForTheMenu)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ScheduleKept)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Record200)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BareTransaction200)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -8,14 +8,21 @@
 //
 //   startup_bench [--runs N] [--lesson FILE]
 //
+// Beside them, with a history of 1,000,000 answers in 10,000 sessions (bench/LargeHistory.h)
+// against none: the start-up of the same window, and the time from the Статистика command to the
+// statistics window shown and painted, with the first of that history's lessons open and what is
+// due counted.
+//
 // Each run starts the children in turn, so that the sides share the machine's state; the
 // figures are medians over the runs. The platform is whatever QT_QPA_PLATFORM says (tools/bench
 // sets offscreen).
 
+#include "LargeHistory.h"
 #include "PaintWatch.h"
 #include "ui/ApplicationSetup.h"
 #include "ui/Unit1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -60,9 +67,60 @@ int RunTrainer(int argc, char *argv[], const char *lesson)
     return app.exec();
 }
 
+/// Opens the lesson, waits until what is due is counted (until the review command names a count
+/// when waitForCount, else a while), then times Статистика to the statistics window painted.
+int RunStatistics(int argc, char *argv[], const char *lesson, bool waitForCount)
+{
+    QApplication app(argc, argv);
+    quenlark::SetUpApplication(app);
+    quenlark::TForm1 form1;
+    form1.openFileNameAtStartUp(lesson);
+    form1.show();
+    auto *review = form1.findChild<QAction *>(QStringLiteral("actionReviewDue"));
+    auto *statistics = form1.findChild<QAction *>(QStringLiteral("actionStatistics"));
+    double start = 0;
+    bool painted = false;
+    // The first paint of the statistics window, seen from the application's event filter.
+    struct TDialogWatch final : public QObject
+    {
+        std::function<void()> Painted;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("StatisticsDialog"))
+                Painted();
+            return false;
+        }
+    } watch;
+    watch.Painted = [&] {
+        if (painted)
+            return;
+        painted = true;
+        QTimer::singleShot(0, [&] {
+            std::printf("%.3f 0 0\n", bench::Now() - start);
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+    };
+    app.installEventFilter(&watch);
+    const double opened = bench::Now();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const bool counted = waitForCount ? review->text().contains(QLatin1Char('(')) : bench::Now() - opened > 1000;
+        if (form1.lessonState().QuestionCount == 0 || !statistics->isEnabled() || !counted)
+            return;
+        poll.stop();
+        start = bench::Now();
+        statistics->trigger();
+    });
+    poll.start(20);
+    return app.exec();
+}
+
 struct Sample
 {
     double milliseconds;
+    /// The first figure the child printed.
+    double reported;
     /// The process's own CPU time (user and system) to its end, idling included.
     double cpuMilliseconds;
     double peakMiB;
@@ -111,6 +169,7 @@ Sample RunChild(const char *executable, const std::vector<std::string> &argument
         std::exit(2);
     }
     sample.milliseconds = painted - start;
+    sample.reported = painted;
     sample.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     const auto milliseconds = [](const timeval &time) {
         return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
@@ -136,6 +195,8 @@ int main(int argc, char *argv[])
         std::sscanf(argv[2], "%dx%d", &width, &height);
         return RunBare(1, argv, width, height);
     }
+    if (argc >= 4 && std::strcmp(argv[1], "--statistics") == 0)
+        return RunStatistics(1, argv, argv[2], std::strcmp(argv[3], "count") == 0);
     if (argc >= 2 && std::strcmp(argv[1], "--trainer") == 0)
         return RunTrainer(1, argv, argc >= 3 ? argv[2] : nullptr);
 
@@ -161,7 +222,21 @@ int main(int argc, char *argv[])
         lessonName = lesson;
         lessonName = lessonName.substr(lessonName.rfind('/') + 1);
     }
+    const std::string emptyData = "XDG_DATA_HOME=" + bench::EmptyDataFolder();
+    bench::LargeHistory();
+    const std::string largeData = "XDG_DATA_HOME=" + bench::LargeDataFolder();
+    const std::string historyLesson = bench::LessonPath(0);
+    const std::string smallData = "XDG_DATA_HOME=" + bench::SmallDataFolder();
+    std::vector<double> noHistoryTime, largeHistoryTime, statisticsEmpty, statisticsSmall, statisticsLarge;
     for (int run = 0; run < runs; ++run) {
+        noHistoryTime.push_back(RunChild(QUENLARK_PROGRAM, {QUENLARK_PROGRAM}, {preload, emptyData}).milliseconds);
+        largeHistoryTime.push_back(RunChild(QUENLARK_PROGRAM, {QUENLARK_PROGRAM}, {preload, largeData}).milliseconds);
+        statisticsEmpty.push_back(
+            RunChild(selfFile, {self, "--statistics", historyLesson, "wait"}, {emptyData}).reported);
+        statisticsSmall.push_back(
+            RunChild(selfFile, {self, "--statistics", historyLesson, "count"}, {smallData}).reported);
+        statisticsLarge.push_back(
+            RunChild(selfFile, {self, "--statistics", historyLesson, "count"}, {largeData}).reported);
         const Sample program = RunChild(QUENLARK_PROGRAM, {QUENLARK_PROGRAM}, {preload});
         if (program.width != first.width || program.height != first.height) {
             std::fprintf(stderr, "startup_bench: the program's window is %dx%d, not %s\n", program.width,
@@ -223,6 +298,17 @@ int main(int argc, char *argv[])
     };
     ratios("quenlark program", programTime, programMemory, programLessonMemory);
     ratios("window linked into the program", trainerTime, trainerMemory, lessonMemory);
+    std::printf("\nWith a history of %d answers in %d sessions, against none (median of %d runs)\n",
+                bench::kSessions * bench::kAnswersPerSession, bench::kSessions, runs);
+    std::printf("| Measure | No history | Large history | Ratio |\n|---|---:|---:|---:|\n");
+    std::printf("| quenlark program, start-up to the first paint | %.1f ms | %.1f ms | %.3f |\n", Median(noHistoryTime),
+                Median(largeHistoryTime), Median(largeHistoryTime) / Median(noHistoryTime));
+    std::printf("| Статистика to the statistics window painted, a lesson open | %.1f ms | %.1f ms | %.3f |\n",
+                Median(statisticsEmpty), Median(statisticsLarge), Median(statisticsLarge) / Median(statisticsEmpty));
+    std::printf("\nThe same window over a history of only the open lesson's %d sessions (the same chart and "
+                "table): %.1f ms; the large history against it: %.3f\n",
+                bench::kSessions / bench::kLessons, Median(statisticsSmall),
+                Median(statisticsLarge) / Median(statisticsSmall));
     std::printf("\nCPU time of the whole process (start-up and 200 ms idle), no lesson: bare %.1f ms, quenlark "
                 "program %.1f ms (ratio %.2f), window linked into the program %.1f ms (ratio %.2f)\n",
                 Median(bareCpu), Median(programCpu), Median(programCpu) / Median(bareCpu), Median(trainerCpu),

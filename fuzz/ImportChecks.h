@@ -2,12 +2,14 @@
 #pragma once
 
 // What every reader of another platform's question file must give, whatever the bytes: lesson
-// questions of two to five answers with exactly one marked right, texts that fit a lesson line,
-// problems at lines of the file, and a lesson that the trainer reads back as it was made.
+// questions of two to five answers with exactly one marked right, texts on one line but for a
+// question's line breaks, problems at lines of the file, and a lesson that the trainer reads back
+// as it was made, but for the texts it names as cut.
 
 #include "FuzzSupport.h"
 
 #include "content/QuestionTable.h"
+#include "formats/LessonFile.h"
 #include "formats/QuestionFormats.h"
 #include "runtime/ByteSource.h"
 
@@ -15,24 +17,37 @@
 
 namespace quenlark::fuzz {
 
-inline void CheckText(std::string_view text)
+/// A text of an import: UTF-8 without control characters, but for the line breaks inside a
+/// question, which are "\n".
+inline void CheckText(std::string_view text, bool question)
 {
-    FUZZ_CHECK(text.size() <= kMaxTextLength);
     FUZZ_CHECK(IsValidUtf8(text));
     for (const char c : text)
-        FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20); // no line end, no end mark
+        FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 || (question && c == '\n')); // no end mark
+    FUZZ_CHECK(text.empty() || (text.front() != '\n' && text.back() != '\n'));
+}
+
+inline bool IsNamed(const std::vector<TLessonChange> &changes, TLessonChangeKind kind, std::size_t question,
+                    std::size_t text)
+{
+    for (const TLessonChange &change : changes) {
+        if (change.Kind == kind && change.Question == question && change.Text == text)
+            return true;
+    }
+    return false;
 }
 
 inline void CheckImport(const TImportResult &result)
 {
+    FUZZ_CHECK(result.QuestionLines.size() == result.Questions.size());
     for (const TLessonQuestion &question : result.Questions) {
-        CheckText(question.Question);
+        CheckText(question.Question, true);
         FUZZ_CHECK(!question.Question.empty());
         int answers = 0;
         int marked = 0;
         bool blankSeen = false;
         for (const std::string &answer : question.Answers) {
-            CheckText(answer);
+            CheckText(answer, false);
             if (answer == "#") {
                 blankSeen = true;
                 continue;
@@ -47,18 +62,44 @@ inline void CheckImport(const TImportResult &result)
     }
     for (const TImportProblem &problem : result.Problems)
         FUZZ_CHECK(problem.Line >= 1 && problem.Line <= result.LineCount);
+    for (const std::int64_t line : result.QuestionLines)
+        FUZZ_CHECK(line >= 1 && line <= result.LineCount);
 
-    // The lesson made of the questions reads back into the table as they are.
+    // The lesson the trainer makes of the questions reads back as they are, but for the texts it
+    // names as cut, which keep a start of at most 200 bytes in its encoding.
     static TQuestionTable table;
     const auto count = static_cast<std::int32_t>(result.Questions.size());
-    FUZZ_CHECK(table.Read(LessonFileBytes(result.Questions, {TextEncoding::Utf8, true, "\r\n"})) == count);
-    FUZZ_CHECK(TableQuestions(table) == result.Questions);
+    const TNewLessonFile lesson = NewLessonFile(result.Questions, kTrainerLineBreak);
+    FUZZ_CHECK(table.Read(lesson.Bytes) == count);
+    FUZZ_CHECK(table.Encoding() == lesson.Encoding);
+    table.SetLineBreak(kTrainerLineBreak);
+    const std::vector<TLessonQuestion> back = TableQuestions(table);
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        for (std::size_t k = 0; k < kGroupLines; ++k) {
+            const std::string &was = k == 0 ? result.Questions[i].Question : result.Questions[i].Answers[k - 1];
+            const std::string &read = k == 0 ? back[i].Question : back[i].Answers[k - 1];
+            if (!IsNamed(lesson.Changes, TLessonChangeKind::TextCut, i, k)) {
+                FUZZ_CHECK(read == was);
+                continue;
+            }
+            FUZZ_CHECK(read.size() < was.size() && was.starts_with(read));
+            const std::size_t bytes =
+                lesson.Encoding == TextEncoding::Utf8 ? read.size() : Utf8ToWindows1251(read)->size();
+            FUZZ_CHECK(bytes <= kMaxTextLength);
+        }
+    }
+    // A lesson file names each question whose slashes become line breaks.
+    const TNewLessonFile file = NewLessonFile(result.Questions);
+    for (std::size_t i = 0; i < back.size(); ++i)
+        FUZZ_CHECK(IsNamed(file.Changes, TLessonChangeKind::SlashBreaks, i, 0)
+                   == (back[i].Question.find('/') != std::string::npos));
 
     // Every question goes out to GIFT and Aiken without a complaint of a missing or second mark.
     const TExportResult gift = WriteGift(result.Questions);
     FUZZ_CHECK(gift.Problems.empty() && gift.Written == count);
     for (const TExportProblem &problem : WriteAiken(result.Questions).Problems)
-        FUZZ_CHECK(problem.Issue == TExportIssue::LooksLikeOption || problem.Issue == TExportIssue::QuestionTooShort);
+        FUZZ_CHECK(problem.Issue == TExportIssue::LooksLikeOption || problem.Issue == TExportIssue::QuestionTooShort
+                   || problem.Issue == TExportIssue::BreakToSpace);
 }
 
 /// The file read in small pieces (their size taken from the bytes) gives what it gave read whole:

@@ -5,6 +5,8 @@
 
 #include "content/LessonCheck.h"
 #include "content/QuestionTable.h"
+#include "formats/ImportText.h"
+#include "formats/LessonFile.h"
 #include "formats/QuestionFormats.h"
 #include "runtime/Errors.h"
 #include "runtime/FileSource.h"
@@ -60,17 +62,17 @@ class TCountingSink final : public TImportSink
 {
 public:
     /// @param restarted called when the reading starts again from the file's start
-    explicit TCountingSink(std::function<void(TLessonQuestion &&)> next = {},
+    explicit TCountingSink(std::function<void(TLessonQuestion &&, std::int64_t)> next = {},
                            std::function<void()> restarted = {}) noexcept
         : m_next(std::move(next))
         , m_restarted(std::move(restarted))
     {}
 
-    void Question(TLessonQuestion &&question) override
+    void Question(TLessonQuestion &&question, std::int64_t line) override
     {
         ++Questions;
         if (m_next)
-            m_next(std::move(question));
+            m_next(std::move(question), line);
     }
 
     void Problem(TImportProblem &&problem) override
@@ -94,19 +96,71 @@ public:
     std::vector<TImportProblem> Problems;
 
 private:
-    std::function<void(TLessonQuestion &&)> m_next;
+    std::function<void(TLessonQuestion &&, std::int64_t)> m_next;
     std::function<void()> m_restarted;
+};
+
+/// What the trainer changes of a bank's texts when it runs the bank (NewLessonFile with
+/// kTrainerLineBreak), question by question, named among the problems of the reading.
+class TTrainerChanges final
+{
+public:
+    explicit TTrainerChanges(TextEncoding encoding) noexcept
+        : m_encoding(encoding)
+        , m_writer(encoding, kTrainerLineBreak)
+    {}
+
+    /// Names the changes of the question that starts on line.
+    /// @throws TLessonNeedsUtf8 as TLessonWriter does.
+    void Add(const TLessonQuestion &question, std::int64_t line, TImportSink &sink)
+    {
+        m_bytes.clear();
+        m_changes.clear();
+        m_writer.Add(question, m_index++, m_bytes, m_changes);
+        for (const TLessonChange &change : m_changes) {
+            sink.Problem({change.Kind == TLessonChangeKind::TextCut ? TImportIssue::TextCut : TImportIssue::SlashBreaks,
+                          line,
+                          change.Count,
+                          {}});
+        }
+    }
+
+    /// @throws TLessonNeedsUtf8 as TLessonWriter does.
+    void Finish() { m_writer.Finish(); }
+
+    void Restart()
+    {
+        m_writer = TLessonWriter(m_encoding, kTrainerLineBreak);
+        m_index = 0;
+    }
+
+    TextEncoding Encoding() const noexcept { return m_encoding; }
+
+private:
+    TextEncoding m_encoding;
+    TLessonWriter m_writer;
+    std::size_t m_index = 0;
+    std::string m_bytes;
+    std::vector<TLessonChange> m_changes;
 };
 
 /// Writes each problem of a reading to out as it is found.
 class TPrintingSink final : public TImportSink
 {
 public:
-    explicit TPrintingSink(std::ostream &out) noexcept
+    /// @param lesson as WriteBankProblems takes it
+    TPrintingSink(std::ostream &out, std::optional<TextEncoding> lesson) noexcept
         : m_out(out)
-    {}
+    {
+        if (lesson)
+            m_changes.emplace(*lesson);
+    }
 
-    void Question(TLessonQuestion &&) override {}
+    void Question(TLessonQuestion &&question, std::int64_t line) override
+    {
+        if (m_changes)
+            m_changes->Add(question, line, *this);
+    }
     void Problem(TImportProblem &&problem) override
     {
         ++Printed;
@@ -119,6 +173,7 @@ public:
 
 private:
     std::ostream &m_out;
+    std::optional<TTrainerChanges> m_changes;
 };
 
 /// Writes the problems of a lesson's report; when it kept fewer than it found, reads the file
@@ -138,8 +193,10 @@ void WriteLessonProblems(TByteSource &source, const TLessonReport &report, std::
 }
 
 /// The same for a question bank.
+/// @param lesson the encoding of the lesson the trainer makes of the bank, whose changes are
+///        among the problems; nothing when they are not.
 void WriteBankProblems(TByteSource &source, TQuestionFormat format, const TImportFacts &facts,
-                       const TCountingSink &counted, std::ostream &out)
+                       const TCountingSink &counted, std::optional<TextEncoding> lesson, std::ostream &out)
 {
     if (counted.ProblemCount <= static_cast<std::int64_t>(counted.Problems.size())) {
         for (const TImportProblem &problem : counted.Problems)
@@ -147,7 +204,7 @@ void WriteBankProblems(TByteSource &source, TQuestionFormat format, const TImpor
         return;
     }
     source.Rewind();
-    TPrintingSink printing(out);
+    TPrintingSink printing(out, lesson);
     ReadImport(source, format, printing, facts.Encoding == TextEncoding::Windows1251);
     if (printing.Printed != counted.ProblemCount)
         throw Error(TErrorKind::FileChanged);
@@ -169,10 +226,27 @@ bool CheckFile(const std::string &name, TFileSource &source, std::ostream &out)
 /// @return whether the file has problems.
 bool CheckBank(const std::string &name, TFileSource &source, TQuestionFormat format, std::ostream &out)
 {
+    // What the trainer cuts of the texts when it runs the file is said too, in its place: the
+    // lesson starts in Windows-1251 and is made again in UTF-8 when it cannot stay so.
     TCountingSink counted;
-    const TImportFacts facts = ReadImport(source, format, counted);
+    TImportFacts facts;
+    TextEncoding lesson = TextEncoding::Windows1251;
+    for (;;) {
+        TTrainerChanges changes(lesson);
+        counted =
+            TCountingSink([&](TLessonQuestion &&question, std::int64_t line) { changes.Add(question, line, counted); },
+                          [&] { changes.Restart(); });
+        try {
+            facts = ReadImport(source, format, counted);
+            changes.Finish();
+            break;
+        } catch (const TLessonNeedsUtf8 &) {
+            source.Rewind();
+            lesson = TextEncoding::Utf8;
+        }
+    }
     Write(out, FormatImportHeader(name, facts, counted.Questions, counted.ProblemCount));
-    WriteBankProblems(source, format, facts, counted, out);
+    WriteBankProblems(source, format, facts, counted, lesson, out);
     Flush(out);
     return counted.ProblemCount > 0;
 }
@@ -341,8 +415,9 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
                     source->Rewind();
                     ReadLessonQuestions(*source, lesson, [&](TLessonQuestion &&question) { writer->Add(question); });
                 } else {
-                    counted = TCountingSink([&](TLessonQuestion &&question) { writer->Add(question); },
-                                            [&] { startWriting(utf8); });
+                    counted = TCountingSink(
+                        [&](TLessonQuestion &&question, std::int64_t line) { writer->Add(question, line); },
+                        [&] { startWriting(utf8); });
                     facts = ReadImport(*source, format, counted);
                 }
                 writer->Finish();
@@ -376,7 +451,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
             }
         } else {
             Write(out, FormatImportHeader(in, facts, counted.Questions, counted.ProblemCount));
-            WriteBankProblems(*source, format, facts, counted, out);
+            WriteBankProblems(*source, format, facts, counted, std::nullopt, out);
             leftOut = counted.ProblemCount > 0;
         }
     } catch (const TReportLost &) {
@@ -391,7 +466,8 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
         err << outName << ": " << *outFailure << "\n";
         return kUnreadable;
     }
-    out << FormatExportReport(outName, target, writer->Written(), writer->ProblemCount(), writer->Problems());
+    out << FormatExportReport(outName, target, writer->Written(), writer->LeftOutCount(),
+                              writer->ProblemCount() - writer->LeftOutCount(), writer->Problems());
     return leftOut || writer->ProblemCount() > 0 ? kProblems : kClean;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Messages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -25,6 +26,14 @@ const char *LineEndName(TLineEndStyle style)
     case TLineEndStyle::Mixed: return "CR LF and CR line ends";
     }
     return "";
+}
+
+/// What becomes of the slashes of a question written to a lesson file.
+std::string SlashesText(std::int64_t count)
+{
+    if (count == 1)
+        return "the \"/\" in the question becomes a line break in the lesson";
+    return std::to_string(count) + " \"/\" in the question become line breaks in the lesson";
 }
 
 } // namespace
@@ -176,12 +185,18 @@ std::string DescribeImportProblem(const TImportProblem &problem)
     case TImportIssue::UnknownLetter:
         return "skipped: \"ANSWER: " + problem.Detail + "\" names no option (the question has " + count + ")";
     case TImportIssue::EndsUnfinished: return "skipped: the file ends before the question's ANSWER line";
-    case TImportIssue::TextCut: return "a text has " + count + " bytes; only the first 200 are kept";
+    case TImportIssue::TextCut: return "a text takes " + count + " bytes in the lesson; only the first 200 are kept";
     case TImportIssue::OtherType: return "skipped: a question of type \"" + problem.Detail + "\"";
     case TImportIssue::MultipleSelect: return "skipped: a multiple-choice question that takes several answers";
     case TImportIssue::EmptyAnswerDropped: return "an answer without text is left out";
     case TImportIssue::PartialCredit: return "an answer of partial credit becomes a wrong answer";
     case TImportIssue::XmlError: return "the rest of the file is not well-formed XML: " + problem.Detail;
+    case TImportIssue::AnswerBreakToSpace: return "a line break in an answer becomes a space";
+    case TImportIssue::UnknownEntity:
+        return problem.Count == 1
+                   ? "the HTML entity &" + problem.Detail + "; is not known and stays as written"
+                   : count + " HTML entities are not known (the first: &" + problem.Detail + ";) and stay as written";
+    case TImportIssue::SlashBreaks: return SlashesText(problem.Count);
     }
     return {};
 }
@@ -218,6 +233,7 @@ std::string FormatImportReport(std::string_view fileName, const TImportResult &r
 
 std::string DescribeExportProblem(const TExportProblem &problem)
 {
+    const std::string text = problem.Text == 0 ? "the question" : "answer " + std::to_string(problem.Text);
     switch (problem.Issue) {
     case TExportIssue::NoRightAnswer: return "no answer is marked with \"@\"; skipped";
     case TExportIssue::SeveralRight: return std::to_string(problem.Count) + " answers are marked with \"@\"; skipped";
@@ -225,6 +241,12 @@ std::string DescribeExportProblem(const TExportProblem &problem)
     case TExportIssue::QuestionTooShort:
         return "the question is shorter than two characters, which Aiken ignores; skipped";
     case TExportIssue::LooksLikeOption: return "the question starts like an Aiken option or ANSWER line; skipped";
+    case TExportIssue::TextCut:
+        return text + " takes " + std::to_string(problem.Count) + " bytes; only the first 200 are kept";
+    case TExportIssue::SlashBreaks: return SlashesText(problem.Count);
+    case TExportIssue::EmptyAnswerDropped: return text + " has no text and is left out";
+    case TExportIssue::Trimmed: return "the spaces at the ends of " + text + " are dropped";
+    case TExportIssue::BreakToSpace: return "the line breaks of the question become spaces";
     }
     return {};
 }
@@ -269,24 +291,49 @@ std::string LessonCountText(std::string_view fileName, std::size_t questions)
            + (questions == 1 ? " question\n" : " questions\n");
 }
 
-std::string FormatExportReport(std::string_view fileName, TQuestionFormat format, const TExportResult &result)
+std::string FormatExportReport(std::string_view fileName, TQuestionFormat format, const TExportResult &result,
+                               std::span<const std::int64_t> questionLines)
 {
-    return FormatExportReport(fileName, format, result.Written, static_cast<std::int64_t>(result.Problems.size()),
-                              result.Problems);
+    std::int64_t leftOut = 0;
+    std::vector<TExportProblem> named(result.Problems.begin(), result.Problems.end());
+    for (TExportProblem &problem : named) {
+        leftOut += IsLeftOut(problem.Issue) ? 1 : 0;
+        const auto index = static_cast<std::size_t>(problem.Question - 1);
+        if (index < questionLines.size())
+            problem.Line = questionLines[index];
+    }
+    const auto changed = static_cast<std::int64_t>(named.size()) - leftOut;
+    return FormatExportReport(fileName, format, result.Written, leftOut, changed, named);
 }
 
 std::string FormatExportReport(std::string_view fileName, TQuestionFormat format, std::int64_t written,
-                               std::int64_t problemCount, std::span<const TExportProblem> kept)
+                               std::int64_t leftOut, std::int64_t changed, std::span<const TExportProblem> kept)
 {
-    std::string text = std::string(fileName) + ": " + std::string(FormatName(format)) + ", " + std::to_string(written)
-                       + (written == 1 ? " question written" : " questions written");
-    if (problemCount == 0)
-        return text + "\n";
-    text += ", " + std::to_string(problemCount) + " left out\n";
-    for (const TExportProblem &problem : kept)
-        text += "  question " + std::to_string(problem.Question) + ": " + DescribeExportProblem(problem) + "\n";
-    if (const auto more = problemCount - static_cast<std::int64_t>(kept.size()); more > 0)
-        text += "  and " + std::to_string(more) + (more == 1 ? " more question" : " more questions") + " left out\n";
+    std::string text(fileName);
+    text += ": ";
+    text += FormatName(format);
+    text += ", " + std::to_string(written) + (written == 1 ? " question written" : " questions written");
+    if (leftOut > 0)
+        text += ", " + std::to_string(leftOut) + " left out";
+    if (changed > 0)
+        text += ", " + std::to_string(changed) + (changed == 1 ? " text changed" : " texts changed");
+    text += "\n";
+    for (const TExportProblem &problem : kept) {
+        text += "  ";
+        if (problem.Line > 0)
+            text += "line " + std::to_string(problem.Line);
+        else
+            text += "question " + std::to_string(problem.Question);
+        text += ": " + DescribeExportProblem(problem) + "\n";
+    }
+    if (const auto more = leftOut + changed - static_cast<std::int64_t>(kept.size()); more > 0) {
+        text += "  and " + std::to_string(more);
+        if (changed == 0)
+            text += more == 1 ? " more question left out\n" : " more questions left out\n";
+        else
+            text +=
+                more == 1 ? " more question left out or text changed\n" : " more questions left out or texts changed\n";
+    }
     return text;
 }
 

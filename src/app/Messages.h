@@ -52,7 +52,7 @@ std::string FormatImportHeader(std::string_view fileName, const TImportFacts &fa
 /// A problem's line of that report, with its line end.
 std::string FormatImportProblem(const TImportProblem &problem);
 
-/// One problem of a question written to a GIFT or Aiken file.
+/// One problem of a question written to a file of questions.
 std::string DescribeExportProblem(const TExportProblem &problem);
 
 /// The text of --help, also shown after an unknown option. The manual page is made from it.
@@ -73,7 +73,8 @@ inline constexpr std::string_view kUsageText =
     "  --convert IN OUT [--to qk|gift|aiken|xml]\n"
     "                   convert a lesson, GIFT, Aiken or Moodle XML file; the output format\n"
     "                   comes from --to or from OUT's extension (.qk, .gift, .xml; .txt is Aiken).\n"
-    "                   Exit status 0: all converted; 1: something was left out (listed);\n"
+    "                   Exit status 0: all converted as it was; 1: something was left\n"
+    "                   out or changed (listed with its line);\n"
     "                   2: IN cannot be read or OUT cannot be written (OUT stays as it was;\n"
     "                   OUT must be a regular file or new, and not IN).\n"
     "  --help           show this help\n"
@@ -109,14 +110,17 @@ std::string ReportLostText(int systemError);
 /// The line of a converted lesson file that has no problem: its name and its questions.
 std::string LessonCountText(std::string_view fileName, std::size_t questions);
 
-/// What a conversion wrote to fileName: the format and the questions written, then a line per
-/// question left out.
-std::string FormatExportReport(std::string_view fileName, TQuestionFormat format, const TExportResult &result);
+/// The report of a file written: a line for the file (questions written, left out, changed), then
+/// a line per problem, named by the line of the input its question starts on (questionLines, see
+/// TImportResult::QuestionLines) or, without one (a lesson file), by the question's number.
+std::string FormatExportReport(std::string_view fileName, TQuestionFormat format, const TExportResult &result,
+                               std::span<const std::int64_t> questionLines);
 
-/// The same from a writer's counts: written questions, problems found, and the first of them;
-/// the problems not kept are counted on a line of their own.
+/// The same from a writer's counts: written questions, questions left out, texts changed, and
+/// the first problems, each named by its Line (see TExportProblem) or its question's number; the
+/// problems not kept are counted on a line of their own.
 std::string FormatExportReport(std::string_view fileName, TQuestionFormat format, std::int64_t written,
-                               std::int64_t problemCount, std::span<const TExportProblem> kept);
+                               std::int64_t leftOut, std::int64_t changed, std::span<const TExportProblem> kept);
 
 /// The program's own file cannot be found to load the window beside it; reason is the system's.
 std::string NoOwnFileText(std::string_view reason);

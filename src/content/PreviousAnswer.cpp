@@ -18,7 +18,7 @@ TPreviousAnswer PresentPreviousAnswer(const TQuestionRecord &record)
 {
     TPreviousAnswer shown;
     shown.QuestionText = record.QuestionText;
-    std::replace(shown.QuestionText.begin(), shown.QuestionText.end(), '/', '\r');
+    std::replace(shown.QuestionText.begin(), shown.QuestionText.end(), record.LineBreak, '\r');
 
     for (std::size_t k = 0; k < shown.Answers.size(); ++k) {
         std::string_view text = record.Answers[k] == kBlankSlot ? kBlankAnswerText : record.Answers[k];

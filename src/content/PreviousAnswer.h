@@ -14,7 +14,7 @@ struct TQuestionRecord;
 /// A record as the previous-answer window shows it. Texts are lesson bytes.
 struct TPreviousAnswer
 {
-    /// The question with each "/" turned into a line break (CR); nothing appended.
+    /// The question with each line break of the record ("/" in a lesson file) a CR; nothing appended.
     std::string QuestionText;
     /// Slots 1 to 5 at indices 0 to 4: two spaces for a slot without an answer ("#"),
     /// otherwise the slot's text without its "@" mark.

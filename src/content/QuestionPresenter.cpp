@@ -34,10 +34,10 @@ std::array<int, kSlotCount> DrawOrder(RandomSource &random)
     return order;
 }
 
-std::string QuestionAreaText(std::string_view question)
+std::string QuestionAreaText(std::string_view question, char lineBreak)
 {
     std::string text(question);
-    std::replace(text.begin(), text.end(), '/', '\r');
+    std::replace(text.begin(), text.end(), lineBreak, '\r');
     text += "\r\n";
     return text;
 }
@@ -76,7 +76,7 @@ void rgen(std::int32_t index, TQuestionTable &questions, TLessonState &state, Ra
     }
     questions.ReorderAnswers(index, moved);
 
-    display.SetQuestionText(QuestionAreaText(record.QuestionText));
+    display.SetQuestionText(QuestionAreaText(record.QuestionText, record.LineBreak));
 
     for (int slot = 1; slot <= kSlotCount; ++slot)
         display.SetAnswerStyle(slot, AnswerStyle::Bold);

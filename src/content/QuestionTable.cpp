@@ -202,6 +202,7 @@ TQuestionTable::TQuestionTable(TQuestionTable &&other) noexcept
     , m_count(other.m_count)
     , m_encoding(other.m_encoding)
     , m_lineEnds(other.m_lineEnds)
+    , m_lineBreak(other.m_lineBreak)
 {
     other.Clear();
 }
@@ -214,6 +215,7 @@ TQuestionTable &TQuestionTable::operator=(TQuestionTable &&other) noexcept
         m_count = other.m_count;
         m_encoding = other.m_encoding;
         m_lineEnds = other.m_lineEnds;
+        m_lineBreak = other.m_lineBreak;
         other.Clear();
     }
     return *this;
@@ -240,6 +242,7 @@ TQuestionRecord TQuestionTable::View(const TStored &stored, bool fileOrder) cons
     for (std::size_t k = 0; k < record.Answers.size(); ++k)
         record.Answers[k] = texts[1 + (fileOrder ? k : stored.Order[k])];
     record.BlankCount = stored.BlankCount;
+    record.LineBreak = m_lineBreak;
     return record;
 }
 
@@ -281,6 +284,7 @@ void TQuestionTable::Clear() noexcept
     m_count = 0;
     m_encoding = TextEncoding::Windows1251;
     m_lineEnds = LineEnds::CarriageReturn;
+    m_lineBreak = kLineBreak;
 }
 
 std::int32_t TQuestionTable::Read(std::string_view bytes)

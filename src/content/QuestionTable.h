@@ -32,6 +32,8 @@ struct TQuestionRecord
     std::array<std::string_view, kAnswerSlots> Answers;
     /// How many of the five answer lines were exactly "#".
     std::uint8_t BlankCount = 0;
+    /// The byte that breaks the question's line on screen: the table's LineBreak.
+    char LineBreak = kLineBreak;
 };
 
 /// A new order of a record's five answers: slot k gets the answer that slot Order[k] held.
@@ -89,6 +91,12 @@ public:
     TextEncoding Encoding() const noexcept { return m_encoding; }
     LineEnds lineEnds() const noexcept { return m_lineEnds; }
 
+    /// The byte that breaks a question's line on screen: "/" in a lesson file. A lesson that the
+    /// trainer makes of another format's questions breaks them with another byte, so that their
+    /// slashes show as slashes. Reading a lesson sets it back to "/".
+    char LineBreak() const noexcept { return m_lineBreak; }
+    void SetLineBreak(char lineBreak) noexcept { m_lineBreak = lineBreak; }
+
     /// A loaded record as the table keeps it.
     struct TStored
     {
@@ -123,6 +131,7 @@ private:
     std::int32_t m_count = 0;
     TextEncoding m_encoding = TextEncoding::Windows1251;
     LineEnds m_lineEnds = LineEnds::CarriageReturn;
+    char m_lineBreak = kLineBreak;
 };
 
 /// The text part of lesson file bytes with the encoding and line ends that it shows: a

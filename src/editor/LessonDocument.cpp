@@ -145,7 +145,10 @@ TLessonDocument TLessonDocument::FromQuestions(std::span<const TLessonQuestion> 
     TLessonDocument document;
     for (const TLessonQuestion &from : utf8Questions) {
         TEditorQuestion question = NewQuestion();
-        question.Text.Question = document.Cut(from.Question);
+        // A line break of the question is the lesson's "/".
+        std::string text = from.Question;
+        std::replace(text.begin(), text.end(), '\n', kLineBreak);
+        question.Text.Question = document.Cut(text);
         for (std::size_t k = 0; k < from.Answers.size(); ++k)
             question.Text.Answers[k] =
                 from.Answers[k].empty() ? std::string(kBlankSlot) : document.Cut(from.Answers[k]);
@@ -339,12 +342,18 @@ std::vector<TLessonProblem> TLessonDocument::ChangesOnWrite() const
     return changes;
 }
 
-TOpenedLesson OpenLessonDocument(const std::string &path)
+TOpenedLesson OpenLessonDocument(const std::string &path, std::vector<TImportProblem> *named)
 {
-    // A GIFT or Aiken file becomes a new lesson of its questions; every other file is read as
-    // a lesson file.
-    if (const std::optional<TImportResult> bank = ReadQuestionBankFile(path))
-        return {TLessonDocument::FromQuestions(bank->Questions), std::nullopt};
+    // A bank becomes the lesson file --convert would write of it; every other file is read as a
+    // lesson file.
+    if (const std::optional<TImportResult> bank = ReadQuestionBankFile(path)) {
+        const TNewLessonFile lesson = NewLessonFile(bank->Questions);
+        if (named != nullptr) {
+            *named = bank->Problems;
+            AddLessonChanges(*named, bank->QuestionLines, lesson.Changes);
+        }
+        return {TLessonDocument::Read(lesson.Bytes), std::nullopt};
+    }
     TFileContents file = ReadFileContents(path);
     return {TLessonDocument::Read(file.Bytes), file.Stamp};
 }

@@ -4,6 +4,7 @@
 #include "content/Encoding.h"
 #include "content/LessonCheck.h"
 #include "content/LessonFormat.h"
+#include "formats/ImportText.h"
 #include "formats/LessonFile.h"
 #include "runtime/TextFile.h"
 
@@ -72,8 +73,9 @@ public:
     /// at LF; everything from the first byte 26 on is not part of the lesson.
     static TLessonDocument Read(std::string_view bytes);
 
-    /// A new lesson of UTF-8 questions, as a reader of another format makes them: Windows-1251
-    /// with CR LF line ends, each text on one line and within the limit.
+    /// A new lesson of UTF-8 questions, as a reader of another format makes them (a line break of
+    /// a question "\n", written "/"): Windows-1251 with CR LF line ends, each text on one line and
+    /// within the limit.
     static TLessonDocument FromQuestions(std::span<const TLessonQuestion> utf8Questions);
 
     /// The lesson file's bytes: every question as six lines with the line ends it was read with,
@@ -145,10 +147,12 @@ struct TOpenedLesson
     std::optional<TFileStamp> Stamp;
 };
 
-/// Reads a file into the editor by its format: a lesson file as it is, a GIFT or Aiken file as a
-/// new lesson of the questions it holds (what they cannot hold is left out).
+/// Reads a file into the editor by its format: a lesson file as it is, a GIFT, Aiken or Moodle
+/// XML file as the lesson file NewLessonFile makes of the questions it holds. For such a bank,
+/// named (when given) gets what did not come in as it was: the reader's problems and the texts the
+/// lesson file cuts or breaks at a "/", in the order of the file.
 /// @throws InOutError when the file cannot be read.
-TOpenedLesson OpenLessonDocument(const std::string &path);
+TOpenedLesson OpenLessonDocument(const std::string &path, std::vector<TImportProblem> *named = nullptr);
 
 /// What SaveLessonFile did.
 struct TSaveResult

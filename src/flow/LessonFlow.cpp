@@ -118,26 +118,31 @@ void TLessonFlow::OpenLesson(const std::string &path)
     m_lessonDigest = digesting.HexDigest();
 }
 
-void TLessonFlow::OpenImportedLesson(const std::string &path, const TImportResult &imported)
+std::vector<TImportProblem> TLessonFlow::OpenImportedLesson(const std::string &path, const TImportResult &imported,
+                                                            bool tell)
 {
     // The questions become a lesson file in memory, which is read as any lesson is; its digest
-    // stands for the question file in the history.
-    const std::string lesson = LessonFileBytes(imported.Questions, {TextEncoding::Utf8, true, "\r\n"});
-    TMemorySource source(lesson);
+    // stands for the question file in the history. Its line breaks are a byte of their own, so
+    // that a slash of the questions stays a slash.
+    const TNewLessonFile lesson = NewLessonFile(imported.Questions, kTrainerLineBreak);
+    TMemorySource source(lesson.Bytes);
     LoadLesson(source, m_questions, m_state, 0);
+    m_questions.SetLineBreak(kTrainerLineBreak);
+    std::vector<TImportProblem> all = imported.Problems;
+    AddLessonChanges(all, imported.QuestionLines, lesson.Changes);
     TNotice problems {.Kind = TNoticeKind::ImportProblems,
                       .Problems = {},
                       .ImportProblems = {},
                       .Format = imported.Format,
-                      .ProblemCount = static_cast<std::int64_t>(imported.Problems.size()),
+                      .ProblemCount = tell ? static_cast<std::int64_t>(all.size()) : 0,
                       .Path = {},
                       .Other = {}};
-    problems.ImportProblems.assign(
-        imported.Problems.begin(),
-        imported.Problems.begin() + static_cast<std::ptrdiff_t>(std::min(imported.Problems.size(), kProblemsShown)));
+    problems.ImportProblems.assign(all.begin(),
+                                   all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), kProblemsShown)));
     LessonOpened(path, problems);
-    m_fileStyle = {TextEncoding::Utf8, true, "\r\n"};
-    m_lessonDigest = Sha256Hex(lesson);
+    m_fileStyle = {lesson.Encoding, lesson.Encoding == TextEncoding::Utf8, "\r\n"};
+    m_lessonDigest = Sha256Hex(lesson.Bytes);
+    return all;
 }
 
 void TLessonFlow::LessonOpened(const std::string &path, const TNotice &problems)
@@ -517,8 +522,9 @@ void TLessonFlow::EndReview()
     m_memory.Forget();
 }
 
-void TLessonFlow::SaveMistakes(const std::string &path) const
+std::int64_t TLessonFlow::SaveMistakes(const std::string &path) const
 {
+    std::int64_t slashes = 0;
     std::vector<std::int32_t> indices = m_memory.LastMissed();
     std::sort(indices.begin(), indices.end());
     std::vector<TLessonQuestion> questions;
@@ -527,6 +533,11 @@ void TLessonFlow::SaveMistakes(const std::string &path) const
         const TQuestionRecord record = m_questions.FileOrder(index);
         TLessonQuestion &question = questions.emplace_back();
         question.Question = record.QuestionText;
+        // A lesson made of another format's questions breaks their lines its own way, and its
+        // slashes become line breaks too.
+        if (record.LineBreak != kLineBreak)
+            slashes += std::count(question.Question.begin(), question.Question.end(), kLineBreak);
+        std::replace(question.Question.begin(), question.Question.end(), record.LineBreak, kLineBreak);
         for (std::size_t k = 0; k < question.Answers.size(); ++k)
             question.Answers[k] = record.Answers[k];
     }
@@ -537,6 +548,7 @@ void TLessonFlow::SaveMistakes(const std::string &path) const
         rules.Mode = lesson->second;
     }
     WriteFile(path, LessonFileBytes(questions, m_fileStyle), rules);
+    return slashes;
 }
 
 TLessonStatistics TLessonFlow::Statistics()
@@ -546,7 +558,6 @@ TLessonStatistics TLessonFlow::Statistics()
         return statistics;
     // The open lesson's earlier answers may still lack their identities: its file is read now.
     m_history->FillQuestionKeys(m_lessonDigest, [this](std::int32_t index) { return KeyOf(index); });
-    statistics.Progress = m_history->Progress(m_lessonDigest);
 
     // Lessons by local day, rounds apart; an aborted lesson, or one that got no click, shows nothing.
     const auto addTo = [](std::vector<TDayProgress> &days, std::vector<std::int64_t> &clicked, std::int64_t day,

@@ -3,6 +3,7 @@
 
 #include "content/QuestionTable.h"
 #include "flow/LessonMemory.h"
+#include "formats/ImportText.h"
 #include "formats/LessonFile.h"
 #include "history/History.h"
 
@@ -14,7 +15,6 @@
 namespace quenlark {
 
 class RandomSource;
-struct TImportResult;
 class TLessonDisplay;
 struct TNotice;
 class TQuestionTable;
@@ -64,7 +64,6 @@ inline constexpr std::size_t kForecastDays = 14;
 /// What the statistics window shows of the open lesson.
 struct TLessonStatistics
 {
-    std::vector<TProgressPoint> Progress;
     /// Whole lessons from the settings that were not aborted, one entry per day, oldest first.
     std::vector<TDayProgress> DailyLessons;
     /// Repeat rounds, drills of the hardest questions and reviews, one entry per day, oldest
@@ -102,10 +101,13 @@ public:
     /// cannot be read changes nothing: the lesson open before stays open.
     void OpenLesson(const std::string &path);
 
-    /// Takes the questions read from a GIFT or Aiken file as the lesson, as if a lesson file
-    /// had been opened: the path in the caption, Start enabled, and the first of the items that
-    /// did not come in as they were named.
-    void OpenImportedLesson(const std::string &path, const TImportResult &imported);
+    /// Takes the questions read from a GIFT, Aiken or Moodle XML file as the lesson, as if a
+    /// lesson file had been opened: the path in the caption, Start enabled, and, when tell is
+    /// true, the first of the items that did not come in as they were named. A question's slashes
+    /// show as slashes; a text longer than a lesson line is cut as a lesson file would cut it.
+    /// @return the reader's problems and the texts cut, in the order of the file.
+    std::vector<TImportProblem> OpenImportedLesson(const std::string &path, const TImportResult &imported,
+                                                   bool tell = true);
     /// The lesson file opened last, as its path was given; empty before the first.
     const std::string &LessonPath() const noexcept { return m_lessonPath; }
 
@@ -131,7 +133,9 @@ public:
     /// with the lesson file's permission bits, by WriteFile's rules.
     /// @throws InOutError when the file cannot be written; SameFileError when path is the
     ///         lesson's own file (through any name)
-    void SaveMistakes(const std::string &path) const;
+    /// @return how many slashes of questions from another format's file became line breaks,
+    ///         which "/" writes in a lesson file (0 for a lesson opened from a lesson file)
+    std::int64_t SaveMistakes(const std::string &path) const;
     /// What the history holds of the open lesson. A failure of the history is kept for
     /// ReportHistoryFailure.
     TLessonStatistics Statistics();
@@ -140,7 +144,9 @@ public:
     /// (any number when the count is 0 or less).
     /// @throws InOutError, ConvertError when the settings cannot be read
     void StartHardestDrill();
-    /// How many questions of every lesson in the history are due today (overdue ones included).
+    /// How many questions of every lesson in the history are due today (overdue ones included)
+    /// and still in their lesson files: what StartReview would put on screen with no limit. The
+    /// window counts through CountDue on a thread of its own instead.
     std::int64_t DueCount();
     /// Starts one round over the questions due today from every lesson file that still holds
     /// them, most overdue first, at most the configured question count (all when it is 0 or

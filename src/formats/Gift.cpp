@@ -121,12 +121,18 @@ std::string WithoutEmphasis(std::string_view markdown)
     return text;
 }
 
-/// The text of a part of an item: its format applied, its escapes resolved.
-std::string CleanText(std::string_view text, TTextFormat format)
+/// The text of a part of an item: its format applied, its escapes resolved. The HTML entities of
+/// no known name, kept as written, are added to unknown.
+std::string CleanText(std::string_view text, TTextFormat format, std::vector<std::string> &unknown)
 {
     switch (format) {
     // Escapes first: the "\n" Moodle writes between paragraphs is then white space of the HTML.
-    case TTextFormat::Html: return HtmlText(ShowEscapes(text));
+    case TTextFormat::Html: {
+        const std::string html = ShowEscapes(text);
+        const std::vector<std::string> names = UnknownEntities(html);
+        unknown.insert(unknown.end(), names.begin(), names.end());
+        return HtmlText(html);
+    }
     case TTextFormat::Markdown: return ShowEscapes(WithoutEmphasis(text));
     case TTextFormat::Moodle:
     case TTextFormat::Plain: break;
@@ -164,7 +170,7 @@ struct TGiftAnswer
 };
 
 void ReadChoices(TImportSink &sink, std::int64_t line, const std::string &question, std::string_view block,
-                 TTextFormat format)
+                 TTextFormat format, std::vector<std::string> &unknown)
 {
     std::vector<TGiftAnswer> answers;
     bool weights = false;
@@ -190,10 +196,12 @@ void ReadChoices(TImportSink &sink, std::int64_t line, const std::string &questi
         }
         part = TrimAll(part.substr(0, part.find('#'))); // the feedback goes
         const TTextFormat answerFormat = TakeFormat(part, format);
-        answer.Text = std::string(TrimAll(CleanText(part, answerFormat)));
-        // An empty answer is no choice: Moodle leaves it out as well.
+        answer.Text = std::string(TrimAll(CleanText(part, answerFormat, unknown)));
+        // An empty answer is no choice: Moodle leaves it out as well, and it is named.
         if (!answer.Text.empty())
             answers.push_back(std::move(answer));
+        else
+            sink.Problem({TImportIssue::EmptyAnswerDropped, line, 0, {}});
     }
 
     const auto skip = [&](TImportIssue issue, std::size_t count = 0) {
@@ -222,7 +230,7 @@ void ReadChoices(TImportSink &sink, std::int64_t line, const std::string &questi
 }
 
 /// One item: the lines between blank lines, without comments and category lines.
-void ReadItem(TImportSink &sink, std::int64_t line, const std::string &joined)
+void ReadItemParts(TImportSink &sink, std::int64_t line, const std::string &joined, std::vector<std::string> &unknown)
 {
     std::string hidden = HideEscapes(joined);
     std::string_view text = TrimAll(hidden);
@@ -257,14 +265,14 @@ void ReadItem(TImportSink &sink, std::int64_t line, const std::string &joined)
         raw += "_____";
         raw += after;
     }
-    const std::string question = CleanText(raw, format);
+    const std::string question = CleanText(raw, format, unknown);
 
     if (block.empty())
         return skip(TImportIssue::Essay);
     if (block.front() == '#')
         return skip(TImportIssue::Numerical);
     if (block.find('~') != std::string_view::npos)
-        return ReadChoices(sink, line, question, block, format);
+        return ReadChoices(sink, line, question, block, format, unknown);
     if (block.find('=') != std::string_view::npos && block.find("->") != std::string_view::npos)
         return skip(TImportIssue::Matching);
 
@@ -275,6 +283,17 @@ void ReadItem(TImportSink &sink, std::int64_t line, const std::string &joined)
         return;
     }
     skip(TImportIssue::ShortAnswer);
+}
+
+void ReadItem(TImportSink &sink, std::int64_t line, const std::string &joined)
+{
+    std::vector<std::string> unknown;
+    TItemSink item(sink);
+    ReadItemParts(item, line, joined, unknown);
+    // Said of a question that is read; an item skipped is named for that alone.
+    if (item.HasQuestion() && !unknown.empty())
+        item.Problem({TImportIssue::UnknownEntity, line, static_cast<std::int64_t>(unknown.size()), unknown.front()});
+    item.Flush();
 }
 
 /// Gathers the lines of each item, between blank lines and without comments and category

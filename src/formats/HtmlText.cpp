@@ -153,4 +153,24 @@ std::string HtmlText(std::string_view html)
     return text.Finish();
 }
 
+std::vector<std::string> UnknownEntities(std::string_view html)
+{
+    std::vector<std::string> unknown;
+    const auto isName = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    for (std::size_t at = html.find('&'); at != std::string_view::npos; at = html.find('&', at + 1)) {
+        std::size_t end = at + 1;
+        while (end < html.size() && isName(html[end]))
+            ++end;
+        if (end == at + 1 || end >= html.size() || html[end] != ';')
+            continue;
+        const std::string name(html.substr(at + 1, end - at - 1));
+        if (htmlEntityLookup(reinterpret_cast<const xmlChar *>(name.c_str())) == nullptr)
+            unknown.push_back(name);
+        at = end;
+    }
+    return unknown;
+}
+
 } // namespace quenlark

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quenlark {
 
@@ -14,5 +15,9 @@ namespace quenlark {
 /// become one space; the content of script, style and title elements goes. Time and memory grow
 /// linearly with the text.
 std::string HtmlText(std::string_view html);
+
+/// The names of html's entity references "&name;" that HTML 4 does not know, in order: HtmlText
+/// keeps them as written. References without their ";" are not named ("AT&T" is no reference).
+std::vector<std::string> UnknownEntities(std::string_view html);
 
 } // namespace quenlark

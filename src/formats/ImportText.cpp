@@ -363,9 +363,10 @@ std::string LessonText(std::string_view text, char breakWith)
 
 } // namespace
 
-void TImportCollector::Question(TLessonQuestion &&question)
+void TImportCollector::Question(TLessonQuestion &&question, std::int64_t line)
 {
     m_result.Questions.push_back(std::move(question));
+    m_result.QuestionLines.push_back(line);
 }
 
 void TImportCollector::Problem(TImportProblem &&problem)
@@ -376,7 +377,42 @@ void TImportCollector::Problem(TImportProblem &&problem)
 void TImportCollector::Restart()
 {
     m_result.Questions.clear();
+    m_result.QuestionLines.clear();
     m_result.Problems.clear();
+}
+
+void TItemSink::Question(TLessonQuestion &&question, std::int64_t line)
+{
+    m_question = std::move(question);
+    m_line = line;
+}
+
+void TItemSink::Problem(TImportProblem &&problem)
+{
+    m_problems.push_back(std::move(problem));
+}
+
+void TItemSink::Restart()
+{
+    m_line = 0;
+    m_problems.clear();
+    m_next.Restart();
+}
+
+void TItemSink::Flush()
+{
+    std::stable_sort(m_problems.begin(), m_problems.end(),
+                     [](const TImportProblem &a, const TImportProblem &b) { return a.Line < b.Line; });
+    auto problem = m_problems.begin();
+    if (m_line != 0) {
+        for (; problem != m_problems.end() && problem->Line <= m_line; ++problem)
+            m_next.Problem(std::move(*problem));
+        m_next.Question(std::move(m_question), m_line);
+    }
+    for (; problem != m_problems.end(); ++problem)
+        m_next.Problem(std::move(*problem));
+    m_line = 0;
+    m_problems.clear();
 }
 
 void SetFacts(TImportResult &result, const TImportFacts &facts) noexcept
@@ -404,7 +440,9 @@ TImportFacts ReadImportLines(TByteSource &source, const std::function<void(std::
 bool IsSkipped(TImportIssue issue) noexcept
 {
     return issue != TImportIssue::TextCut && issue != TImportIssue::NotStarted
-           && issue != TImportIssue::EmptyAnswerDropped && issue != TImportIssue::PartialCredit;
+           && issue != TImportIssue::EmptyAnswerDropped && issue != TImportIssue::PartialCredit
+           && issue != TImportIssue::AnswerBreakToSpace && issue != TImportIssue::UnknownEntity
+           && issue != TImportIssue::SlashBreaks;
 }
 
 std::string_view Trim(std::string_view text) noexcept
@@ -469,17 +507,20 @@ void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question
         return skip(TImportIssue::TooManyAnswers, static_cast<std::int64_t>(answers.size()));
 
     TLessonQuestion lesson;
-    lesson.Question = LessonText(question, '/');
+    lesson.Question = LessonText(question, '\n');
     if (lesson.Question.empty())
         return skip(TImportIssue::EmptyQuestion);
+    bool answerBreaks = false;
     for (std::size_t k = 0; k < lesson.Answers.size(); ++k) {
         if (k >= answers.size()) {
             lesson.Answers[k] = std::string(kBlankSlot);
             continue;
         }
-        std::string text = LessonText(answers[k], ' ');
+        std::string text = LessonText(answers[k], '\n');
         if (text.empty())
             return skip(TImportIssue::EmptyAnswer);
+        answerBreaks = answerBreaks || text.find('\n') != std::string::npos;
+        std::replace(text.begin(), text.end(), '\n', ' ');
         if (k == right) {
             text.insert(0, 1, kRightMark);
         } else if (text.front() == kRightMark) {
@@ -489,20 +530,23 @@ void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question
         }
         lesson.Answers[k] = std::move(text);
     }
+    if (answerBreaks)
+        sink.Problem({TImportIssue::AnswerBreakToSpace, line, 0, {}});
+    sink.Question(std::move(lesson), line);
+}
 
-    // A cut text ends as a whole text does: without a space, and a question without a line break.
-    const auto fit = [&](std::string &text, bool question) {
-        if (text.size() <= kMaxTextLength)
-            return;
-        sink.Problem({TImportIssue::TextCut, line, static_cast<std::int64_t>(text.size()), {}});
-        text.resize(CutLength(text, kMaxTextLength, TextEncoding::Utf8));
-        while (!text.empty() && (Trim(text.substr(text.size() - 1)).empty() || (question && text.back() == '/')))
-            text.pop_back();
-    };
-    fit(lesson.Question, true);
-    for (std::size_t k = 0; k < answers.size(); ++k)
-        fit(lesson.Answers[k], false);
-    sink.Question(std::move(lesson));
+void AddLessonChanges(std::vector<TImportProblem> &problems, std::span<const std::int64_t> questionLines,
+                      std::span<const TLessonChange> changes)
+{
+    if (changes.empty())
+        return;
+    for (const TLessonChange &change : changes) {
+        const TImportIssue issue =
+            change.Kind == TLessonChangeKind::TextCut ? TImportIssue::TextCut : TImportIssue::SlashBreaks;
+        problems.push_back({issue, questionLines[change.Question], change.Count, {}});
+    }
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const TImportProblem &a, const TImportProblem &b) { return a.Line < b.Line; });
 }
 
 } // namespace quenlark

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,8 @@ enum class TQuestionFormat {
 };
 
 /// What happened to an item of a GIFT, Aiken or Moodle XML file on its way into a lesson. Every
-/// kind but TextCut, NotStarted, EmptyAnswerDropped and PartialCredit means the item did not
-/// become a question.
+/// kind that IsSkipped names means the item did not become a question; the others name a text
+/// the question changed on its way, or a line that was passed over.
 enum class TImportIssue {
     Description,        ///< text without an answer block
     Essay,              ///< an empty answer block
@@ -45,12 +46,15 @@ enum class TImportIssue {
     NotFinished,        ///< Aiken: a question line while the previous question had no ANSWER line
     UnknownLetter,      ///< Aiken: the ANSWER letter (Detail) names no option; Count options
     EndsUnfinished,     ///< Aiken: the file ends before the question's ANSWER line
-    TextCut,            ///< a text of Count bytes keeps its first 200; the question stays
+    TextCut,            ///< a text of Count bytes (in the lesson's encoding) keeps its first 200; the question stays
     OtherType,          ///< Moodle XML: a question of the type named in Detail
     MultipleSelect,     ///< Moodle XML: a multichoice question that takes several answers
-    EmptyAnswerDropped, ///< Moodle XML: an answer without text was left out; the question stays
+    EmptyAnswerDropped, ///< an answer without text was left out, as Moodle leaves it out; the question stays
     PartialCredit,      ///< Moodle XML: an answer of partial credit is a wrong answer in the lesson
     XmlError,           ///< Moodle XML: the file is not well-formed XML from here on (Detail: libxml2's words)
+    AnswerBreakToSpace, ///< an answer's line breaks became spaces, as an answer is one line
+    UnknownEntity,      ///< HTML: Count entities of no known name, the first Detail, stay as written
+    SlashBreaks,        ///< a lesson file written of the question: Count "/" become line breaks
 };
 
 struct TImportProblem
@@ -81,8 +85,12 @@ bool IsSkipped(TImportIssue issue) noexcept;
 struct TImportResult
 {
     TQuestionFormat Format = TQuestionFormat::Gift;
-    /// The questions in lesson notation, texts in UTF-8.
+    /// The questions in lesson notation, texts in UTF-8, but for a line break of a question,
+    /// which is "\n" (a "/" is a slash), and a text's length, which has no limit (a lesson file
+    /// cuts it, see NewLessonFile).
     std::vector<TLessonQuestion> Questions;
+    /// The line of the file each question starts on, counted from 1.
+    std::vector<std::int64_t> QuestionLines;
     /// Items that did not become a question and texts that were cut, in the order of the file.
     std::vector<TImportProblem> Problems;
     /// The encoding the file was read in.
@@ -101,8 +109,9 @@ class TImportSink
 {
 public:
     virtual ~TImportSink() = default;
-    /// A question in lesson notation, texts in UTF-8.
-    virtual void Question(TLessonQuestion &&question) = 0;
+    /// A question in lesson notation, texts in UTF-8 (see TImportResult::Questions), starting on
+    /// line of the file.
+    virtual void Question(TLessonQuestion &&question, std::int64_t line) = 0;
     /// An item that did not become a question, or a text that changed, in the order of the file.
     virtual void Problem(TImportProblem &&problem) = 0;
     /// Forget everything taken so far: the file is read again from its start.
@@ -127,12 +136,36 @@ public:
     explicit TImportCollector(TImportResult &result) noexcept
         : m_result(result)
     {}
-    void Question(TLessonQuestion &&question) override;
+    void Question(TLessonQuestion &&question, std::int64_t line) override;
     void Problem(TImportProblem &&problem) override;
     void Restart() override;
 
 private:
     TImportResult &m_result;
+};
+
+/// Holds what a reader makes of one item and hands it on in the order of the file's lines: the
+/// problems named at lines up to the question's, then the question, then the rest (those of its
+/// answers' lines), so that what is said of the question when it is written comes in its place.
+class TItemSink final : public TImportSink
+{
+public:
+    explicit TItemSink(TImportSink &next) noexcept
+        : m_next(next)
+    {}
+    void Question(TLessonQuestion &&question, std::int64_t line) override;
+    void Problem(TImportProblem &&problem) override;
+    /// An item is read whole or not at all: a reading that starts again starts between items.
+    void Restart() override;
+    bool HasQuestion() const noexcept { return m_line != 0; }
+    /// Hands everything held to the next sink and forgets it.
+    void Flush();
+
+private:
+    TImportSink &m_next;
+    TLessonQuestion m_question;
+    std::int64_t m_line = 0;
+    std::vector<TImportProblem> m_problems;
 };
 
 /// Copies what a reading found out about the file into result.
@@ -171,15 +204,21 @@ TImportText DecodeImportText(std::string_view bytes);
 std::string_view Trim(std::string_view text) noexcept;
 
 /// Turns the questions and problems of a reader into a result: fills in the file's encoding
-/// and line ends and makes every text fit a lesson line (see FitQuestion).
+/// and line ends.
 TImportResult MakeResult(TQuestionFormat format, const TImportText &text);
 
 /// Checks an item that has a question text, its answers and the index of the right one, and
-/// hands it to sink as a lesson question: line breaks in the question become "/", in an
-/// answer a space; control characters become spaces; texts over 200 bytes are cut (and
-/// reported). Items that a lesson cannot hold are reported and skipped.
+/// hands it to sink as a lesson question: line breaks in the question stay "\n", in an
+/// answer they become a space (reported); control characters become spaces. Items that a lesson
+/// cannot hold are reported and skipped.
 /// @param line the item's first line in the file
 void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,
                  const std::vector<std::string> &answers, std::size_t right);
+
+/// The changes that writing an import's questions into a lesson file made (NewLessonFile), named
+/// among its problems at the lines of their questions (questionLines, see
+/// TImportResult::QuestionLines); the problems stay in the order of the file.
+void AddLessonChanges(std::vector<TImportProblem> &problems, std::span<const std::int64_t> questionLines,
+                      std::span<const TLessonChange> changes);
 
 } // namespace quenlark

@@ -2,6 +2,9 @@
 #include "formats/LessonFile.h"
 
 #include "content/LessonScanner.h"
+#include "content/QuestionTable.h"
+
+#include <algorithm>
 
 namespace quenlark {
 
@@ -44,11 +47,125 @@ std::optional<std::vector<TLessonQuestion>> ToWindows1251(std::span<const TLesso
     return encoded;
 }
 
-std::string NewLessonFileBytes(std::span<const TLessonQuestion> utf8Questions)
+namespace {
+
+/// White space that a whole text has none of at its end.
+bool IsEndSpace(char c) noexcept
 {
-    if (const std::optional<std::vector<TLessonQuestion>> windows1251 = ToWindows1251(utf8Questions))
-        return LessonFileBytes(*windows1251, {TextEncoding::Windows1251, false, "\r\n"});
-    return LessonFileBytes(utf8Questions, {TextEncoding::Utf8, true, "\r\n"});
+    return c == ' ' || c == '\t' || c == '\v' || c == '\0';
+}
+
+/// The bytes a UTF-8 text takes in encoding: in Windows-1251 one a character.
+std::int64_t EncodedSize(std::string_view utf8, TextEncoding encoding) noexcept
+{
+    if (encoding == TextEncoding::Utf8)
+        return static_cast<std::int64_t>(utf8.size());
+    return std::count_if(utf8.begin(), utf8.end(), [](char c) { return !IsContinuation(c); });
+}
+
+} // namespace
+
+std::size_t LessonCutLength(std::string_view utf8, TextEncoding encoding, bool question) noexcept
+{
+    std::size_t length = utf8.size();
+    if (encoding == TextEncoding::Utf8) {
+        length = CutLength(utf8, kMaxTextLength, TextEncoding::Utf8);
+    } else {
+        // The 201st character starts the cut.
+        std::size_t characters = 0;
+        for (std::size_t at = 0; at < utf8.size(); ++at) {
+            if (!IsContinuation(utf8[at]) && ++characters > kMaxTextLength) {
+                length = at;
+                break;
+            }
+        }
+    }
+    if (length == utf8.size())
+        return length;
+    while (length > 0 && (IsEndSpace(utf8[length - 1]) || (question && utf8[length - 1] == '\n')))
+        --length;
+    return length;
+}
+
+TLessonWriter::TLessonWriter(TextEncoding encoding, char lineBreak) noexcept
+    : m_encoding(encoding)
+    , m_lineBreak(lineBreak)
+{}
+
+std::string_view TLessonWriter::Start() const noexcept
+{
+    return m_encoding == TextEncoding::Utf8 ? kUtf8Bom : std::string_view {};
+}
+
+void TLessonWriter::Add(const TLessonQuestion &texts, std::size_t index, std::string &out,
+                        std::vector<TLessonChange> &changes)
+{
+    const bool windows1251 = m_encoding == TextEncoding::Windows1251;
+    const std::size_t before = out.size();
+    const std::size_t changed = changes.size();
+    for (std::size_t k = 0; k < kGroupLines; ++k) {
+        const bool question = k == 0;
+        const std::string &text = question ? texts.Question : texts.Answers[k - 1];
+        // A character past the cut that has no byte in Windows-1251 makes the file UTF-8 too.
+        if (windows1251 && !Utf8ToWindows1251(text)) {
+            out.resize(before);
+            changes.resize(changed);
+            throw TLessonNeedsUtf8 {};
+        }
+        std::string line = text.substr(0, LessonCutLength(text, m_encoding, question));
+        if (line.size() < text.size())
+            changes.push_back({TLessonChangeKind::TextCut, index, k, EncodedSize(text, m_encoding)});
+        if (question) {
+            const auto slashes = std::count(line.begin(), line.end(), '/');
+            if (m_lineBreak == '/' && slashes > 0)
+                changes.push_back({TLessonChangeKind::SlashBreaks, index, k, slashes});
+            std::replace(line.begin(), line.end(), '\n', m_lineBreak);
+        }
+        const std::size_t start = out.size();
+        out += windows1251 ? *Utf8ToWindows1251(line) : line;
+        out += "\r\n";
+        if (windows1251) {
+            const std::string_view bytes = std::string_view(out).substr(start);
+            m_validator.Feed(bytes);
+            if (m_head.size() < kUtf8Bom.size())
+                m_head += bytes.substr(0, kUtf8Bom.size() - m_head.size());
+        }
+    }
+}
+
+void TLessonWriter::Finish()
+{
+    // Windows-1251 bytes that the trainer would read as UTF-8 (they happen to be UTF-8, or start
+    // as its byte order mark) make the file UTF-8: see SplitLessonText.
+    if (m_encoding == TextEncoding::Windows1251
+        && (m_head == kUtf8Bom || (m_validator.Finish() && m_validator.HighByte())))
+        throw TLessonNeedsUtf8 {};
+}
+
+namespace {
+
+/// The whole file in one encoding.
+TNewLessonFile WriteNewLesson(std::span<const TLessonQuestion> texts, char lineBreak, TextEncoding encoding)
+{
+    TNewLessonFile file;
+    file.Encoding = encoding;
+    TLessonWriter writer(encoding, lineBreak);
+    file.Bytes += writer.Start();
+    for (std::size_t index = 0; index < texts.size(); ++index)
+        writer.Add(texts[index], index, file.Bytes, file.Changes);
+    writer.Finish();
+    return file;
+}
+
+} // namespace
+
+TNewLessonFile NewLessonFile(std::span<const TLessonQuestion> texts, char lineBreak)
+{
+    try {
+        return WriteNewLesson(texts, lineBreak, TextEncoding::Windows1251);
+    } catch (const TLessonNeedsUtf8 &) {
+        return WriteNewLesson(texts, lineBreak, TextEncoding::Utf8);
+    }
 }
 
 namespace {
@@ -72,9 +189,11 @@ public:
                 --kept;
         }
         std::string text = ToUtf8(seen.substr(0, kept), m_encoding);
-        if (k == 0)
+        if (k == 0) {
+            // A question's line break is "\n" among the texts of other formats.
+            std::replace(text.begin(), text.end(), kLineBreak, '\n');
             m_current.Question = std::move(text);
-        else
+        } else
             m_current.Answers[static_cast<std::size_t>(k - 1)] = std::move(text);
     }
 

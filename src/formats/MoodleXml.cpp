@@ -41,12 +41,15 @@ std::string Attribute(xmlTextReader *reader, const char *name)
     return text;
 }
 
-/// A text of a Moodle question as lesson text: HTML and Moodle's own format read as HTML, plain
-/// text and Markdown as they are.
-std::string MoodleText(const std::string &text, std::string_view format)
+/// A text of a Moodle question as lesson text: HTML and Moodle's own format read as HTML (the
+/// entities of no known name, kept as written, are added to unknown), plain text and Markdown as
+/// they are.
+std::string MoodleText(const std::string &text, std::string_view format, std::vector<std::string> &unknown)
 {
     if (format == "plain_text" || format == "markdown")
         return text;
+    const std::vector<std::string> names = UnknownEntities(text);
+    unknown.insert(unknown.end(), names.begin(), names.end());
     return HtmlText(text);
 }
 
@@ -90,7 +93,7 @@ bool IsTrue(std::string_view single)
     return single == "true" || single == "1";
 }
 
-void AddMoodleQuestion(TImportSink &sink, const TMoodleQuestion &question)
+void AddQuestionParts(TImportSink &sink, const TMoodleQuestion &question, std::vector<std::string> &unknown)
 {
     const auto skip = [&](TImportIssue issue, std::int64_t count = 0, std::string detail = {}) {
         sink.Problem({issue, question.Line, count, std::move(detail)});
@@ -117,7 +120,7 @@ void AddMoodleQuestion(TImportSink &sink, const TMoodleQuestion &question)
         }
         if (!seen)
             return skip(TImportIssue::NoRightAnswer);
-        AddQuestion(sink, question.Line, MoodleText(question.Text, question.TextFormat),
+        AddQuestion(sink, question.Line, MoodleText(question.Text, question.TextFormat, unknown),
                     {std::string(kTrueAnswer), std::string(kFalseAnswer)}, trueIsRight ? 0 : 1);
         return;
     }
@@ -130,7 +133,7 @@ void AddMoodleQuestion(TImportSink &sink, const TMoodleQuestion &question)
     std::size_t right = 0;
     std::int64_t full = 0;
     for (const TMoodleAnswer &answer : question.Answers) {
-        std::string text = MoodleText(answer.Text, answer.Format);
+        std::string text = MoodleText(answer.Text, answer.Format, unknown);
         // Moodle leaves an answer without text out of the question, and so does the lesson.
         if (Trim(text).find_first_not_of('\n') == std::string_view::npos) {
             sink.Problem({TImportIssue::EmptyAnswerDropped, answer.Line, 0, {}});
@@ -153,7 +156,20 @@ void AddMoodleQuestion(TImportSink &sink, const TMoodleQuestion &question)
                 sink.Problem({TImportIssue::PartialCredit, answer.Line, 0, {}});
         }
     }
-    AddQuestion(sink, question.Line, MoodleText(question.Text, question.TextFormat), answers, right);
+    AddQuestion(sink, question.Line, MoodleText(question.Text, question.TextFormat, unknown), answers, right);
+}
+
+void AddMoodleQuestion(TImportSink &sink, const TMoodleQuestion &question)
+{
+    std::vector<std::string> unknown;
+    // What is said of the question comes before what is said of its answers, as in the file.
+    TItemSink item(sink);
+    AddQuestionParts(item, question, unknown);
+    // Said of a question that is read; one skipped is named for that alone.
+    if (item.HasQuestion() && !unknown.empty())
+        item.Problem(
+            {TImportIssue::UnknownEntity, question.Line, static_cast<std::int64_t>(unknown.size()), unknown.front()});
+    item.Flush();
 }
 
 /// Where the reader is inside a question: the texts it collects.
@@ -419,23 +435,13 @@ void AppendEscaped(std::string &out, std::string_view text)
     }
 }
 
-/// A lesson text as Moodle's plain text, which Moodle shows as written, a line end as a line
-/// break: in a question each "/" is one.
-std::string PlainOf(std::string_view text, bool question)
-{
-    std::string plain(Trim(text));
-    if (question)
-        std::replace(plain.begin(), plain.end(), '/', '\n');
-    return plain;
-}
-
-/// A question's name in the bank: its first words, the lesson's line breaks as spaces.
+/// A question's name in the bank: its first words, its line breaks as spaces.
 std::string NameOf(std::string_view question, std::int64_t number)
 {
     constexpr std::size_t kNameLength = 80;
     std::string name(Trim(question));
     for (char &c : name)
-        c = c == '/' ? ' ' : c;
+        c = c == '\n' ? ' ' : c;
     if (name.size() > kNameLength)
         name.resize(CutLength(name, kNameLength, TextEncoding::Utf8));
     return name.empty() ? std::to_string(number) : name;
@@ -469,7 +475,7 @@ void AppendMoodleXmlQuestion(std::string &out, const TChoiceQuestion &choices, s
 {
     out += "  <question type=\"multichoice\">\n";
     AppendText(out, "    ", "name", {}, NameOf(choices.Question, number));
-    AppendText(out, "    ", "questiontext", "plain_text", PlainOf(choices.Question, true));
+    AppendText(out, "    ", "questiontext", "plain_text", choices.Question);
     AppendText(out, "    ", "generalfeedback", "html", {});
     out += "    <defaultgrade>1</defaultgrade>\n"
            "    <penalty>0.3333333</penalty>\n"
@@ -481,7 +487,7 @@ void AppendMoodleXmlQuestion(std::string &out, const TChoiceQuestion &choices, s
         out += k == choices.Right ? "    <answer fraction=\"100\" format=\"plain_text\">\n"
                                   : "    <answer fraction=\"0\" format=\"plain_text\">\n";
         out += "      <text>";
-        AppendEscaped(out, PlainOf(choices.Answers[k], false));
+        AppendEscaped(out, choices.Answers[k]);
         out += "</text>\n";
         AppendText(out, "      ", "feedback", "html", {});
         out += "    </answer>\n";

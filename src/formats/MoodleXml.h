@@ -36,9 +36,9 @@ TImportResult ReadMoodleXml(std::string_view bytes);
 /// @throws what the source throws.
 TImportFacts ReadMoodleXml(TByteSource &source, TImportSink &sink);
 
-/// A Moodle XML file (UTF-8, LF) of UTF-8 lesson questions: each one a "multichoice" question
-/// with single true, its texts in Moodle's plain-text format (shown as written), a "/" of the
-/// question a line end; "#" slots are left out.
+/// A Moodle XML file (UTF-8, LF) of questions as WriteGift takes them: each one a "multichoice"
+/// question with single true, its texts in Moodle's plain-text format (shown as written, a
+/// line break as one); "#" slots are left out.
 TExportResult WriteMoodleXml(std::span<const TLessonQuestion> questions);
 
 struct TChoiceQuestion;

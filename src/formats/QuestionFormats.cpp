@@ -16,17 +16,15 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-/// A lesson text in GIFT: its control characters escaped; in the question a "/" is a line
-/// break. A text that GIFT would read as a format name, a weight or a category line starts
-/// with "[plain]".
-std::string GiftText(std::string_view text, bool question)
+/// A text in GIFT, trimmed: its control characters escaped, a line break "\\n". A text that GIFT
+/// would read as a format name, a weight, a category line or a comment starts with "[plain]".
+std::string GiftText(std::string_view text)
 {
     std::string gift;
-    const std::string_view trimmed = Trim(text);
-    if (trimmed.starts_with("[") || trimmed.starts_with("%") || trimmed.starts_with("$CATEGORY:"))
+    if (text.starts_with("[") || text.starts_with("%") || text.starts_with("$CATEGORY:") || text.starts_with("//"))
         gift = "[plain]";
-    for (const char c : trimmed) {
-        if (question && c == '/')
+    for (const char c : text) {
+        if (c == '\n')
             gift += "\\n";
         else if (c == '\\' || c == '~' || c == '=' || c == '#' || c == '{' || c == '}' || c == ':')
             (gift += '\\') += c;
@@ -41,7 +39,7 @@ std::string GiftText(std::string_view text, bool question)
 /// A text on one line of an Aiken file.
 std::string AikenText(std::string_view text)
 {
-    std::string line(Trim(text));
+    std::string line(text);
     std::replace_if(
         line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
     return line;
@@ -73,34 +71,69 @@ bool IsGiftTitleLine(std::string_view raw)
 
 } // namespace
 
+bool IsLeftOut(TExportIssue issue) noexcept
+{
+    switch (issue) {
+    case TExportIssue::NoRightAnswer:
+    case TExportIssue::SeveralRight:
+    case TExportIssue::TooFewAnswers:
+    case TExportIssue::QuestionTooShort:
+    case TExportIssue::LooksLikeOption: return true;
+    case TExportIssue::TextCut:
+    case TExportIssue::SlashBreaks:
+    case TExportIssue::EmptyAnswerDropped:
+    case TExportIssue::Trimmed:
+    case TExportIssue::BreakToSpace: break;
+    }
+    return false;
+}
+
 std::optional<TChoiceQuestion> ExportChoices(const TLessonQuestion &question, std::int64_t number,
                                              std::vector<TExportProblem> &problems)
 {
-    TChoiceQuestion choices {question.Question, {}, 0};
+    // What is said of the texts counts only when the question is written.
+    std::vector<TExportProblem> changes;
+    const auto trimmed = [&](std::string_view text, std::int64_t slot) {
+        const std::string_view kept = Trim(text);
+        if (kept.size() != text.size() && !kept.empty())
+            changes.push_back({TExportIssue::Trimmed, number, 0, slot});
+        return std::string(kept);
+    };
+    TChoiceQuestion choices {trimmed(question.Question, 0), {}, 0, {}};
     std::int64_t marked = 0;
-    for (const std::string &answer : question.Answers) {
+    std::int64_t emptyRight = 0;
+    for (std::size_t k = 0; k < question.Answers.size(); ++k) {
+        const std::string &answer = question.Answers[k];
+        const auto slot = static_cast<std::int64_t>(k) + 1;
         if (answer == kBlankSlot)
             continue;
-        if (!answer.empty() && answer.front() == '@') {
+        const bool right = IsMarkedAnswer(answer);
+        std::string text = trimmed(std::string_view(answer).substr(right ? 1 : 0), slot);
+        if (text.empty()) {
+            changes.push_back({TExportIssue::EmptyAnswerDropped, number, 0, slot});
+            emptyRight += right ? 1 : 0;
+            continue;
+        }
+        if (right) {
             ++marked;
             choices.Right = choices.Answers.size();
-            choices.Answers.push_back(answer.substr(1));
-        } else {
-            choices.Answers.push_back(answer);
         }
+        choices.Answers.push_back(std::move(text));
+        choices.Slots.push_back(slot);
     }
     if (marked == 0) {
         problems.push_back({TExportIssue::NoRightAnswer, number, 0});
         return std::nullopt;
     }
-    if (marked > 1) {
-        problems.push_back({TExportIssue::SeveralRight, number, marked});
+    if (marked + emptyRight > 1) {
+        problems.push_back({TExportIssue::SeveralRight, number, marked + emptyRight});
         return std::nullopt;
     }
     if (choices.Answers.size() < 2) {
         problems.push_back({TExportIssue::TooFewAnswers, number, static_cast<std::int64_t>(choices.Answers.size())});
         return std::nullopt;
     }
+    problems.insert(problems.end(), changes.begin(), changes.end());
     return choices;
 }
 
@@ -197,6 +230,7 @@ std::vector<TLessonQuestion> TableQuestions(const TQuestionTable &table)
         const TQuestionRecord record = table.FileOrder(i);
         TLessonQuestion &question = questions.emplace_back();
         question.Question = ToUtf8(record.QuestionText, table.Encoding());
+        std::replace(question.Question.begin(), question.Question.end(), table.LineBreak(), '\n');
         for (std::size_t k = 0; k < record.Answers.size(); ++k)
             question.Answers[k] = ToUtf8(record.Answers[k], table.Encoding());
     }
@@ -209,32 +243,35 @@ void AppendGiftQuestion(std::string &out, const TChoiceQuestion &choices, bool f
 {
     if (!first)
         out += kLineEnd;
-    out += GiftText(choices.Question, true);
+    out += GiftText(choices.Question);
     out += "{";
     out += kLineEnd;
     for (std::size_t k = 0; k < choices.Answers.size(); ++k) {
         out += k == choices.Right ? "\t=" : "\t~";
-        out += GiftText(choices.Answers[k], false);
+        out += GiftText(choices.Answers[k]);
         out += kLineEnd;
     }
     out += "}";
     out += kLineEnd;
 }
 
-/// Appends an Aiken question, or names why it cannot be one.
+/// Appends an Aiken question, or names why it cannot be one: problems then holds that alone.
 bool AppendAikenQuestion(std::string &out, const TChoiceQuestion &choices, bool first, std::int64_t number,
                          std::vector<TExportProblem> &problems)
 {
     const std::string question = AikenText(choices.Question);
-    if (question.size() < 2) {
-        problems.push_back({TExportIssue::QuestionTooShort, number, 0});
+    const auto skip = [&](TExportIssue issue) {
+        problems.clear();
+        problems.push_back({issue, number, 0});
         return false;
-    }
+    };
+    if (question.size() < 2)
+        return skip(TExportIssue::QuestionTooShort);
     if (question.starts_with("ANSWER:")
-        || (question[0] >= 'A' && question[0] <= 'Z' && (question[1] == ')' || question[1] == '.'))) {
-        problems.push_back({TExportIssue::LooksLikeOption, number, 0});
-        return false;
-    }
+        || (question[0] >= 'A' && question[0] <= 'Z' && (question[1] == ')' || question[1] == '.')))
+        return skip(TExportIssue::LooksLikeOption);
+    if (choices.Question.find('\n') != std::string::npos)
+        problems.push_back({TExportIssue::BreakToSpace, number, 0, 0});
     if (!first)
         out += kLineEnd;
     out += question;
@@ -270,61 +307,51 @@ TExportResult WriteAll(std::span<const TLessonQuestion> questions, TQuestionForm
 
 } // namespace
 
-TQuestionWriter::TQuestionWriter(TQuestionFormat format, TOutput output, bool lessonInUtf8, std::size_t problemsKept)
+TQuestionWriter::TQuestionWriter(TQuestionFormat format, TOutput output, bool lessonInUtf8, std::size_t problemsKept,
+                                 char lineBreak)
     : m_format(format)
     , m_output(std::move(output))
     , m_utf8(lessonInUtf8)
     , m_kept(problemsKept)
+    , m_lesson(lessonInUtf8 ? TextEncoding::Utf8 : TextEncoding::Windows1251, lineBreak)
 {
-    if (m_format == TQuestionFormat::Lesson && m_utf8)
-        m_bytes += kUtf8Bom;
+    if (m_format == TQuestionFormat::Lesson)
+        m_bytes += m_lesson.Start();
     if (m_format == TQuestionFormat::MoodleXml)
         m_bytes += kMoodleXmlStart;
 }
 
-void TQuestionWriter::Add(const TLessonQuestion &question)
+void TQuestionWriter::Add(const TLessonQuestion &question, std::int64_t line)
 {
     const std::int64_t number = ++m_number;
+    std::vector<TExportProblem> problems;
     if (m_format == TQuestionFormat::Lesson) {
-        const auto line = [&](const std::string &text) {
-            if (m_utf8) {
-                m_bytes += text;
-            } else if (std::optional<std::string> bytes = Utf8ToWindows1251(text)) {
-                m_bytes += *bytes;
-            } else {
-                throw TLessonNeedsUtf8 {};
-            }
-            m_bytes += kLineEnd;
-        };
-        const std::size_t before = m_bytes.size();
-        try {
-            line(question.Question);
-            for (const std::string &answer : question.Answers)
-                line(answer);
-        } catch (const TLessonNeedsUtf8 &) {
-            m_bytes.resize(before);
-            throw;
+        m_changes.clear();
+        m_lesson.Add(question, static_cast<std::size_t>(number - 1), m_bytes, m_changes);
+        for (const TLessonChange &change : m_changes) {
+            problems.push_back(
+                {change.Kind == TLessonChangeKind::TextCut ? TExportIssue::TextCut : TExportIssue::SlashBreaks, number,
+                 change.Count, static_cast<std::int64_t>(change.Text)});
         }
         ++m_written;
-    } else {
-        std::vector<TExportProblem> problems;
-        if (const std::optional<TChoiceQuestion> choices = ExportChoices(question, number, problems)) {
-            bool written = true;
-            switch (m_format) {
-            case TQuestionFormat::Gift: AppendGiftQuestion(m_bytes, *choices, m_written == 0); break;
-            case TQuestionFormat::Aiken:
-                written = AppendAikenQuestion(m_bytes, *choices, m_written == 0, number, problems);
-                break;
-            case TQuestionFormat::MoodleXml: AppendMoodleXmlQuestion(m_bytes, *choices, number); break;
-            case TQuestionFormat::Lesson: break;
-            }
-            m_written += written ? 1 : 0;
+    } else if (const std::optional<TChoiceQuestion> choices = ExportChoices(question, number, problems)) {
+        bool written = true;
+        switch (m_format) {
+        case TQuestionFormat::Gift: AppendGiftQuestion(m_bytes, *choices, m_written == 0); break;
+        case TQuestionFormat::Aiken:
+            written = AppendAikenQuestion(m_bytes, *choices, m_written == 0, number, problems);
+            break;
+        case TQuestionFormat::MoodleXml: AppendMoodleXmlQuestion(m_bytes, *choices, number); break;
+        case TQuestionFormat::Lesson: break;
         }
-        for (TExportProblem &problem : problems) {
-            ++m_problemCount;
-            if (m_problems.size() < m_kept)
-                m_problems.push_back(problem);
-        }
+        m_written += written ? 1 : 0;
+    }
+    for (TExportProblem &problem : problems) {
+        ++m_problemCount;
+        m_leftOutCount += IsLeftOut(problem.Issue) ? 1 : 0;
+        problem.Line = line;
+        if (m_problems.size() < m_kept)
+            m_problems.push_back(problem);
     }
     if (m_bytes.size() >= kOutputPiece) {
         m_output(m_bytes);
@@ -334,6 +361,8 @@ void TQuestionWriter::Add(const TLessonQuestion &question)
 
 void TQuestionWriter::Finish()
 {
+    if (m_format == TQuestionFormat::Lesson)
+        m_lesson.Finish();
     if (m_format == TQuestionFormat::MoodleXml)
         m_bytes += kMoodleXmlEnd;
     if (!m_bytes.empty())
@@ -351,11 +380,27 @@ TExportResult WriteAiken(std::span<const TLessonQuestion> questions)
     return WriteAll(questions, TQuestionFormat::Aiken);
 }
 
+TExportResult WriteLesson(std::span<const TLessonQuestion> questions)
+{
+    TNewLessonFile file = NewLessonFile(questions);
+    TExportResult result {std::move(file.Bytes), static_cast<std::int64_t>(questions.size()), {}};
+    for (const TLessonChange &change : file.Changes) {
+        result.Problems.push_back(
+            {change.Kind == TLessonChangeKind::TextCut ? TExportIssue::TextCut : TExportIssue::SlashBreaks,
+             static_cast<std::int64_t>(change.Question) + 1, change.Count, static_cast<std::int64_t>(change.Text)});
+    }
+    return result;
+}
+
 TExportResult WriteQuestions(std::span<const TLessonQuestion> questions, TQuestionFormat format)
 {
-    if (format == TQuestionFormat::Lesson)
-        return {NewLessonFileBytes(questions), static_cast<std::int64_t>(questions.size()), {}};
-    return WriteAll(questions, format);
+    switch (format) {
+    case TQuestionFormat::Gift:
+    case TQuestionFormat::Aiken:
+    case TQuestionFormat::MoodleXml: return WriteAll(questions, format);
+    case TQuestionFormat::Lesson: break;
+    }
+    return WriteLesson(questions);
 }
 
 bool IsLessonFileName(std::string_view path) noexcept

@@ -473,15 +473,24 @@ std::vector<TMissedQuestion> THistory::MostMissed(std::string_view lessonSha256,
     return missed;
 }
 
-std::vector<TScheduledQuestion> THistory::Schedule()
+const std::vector<TScheduledQuestion> &THistory::Schedule()
 {
-    return ScheduleSnapshot().Questions;
+    RefreshSchedule();
+    return m_schedule.Questions;
 }
 
 TScheduleSnapshot THistory::ScheduleSnapshot()
 {
-    if (!OpenExisting())
-        return {};
+    RefreshSchedule();
+    return m_schedule;
+}
+
+void THistory::RefreshSchedule()
+{
+    if (!OpenExisting()) {
+        m_schedule = {};
+        return;
+    }
     // The stamp and the answers are read in one read transaction: they describe the same moment.
     const bool reading = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     const std::uint64_t stamp = ScheduleStamp();
@@ -492,7 +501,6 @@ TScheduleSnapshot THistory::ScheduleSnapshot()
     }
     if (reading)
         sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-    return m_schedule;
 }
 
 void THistory::AdoptSchedule(TScheduleSnapshot snapshot)
@@ -534,8 +542,13 @@ std::uint64_t THistory::ScheduleStamp()
         FailSqlite(code, "schedule");
         return 0;
     }
-    // The local days the answers fall on depend on the time zone.
-    fold(std::to_string(LocalDay(0)) + ' ' + std::to_string(LocalDay(15778800)));
+    // The local days the answers fall on depend on the time zone: its offsets from UTC in
+    // winter and in summer.
+    for (const std::time_t instant : {std::time_t(0), std::time_t(15778800)}) {
+        std::tm local {};
+        ::localtime_r(&instant, &local);
+        fold(std::to_string(local.tm_gmtoff));
+    }
     return stamp == 0 ? 1 : stamp;
 }
 

@@ -180,7 +180,8 @@ public:
     /// left out (FillQuestionKeys makes it known).
     /// The last schedule replayed (or adopted) is kept and given again while the history's
     /// stamp is unchanged, which is found without reading the answers.
-    std::vector<TScheduledQuestion> Schedule();
+    /// The reference holds until the next call.
+    const std::vector<TScheduledQuestion> &Schedule();
     /// The schedule with the stamp of the history it was replayed from (the stamp is 0 when
     /// there is no history).
     TScheduleSnapshot ScheduleSnapshot();
@@ -223,6 +224,8 @@ private:
     void Close() noexcept;
     void Fail(TErrorKind kind, TErrorData data);
     void FailSqlite(int code, std::string_view step);
+    /// Replays the schedule into m_schedule unless the history is unchanged since it was made.
+    void RefreshSchedule();
     /// What the schedule depends on, folded into a number; 0 on a failure.
     std::uint64_t ScheduleStamp();
     /// The schedule replayed from every answer; replayed tells whether every answer was read.

@@ -309,11 +309,21 @@ bool TLessonEditor::OpenFile(const QString &path)
 {
     bool opened = false;
     RunHandler([&] {
-        TOpenedLesson lesson = OpenLessonDocument(EncodePath(path));
+        std::vector<TImportProblem> imported;
+        TOpenedLesson lesson = OpenLessonDocument(EncodePath(path), &imported);
         const std::vector<TLessonProblem> changes = lesson.Document.ChangesOnWrite();
         const QString absolute = QFileInfo(path).absoluteFilePath();
         Load(std::move(lesson.Document), IsLessonFileName(EncodePath(path)) ? absolute : QString(), lesson.Stamp);
         opened = true;
+        if (!imported.empty()) {
+            // A bank's questions came in changed or not at all: each is named with its line.
+            QMessageBox box(QMessageBox::Information, windowTitle(),
+                            ImportChangesText(QFileInfo(path).fileName(), imported, kProblemsNamed), QMessageBox::Ok,
+                            this);
+            box.setObjectName(QStringLiteral("ImportChangesBox"));
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+        }
         if (!changes.empty()) {
             QMessageBox box(QMessageBox::Information, windowTitle(),
                             QString::fromUtf8("Файл «%1» оформлен не по правилам. Сохранение изменит его:\n\n%2")

@@ -68,6 +68,12 @@ std::string DescribeImport(const TImportProblem &problem)
     case TImportIssue::EmptyAnswerDropped: return "ответ без текста не вошёл в вопрос";
     case TImportIssue::PartialCredit: return "ответ с частью балла стал неправильным";
     case TImportIssue::XmlError: return "файл XML дальше этой строки не читается";
+    case TImportIssue::AnswerBreakToSpace: return "перенос строки в ответе стал пробелом";
+    case TImportIssue::UnknownEntity:
+        return problem.Count == 1 ? "HTML-сущность «&" + problem.Detail + ";» неизвестна и осталась как есть"
+                                  : "неизвестных HTML-сущностей " + count + " (первая — «&" + problem.Detail
+                                        + ";»), они остались как есть";
+    case TImportIssue::SlashBreaks: return "косая черта «/» в вопросе станет переносом строки в уроке (" + count + ")";
     }
     return {};
 }
@@ -244,6 +250,26 @@ QString WriteChangesRu(const std::vector<TLessonProblem> &changes, std::size_t s
     if (changes.size() > shown)
         text += "…и ещё " + std::to_string(changes.size() - shown) + "\n";
     return FromUtf8(text);
+}
+
+QString ImportChangesText(const QString &fileName, const std::vector<TImportProblem> &problems, std::size_t shown)
+{
+    QString text = FromUtf8("Вопросы из файла «%1» стали уроком, но не всё вошло в него как есть (%2):\n")
+                       .arg(fileName)
+                       .arg(problems.size());
+    for (std::size_t i = 0; i < problems.size() && i < shown; ++i)
+        text += u'\n' + ImportProblemLine(problems[i]);
+    if (problems.size() > shown)
+        text += FromUtf8("\n…и ещё " + std::to_string(problems.size() - shown) + ".");
+    return text;
+}
+
+QString MistakesSlashesText(std::int64_t slashes)
+{
+    if (slashes == 0)
+        return {};
+    return FromUtf8("\n\nВ уроке «/» — перенос строки, поэтому косые черты в вопросах (" + std::to_string(slashes)
+                    + ") стали переносами.");
 }
 
 } // namespace quenlark

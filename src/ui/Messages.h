@@ -51,4 +51,12 @@ QString ProblemListRu(const std::vector<TLessonProblem> &problems, std::size_t s
 /// first shown of them, and how many more.
 QString WriteChangesRu(const std::vector<TLessonProblem> &changes, std::size_t shown);
 
+/// What the notice of saved mistakes adds when slashes of a bank's questions became line breaks:
+/// nothing for none.
+QString MistakesSlashesText(std::int64_t slashes);
+
+/// What did not come into a lesson from the bank fileName as it was: its count, the first shown of
+/// the problems as lines "строка L: …", and how many more.
+QString ImportChangesText(const QString &fileName, const std::vector<TImportProblem> &problems, std::size_t shown);
+
 } // namespace quenlark

@@ -360,10 +360,7 @@ bool TForm1::OpenQuestionFile(const std::string &path)
 void TForm1::OpenImported(const std::string &path, TImportResult imported)
 {
     // The lesson opens without the flow's box of problems: the window tells of them its own way.
-    std::vector<TImportProblem> problems;
-    problems.swap(imported.Problems);
-    m_flow.OpenImportedLesson(path, imported);
-    imported.Problems.swap(problems);
+    imported.Problems = m_flow.OpenImportedLesson(path, imported, false);
     ShowImportNotice(static_cast<qsizetype>(imported.Questions.size()));
     if (!imported.Problems.empty())
         ShowImportProblems(imported);
@@ -666,12 +663,11 @@ void TForm1::SaveMistakesClick()
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         const QString path = dialog.selectedFiles().constFirst();
-        m_flow.SaveMistakes(EncodePath(path));
-        ShowMistakesSaved(path);
+        ShowMistakesSaved(path, m_flow.SaveMistakes(EncodePath(path)));
     });
 }
 
-void TForm1::ShowMistakesSaved(const QString &path)
+void TForm1::ShowMistakesSaved(const QString &path, std::int64_t slashes)
 {
     // The learner goes on without a click: the notice stays beside the window until closed,
     // and the next one takes its place.
@@ -679,7 +675,8 @@ void TForm1::ShowMistakesSaved(const QString &path)
         previous->close();
     auto *notice =
         new QMessageBox(QMessageBox::Information, QStringLiteral("Information"),
-                        QString::fromUtf8("Ошибки сохранены как урок:\n%1").arg(QDir::toNativeSeparators(path)),
+                        QString::fromUtf8("Ошибки сохранены как урок:\n%1").arg(QDir::toNativeSeparators(path))
+                            + MistakesSlashesText(slashes),
                         QMessageBox::NoButton, this);
     notice->setObjectName(QStringLiteral("MistakesSavedNotice"));
     notice->setTextFormat(Qt::PlainText);
@@ -693,6 +690,12 @@ void TForm1::ShowMistakesSaved(const QString &path)
 
 void TForm1::StatisticsClick()
 {
+    // A count under way replays the schedule the window needs: it is waited for and taken,
+    // rather than replayed a second time beside it.
+    if (m_counting && m_dueCounter.joinable()) {
+        m_dueCounter.join();
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
     TLessonStatistics statistics;
     RunHandler([&] { statistics = m_flow.Statistics(); });
     // A history that cannot be read is reported before the window says what it can.

@@ -104,7 +104,7 @@ private:
     /// no lesson runs); counts again when asked to meanwhile.
     void DueCounted(const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure);
     /// Tells where the mistakes went, in a notice that does not wait for a click.
-    void ShowMistakesSaved(const QString &path);
+    void ShowMistakesSaved(const QString &path, std::int64_t slashes);
 
     TQuestionTable Questions;
     TLessonState State;

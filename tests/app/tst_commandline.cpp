@@ -92,6 +92,14 @@ void TestCommandLine::checksLessons_data()
         << QStringList {"good.gift"} << 0
         << QByteArrayList {"good.gift: GIFT, 1 question, UTF-8 with byte order mark, CR line ends, no problems"}
         << QByteArray();
+    // The trainer runs a bank in Windows-1251 when it can: 129 Russian letters fit, 250 are cut.
+    QTest::newRow("GIFT texts the trainer cuts")
+        << QStringList {"ya129.gift", "long.gift"} << 1
+        << QByteArrayList {"ya129.gift: GIFT, 1 question, UTF-8, LF line ends, no problems",
+                           "long.gift: GIFT, 1 question, UTF-8, LF line ends, 2 problems",
+                           "  line 1: skipped: text without an answer block",
+                           "  line 3: a text takes 250 bytes in the lesson; only the first 200 are kept"}
+        << QByteArray();
     QTest::newRow("named pipe, empty lesson")
         << QStringList {"pipe.qk", "empty.qk"} << 2
         << QByteArrayList {"empty.qk: 0 questions, Windows-1251, no line ends, 1 problem",
@@ -122,6 +130,8 @@ void TestCommandLine::checksLessons()
     quenlark::test::WriteFile(dir, "quiz.txt", "\xC2\xEE\xEF\xF0\xEE\xF1\r\nA) x\r\nB) y\r\nANSWER: C\r\nA) z\r\n");
     quenlark::test::WriteFile(dir, "good.gift", "\xEF\xBB\xBFQ\r{=a ~b}\r");
     quenlark::test::WriteFile(dir, "empty.qk", QByteArray());
+    quenlark::test::WriteFile(dir, "ya129.gift", QByteArray("\xD1\x8F").repeated(129) + "{=a ~b}\n");
+    quenlark::test::WriteFile(dir, "long.gift", "Intro\n\n" + QByteArray("\xD1\x8F").repeated(250) + "{=a ~b}\n");
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.qk")).constData(), 0600), 0);
     QVERIFY(QFile::link("loop.qk", dir.filePath("loop.qk")));
     QVERIFY(QFile::link("loop.gift", dir.filePath("loop.gift")));
@@ -209,6 +219,10 @@ void TestCommandLine::converts_data()
                       "  line 3: skipped: a numerical question\n"
                       "out.txt: Aiken, 1 question written\n")
         << QByteArray() << QByteArray("Qu\r\nA) a\r\nB) b\r\nANSWER: A\r\n");
+    QTest::newRow("clean lesson to GIFT") << QStringList {"clean.qk", "out.gift"} << 0
+                                          << QByteArray("clean.qk: lesson, 1 question\n"
+                                                        "out.gift: GIFT, 1 question written\n")
+                                          << QByteArray() << QByteArray("Qu{\r\n\t=a\r\n\t~b\r\n}\r\n");
     QTest::newRow("lesson to GIFT, a question without mark")
         << QStringList {"lesson.qk", "out.gift"} << 1
         << QByteArray("lesson.qk: 2 questions, Windows-1251, CR LF line ends, 1 problem\n"
@@ -261,6 +275,52 @@ void TestCommandLine::converts_data()
                       "  question 1, line 1: the line has 201 bytes; only the first 200 are kept\n"
                       "out.gift: GIFT, 1 question written\n")
         << QByteArray() << QByteArray(200, 'Q') + "{\r\n\t=a\r\n\t~b\r\n}\r\n";
+    // Every text a conversion changes is named with its line, and the status is 1.
+    QTest::newRow("a slash becomes a line break in a lesson")
+        << QStringList {"slash.gift", "out.qk"} << 1
+        << QByteArray("slash.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n"
+                      "out.qk: lesson, 1 question written, 1 text changed\n"
+                      "  line 1: the \"/\" in the question becomes a line break in the lesson\n")
+        << QByteArray() << QByteArray("Speed in km/h?\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("a slash stays in GIFT")
+        << QStringList {"slash.gift", "out.gift"} << 0
+        << QByteArray("slash.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n"
+                      "out.gift: GIFT, 1 question written\n")
+        << QByteArray() << QByteArray("Speed in km/h?{\r\n\t=a\r\n\t~b\r\n}\r\n");
+    QTest::newRow("129 Russian letters whole in a Windows-1251 lesson")
+        << QStringList {"ya129.gift", "out.qk"} << 0
+        << QByteArray("ya129.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n"
+                      "out.qk: lesson, 1 question written\n")
+        << QByteArray() << QByteArray(129, '\xFF') + "\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n";
+    QTest::newRow("250 Russian letters keep 200")
+        << QStringList {"long.gift", "out.qk"} << 1
+        << QByteArray("long.gift: GIFT, 1 question, UTF-8, LF line ends, 1 problem\n"
+                      "  line 1: skipped: text without an answer block\n"
+                      "out.qk: lesson, 1 question written, 1 text changed\n"
+                      "  line 3: the question takes 250 bytes; only the first 200 are kept\n")
+        << QByteArray() << QByteArray(200, '\xFF') + "\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n";
+    QTest::newRow("an empty answer left out, an answer's line break, an unknown entity")
+        << QStringList {"changes.gift", "out.qk"} << 1
+        << QByteArray("changes.gift: GIFT, 2 questions, UTF-8, LF line ends, 3 problems\n"
+                      "  line 1: an answer without text is left out\n"
+                      "  line 1: a line break in an answer becomes a space\n"
+                      "  line 5: the HTML entity &bogus; is not known and stays as written\n"
+                      "out.qk: lesson, 2 questions written\n")
+        << QByteArray() << QByteArray("Q\r\n@a\r\nb c\r\n#\r\n#\r\n#\r\n&bogus; x\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("a lesson's spaces and empty answer to GIFT")
+        << QStringList {"spaces.qk", "out.gift"} << 1
+        << QByteArray("spaces.qk: lesson, 1 question\n"
+                      "out.gift: GIFT, 1 question written, 3 texts changed\n"
+                      "  question 1: the spaces at the ends of the question are dropped\n"
+                      "  question 1: the spaces at the ends of answer 1 are dropped\n"
+                      "  question 1: answer 2 has no text and is left out\n")
+        << QByteArray() << QByteArray("Q{\r\n\t=a\r\n\t~b\r\n}\r\n");
+    QTest::newRow("a lesson's line break to Aiken")
+        << QStringList {"break.qk", "out.txt"} << 1
+        << QByteArray("break.qk: lesson, 1 question\n"
+                      "out.txt: Aiken, 1 question written, 1 text changed\n"
+                      "  question 1: the line breaks of the question become spaces\n")
+        << QByteArray() << QByteArray("Line one line two\r\nA) a\r\nB) b\r\nANSWER: A\r\n");
     QTest::newRow("IN cannot be read") << QStringList {"missing.gift", "out.qk"} << 2 << QByteArray()
                                        << QByteArray("missing.gift: File not found\n") << QByteArray("old");
     QTest::newRow("OUT cannot be written")
@@ -297,6 +357,7 @@ void TestCommandLine::converts()
                               QByteArray("Gr\xC3\xBC{=ja ~nein}\n\n").repeated(5000)
                                   + "\xC4"
                                     "a{=x ~y}\n");
+    quenlark::test::WriteFile(dir, "clean.qk", "Qu\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
     quenlark::test::WriteFile(dir, "lesson.qk",
                               "Q: 1/2 {x}/2\r\nb\r\n@a\r\n#\r\n#\r\n#\r\nQ2\r\na\r\nb\r\n#\r\n#\r\n#\r\n");
     quenlark::test::WriteFile(dir, "quiz.txt", "Qu\r\nA) x\r\nB) y\r\nANSWER: B\r\n");
@@ -308,6 +369,12 @@ void TestCommandLine::converts()
         "</question>\n<question type=\"shortanswer\"></question>\n</quiz>\n");
     quenlark::test::WriteFile(dir, "short.txt", "::w1:: \xD0\xBA\xD0\xBE\xD1\x88\xD0\xBA\xD0\xB0 {=cat}\n");
     quenlark::test::WriteFile(dir, "long.qk", QByteArray(201, 'Q') + "\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
+    quenlark::test::WriteFile(dir, "slash.gift", "Speed in km/h?{=a ~b}\n");
+    quenlark::test::WriteFile(dir, "ya129.gift", QByteArray("\xD1\x8F").repeated(129) + "{=a ~b}\n");
+    quenlark::test::WriteFile(dir, "long.gift", "Intro\n\n" + QByteArray("\xD1\x8F").repeated(250) + "{=a ~b}\n");
+    quenlark::test::WriteFile(dir, "changes.gift", "Q{=a ~ ~b\n c}\n\n\n[html]&bogus; x{=a ~b}\n");
+    quenlark::test::WriteFile(dir, "spaces.qk", " Q \r\n@a \r\n\r\nb\r\n#\r\n#\r\n");
+    quenlark::test::WriteFile(dir, "break.qk", "Line one/line two\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
     const QString outName = arguments.contains("out.gift")  ? "out.gift"
                             : arguments.contains("out.txt") ? "out.txt"
                             : arguments.contains("out.xml") ? "out.xml"
@@ -315,6 +382,7 @@ void TestCommandLine::converts()
     for (const QString &name : {QStringLiteral("out.qk"), QStringLiteral("out.gift"), QStringLiteral("out.txt"),
                                 QStringLiteral("out.doc"), QStringLiteral("out.xml")})
         quenlark::test::WriteFile(dir, name, "old");
+    const qsizetype files = QDir(dir.path()).entryList(QDir::Files).size();
 
     const Outcome outcome = quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE),
                                                               QStringList {"--convert"} + arguments, dir.path());
@@ -325,7 +393,7 @@ void TestCommandLine::converts()
     QVERIFY(result.open(QIODevice::ReadOnly));
     QCOMPARE(result.readAll(), written);
     // Nothing but OUT is written: no temporary file stays behind.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 15);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), files);
 }
 
 void TestCommandLine::examplesConvert_data()
@@ -502,9 +570,7 @@ void TestCommandLine::convertTargets()
                            QStringLiteral(QUENLARK_EXECUTABLE)},
                           dir.path());
 
-    const bool writes = target == WriteTarget::Nothing || target == WriteTarget::RegularFile
-                        || target == WriteTarget::PrivateFile || target == WriteTarget::LinkToFile
-                        || target == WriteTarget::PlantedBackupLink;
+    const bool writes = WriteFileWrites(target);
     Snapshot expected = before;
     if (writes)
         expected.insert(WrittenName(target), RegularEntry(target == WriteTarget::PrivateFile ? 0600 : 0644, lesson));

@@ -36,9 +36,6 @@ enum class Writer {
 };
 
 constexpr const char *kWriterNames[] = {"settings", "write", "editor save", "mistakes", "convert"};
-constexpr const char *kSceneNames[] = {
-    "nothing", "regular file", "file of mode 0600", "link to a file",   "backup link", "dangling link", "device",
-    "fifo",    "folder",       "input link",        "read-only folder", "size limit"};
 
 /// What --convert writes of a lesson, converted in a folder of its own.
 QByteArray Converted(const QByteArray &lesson)
@@ -160,7 +157,8 @@ void TestWriteSequences::randomWritesKeepTheRules()
         trainer.Play("os" + QByteArray("wr").repeated(40));
 
         QByteArray log = "seed " + QByteArray::number(static_cast<qulonglong>(seed)) + ", sequence "
-                         + QByteArray::number(sequence) + ", scene " + kSceneNames[static_cast<int>(kind)] + ":";
+                         + QByteArray::number(sequence) + ", scene " + kWriteTargets[static_cast<int>(kind)].first
+                         + ":";
         const QString target = TargetName(kind);
         // The scene's target most often; the backup's name, the input, the linked file, a folder,
         // a new name and the links to a pipe and to a folder now and then.

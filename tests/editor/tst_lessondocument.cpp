@@ -472,19 +472,11 @@ void TestLessonDocument::saveTargets()
     const Snapshot before = TakeSnapshot(dir.path());
     const QByteArray bytes = kGood.repeated(100);
 
-    bool failed = false;
-    {
-        SizeLimit limit(target == WriteTarget::FileSizeLimit);
-        try {
-            SaveLessonFile(Std(QFile::encodeName(dir.filePath(TargetName(target)))), Std(bytes));
-        } catch (const InOutError &) {
-            failed = true;
-        }
-    }
+    const bool failed = WriteFails<InOutError>(
+        target, [&] { SaveLessonFile(Std(QFile::encodeName(dir.filePath(TargetName(target)))), Std(bytes)); });
 
-    const bool writes = target == WriteTarget::Nothing || target == WriteTarget::RegularFile
-                        || target == WriteTarget::PrivateFile || target == WriteTarget::LinkToFile
-                        || target == WriteTarget::PlantedBackupLink || target == WriteTarget::InputThroughLink;
+    // The editor's save has no input to keep: the lesson is its own target.
+    const bool writes = WriteFileWrites(target) || target == WriteTarget::InputThroughLink;
     Snapshot expected = before;
     if (writes) {
         const QByteArray original = before.value(WrittenName(target));

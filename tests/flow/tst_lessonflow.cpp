@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/LessonState.h"
+#include "content/PreviousAnswer.h"
 #include "content/QuestionTable.h"
 #include "flow/LessonFlow.h"
 #include "formats/QuestionFormats.h"
@@ -33,6 +34,8 @@ private slots:
     void startUpFailures();
     void openingALesson();
     void importedLessonRuns();
+    void importedTextsAsShown_data();
+    void importedTextsAsShown();
     void failedOpenKeepsTheLesson_data();
     void failedOpenKeepsTheLesson();
     void wholeRandomLesson();
@@ -117,6 +120,63 @@ void TestLessonFlow::openingALesson()
     QCOMPARE(Bytes(run.display.caption), kTitle + " | " + QByteArray::fromStdString(run.LessonPath()));
 }
 
+void TestLessonFlow::importedTextsAsShown_data()
+{
+    QTest::addColumn<QByteArray>("gift");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<std::vector<TImportProblem>>("problems");
+    QTest::addColumn<QByteArray>("saved"); // the question line of the saved mistakes
+    QTest::addColumn<int>("slashes");      // slashes that saving the mistakes makes line breaks
+
+    const QByteArray ya = "\xD1\x8F"; // я, 0xFF in Windows-1251
+    QTest::newRow("a slash stays a slash, a line break breaks the line")
+        << QByteArray("Speed in km/h?\\nand/or{=a ~b}") << QByteArray("Speed in km/h?\rand/or")
+        << std::vector<TImportProblem> {} << QByteArray("Speed in km/h?/and/or") << 2;
+    QTest::newRow("129 Russian letters whole in Windows-1251")
+        << ya.repeated(129) + "{=a ~b}" << QByteArray(129, '\xFF') << std::vector<TImportProblem> {}
+        << QByteArray(129, '\xFF') << 0;
+    QTest::newRow("250 Russian letters keep 200, named at their line")
+        << "Intro\n\n" + ya.repeated(250) + "{=a ~b}" << QByteArray(200, '\xFF')
+        << std::vector<TImportProblem> {{TImportIssue::Description, 1, 0, {}}, {TImportIssue::TextCut, 3, 250, {}}}
+        << QByteArray(200, '\xFF') << 0;
+    // A character beyond Windows-1251 makes it UTF-8, where the cut keeps 200 bytes.
+    QTest::newRow("UTF-8 keeps 200 bytes")
+        << "\xC3\xBC" + ya.repeated(150) + "{=a ~b}"
+        << "\xC3\xBC" + ya.repeated(99) << std::vector<TImportProblem> {{TImportIssue::TextCut, 1, 302, {}}}
+        << "\xEF\xBB\xBF\xC3\xBC" + ya.repeated(99) << 0;
+}
+
+// A bank runs in the trainer with its slashes as slashes, its texts cut as a lesson file of the
+// same encoding would cut them, and every cut named; saved mistakes are a lesson file, where a
+// line break is "/".
+void TestLessonFlow::importedTextsAsShown()
+{
+    QFETCH(QByteArray, gift);
+    QFETCH(QByteArray, shown);
+    QFETCH(std::vector<TImportProblem>, problems);
+    QFETCH(QByteArray, saved);
+    QFETCH(int, slashes);
+
+    FlowRun run("false\r\n200\r\n");
+    run.Open();
+    const std::vector<TImportProblem> named = run.flow.OpenImportedLesson("/quiz.gift", ReadGift(gift.toStdString()));
+    QCOMPARE(named, problems);
+    QCOMPARE(run.display.notices.size(), problems.empty() ? std::size_t {0} : std::size_t {1});
+    if (!problems.empty())
+        QCOMPARE(run.display.notices.back().ImportProblems, problems);
+
+    run.flow.StartLesson();
+    QCOMPARE(run.Question(), shown);
+    run.ClickWrong();
+    QCOMPARE(QByteArray::fromStdString(PresentPreviousAnswer(run.questions.FileOrder(0)).QuestionText), shown);
+    run.ClickRight();
+    const QString path = run.Folder().filePath("mistakes.qk");
+    QCOMPARE(run.flow.SaveMistakes(QFile::encodeName(path).toStdString()), slashes);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().split('\r').constFirst(), saved);
+}
+
 // Questions read from a GIFT file run as a lesson: the file's path in the caption, the skipped
 // items named, and every question asked in file order.
 void TestLessonFlow::importedLessonRuns()
@@ -125,7 +185,8 @@ void TestLessonFlow::importedLessonRuns()
     run.Open();
     run.flow.OpenImportedLesson("/quiz.gift", ReadGift("Q1{~a =b}\n\nShort{=x}\n\nQ2{=c ~d ~e}\n"));
     QCOMPARE(run.state.QuestionCount, 2);
-    QCOMPARE(run.questions.Encoding(), TextEncoding::Utf8);
+    // Every character has a byte in Windows-1251, as in a lesson file written of them.
+    QCOMPARE(run.questions.Encoding(), TextEncoding::Windows1251);
     QCOMPARE(Bytes(run.display.caption), kTitle + " | /quiz.gift");
     QCOMPARE(run.display.Commands(), std::string("11100"));
     QCOMPARE(run.display.NoticeKinds(), std::vector<TNoticeKind> {TNoticeKind::ImportProblems});

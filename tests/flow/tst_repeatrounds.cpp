@@ -256,19 +256,10 @@ void TestRepeatRounds::savedMistakesTargets()
     QCOMPARE(trainer.display.results.size(), std::size_t(1));
     const Snapshot before = TakeSnapshot(folder);
 
-    bool failed = false;
-    {
-        SizeLimit limit(target == WriteTarget::FileSizeLimit);
-        try {
-            trainer.flow.SaveMistakes(Std(QFile::encodeName(QDir(folder).filePath(TargetName(target)))));
-        } catch (const Error &) {
-            failed = true;
-        }
-    }
+    const bool failed = WriteFails<Error>(
+        target, [&] { trainer.flow.SaveMistakes(Std(QFile::encodeName(QDir(folder).filePath(TargetName(target))))); });
 
-    const bool writes = target == WriteTarget::Nothing || target == WriteTarget::RegularFile
-                        || target == WriteTarget::PrivateFile || target == WriteTarget::LinkToFile
-                        || target == WriteTarget::PlantedBackupLink;
+    const bool writes = WriteFileWrites(target);
     Snapshot expected = before;
     if (writes)
         expected.insert(WrittenName(target), RegularEntry(kSceneInputMode, lesson));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Messages.h"
+#include "content/LessonCheck.h"
 #include "content/QuestionTable.h"
 #include "formats/HtmlText.h"
 #include "formats/MoodleXml.h"
@@ -10,6 +11,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,12 @@ using quenlark::test::Std;
 
 namespace {
 
-/// Questions as the test tables write them: six lines each, ended by LF.
-QByteArray LessonLines(const std::vector<TLessonQuestion> &questions)
+/// Questions as the test tables write them: six lines each, ended by LF, a line break of a
+/// question "/".
+QByteArray LessonLines(std::vector<TLessonQuestion> questions)
 {
+    for (TLessonQuestion &question : questions)
+        std::replace(question.Question.begin(), question.Question.end(), '\n', '/');
     return Bytes(LessonFileBytes(questions, {TextEncoding::Utf8, false, "\n"}));
 }
 
@@ -87,6 +92,8 @@ private slots:
     void moodleAikenFixture();
     void roundTrips_data();
     void roundTrips();
+    void lessonRoundTrips_data();
+    void lessonRoundTrips();
     void writersSkipWhatTheyCannotHold_data();
     void writersSkipWhatTheyCannotHold();
     void detectsTheFormat_data();
@@ -98,6 +105,7 @@ private slots:
     void htmlText();
     void linesInPieces_data();
     void linesInPieces();
+    void convertedLessonInPieces_data();
     void convertedLessonInPieces();
 };
 
@@ -131,7 +139,8 @@ void TestQuestionFormats::giftItems_data()
     QTest::newRow("\\n and line breaks become /")
         << QByteArray("First\\nsecond\nthird {=a ~b}\n") << Q("First/second/third", {"@a", "b"}) << QByteArray();
     QTest::newRow("a line break in an answer is a space")
-        << QByteArray("Q{=one\\ntwo ~b}") << Q("Q", {"@one two", "b"}) << QByteArray();
+        << QByteArray("Q{=one\\ntwo ~b}") << Q("Q", {"@one two", "b"})
+        << QByteArray("line 1: a line break in an answer becomes a space\n");
     QTest::newRow("title, comments, category, feedback, general feedback")
         << QByteArray("// a comment\n$CATEGORY: $course$/top/Grammar\n::Title \\: one::Q?{\n"
                       "~wrong#not this ~other#nor this\n=right#Very good!\n####General feedback}\n"
@@ -156,7 +165,10 @@ void TestQuestionFormats::giftItems_data()
     QTest::newRow("six answers") << QByteArray("Q{=a ~b ~c ~d ~e ~f}") << QByteArray()
                                  << QByteArray("line 1: skipped: 6 answers; a lesson question holds at most 5\n");
     QTest::newRow("one answer") << QByteArray("Q{=a ~}") << QByteArray()
-                                << QByteArray("line 1: skipped: fewer than two answers\n");
+                                << QByteArray("line 1: an answer without text is left out\n"
+                                              "line 1: skipped: fewer than two answers\n");
+    QTest::newRow("an empty answer is left out, named") << QByteArray("Q{=a ~ ~b}") << Q("Q", {"@a", "b"})
+                                                        << QByteArray("line 1: an answer without text is left out\n");
     QTest::newRow("other question types")
         << QByteArray("Short{=no one =nobody}\n\nNum{#1822:5}\n\nMatch{=a -> b =c -> d}\n\nEssay{}\n\n"
                       "::Description:: Just text\n\nBroken{=a ~b\n\nBroken}{\n\nTwo{=a ~b} blocks {=c ~d}")
@@ -173,10 +185,16 @@ void TestQuestionFormats::giftItems_data()
         "[html]<p>Who is <b>buried</b>\n&amp; where&#63;&nbsp;&laquo;x&raquo; &bogus;</p><p>Next<br/>line</p>"
         "{=<i>no</i> one ~Grant &lt;3}")
                           << Q("Who is buried & where?\xC2\xA0«x» &bogus;/Next/line", {"@no one", "Grant <3"})
-                          << QByteArray();
+                          << QByteArray("line 1: the HTML entity &bogus; is not known and stays as written\n");
+    QTest::newRow("html: unknown entities named once a question")
+        << QByteArray("x\n\n[html]&nope; &amp; &zz9;{=a ~[html]&hearts;&nope2; ~c}")
+        << Q("&nope; & &zz9;", {"@a", "\xE2\x99\xA5&nope2;", "c"})
+        << QByteArray("line 1: skipped: text without an answer block\n"
+                      "line 3: 3 HTML entities are not known (the first: &nope;) and stay as written\n");
     QTest::newRow("html: comment, HTML 4 entities, Moodle's line ends between paragraphs")
         << QByteArray("[html]<p>a <!-- a > b --> &eacute;&hearts;</p>\\n<p>b</p>{=[html]<p>x</p>\\n<p>y</p> ~z}")
-        << Q("a \xC3\xA9\xE2\x99\xA5/b", {"@x y", "z"}) << QByteArray();
+        << Q("a \xC3\xA9\xE2\x99\xA5/b", {"@x y", "z"})
+        << QByteArray("line 1: a line break in an answer becomes a space\n");
     QTest::newRow("markdown") << QByteArray(
         "[markdown]Who's buried in **Grant's tomb**, *he* or snake_case, 2 * 3, ____?{=no _one_ ~Grant}")
                               << Q("Who's buried in Grant's tomb, he or snake_case, 2 * 3, ____?", {"@no one", "Grant"})
@@ -189,10 +207,12 @@ void TestQuestionFormats::giftItems_data()
         << QByteArray("line 1: skipped: a wrong answer starts with \"@\", which marks the right answer in a lesson\n"
                       "line 3: skipped: an answer is \"#\", which is an empty slot in a lesson\n"
                       "line 7: skipped: the question has no text\n");
-    QTest::newRow("a long text is cut")
+    // The reader keeps a long text whole: a lesson file cuts it in its own encoding.
+    QTest::newRow("a long text is kept whole")
         << QByteArray(QByteArray(190, 'x') + "\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F{=a ~b}")
-        << Q(QByteArray(QByteArray(190, 'x') + "\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F").constData(), {"@a", "b"})
-        << QByteArray("line 1: a text has 202 bytes; only the first 200 are kept\n");
+        << Q(QByteArray(QByteArray(190, 'x') + "\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F\xD1\x8F").constData(),
+             {"@a", "b"})
+        << QByteArray();
     QTest::newRow("control characters") << QByteArray("Q\tx\x1Ay{=a\x01 ~b}") << Q("Q x y", {"@a", "b"})
                                         << QByteArray();
     QTest::newRow("CR LF") << QByteArray("Q1\r\n{=a ~b}\r\n\r\n// c\r\nQ2{=c ~d}\r\n")
@@ -401,11 +421,20 @@ void TestQuestionFormats::roundTrips()
     QCOMPARE(ProblemLines(fromGift), QByteArray());
     QCOMPARE(LessonLines(fromGift.Questions), LessonLines(BlanksLast(questions)));
 
+    // An Aiken question is one line: its line breaks become spaces, and are named.
     const TExportResult aiken = WriteAiken(questions);
-    QVERIFY(aiken.Problems.empty());
+    std::vector<TLessonQuestion> oneLine = BlanksLast(questions);
+    std::vector<TExportProblem> breaks;
+    for (std::size_t i = 0; i < oneLine.size(); ++i) {
+        std::string &question = oneLine[i].Question;
+        if (question.find('\n') != std::string::npos)
+            breaks.push_back({TExportIssue::BreakToSpace, static_cast<std::int64_t>(i) + 1, 0, 0});
+        std::replace(question.begin(), question.end(), '\n', ' ');
+    }
+    QCOMPARE(aiken.Problems, breaks);
     const TImportResult fromAiken = ReadAiken(aiken.Bytes);
     QCOMPARE(ProblemLines(fromAiken), QByteArray());
-    QCOMPARE(LessonLines(fromAiken.Questions), LessonLines(BlanksLast(questions)));
+    QCOMPARE(LessonLines(fromAiken.Questions), LessonLines(oneLine));
 
     const TExportResult xml = WriteMoodleXml(questions);
     QVERIFY(xml.Problems.empty());
@@ -414,10 +443,77 @@ void TestQuestionFormats::roundTrips()
     QCOMPARE(LessonLines(fromXml.Questions), LessonLines(BlanksLast(questions)));
 
     // And back to a lesson file, read as the trainer reads it.
-    QCOMPARE(LessonLines(ReadLesson(Bytes(NewLessonFileBytes(fromGift.Questions)))),
+    QCOMPARE(LessonLines(ReadLesson(Bytes(NewLessonFile(fromGift.Questions).Bytes))),
              LessonLines(BlanksLast(questions)));
     QCOMPARE(Bytes(gift.Bytes).count("\r\n"), Bytes(gift.Bytes).count('\n'));
     QCOMPARE(Bytes(aiken.Bytes).count("\r\n"), Bytes(aiken.Bytes).count('\n'));
+}
+
+void TestQuestionFormats::lessonRoundTrips_data()
+{
+    QTest::addColumn<QByteArray>("lesson");
+    QTest::addColumn<TQuestionFormat>("format");
+    QTest::addColumn<QByteArray>("exported"); // what writing the format names
+    QTest::addColumn<QByteArray>("imported"); // what reading it back names
+    QTest::addColumn<QByteArray>("changes");  // what writing the lesson again names
+    QTest::addColumn<QByteArray>("back");     // the lesson file written again
+
+    // A 150-letter Russian question fits a Windows-1251 line (150 bytes, 300 in UTF-8); the
+    // second question has a line break ("/") and an empty answer line.
+    const QByteArray da = "@\xE4\xE0\r\n\xED\xE5\xF2\r\n#\r\n#\r\n#\r\n"; // @да, нет
+    const QByteArray windows1251 = QByteArray(150, '\xFF') + "\r\n" + da + "Speed/km\r\n@a\r\nb\r\n\r\n#\r\n#\r\n";
+    const QByteArray windows1251Back = QByteArray(150, '\xFF') + "\r\n" + da + "Speed/km\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n";
+    // In UTF-8 a line holds 100 Russian letters; "ü" keeps the lesson in UTF-8.
+    const QByteArray ya = "\xD1\x8F";
+    const QByteArray daUtf8 = "@\xD0\xB4\xD0\xB0\r\n\xD0\xBD\xD0\xB5\xD1\x82\r\n#\r\n#\r\n#\r\n";
+    const QByteArray utf8 = "\xEF\xBB\xBF" + ya.repeated(100) + "\r\n" + daUtf8
+                            + "Gr\xC3\xBC\xC3\x9F"
+                              "e/km\r\n@a\r\nb\r\n\r\n#\r\n#\r\n";
+    const QByteArray utf8Back = "\xEF\xBB\xBF" + ya.repeated(100) + "\r\n" + daUtf8
+                                + "Gr\xC3\xBC\xC3\x9F"
+                                  "e/km\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n";
+    const QByteArray empty = "question 2: answer 3 has no text and is left out\n";
+    const QByteArray spaces = empty + "question 2: the line breaks of the question become spaces\n";
+
+    QTest::newRow("Windows-1251, GIFT") << windows1251 << TQuestionFormat::Gift << empty << QByteArray() << QByteArray()
+                                        << windows1251Back;
+    QTest::newRow("Windows-1251, Aiken") << windows1251 << TQuestionFormat::Aiken << spaces << QByteArray()
+                                         << QByteArray() << QByteArray(windows1251Back).replace("Speed/km", "Speed km");
+    QTest::newRow("Windows-1251, Moodle XML")
+        << windows1251 << TQuestionFormat::MoodleXml << empty << QByteArray() << QByteArray() << windows1251Back;
+    QTest::newRow("UTF-8, GIFT") << utf8 << TQuestionFormat::Gift << empty << QByteArray() << QByteArray() << utf8Back;
+    QTest::newRow("UTF-8, Aiken") << utf8 << TQuestionFormat::Aiken << spaces << QByteArray() << QByteArray()
+                                  << QByteArray(utf8Back).replace("e/km", "e km");
+    QTest::newRow("UTF-8, Moodle XML") << utf8 << TQuestionFormat::MoodleXml << empty << QByteArray() << QByteArray()
+                                       << utf8Back;
+}
+
+// A lesson written to a bank and back keeps its texts whole in its own encoding; what a step
+// changes is named there.
+void TestQuestionFormats::lessonRoundTrips()
+{
+    QFETCH(QByteArray, lesson);
+    QFETCH(TQuestionFormat, format);
+    QFETCH(QByteArray, exported);
+    QFETCH(QByteArray, imported);
+    QFETCH(QByteArray, changes);
+    QFETCH(QByteArray, back);
+
+    const auto lines = [](const TExportResult &result) {
+        QByteArray text;
+        for (const TExportProblem &problem : result.Problems)
+            text += "question " + QByteArray::number(problem.Question) + ": " + Bytes(DescribeExportProblem(problem))
+                    + "\n";
+        return text;
+    };
+    const TExportResult bank = WriteQuestions(ReadLesson(lesson), format);
+    QCOMPARE(lines(bank), exported);
+    const TImportResult read = ReadImport(bank.Bytes, format);
+    QCOMPARE(ProblemLines(read), imported);
+    const TExportResult again = WriteQuestions(read.Questions, TQuestionFormat::Lesson);
+    QCOMPARE(lines(again), changes);
+    QCOMPARE(Bytes(again.Bytes), back);
+    QCOMPARE(CheckLesson(again.Bytes).ProblemCount, 0);
 }
 
 void TestQuestionFormats::writersSkipWhatTheyCannotHold_data()
@@ -543,9 +639,11 @@ void TestQuestionFormats::importedLessonReadsAsALesson()
 {
     const TImportResult result = ReadGift(Std(Fixture("gift-examples.txt")));
     TQuestionTable table;
-    QCOMPARE(table.Read(LessonFileBytes(result.Questions, {TextEncoding::Utf8, true, "\r\n"})),
-             static_cast<std::int32_t>(result.Questions.size()));
-    QCOMPARE(table.Encoding(), TextEncoding::Utf8);
+    const TNewLessonFile lesson = NewLessonFile(result.Questions, kTrainerLineBreak);
+    QCOMPARE(table.Read(lesson.Bytes), static_cast<std::int32_t>(result.Questions.size()));
+    QCOMPARE(table.Encoding(), lesson.Encoding);
+    table.SetLineBreak(kTrainerLineBreak);
+    QCOMPARE(lesson.Changes.size(), std::size_t {0});
     QCOMPARE(LessonLines(TableQuestions(table)), LessonLines(result.Questions));
 }
 
@@ -570,7 +668,8 @@ void TestQuestionFormats::moodleXml_data()
         << Fixture("question-types.xml")
         << Q("Caf\xC3\xA9 & cr\xC3\xA8me \xE2\x99\xA5/Second\xC2\xA0line", {"one two", "@right answer", "a < b"})
                + tfQuestion("The Earth is flat.", false) + Q("An empty answer", {"@a", "c"})
-        << QByteArray("line 17: an answer of partial credit becomes a wrong answer\n"
+        << QByteArray("line 7: a line break in an answer becomes a space\n"
+                      "line 17: an answer of partial credit becomes a wrong answer\n"
                       "line 19: skipped: a multiple-choice question that takes several answers\n"
                       "line 27: skipped: 2 answers are right; a lesson question has exactly one\n"
                       "line 33: skipped: 6 answers; a lesson question holds at most 5\n"
@@ -706,31 +805,68 @@ void TestQuestionFormats::linesInPieces()
 }
 
 // A lesson written as a stream starts in Windows-1251 and starts again in UTF-8 at the first
-// character that has no byte there: the file is the one NewLessonFileBytes makes.
+// character that has no byte there, or at its end when the trainer would read its bytes as
+// UTF-8: the file and the changes named are those NewLessonFile makes.
+void TestQuestionFormats::convertedLessonInPieces_data()
+{
+    QTest::addColumn<std::vector<TLessonQuestion>>("questions");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<int>("changes");
+    const TLessonQuestion cat {"кошка", {"@cat", "dog", "#", "#", "#"}};
+    QTest::newRow("Windows-1251") << std::vector<TLessonQuestion> {cat} << false << 0;
+    QTest::newRow("a character late") << std::vector<TLessonQuestion> {cat,
+                                                                       {"日本", {"@Japan", "China", "#", "#", "#"}}}
+                                      << true << 0;
+    // "РЎ" is D0 A1 in Windows-1251, which is "С" in UTF-8.
+    QTest::newRow("Windows-1251 bytes that read as UTF-8")
+        << std::vector<TLessonQuestion> {{"РЎ", {"@a", "b", "#", "#", "#"}}} << true << 0;
+    // 250 letters fit 200 bytes of Windows-1251 but not of UTF-8; the slash is named.
+    std::string letters;
+    for (int i = 0; i < 250; ++i)
+        letters += "я";
+    QTest::newRow("cut and slash") << std::vector<TLessonQuestion> {{letters, {"@km/h", "b", "#", "#", "#"}},
+                                                                    {"a/b", {"@a", "b", "#", "#", "#"}}}
+                                   << false << 2;
+}
+
 void TestQuestionFormats::convertedLessonInPieces()
 {
-    const std::vector<TLessonQuestion> questions {
-        {"кошка", {"@cat", "dog", "#", "#", "#"}},
-        {"日本", {"@Japan", "China", "#", "#", "#"}},
-    };
-    for (const std::size_t count : {std::size_t {1}, std::size_t {2}}) {
-        const std::span<const TLessonQuestion> some(questions.data(), count);
-        std::string written;
-        for (bool utf8 = false;; utf8 = true) {
-            written.clear();
-            try {
-                TQuestionWriter writer(
-                    TQuestionFormat::Lesson, [&](std::string_view piece) { written += piece; }, utf8, 10);
-                for (const TLessonQuestion &question : some)
-                    writer.Add(question);
-                writer.Finish();
-                QCOMPARE(writer.Written(), static_cast<std::int64_t>(count));
-                break;
-            } catch (const TLessonNeedsUtf8 &) {
-                QVERIFY(!utf8);
-            }
+    QFETCH(std::vector<TLessonQuestion>, questions);
+    QFETCH(bool, utf8);
+    QFETCH(int, changes);
+    std::string written;
+    std::vector<TExportProblem> problems;
+    bool restarted = false;
+    for (bool inUtf8 = false;; inUtf8 = true) {
+        written.clear();
+        try {
+            TQuestionWriter writer(
+                TQuestionFormat::Lesson, [&](std::string_view piece) { written += piece; }, inUtf8, 10);
+            for (std::size_t i = 0; i < questions.size(); ++i)
+                writer.Add(questions[i], static_cast<std::int64_t>(10 * i + 1));
+            writer.Finish();
+            QCOMPARE(writer.Written(), static_cast<std::int64_t>(questions.size()));
+            QCOMPARE(writer.LeftOutCount(), std::int64_t {0});
+            problems = writer.Problems();
+            break;
+        } catch (const TLessonNeedsUtf8 &) {
+            QVERIFY(!inUtf8);
+            restarted = true;
         }
-        QCOMPARE(Bytes(written), Bytes(NewLessonFileBytes(some)));
+    }
+    QCOMPARE(restarted, utf8);
+    const TNewLessonFile file = NewLessonFile(questions);
+    QCOMPARE(file.Encoding, utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1251);
+    QCOMPARE(Bytes(written), Bytes(file.Bytes));
+    QCOMPARE(problems.size(), file.Changes.size());
+    QCOMPARE(problems.size(), static_cast<std::size_t>(changes));
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        const TLessonChange &change = file.Changes[i];
+        QCOMPARE(problems[i].Issue,
+                 change.Kind == TLessonChangeKind::TextCut ? TExportIssue::TextCut : TExportIssue::SlashBreaks);
+        QCOMPARE(problems[i].Question, static_cast<std::int64_t>(change.Question) + 1);
+        QCOMPARE(problems[i].Count, change.Count);
+        QCOMPARE(problems[i].Line, static_cast<std::int64_t>(10 * change.Question + 1));
     }
 }
 

@@ -280,7 +280,9 @@ void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges_data()
     QTest::newRow("an identity forgotten") << QByteArray("UPDATE answers SET question_key = NULL "
                                                          "WHERE session_id = 2")
                                            << true;
-    QTest::newRow("another time zone") << QByteArray("zone") << true;
+    QTest::newRow("nine hours east") << QByteArray("zone XYZ-9") << true;
+    // An hour moves no day of these answers, but could move another's.
+    QTest::newRow("an hour east") << QByteArray("zone XYZ-1") << true;
 }
 
 void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges()
@@ -312,8 +314,8 @@ void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges()
     if (change == "record") {
         session.StartedAt = session.EndedAt = UtcTimestamp((kFirstDay + 20) * 86400);
         other.Record(session);
-    } else if (change == "zone") {
-        qputenv("TZ", "XYZ-9");
+    } else if (change.startsWith("zone ")) {
+        qputenv("TZ", change.mid(5));
         ::tzset();
     } else if (!change.isEmpty()) {
         Exec(path, change.constData());

@@ -31,12 +31,10 @@ private slots:
     void readErrors();
     void errorMessages_data();
     void errorMessages();
-    void settingsWriterTargets_data();
-    void settingsWriterTargets();
-    void writeFileTargets_data();
-    void writeFileTargets();
     void stampTellsOutsideChanges_data();
     void stampTellsOutsideChanges();
+    void writersOverTheTargets_data();
+    void writersOverTheTargets();
 };
 
 void TestTextFile::readsLines_data()
@@ -210,92 +208,79 @@ void TestTextFile::errorMessages()
     QCOMPARE(QByteArray(InOutMessage(106).c_str()), QByteArray("Invalid numeric input"));
 }
 
-void TestTextFile::settingsWriterTargets_data()
+namespace {
+
+/// The writers of the table: the settings file's, and WriteFile without and with forced bits.
+enum class TextWriter {
+    Settings,
+    Write,
+    WriteWithMode,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(TextWriter)
+
+void TestTextFile::writersOverTheTargets_data()
 {
-    quenlark::test::AddWriteTargetRows();
+    QTest::addColumn<TextWriter>("writer");
+    QTest::addColumn<quenlark::test::WriteTarget>("target");
+    for (const auto &[writer, writerName] :
+         {std::pair {TextWriter::Settings, "settings writer"}, std::pair {TextWriter::Write, "WriteFile"},
+          std::pair {TextWriter::WriteWithMode, "WriteFile with mode 0604"}}) {
+        for (const auto &[name, target] : quenlark::test::kWriteTargets)
+            QTest::addRow("%s, %s", writerName, name) << writer << target;
+    }
 }
 
 // The settings writer keeps its own rules: it follows a link to a regular file or to nothing (and
 // creates that file), and replaces a pipe or device at its own path so that saving the settings
 // repairs it; a folder, a link to anything else and a failed write leave everything as it was.
-void TestTextFile::settingsWriterTargets()
-{
-    using namespace quenlark::test;
-    QFETCH(WriteTarget, target);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    PREPARE_WRITE_SCENE(dir.path(), target, "lesson\r\n");
-    const Snapshot before = TakeSnapshot(dir.path());
-    const QByteArray bytes = QByteArray("new contents\r\n").repeated(200);
-
-    bool failed = false;
-    {
-        SizeLimit limit(target == WriteTarget::FileSizeLimit);
-        try {
-            ReplaceFileContents(Std(QFile::encodeName(dir.filePath(TargetName(target)))), Std(bytes));
-        } catch (const InOutError &) {
-            failed = true;
-        }
-    }
-
-    Snapshot expected = before;
-    const bool writes = target != WriteTarget::Folder && target != WriteTarget::FileSizeLimit;
-    if (writes) {
-        const QString written =
-            target == WriteTarget::DanglingLink ? QStringLiteral("elsewhere/missing.qk") : WrittenName(target);
-        const QByteArray old = before.value(written);
-        const mode_t mode = old.startsWith("file ") ? old.mid(5, old.indexOf(' ', 5) - 5).toUInt(nullptr, 8) : 0644;
-        expected.insert(written, RegularEntry(mode, bytes));
-    }
-    QCOMPARE(failed, !writes);
-    QCOMPARE(TakeSnapshot(dir.path()), expected);
-}
-
-void TestTextFile::writeFileTargets_data()
-{
-    quenlark::test::AddWriteTargetRows();
-}
-
 // The rules of every other writer: only a regular file or nothing is replaced, a link only when
 // it names a regular file, never the file that is kept; a failure leaves the folder as it was,
 // with no temporary file. Forced permission bits apply whatever the file had.
-void TestTextFile::writeFileTargets()
+void TestTextFile::writersOverTheTargets()
 {
     using namespace quenlark::test;
+    QFETCH(TextWriter, writer);
     QFETCH(WriteTarget, target);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     PREPARE_WRITE_SCENE(dir.path(), target, "lesson\r\n");
     const Snapshot before = TakeSnapshot(dir.path());
     const QByteArray bytes = QByteArray("new contents\r\n").repeated(200);
+    const std::string path = Std(QFile::encodeName(dir.filePath(TargetName(target))));
     const auto input = FileIdentity(Std(QFile::encodeName(dir.filePath(QString::fromLatin1(kSceneInput)))));
     QVERIFY(input.has_value());
 
-    for (const bool forceMode : {false, true}) {
+    Snapshot expected = before;
+    bool writes = false;
+    bool failed = false;
+    if (writer == TextWriter::Settings) {
+        failed = WriteFails<InOutError>(target, [&] { ReplaceFileContents(path, Std(bytes)); });
+        writes = target != WriteTarget::Folder && target != WriteTarget::FileSizeLimit;
+        if (writes) {
+            const QString written =
+                target == WriteTarget::DanglingLink ? QStringLiteral("elsewhere/missing.qk") : WrittenName(target);
+            const QByteArray old = before.value(written);
+            const mode_t mode = old.startsWith("file ") ? old.mid(5, old.indexOf(' ', 5) - 5).toUInt(nullptr, 8) : 0644;
+            expected.insert(written, RegularEntry(mode, bytes));
+        }
+    } else {
+        const bool forceMode = writer == TextWriter::WriteWithMode;
         TWriteRules rules;
         rules.Keep = input->first;
         if (forceMode)
             rules.Mode = 0604;
-        bool failed = false;
-        {
-            SizeLimit limit(target == WriteTarget::FileSizeLimit);
-            try {
-                WriteFile(Std(QFile::encodeName(dir.filePath(TargetName(target)))), Std(bytes), rules);
-            } catch (const Error &) {
-                failed = true;
-            }
-        }
-        const bool writes = target == WriteTarget::Nothing || target == WriteTarget::RegularFile
-                            || target == WriteTarget::PrivateFile || target == WriteTarget::LinkToFile
-                            || target == WriteTarget::PlantedBackupLink;
-        Snapshot expected = before;
+        failed = WriteFails<Error>(target, [&] { WriteFile(path, Std(bytes), rules); });
+        writes = WriteFileWrites(target);
         if (writes) {
             const mode_t mode = forceMode ? 0604 : target == WriteTarget::PrivateFile ? 0600 : 0644;
             expected.insert(WrittenName(target), RegularEntry(mode, bytes));
         }
-        QCOMPARE(failed, !writes);
-        QCOMPARE(TakeSnapshot(dir.path()), expected);
     }
+    QCOMPARE(failed, !writes);
+    QCOMPARE(TakeSnapshot(dir.path()), expected);
 }
 
 void TestTextFile::stampTellsOutsideChanges_data()

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -49,22 +50,36 @@ inline const QByteArray kOldBytes = "old contents\r\n";
 /// A file size limit far below what the writers write in a scene.
 inline constexpr rlim_t kSceneSizeLimit = 1024;
 
+/// Every kind of target with the name of its row.
+inline constexpr std::pair<const char *, WriteTarget> kWriteTargets[] = {
+    {"nothing", WriteTarget::Nothing},
+    {"regular file", WriteTarget::RegularFile},
+    {"file of mode 0600", WriteTarget::PrivateFile},
+    {"link to a file", WriteTarget::LinkToFile},
+    {"planted backup link", WriteTarget::PlantedBackupLink},
+    {"dangling link", WriteTarget::DanglingLink},
+    {"device", WriteTarget::Device},
+    {"fifo", WriteTarget::Fifo},
+    {"folder", WriteTarget::Folder},
+    {"the input through a link", WriteTarget::InputThroughLink},
+    {"read-only folder", WriteTarget::ReadOnlyFolder},
+    {"file size limit", WriteTarget::FileSizeLimit},
+};
+
 /// One row per kind of target; the column "target" holds the kind.
 inline void AddWriteTargetRows()
 {
     QTest::addColumn<WriteTarget>("target");
-    QTest::newRow("nothing") << WriteTarget::Nothing;
-    QTest::newRow("regular file") << WriteTarget::RegularFile;
-    QTest::newRow("file of mode 0600") << WriteTarget::PrivateFile;
-    QTest::newRow("link to a file") << WriteTarget::LinkToFile;
-    QTest::newRow("planted backup link") << WriteTarget::PlantedBackupLink;
-    QTest::newRow("dangling link") << WriteTarget::DanglingLink;
-    QTest::newRow("device") << WriteTarget::Device;
-    QTest::newRow("fifo") << WriteTarget::Fifo;
-    QTest::newRow("folder") << WriteTarget::Folder;
-    QTest::newRow("the input through a link") << WriteTarget::InputThroughLink;
-    QTest::newRow("read-only folder") << WriteTarget::ReadOnlyFolder;
-    QTest::newRow("file size limit") << WriteTarget::FileSizeLimit;
+    for (const auto &[name, target] : kWriteTargets)
+        QTest::newRow(name) << target;
+}
+
+/// Whether a writer that keeps WriteFile's rules and the input writes at target: a regular file
+/// or nothing, through a link only to a regular file that is not the input, within the limit.
+inline bool WriteFileWrites(WriteTarget target)
+{
+    return target == WriteTarget::Nothing || target == WriteTarget::RegularFile || target == WriteTarget::PrivateFile
+           || target == WriteTarget::LinkToFile || target == WriteTarget::PlantedBackupLink;
 }
 
 /// The target's name in the scene.
@@ -220,6 +235,20 @@ private:
     rlimit m_saved {};
     void (*m_handler)(int) = SIG_DFL;
 };
+
+/// Runs write under the file size limit of target's scene, if it has one.
+/// @return whether write threw Failure.
+template <typename Failure, typename Write>
+bool WriteFails(WriteTarget target, Write &&write)
+{
+    SizeLimit limit(target == WriteTarget::FileSizeLimit);
+    try {
+        write();
+    } catch (const Failure &) {
+        return true;
+    }
+    return false;
+}
 
 } // namespace quenlark::test
 

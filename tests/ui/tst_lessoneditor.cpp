@@ -169,6 +169,7 @@ private slots:
     void namesShortcutsAndTabOrder();
     void brokenLessonShowsItsProblems();
     void closingAsksAboutChanges();
+    void bankNamesWhatChanged();
     void charactersOutsideWindows1251_data();
     void charactersOutsideWindows1251();
     void notWhileALessonRuns();
@@ -583,6 +584,28 @@ void TestLessonEditor::closingAsksAboutChanges()
     QVERIFY(trainer->close());
     QTRY_VERIFY(alive.isNull());
     QCOMPARE(ReadAll(path), QByteArray("Q!\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n"));
+}
+
+// A bank opens as the lesson --convert would write of it, and the editor names what did not
+// come in as it was: a skipped item, a slash that became a line break, a text cut.
+void TestLessonEditor::bankNamesWhatChanged()
+{
+    const QString path =
+        WriteLesson(QStringLiteral("bank.gift"),
+                    "Speed in km/h?{=a ~b}\n\nShort{=x}\n\n" + QByteArray("\xD1\x8F").repeated(250) + "{=c ~d}\n");
+    const auto trainer = ShowTrainer();
+    TLessonEditor *editor = OpenEditor(*trainer);
+    QVERIFY(editor);
+    QString named;
+    AnswerBox(QStringLiteral("ImportChangesBox"), QStringLiteral("OK"), &named);
+    QVERIFY(editor->openFile(path));
+    QCOMPARE(
+        named.split(u'\n').mid(2),
+        (QStringList {QString::fromUtf8("строка 1: косая черта «/» в вопросе станет переносом строки в уроке (1)."),
+                      QString::fromUtf8("строка 3: пропущено — вопрос с кратким ответом."),
+                      QString::fromUtf8("строка 5: в тексте 250 байт, останутся первые 200.")}));
+    QVERIFY(named.contains(QString::fromUtf8("«bank.gift»")));
+    QCOMPARE(Child<QPlainTextEdit>(editor, "QuestionEdit")->toPlainText(), QStringLiteral("Speed in km\nh?"));
 }
 
 void TestLessonEditor::charactersOutsideWindows1251_data()
