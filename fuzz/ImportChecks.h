@@ -110,7 +110,7 @@ inline void CheckPieces(std::string_view bytes, TQuestionFormat format, const TI
     TImportResult pieces;
     TImportCollector collector(pieces);
     SetFacts(pieces, ReadImport(source, format, collector));
-    FUZZ_CHECK(pieces.Questions == whole.Questions);
+    FUZZ_CHECK(pieces.Questions == whole.Questions && pieces.QuestionLines == whole.QuestionLines);
     FUZZ_CHECK(pieces.Problems == whole.Problems);
     FUZZ_CHECK(pieces.Encoding == whole.Encoding && pieces.LineEnds == whole.LineEnds);
     FUZZ_CHECK(pieces.LineCount == whole.LineCount && pieces.Utf16 == whole.Utf16);

@@ -17,32 +17,6 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-/// UTF-8 text in which every byte sequence that is not UTF-8 became U+FFFD.
-std::string RepairUtf8(std::string_view text)
-{
-    if (IsValidUtf8(text))
-        return std::string(text);
-    std::string repaired;
-    repaired.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80                    ? 1
-                                   : lead >= 0xC2 && lead <= 0xDF ? 2
-                                   : lead >= 0xE0 && lead <= 0xEF ? 3
-                                   : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                                  : 0;
-        if (length != 0 && IsValidUtf8(text.substr(i, length)) && i + length <= text.size()) {
-            repaired += text.substr(i, length);
-            i += length;
-        } else {
-            repaired += kReplacement;
-            ++i;
-        }
-    }
-    return repaired;
-}
-
 /// How many bytes at the end of text start a UTF-8 character that the text does not finish:
 /// the lead byte and the continuation bytes after it, when too few follow it.
 std::size_t UnfinishedTail(std::string_view text) noexcept
@@ -362,6 +336,31 @@ std::string LessonText(std::string_view text, char breakWith)
 }
 
 } // namespace
+
+std::string RepairUtf8(std::string_view text)
+{
+    if (IsValidUtf8(text))
+        return std::string(text);
+    std::string repaired;
+    repaired.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80                    ? 1
+                                   : lead >= 0xC2 && lead <= 0xDF ? 2
+                                   : lead >= 0xE0 && lead <= 0xEF ? 3
+                                   : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                                  : 0;
+        if (length != 0 && IsValidUtf8(text.substr(i, length)) && i + length <= text.size()) {
+            repaired += text.substr(i, length);
+            i += length;
+        } else {
+            repaired += kReplacement;
+            ++i;
+        }
+    }
+    return repaired;
+}
 
 void TImportCollector::Question(TLessonQuestion &&question, std::int64_t line)
 {

@@ -200,6 +200,9 @@ struct TImportText
 /// is not UTF-8 after a byte order mark becomes U+FFFD), anything else is Windows-1251.
 TImportText DecodeImportText(std::string_view bytes);
 
+/// UTF-8 text in which every byte sequence that is not UTF-8 became U+FFFD.
+std::string RepairUtf8(std::string_view text);
+
 /// Text without the spaces, tabs, NULs and vertical tabs at its ends.
 std::string_view Trim(std::string_view text) noexcept;
 

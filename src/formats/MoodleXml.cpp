@@ -44,8 +44,10 @@ std::string Attribute(xmlTextReader *reader, const char *name)
 /// A text of a Moodle question as lesson text: HTML and Moodle's own format read as HTML (the
 /// entities of no known name, kept as written, are added to unknown), plain text and Markdown as
 /// they are.
-std::string MoodleText(const std::string &text, std::string_view format, std::vector<std::string> &unknown)
+std::string MoodleText(const std::string &xml, std::string_view format, std::vector<std::string> &unknown)
 {
+    // libxml2's reader lets a byte that is no UTF-8 through inside CDATA.
+    const std::string text = RepairUtf8(xml);
     if (format == "plain_text" || format == "markdown")
         return text;
     const std::vector<std::string> names = UnknownEntities(text);
@@ -254,7 +256,7 @@ struct TXmlInput
     /// Lines of the whole file, once it has been read to its end.
     std::int64_t LineCount() const noexcept
     {
-        return Lines + (CrPending ? 1 : 0) + (Last != '\0' && Last != '\n' && Last != '\r' ? 1 : 0);
+        return Lines + (CrPending ? 1 : 0) + (Last && *Last != '\n' && *Last != '\r' ? 1 : 0);
     }
 
     TByteSource &Source;
@@ -262,7 +264,8 @@ struct TXmlInput
     std::string Head;
     std::int64_t Lines = 0;
     bool CrPending = false;
-    char Last = '\0';
+    /// The last byte read; nothing before the first (a NUL is a byte like any other).
+    std::optional<char> Last;
     bool Ended = false;
     /// What the source threw, to be thrown again outside libxml2.
     std::exception_ptr Failure;

@@ -100,6 +100,12 @@ void TestCommandLine::checksLessons_data()
                            "  line 1: skipped: text without an answer block",
                            "  line 3: a text takes 250 bytes in the lesson; only the first 200 are kept"}
         << QByteArray();
+    // 120 letters fit Windows-1251, but "РЎ" there is UTF-8's "С": the lesson is UTF-8, and cut.
+    QTest::newRow("GIFT the trainer runs in UTF-8")
+        << QStringList {"lookalike.gift"} << 1
+        << QByteArrayList {"lookalike.gift: GIFT, 1 question, UTF-8, LF line ends, 1 problem",
+                           "  line 1: a text takes 240 bytes in the lesson; only the first 200 are kept"}
+        << QByteArray();
     QTest::newRow("named pipe, empty lesson")
         << QStringList {"pipe.qk", "empty.qk"} << 2
         << QByteArrayList {"empty.qk: 0 questions, Windows-1251, no line ends, 1 problem",
@@ -132,6 +138,7 @@ void TestCommandLine::checksLessons()
     quenlark::test::WriteFile(dir, "empty.qk", QByteArray());
     quenlark::test::WriteFile(dir, "ya129.gift", QByteArray("\xD1\x8F").repeated(129) + "{=a ~b}\n");
     quenlark::test::WriteFile(dir, "long.gift", "Intro\n\n" + QByteArray("\xD1\x8F").repeated(250) + "{=a ~b}\n");
+    quenlark::test::WriteFile(dir, "lookalike.gift", QByteArray("\xD0\xA0\xD0\x8E").repeated(60) + "{=a ~b}\n");
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.qk")).constData(), 0600), 0);
     QVERIFY(QFile::link("loop.qk", dir.filePath("loop.qk")));
     QVERIFY(QFile::link("loop.gift", dir.filePath("loop.gift")));
@@ -446,6 +453,11 @@ void TestCommandLine::printsEveryProblem_data()
         << QStringLiteral("many.txt") << QByteArray("\xC2\xEE\xEF\xF0\xEE\xF1\nA) a\nANSWER: A\n")
         << QByteArray("many.txt: Aiken, 0 questions, Windows-1251, LF line ends, 2500 problems")
         << QByteArray("  line 7500: skipped: fewer than two answers");
+    // "РЎ" in Windows-1251 is UTF-8's "С": the trainer runs the bank as UTF-8 and cuts its texts.
+    QTest::newRow("GIFT texts the trainer cuts in UTF-8")
+        << QStringLiteral("many.gift") << QByteArray("\xD0\xA0\xD0\x8E").repeated(60) + "{=a ~b}\n\n"
+        << QByteArray("many.gift: GIFT, 2500 questions, UTF-8, LF line ends, 2500 problems")
+        << QByteArray("  line 4999: a text takes 240 bytes in the lesson; only the first 200 are kept");
 }
 
 void TestCommandLine::printsEveryProblem()

@@ -689,6 +689,12 @@ void TestQuestionFormats::moodleXml_data()
         << tfQuestion("Q", false)
         << QByteArray("line 4: the rest of the file is not well-formed XML: Opening and ending tag mismatch: text "
                       "line 4 and questiontext\n");
+    // libxml2's reader passes such bytes on inside CDATA; each becomes U+FFFD.
+    QTest::newRow("CDATA that is no UTF-8") << QByteArray(
+        "<quiz><question type=\"multichoice\"><questiontext format=\"plain_text\"><text><![CDATA[A\xC1\xAC]]>"
+        "</text></questiontext><answer fraction=\"100\"><text>a</text></answer>"
+        "<answer fraction=\"0\"><text>b</text></answer></question></quiz>\n")
+                                            << Q("A\xEF\xBF\xBD\xEF\xBF\xBD", {"@a", "b"}) << QByteArray();
     QTest::newRow("no quiz inside") << QByteArray("<?xml version=\"1.0\"?>\n<quiz/>\n") << QByteArray() << QByteArray();
     QTest::newRow("Windows-1251 declared")
         << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<quiz><question type=\"multichoice\">"
