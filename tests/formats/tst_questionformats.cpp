@@ -39,6 +39,16 @@ QByteArray ProblemLines(const TImportResult &result)
     return lines;
 }
 
+/// What a writer left out or changed, one "question N: ..." a line.
+QByteArray ExportLines(const TExportResult &result)
+{
+    QByteArray lines;
+    for (const TExportProblem &problem : result.Problems)
+        lines +=
+            "question " + QByteArray::number(problem.Question) + ": " + Bytes(DescribeExportProblem(problem)) + "\n";
+    return lines;
+}
+
 /// A question with its answers in lesson notation.
 QByteArray Q(const char *question, std::initializer_list<const char *> answers)
 {
@@ -499,19 +509,12 @@ void TestQuestionFormats::lessonRoundTrips()
     QFETCH(QByteArray, changes);
     QFETCH(QByteArray, back);
 
-    const auto lines = [](const TExportResult &result) {
-        QByteArray text;
-        for (const TExportProblem &problem : result.Problems)
-            text += "question " + QByteArray::number(problem.Question) + ": " + Bytes(DescribeExportProblem(problem))
-                    + "\n";
-        return text;
-    };
     const TExportResult bank = WriteQuestions(ReadLesson(lesson), format);
-    QCOMPARE(lines(bank), exported);
+    QCOMPARE(ExportLines(bank), exported);
     const TImportResult read = ReadImport(bank.Bytes, format);
     QCOMPARE(ProblemLines(read), imported);
     const TExportResult again = WriteQuestions(read.Questions, TQuestionFormat::Lesson);
-    QCOMPARE(lines(again), changes);
+    QCOMPARE(ExportLines(again), changes);
     QCOMPARE(Bytes(again.Bytes), back);
     QCOMPARE(CheckLesson(again.Bytes).ProblemCount, 0);
 }
@@ -550,21 +553,14 @@ void TestQuestionFormats::writersSkipWhatTheyCannotHold()
     QFETCH(int, aikenWritten);
     QFETCH(QByteArray, aikenProblems);
 
-    const auto lines = [](const TExportResult &result) {
-        QByteArray text;
-        for (const TExportProblem &problem : result.Problems)
-            text += "question " + QByteArray::number(problem.Question) + ": " + Bytes(DescribeExportProblem(problem))
-                    + "\n";
-        return text;
-    };
     const std::vector<TLessonQuestion> questions = ReadLesson(lesson);
     const TExportResult gift = WriteGift(questions);
     QCOMPARE(gift.Written, giftWritten);
-    QCOMPARE(lines(gift), giftProblems);
+    QCOMPARE(ExportLines(gift), giftProblems);
     QCOMPARE(static_cast<int>(ReadGift(gift.Bytes).Questions.size()), giftWritten);
     const TExportResult aiken = WriteAiken(questions);
     QCOMPARE(aiken.Written, aikenWritten);
-    QCOMPARE(lines(aiken), aikenProblems);
+    QCOMPARE(ExportLines(aiken), aikenProblems);
     QCOMPARE(static_cast<int>(ReadAiken(aiken.Bytes).Questions.size()), aikenWritten);
 }
 
