@@ -11,6 +11,7 @@
 #include "content/QuestionTable.h"
 #include "formats/LessonFile.h"
 #include "formats/QuestionFormats.h"
+#include "runtime/ByteSource.h"
 
 #include <string_view>
 
@@ -99,6 +100,20 @@ inline void CheckImport(const TImportResult &result)
     for (const TExportProblem &problem : WriteAiken(result.Questions).Problems)
         FUZZ_CHECK(problem.Issue == TExportIssue::LooksLikeOption || problem.Issue == TExportIssue::QuestionTooShort
                    || problem.Issue == TExportIssue::BreakToSpace);
+}
+
+/// The file read in small pieces (their size taken from the bytes) gives what it gave read whole:
+/// a line end, a character or a UTF-16 unit split between pieces changes nothing.
+inline void CheckPieces(std::string_view bytes, TQuestionFormat format, const TImportResult &whole)
+{
+    TMemorySource source(bytes, 1 + bytes.size() % 7);
+    TImportResult pieces;
+    TImportCollector collector(pieces);
+    SetFacts(pieces, ReadImport(source, format, collector));
+    FUZZ_CHECK(pieces.Questions == whole.Questions && pieces.QuestionLines == whole.QuestionLines);
+    FUZZ_CHECK(pieces.Problems == whole.Problems);
+    FUZZ_CHECK(pieces.Encoding == whole.Encoding && pieces.LineEnds == whole.LineEnds);
+    FUZZ_CHECK(pieces.LineCount == whole.LineCount && pieces.Utf16 == whole.Utf16);
 }
 
 } // namespace quenlark::fuzz

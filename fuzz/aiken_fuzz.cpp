@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Aiken reader on arbitrary file bytes: every question it makes is one a lesson can hold,
-// every problem it names is at a line of the file.
+// every problem it names is at a line of the file, and the file read in pieces gives the same.
 
 #include "ImportChecks.h"
 
@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const quenlark::TImportResult result = quenlark::ReadAiken(bytes);
     FUZZ_CHECK(result.Format == quenlark::TQuestionFormat::Aiken);
     quenlark::fuzz::CheckImport(result);
+    quenlark::fuzz::CheckPieces(bytes, quenlark::TQuestionFormat::Aiken, result);
     // Telling the formats apart reads the bytes every way; a .qk name settles it first.
     (void)quenlark::DetectFormat("input", bytes);
     FUZZ_CHECK(quenlark::DetectFormat("input.qk", bytes) == quenlark::TQuestionFormat::Lesson);

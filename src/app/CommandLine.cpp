@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -55,26 +56,199 @@ void Write(std::ostream &out, const std::string &text)
         throw TReportLost {errno};
 }
 
-/// Checks one lesson file and writes its report to out.
-/// @return whether the file has problems.
-bool CheckFile(const std::string &name, std::ostream &out)
+/// Counts the questions and problems of a reading, keeps the first problems and hands each
+/// question on.
+class TCountingSink final : public TImportSink
 {
-    // One descriptor for both readings: a file renamed in between is not mixed with another.
-    TFileSource source(name);
-    const TLessonReport report = CheckLesson(source, {}, kProblemsKept);
-    Write(out, FormatReportHeader(name, report));
+public:
+    /// @param restarted called when the reading starts again from the file's start
+    explicit TCountingSink(std::function<void(TLessonQuestion &&, std::int64_t)> next = {},
+                           std::function<void()> restarted = {}) noexcept
+        : m_next(std::move(next))
+        , m_restarted(std::move(restarted))
+    {}
+
+    void Question(TLessonQuestion &&question, std::int64_t line) override
+    {
+        ++Questions;
+        if (m_next)
+            m_next(std::move(question), line);
+    }
+
+    void Problem(TImportProblem &&problem) override
+    {
+        ++ProblemCount;
+        if (Problems.size() < kProblemsKept)
+            Problems.push_back(std::move(problem));
+    }
+
+    void Restart() override
+    {
+        Questions = 0;
+        ProblemCount = 0;
+        Problems.clear();
+        if (m_restarted)
+            m_restarted();
+    }
+
+    std::int64_t Questions = 0;
+    std::int64_t ProblemCount = 0;
+    std::vector<TImportProblem> Problems;
+
+private:
+    std::function<void(TLessonQuestion &&, std::int64_t)> m_next;
+    std::function<void()> m_restarted;
+};
+
+/// What the trainer changes of a bank's texts when it runs the bank (NewLessonFile with
+/// kTrainerLineBreak), question by question, named among the problems of the reading.
+class TTrainerChanges final
+{
+public:
+    explicit TTrainerChanges(TextEncoding encoding) noexcept
+        : m_encoding(encoding)
+        , m_writer(encoding, kTrainerLineBreak)
+    {}
+
+    /// Names the changes of the question that starts on line.
+    /// @throws TLessonNeedsUtf8 as TLessonWriter does.
+    void Add(const TLessonQuestion &question, std::int64_t line, TImportSink &sink)
+    {
+        m_bytes.clear();
+        m_changes.clear();
+        m_writer.Add(question, m_index++, m_bytes, m_changes);
+        for (const TLessonChange &change : m_changes) {
+            sink.Problem({change.Kind == TLessonChangeKind::TextCut ? TImportIssue::TextCut : TImportIssue::SlashBreaks,
+                          line,
+                          change.Count,
+                          {}});
+        }
+    }
+
+    /// @throws TLessonNeedsUtf8 as TLessonWriter does.
+    void Finish() { m_writer.Finish(); }
+
+    void Restart()
+    {
+        m_writer = TLessonWriter(m_encoding, kTrainerLineBreak);
+        m_index = 0;
+    }
+
+    TextEncoding Encoding() const noexcept { return m_encoding; }
+
+private:
+    TextEncoding m_encoding;
+    TLessonWriter m_writer;
+    std::size_t m_index = 0;
+    std::string m_bytes;
+    std::vector<TLessonChange> m_changes;
+};
+
+/// Writes each problem of a reading to out as it is found.
+class TPrintingSink final : public TImportSink
+{
+public:
+    /// @param lesson as WriteBankProblems takes it
+    TPrintingSink(std::ostream &out, std::optional<TextEncoding> lesson) noexcept
+        : m_out(out)
+    {
+        if (lesson)
+            m_changes.emplace(*lesson);
+    }
+
+    void Question(TLessonQuestion &&question, std::int64_t line) override
+    {
+        if (m_changes)
+            m_changes->Add(question, line, *this);
+    }
+    void Problem(TImportProblem &&problem) override
+    {
+        ++Printed;
+        Write(m_out, FormatImportProblem(problem));
+    }
+    // The reading that prints knows the file's encoding from the first: it never starts again.
+    void Restart() override { throw Error(TErrorKind::FileChanged); }
+
+    std::int64_t Printed = 0;
+
+private:
+    std::ostream &m_out;
+    std::optional<TTrainerChanges> m_changes;
+};
+
+/// Writes the problems of a lesson's report; when it kept fewer than it found, reads the file
+/// again to write them all as they are found.
+void WriteLessonProblems(TByteSource &source, const TLessonReport &report, std::ostream &out)
+{
     if (report.ProblemCount <= static_cast<std::int64_t>(report.Problems.size())) {
         for (const TLessonProblem &problem : report.Problems)
             Write(out, FormatProblem(problem));
-    } else {
-        source.Rewind();
-        const TLessonReport second = CheckLesson(
-            source, [&out](const TLessonProblem &problem) { Write(out, FormatProblem(problem)); }, 0, &report);
-        if (second.ProblemCount != report.ProblemCount)
-            throw Error(TErrorKind::FileChanged);
+        return;
     }
+    source.Rewind();
+    const TLessonReport second = CheckLesson(
+        source, [&out](const TLessonProblem &problem) { Write(out, FormatProblem(problem)); }, 0, &report);
+    if (second.ProblemCount != report.ProblemCount)
+        throw Error(TErrorKind::FileChanged);
+}
+
+/// The same for a question bank.
+/// @param lesson the encoding of the lesson the trainer makes of the bank, whose changes are
+///        among the problems; nothing when they are not.
+void WriteBankProblems(TByteSource &source, TQuestionFormat format, const TImportFacts &facts,
+                       const TCountingSink &counted, std::optional<TextEncoding> lesson, std::ostream &out)
+{
+    if (counted.ProblemCount <= static_cast<std::int64_t>(counted.Problems.size())) {
+        for (const TImportProblem &problem : counted.Problems)
+            Write(out, FormatImportProblem(problem));
+        return;
+    }
+    source.Rewind();
+    TPrintingSink printing(out, lesson);
+    ReadImport(source, format, printing, facts.Encoding == TextEncoding::Windows1251);
+    if (printing.Printed != counted.ProblemCount)
+        throw Error(TErrorKind::FileChanged);
+}
+
+/// Checks one lesson file and writes its report to out.
+/// @return whether the file has problems.
+bool CheckFile(const std::string &name, TFileSource &source, std::ostream &out)
+{
+    // One descriptor for both readings: a file renamed in between is not mixed with another.
+    const TLessonReport report = CheckLesson(source, {}, kProblemsKept);
+    Write(out, FormatReportHeader(name, report));
+    WriteLessonProblems(source, report, out);
     Flush(out);
     return report.ProblemCount > 0;
+}
+
+/// Checks one question bank and writes its report to out.
+/// @return whether the file has problems.
+bool CheckBank(const std::string &name, TFileSource &source, TQuestionFormat format, std::ostream &out)
+{
+    // What the trainer cuts of the texts when it runs the file is said too, in its place: the
+    // lesson starts in Windows-1251 and is made again in UTF-8 when it cannot stay so.
+    TCountingSink counted;
+    TImportFacts facts;
+    TextEncoding lesson = TextEncoding::Windows1251;
+    for (;;) {
+        TTrainerChanges changes(lesson);
+        counted =
+            TCountingSink([&](TLessonQuestion &&question, std::int64_t line) { changes.Add(question, line, counted); },
+                          [&] { changes.Restart(); });
+        try {
+            facts = ReadImport(source, format, counted);
+            changes.Finish();
+            break;
+        } catch (const TLessonNeedsUtf8 &) {
+            source.Rewind();
+            lesson = TextEncoding::Utf8;
+        }
+    }
+    Write(out, FormatImportHeader(name, facts, counted.Questions, counted.ProblemCount));
+    WriteBankProblems(source, format, facts, counted, lesson, out);
+    Flush(out);
+    return counted.ProblemCount > 0;
 }
 
 int CheckFiles(int argc, const char *const argv[], std::ostream &out, std::ostream &err)
@@ -89,17 +263,9 @@ int CheckFiles(int argc, const char *const argv[], std::ostream &out, std::ostre
     for (int i = 2; i < argc; ++i) {
         const std::string name = argv[i];
         try {
-            bool problems = false;
-            if (std::optional<TImportResult> bank = ReadQuestionBankFile(name)) {
-                // What the trainer cuts of the texts when it runs the file is said too.
-                AddLessonChanges(bank->Problems, bank->QuestionLines,
-                                 NewLessonFile(bank->Questions, kTrainerLineBreak).Changes);
-                Write(out, FormatImportReport(name, *bank));
-                Flush(out);
-                problems = !bank->Problems.empty();
-            } else {
-                problems = CheckFile(name, out);
-            }
+            TFileSource source(name);
+            const std::optional<TQuestionFormat> bank = QuestionBankFormat(name, source);
+            const bool problems = bank ? CheckBank(name, source, *bank, out) : CheckFile(name, source, out);
             if (problems && status == kClean)
                 status = kProblems;
         } catch (const Error &error) {
@@ -189,53 +355,120 @@ int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostr
 int Convert(const std::string &in, const std::string &outName, TQuestionFormat target, std::ostream &out,
             std::ostream &err)
 {
-    std::string bytes;
+    std::optional<TFileSource> source;
+    TQuestionFormat format = TQuestionFormat::Lesson;
     TFileIdentity input;
     try {
         if (const auto identity = FileIdentity(in))
             input = identity->first;
-        bytes = ReadFileBytes(in);
+        source.emplace(in);
+        format = DetectFormat(in, *source);
     } catch (const Error &error) {
         err << in << ": " << CommandLineErrorText(error) << "\n";
         return kUnreadable;
     }
-    const TQuestionFormat source = DetectFormat(in, bytes);
-    std::vector<TLessonQuestion> questions;
-    // The line of the file each question starts on.
-    std::vector<std::int64_t> lines;
-    bool leftOut = false;
-    if (source == TQuestionFormat::Lesson) {
-        // What --check would report of this file is reported here too, and counts as left out.
-        const TLessonReport report = CheckLesson(bytes);
-        if (report.ProblemCount > 0) {
-            out << FormatReportHeader(in, report);
-            for (const TLessonProblem &problem : report.Problems)
-                out << FormatProblem(problem);
-            leftOut = true;
-        }
-        TQuestionTable table;
-        table.Read(std::move(bytes));
-        questions = TableQuestions(table);
-        if (!leftOut)
-            out << LessonCountText(in, questions.size());
-    } else {
-        TImportResult result = ReadImport(bytes, source);
-        out << FormatImportReport(in, result);
-        leftOut = !result.Problems.empty();
-        questions = std::move(result.Questions);
-        lines = std::move(result.QuestionLines);
+    // When OUT cannot be written, IN is still read to report on it, and OUT's failure comes last.
+    std::optional<TPendingFile> pending;
+    std::optional<std::string> outFailure;
+    try {
+        pending.emplace(outName, TWriteRules {.ReplaceLink = false, .Mode = {}, .Keep = input});
+    } catch (const Error &error) {
+        outFailure = CommandLineErrorText(error);
     }
 
-    const TExportResult written = WriteQuestions(questions, target);
+    // OUT is written as IN is read, so that neither is held whole. A lesson starts in
+    // Windows-1251 and is written again in UTF-8 when a character does not fit.
+    TLessonReport lesson;
+    TImportFacts facts;
+    TCountingSink counted;
+    std::optional<TQuestionWriter> writer;
+    // Starts OUT again from its start.
+    const auto startWriting = [&](bool utf8) {
+        try {
+            if (pending)
+                pending->Restart();
+        } catch (const Error &error) {
+            outFailure = CommandLineErrorText(error);
+            pending.reset();
+        }
+        writer.emplace(
+            target,
+            [&](std::string_view piece) {
+                if (!pending)
+                    return;
+                try {
+                    pending->Write(piece);
+                } catch (const Error &error) {
+                    outFailure = CommandLineErrorText(error);
+                    pending.reset();
+                }
+            },
+            utf8, kProblemsKept);
+    };
     try {
-        WriteFile(outName, written.Bytes, {.ReplaceLink = false, .Mode = {}, .Keep = input});
+        for (bool utf8 = false;; utf8 = true) {
+            try {
+                startWriting(utf8);
+                if (format == TQuestionFormat::Lesson) {
+                    // What --check would report of this file is reported here too, and counts as left out.
+                    lesson = CheckLesson(*source, {}, kProblemsKept);
+                    source->Rewind();
+                    ReadLessonQuestions(*source, lesson, [&](TLessonQuestion &&question) { writer->Add(question); });
+                } else {
+                    counted = TCountingSink(
+                        [&](TLessonQuestion &&question, std::int64_t line) { writer->Add(question, line); },
+                        [&] { startWriting(utf8); });
+                    facts = ReadImport(*source, format, counted);
+                }
+                writer->Finish();
+                break;
+            } catch (const TLessonNeedsUtf8 &) {
+                source->Rewind();
+            }
+        }
     } catch (const Error &error) {
         out.flush();
-        err << outName << ": " << CommandLineErrorText(error) << "\n";
+        err << in << ": " << CommandLineErrorText(error) << "\n";
         return kUnreadable;
     }
-    out << FormatExportReport(outName, target, written, lines);
-    return leftOut || !written.Problems.empty() ? kProblems : kClean;
+
+    try {
+        if (pending)
+            pending->Commit();
+    } catch (const Error &error) {
+        outFailure = CommandLineErrorText(error);
+    }
+
+    bool leftOut = false;
+    try {
+        if (format == TQuestionFormat::Lesson) {
+            if (lesson.ProblemCount > 0) {
+                Write(out, FormatReportHeader(in, lesson));
+                WriteLessonProblems(*source, lesson, out);
+                leftOut = true;
+            } else {
+                out << LessonCountText(in, static_cast<std::size_t>(lesson.QuestionCount));
+            }
+        } else {
+            Write(out, FormatImportHeader(in, facts, counted.Questions, counted.ProblemCount));
+            WriteBankProblems(*source, format, facts, counted, std::nullopt, out);
+            leftOut = counted.ProblemCount > 0;
+        }
+    } catch (const TReportLost &) {
+        return kUnreadable;
+    } catch (const Error &error) {
+        out.flush();
+        err << in << ": " << CommandLineErrorText(error) << "\n";
+        return kUnreadable;
+    }
+    if (outFailure) {
+        out.flush();
+        err << outName << ": " << *outFailure << "\n";
+        return kUnreadable;
+    }
+    out << FormatExportReport(outName, target, writer->Written(), writer->LeftOutCount(),
+                              writer->ProblemCount() - writer->LeftOutCount(), writer->Problems());
+    return leftOut || writer->ProblemCount() > 0 ? kProblems : kClean;
 }
 
 } // namespace

@@ -201,21 +201,33 @@ std::string DescribeImportProblem(const TImportProblem &problem)
     return {};
 }
 
-std::string FormatImportReport(std::string_view fileName, const TImportResult &result)
+std::string FormatImportHeader(std::string_view fileName, const TImportFacts &facts, std::int64_t questions,
+                               std::int64_t problems)
 {
-    const std::size_t questions = result.Questions.size();
     std::string text(fileName);
     text += ": ";
-    text += FormatName(result.Format);
+    text += FormatName(facts.Format);
     text += ", " + std::to_string(questions) + (questions == 1 ? " question, " : " questions, ");
-    text += result.Utf16 ? std::string("UTF-16") : EncodingName(result.Encoding, result.ByteOrderMark);
-    text += ", " + LineEndNames(result.LineEnds);
-    if (result.Problems.empty())
+    text += facts.Utf16 ? std::string("UTF-16") : EncodingName(facts.Encoding, facts.ByteOrderMark);
+    text += ", " + LineEndNames(facts.LineEnds);
+    if (problems == 0)
         return text + ", no problems\n";
-    text +=
-        ", " + std::to_string(result.Problems.size()) + (result.Problems.size() == 1 ? " problem\n" : " problems\n");
+    return text + ", " + std::to_string(problems) + (problems == 1 ? " problem\n" : " problems\n");
+}
+
+std::string FormatImportProblem(const TImportProblem &problem)
+{
+    return "  line " + std::to_string(problem.Line) + ": " + DescribeImportProblem(problem) + "\n";
+}
+
+std::string FormatImportReport(std::string_view fileName, const TImportResult &result)
+{
+    const TImportFacts facts {result.Format, result.Encoding, result.ByteOrderMark,
+                              result.Utf16,  result.LineEnds, result.LineCount};
+    std::string text = FormatImportHeader(fileName, facts, static_cast<std::int64_t>(result.Questions.size()),
+                                          static_cast<std::int64_t>(result.Problems.size()));
     for (const TImportProblem &problem : result.Problems)
-        text += "  line " + std::to_string(problem.Line) + ": " + DescribeImportProblem(problem) + "\n";
+        text += FormatImportProblem(problem);
     return text;
 }
 
@@ -282,26 +294,45 @@ std::string LessonCountText(std::string_view fileName, std::size_t questions)
 std::string FormatExportReport(std::string_view fileName, TQuestionFormat format, const TExportResult &result,
                                std::span<const std::int64_t> questionLines)
 {
+    std::int64_t leftOut = 0;
+    std::vector<TExportProblem> named(result.Problems.begin(), result.Problems.end());
+    for (TExportProblem &problem : named) {
+        leftOut += IsLeftOut(problem.Issue) ? 1 : 0;
+        const auto index = static_cast<std::size_t>(problem.Question - 1);
+        if (index < questionLines.size())
+            problem.Line = questionLines[index];
+    }
+    const auto changed = static_cast<std::int64_t>(named.size()) - leftOut;
+    return FormatExportReport(fileName, format, result.Written, leftOut, changed, named);
+}
+
+std::string FormatExportReport(std::string_view fileName, TQuestionFormat format, std::int64_t written,
+                               std::int64_t leftOut, std::int64_t changed, std::span<const TExportProblem> kept)
+{
     std::string text(fileName);
     text += ": ";
     text += FormatName(format);
-    text += ", " + std::to_string(result.Written) + (result.Written == 1 ? " question written" : " questions written");
-    const auto leftOut = std::count_if(result.Problems.begin(), result.Problems.end(),
-                                       [](const TExportProblem &problem) { return IsLeftOut(problem.Issue); });
-    const auto changed = static_cast<std::int64_t>(result.Problems.size()) - leftOut;
+    text += ", " + std::to_string(written) + (written == 1 ? " question written" : " questions written");
     if (leftOut > 0)
         text += ", " + std::to_string(leftOut) + " left out";
     if (changed > 0)
         text += ", " + std::to_string(changed) + (changed == 1 ? " text changed" : " texts changed");
     text += "\n";
-    for (const TExportProblem &problem : result.Problems) {
-        const auto index = static_cast<std::size_t>(problem.Question - 1);
+    for (const TExportProblem &problem : kept) {
         text += "  ";
-        if (index < questionLines.size())
-            text += "line " + std::to_string(questionLines[index]);
+        if (problem.Line > 0)
+            text += "line " + std::to_string(problem.Line);
         else
             text += "question " + std::to_string(problem.Question);
         text += ": " + DescribeExportProblem(problem) + "\n";
+    }
+    if (const auto more = leftOut + changed - static_cast<std::int64_t>(kept.size()); more > 0) {
+        text += "  and " + std::to_string(more);
+        if (changed == 0)
+            text += more == 1 ? " more question left out\n" : " more questions left out\n";
+        else
+            text +=
+                more == 1 ? " more question left out or text changed\n" : " more questions left out or texts changed\n";
     }
     return text;
 }

@@ -45,6 +45,13 @@ std::string DescribeImportProblem(const TImportProblem &problem);
 /// The report of a GIFT or Aiken file: a line for the file, then a line per problem.
 std::string FormatImportReport(std::string_view fileName, const TImportResult &result);
 
+/// The first line of that report, with its line end, from the facts and counts of a reading.
+std::string FormatImportHeader(std::string_view fileName, const TImportFacts &facts, std::int64_t questions,
+                               std::int64_t problems);
+
+/// A problem's line of that report, with its line end.
+std::string FormatImportProblem(const TImportProblem &problem);
+
 /// One problem of a question written to a file of questions.
 std::string DescribeExportProblem(const TExportProblem &problem);
 
@@ -108,6 +115,12 @@ std::string LessonCountText(std::string_view fileName, std::size_t questions);
 /// TImportResult::QuestionLines) or, without one (a lesson file), by the question's number.
 std::string FormatExportReport(std::string_view fileName, TQuestionFormat format, const TExportResult &result,
                                std::span<const std::int64_t> questionLines);
+
+/// The same from a writer's counts: written questions, questions left out, texts changed, and
+/// the first problems, each named by its Line (see TExportProblem) or its question's number; the
+/// problems not kept are counted on a line of their own.
+std::string FormatExportReport(std::string_view fileName, TQuestionFormat format, std::int64_t written,
+                               std::int64_t leftOut, std::int64_t changed, std::span<const TExportProblem> kept);
 
 /// The program's own file cannot be found to load the window beside it; reason is the system's.
 std::string NoOwnFileText(std::string_view reason);

@@ -104,19 +104,26 @@ std::optional<std::string> Utf8ToWindows1251(std::string_view text)
 {
     if (!IsValidUtf8(text))
         return std::nullopt;
-    std::string bytes;
-    bytes.reserve(text.size());
+    // Never more bytes than the UTF-8 text has.
+    std::string bytes(text.size(), '\0');
+    char *out = bytes.data();
     for (std::size_t i = 0; i < text.size();) {
         const char32_t c = NextCharacter(text, i);
         if (c < 0x80) {
-            bytes += static_cast<char>(c);
+            *out++ = static_cast<char>(c);
+            continue;
+        }
+        // The Russian letters U+0410 to U+044F, most of a Russian text, lie in one run in both.
+        if (c >= 0x410 && c <= 0x44F) {
+            *out++ = static_cast<char>(0xC0 + (c - 0x410));
             continue;
         }
         const auto found = std::find(kWindows1251High.begin(), kWindows1251High.end(), c);
         if (found == kWindows1251High.end())
             return std::nullopt;
-        bytes += static_cast<char>(0x80 + (found - kWindows1251High.begin()));
+        *out++ = static_cast<char>(0x80 + (found - kWindows1251High.begin()));
     }
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
     return bytes;
 }
 

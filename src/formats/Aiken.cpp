@@ -3,6 +3,7 @@
 // "ANSWER: X". Read as Moodle reads it, line by line.
 #include "content/Encoding.h"
 #include "formats/QuestionFormats.h"
+#include "runtime/ByteSource.h"
 
 #include <cstdint>
 
@@ -18,38 +19,32 @@ bool IsOptionLine(std::string_view line)
 
 } // namespace
 
-TImportResult ReadAiken(std::string_view bytes)
+TImportFacts ReadAiken(TByteSource &source, TImportSink &sink, bool windows1251)
 {
-    const TImportText text = DecodeImportText(bytes);
-    TImportResult result = MakeResult(TQuestionFormat::Aiken, text);
-
     // The question being read: its line (lines count from 1, so 0 while none is open) and text,
     // and its options so far.
     std::int64_t questionLine = 0;
-    std::string_view question;
+    std::string question;
     std::vector<std::string> options;
     const auto problem = [&](TImportIssue issue, std::int64_t line, std::int64_t count = 0, std::string detail = {}) {
-        result.Problems.push_back({issue, line, count, std::move(detail)});
+        sink.Problem({issue, line, count, std::move(detail)});
     };
 
-    for (std::size_t i = 0; i < text.Lines.size(); ++i) {
-        const auto number = static_cast<std::int64_t>(i) + 1;
-        const std::string_view line = Trim(text.Lines[i]);
+    const auto read = [&](std::string_view raw, std::int64_t number) {
+        const std::string_view line = Trim(raw);
         // Lines shorter than two bytes say nothing.
         if (line.size() < 2)
-            continue;
+            return;
         if (IsOptionLine(line)) {
             if (!questionLine)
                 problem(TImportIssue::NotStarted, number);
             else
                 options.emplace_back(Trim(line.substr(2)));
-            continue;
+            return;
         }
         if (line.starts_with("ANSWER:")) {
-            if (!questionLine) {
-                problem(TImportIssue::NotStarted, number);
-                continue;
-            }
+            if (!questionLine)
+                return problem(TImportIssue::NotStarted, number);
             const std::string_view letters = Trim(line.substr(7));
             if (options.size() < 2) {
                 problem(TImportIssue::TooFewAnswers, number, static_cast<std::int64_t>(options.size()));
@@ -67,12 +62,12 @@ TImportResult ReadAiken(std::string_view bytes)
                     problem(TImportIssue::UnknownLetter, number, static_cast<std::int64_t>(options.size()),
                             std::string(letters.substr(0, length)));
                 } else {
-                    AddQuestion(result, questionLine, question, options, right);
+                    AddQuestion(sink, questionLine, question, options, right);
                 }
             }
             questionLine = 0;
             options.clear();
-            continue;
+            return;
         }
         // Any other line starts a question; one still open is lost.
         if (questionLine)
@@ -80,9 +75,27 @@ TImportResult ReadAiken(std::string_view bytes)
         questionLine = number;
         question = line;
         options.clear();
-    }
+    };
+    TImportFacts facts = ReadImportLines(
+        source, read,
+        [&] {
+            questionLine = 0;
+            options.clear();
+            sink.Restart();
+        },
+        windows1251);
     if (questionLine)
         problem(TImportIssue::EndsUnfinished, questionLine);
+    facts.Format = TQuestionFormat::Aiken;
+    return facts;
+}
+
+TImportResult ReadAiken(std::string_view bytes)
+{
+    TMemorySource source(bytes);
+    TImportResult result;
+    TImportCollector collector(result);
+    SetFacts(result, ReadAiken(source, collector));
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include "formats/HtmlText.h"
 #include "formats/QuestionFormats.h"
 #include "formats/TrueFalseWords.h"
+#include "runtime/ByteSource.h"
 
 #include <array>
 #include <charconv>
@@ -168,7 +169,7 @@ struct TGiftAnswer
     double Weight = 0;
 };
 
-void ReadChoices(TImportResult &result, std::int64_t line, const std::string &question, std::string_view block,
+void ReadChoices(TImportSink &sink, std::int64_t line, const std::string &question, std::string_view block,
                  TTextFormat format, std::vector<std::string> &unknown)
 {
     std::vector<TGiftAnswer> answers;
@@ -200,11 +201,11 @@ void ReadChoices(TImportResult &result, std::int64_t line, const std::string &qu
         if (!answer.Text.empty())
             answers.push_back(std::move(answer));
         else
-            result.Problems.push_back({TImportIssue::EmptyAnswerDropped, line, 0, {}});
+            sink.Problem({TImportIssue::EmptyAnswerDropped, line, 0, {}});
     }
 
     const auto skip = [&](TImportIssue issue, std::size_t count = 0) {
-        result.Problems.push_back({issue, line, static_cast<std::int64_t>(count), {}});
+        sink.Problem({issue, line, static_cast<std::int64_t>(count), {}});
     };
     if (answers.size() < 2)
         return skip(TImportIssue::TooFewAnswers, answers.size());
@@ -225,12 +226,11 @@ void ReadChoices(TImportResult &result, std::int64_t line, const std::string &qu
     std::vector<std::string> texts;
     for (TGiftAnswer &answer : answers)
         texts.push_back(std::move(answer.Text));
-    AddQuestion(result, line, question, texts, right);
+    AddQuestion(sink, line, question, texts, right);
 }
 
 /// One item: the lines between blank lines, without comments and category lines.
-void ReadItemParts(TImportResult &result, std::int64_t line, const std::string &joined,
-                   std::vector<std::string> &unknown)
+void ReadItemParts(TImportSink &sink, std::int64_t line, const std::string &joined, std::vector<std::string> &unknown)
 {
     std::string hidden = HideEscapes(joined);
     std::string_view text = TrimAll(hidden);
@@ -241,7 +241,7 @@ void ReadItemParts(TImportResult &result, std::int64_t line, const std::string &
             text = TrimAll(text.substr(titleEnd + 2));
     }
 
-    const auto skip = [&](TImportIssue issue) { result.Problems.push_back({issue, line, 0, {}}); };
+    const auto skip = [&](TImportIssue issue) { sink.Problem({issue, line, 0, {}}); };
     const std::size_t open = text.find('{');
     const std::size_t close = text.find('}');
     if (open == std::string_view::npos && close == std::string_view::npos)
@@ -272,60 +272,138 @@ void ReadItemParts(TImportResult &result, std::int64_t line, const std::string &
     if (block.front() == '#')
         return skip(TImportIssue::Numerical);
     if (block.find('~') != std::string_view::npos)
-        return ReadChoices(result, line, question, block, format, unknown);
+        return ReadChoices(sink, line, question, block, format, unknown);
     if (block.find('=') != std::string_view::npos && block.find("->") != std::string_view::npos)
         return skip(TImportIssue::Matching);
 
     const std::string_view value = TrimAll(block.substr(0, block.find('#')));
     if (value == "T" || value == "TRUE" || value == "F" || value == "FALSE") {
         const bool isTrue = value.front() == 'T';
-        AddQuestion(result, line, question, {std::string(kTrueAnswer), std::string(kFalseAnswer)}, isTrue ? 0 : 1);
+        AddQuestion(sink, line, question, {std::string(kTrueAnswer), std::string(kFalseAnswer)}, isTrue ? 0 : 1);
         return;
     }
     skip(TImportIssue::ShortAnswer);
 }
 
-void ReadItem(TImportResult &result, std::int64_t line, const std::string &joined)
+void ReadItem(TImportSink &sink, std::int64_t line, const std::string &joined)
 {
     std::vector<std::string> unknown;
-    const std::size_t questions = result.Questions.size();
-    ReadItemParts(result, line, joined, unknown);
+    TItemSink item(sink);
+    ReadItemParts(item, line, joined, unknown);
     // Said of a question that is read; an item skipped is named for that alone.
-    if (result.Questions.size() > questions && !unknown.empty())
-        result.Problems.push_back(
-            {TImportIssue::UnknownEntity, line, static_cast<std::int64_t>(unknown.size()), unknown.front()});
+    if (item.HasQuestion() && !unknown.empty())
+        item.Problem({TImportIssue::UnknownEntity, line, static_cast<std::int64_t>(unknown.size()), unknown.front()});
+    item.Flush();
 }
+
+/// Gathers the lines of each item, between blank lines and without comments and category
+/// lines, and hands the item to read with its first line.
+class TGiftItems final
+{
+public:
+    explicit TGiftItems(std::function<void(std::int64_t, const std::string &)> read) noexcept
+        : m_read(std::move(read))
+    {}
+
+    void Line(std::string_view raw, std::int64_t number)
+    {
+        const std::string_view line = Trim(raw);
+        if (line.empty())
+            return Finish();
+        if (line.starts_with("//") || line.starts_with("$CATEGORY:"))
+            return;
+        if (m_itemLine == 0)
+            m_itemLine = number;
+        else
+            m_item += '\n';
+        m_item += line;
+    }
+
+    void Finish()
+    {
+        if (m_itemLine != 0)
+            m_read(m_itemLine, m_item);
+        m_item.clear();
+        m_itemLine = 0;
+    }
+
+    void Restart()
+    {
+        m_item.clear();
+        m_itemLine = 0;
+    }
+
+private:
+    std::function<void(std::int64_t, const std::string &)> m_read;
+    std::string m_item;
+    std::int64_t m_itemLine = 0;
+};
 
 } // namespace
 
+bool ShowsGiftAnswerBlock(const std::string &item)
+{
+    // The steps of ReadItem up to the answer block, without its texts.
+    const std::string hidden = HideEscapes(item);
+    std::string_view text = TrimAll(hidden);
+    if (text.starts_with("::")) {
+        text.remove_prefix(2);
+        const std::size_t titleEnd = text.find("::");
+        if (titleEnd != std::string_view::npos)
+            text = TrimAll(text.substr(titleEnd + 2));
+    }
+    const std::size_t open = text.find('{');
+    const std::size_t close = text.find('}');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open
+        || text.substr(close + 1).find_first_of("{}") != std::string_view::npos)
+        return false;
+    std::string_view block = TrimAll(text.substr(open + 1, close - open - 1));
+    if (const std::size_t general = block.rfind("####"); general != std::string_view::npos)
+        block = TrimAll(block.substr(0, general));
+    if (block.empty())
+        return false;
+    if (block.front() == '#' || block.find('~') != std::string_view::npos
+        || (block.find('=') != std::string_view::npos && block.find("->") != std::string_view::npos))
+        return true;
+    const std::string_view value = TrimAll(block.substr(0, block.find('#')));
+    return value == "T" || value == "TRUE" || value == "F" || value == "FALSE";
+}
+
+void ForEachGiftItem(TByteSource &source, const std::function<void(std::int64_t, const std::string &)> &item,
+                     const std::function<void(std::string_view)> &line)
+{
+    TGiftItems items(item);
+    ReadImportLines(
+        source,
+        [&](std::string_view text, std::int64_t number) {
+            line(text);
+            items.Line(text, number);
+        },
+        [&] { items.Restart(); });
+    items.Finish();
+}
+
+TImportFacts ReadGift(TByteSource &source, TImportSink &sink, bool windows1251)
+{
+    TGiftItems items([&](std::int64_t line, const std::string &item) { ReadItem(sink, line, item); });
+    TImportFacts facts = ReadImportLines(
+        source, [&](std::string_view line, std::int64_t number) { items.Line(line, number); },
+        [&] {
+            items.Restart();
+            sink.Restart();
+        },
+        windows1251);
+    items.Finish();
+    facts.Format = TQuestionFormat::Gift;
+    return facts;
+}
+
 TImportResult ReadGift(std::string_view bytes)
 {
-    const TImportText text = DecodeImportText(bytes);
-    TImportResult result = MakeResult(TQuestionFormat::Gift, text);
-
-    std::string item;
-    std::int64_t itemLine = 0;
-    const auto finish = [&] {
-        if (itemLine != 0)
-            ReadItem(result, itemLine, item);
-        item.clear();
-        itemLine = 0;
-    };
-    for (std::size_t i = 0; i < text.Lines.size(); ++i) {
-        const std::string_view line = Trim(text.Lines[i]);
-        if (line.empty()) {
-            finish();
-            continue;
-        }
-        if (line.starts_with("//") || line.starts_with("$CATEGORY:"))
-            continue;
-        if (itemLine == 0)
-            itemLine = static_cast<std::int64_t>(i) + 1;
-        else
-            item += '\n';
-        item += line;
-    }
-    finish();
+    TMemorySource source(bytes);
+    TImportResult result;
+    TImportCollector collector(result);
+    SetFacts(result, ReadGift(source, collector));
     return result;
 }
 

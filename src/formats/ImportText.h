@@ -5,12 +5,15 @@
 #include "formats/LessonFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quenlark {
+
+class TByteSource;
 
 /// The files the trainer reads questions from.
 enum class TQuestionFormat {
@@ -100,6 +103,85 @@ struct TImportResult
     std::int64_t LineCount = 0;
 };
 
+/// Takes what a reader makes of a file as it reads it, item by item, so that nothing of the file
+/// need be kept that the taker does not keep.
+class TImportSink
+{
+public:
+    virtual ~TImportSink() = default;
+    /// A question in lesson notation, texts in UTF-8 (see TImportResult::Questions), starting on
+    /// line of the file.
+    virtual void Question(TLessonQuestion &&question, std::int64_t line) = 0;
+    /// An item that did not become a question, or a text that changed, in the order of the file.
+    virtual void Problem(TImportProblem &&problem) = 0;
+    /// Forget everything taken so far: the file is read again from its start.
+    virtual void Restart() = 0;
+};
+
+/// What a reading found out about the whole file.
+struct TImportFacts
+{
+    TQuestionFormat Format = TQuestionFormat::Gift;
+    TextEncoding Encoding = TextEncoding::Utf8;
+    bool ByteOrderMark = false;
+    bool Utf16 = false;
+    TImportLineEnds LineEnds;
+    std::int64_t LineCount = 0;
+};
+
+/// A sink that keeps every question and problem in a result.
+class TImportCollector final : public TImportSink
+{
+public:
+    explicit TImportCollector(TImportResult &result) noexcept
+        : m_result(result)
+    {}
+    void Question(TLessonQuestion &&question, std::int64_t line) override;
+    void Problem(TImportProblem &&problem) override;
+    void Restart() override;
+
+private:
+    TImportResult &m_result;
+};
+
+/// Holds what a reader makes of one item and hands it on in the order of the file's lines: the
+/// problems named at lines up to the question's, then the question, then the rest (those of its
+/// answers' lines), so that what is said of the question when it is written comes in its place.
+class TItemSink final : public TImportSink
+{
+public:
+    explicit TItemSink(TImportSink &next) noexcept
+        : m_next(next)
+    {}
+    void Question(TLessonQuestion &&question, std::int64_t line) override;
+    void Problem(TImportProblem &&problem) override;
+    /// An item is read whole or not at all: a reading that starts again starts between items.
+    void Restart() override;
+    bool HasQuestion() const noexcept { return m_line != 0; }
+    /// Hands everything held to the next sink and forgets it.
+    void Flush();
+
+private:
+    TImportSink &m_next;
+    TLessonQuestion m_question;
+    std::int64_t m_line = 0;
+    std::vector<TImportProblem> m_problems;
+};
+
+/// Copies what a reading found out about the file into result.
+void SetFacts(TImportResult &result, const TImportFacts &facts) noexcept;
+
+/// Hands a GIFT or Aiken file's text to line as UTF-8, line by line, as it comes from source: a
+/// line ends at CR LF, CR or LF, and is given without its end, with its number counted from 1.
+/// The bytes are decoded as DecodeImportText decodes them. restart is called when a file that
+/// looked like UTF-8 turns out not to be after lines were handed on: it is then read again from
+/// its start as Windows-1251 (windows1251 says so from the start: an earlier reading found it).
+/// The source's Finish comes last.
+/// @return the facts of the text (its Format is left as it is).
+/// @throws what the source throws.
+TImportFacts ReadImportLines(TByteSource &source, const std::function<void(std::string_view, std::int64_t)> &line,
+                             const std::function<void()> &restart, bool windows1251 = false);
+
 /// The text of a GIFT or Aiken file as UTF-8, split into lines, with what the file showed.
 struct TImportText
 {
@@ -118,19 +200,22 @@ struct TImportText
 /// is not UTF-8 after a byte order mark becomes U+FFFD), anything else is Windows-1251.
 TImportText DecodeImportText(std::string_view bytes);
 
+/// UTF-8 text in which every byte sequence that is not UTF-8 became U+FFFD.
+std::string RepairUtf8(std::string_view text);
+
 /// Text without the spaces, tabs, NULs and vertical tabs at its ends.
 std::string_view Trim(std::string_view text) noexcept;
 
 /// Turns the questions and problems of a reader into a result: fills in the file's encoding
-/// and line ends and makes every text fit a lesson line (see FitQuestion).
+/// and line ends.
 TImportResult MakeResult(TQuestionFormat format, const TImportText &text);
 
 /// Checks an item that has a question text, its answers and the index of the right one, and
-/// appends it to result as a lesson question: line breaks in the question stay "\n", in an
+/// hands it to sink as a lesson question: line breaks in the question stay "\n", in an
 /// answer they become a space (reported); control characters become spaces. Items that a lesson
 /// cannot hold are reported and skipped.
 /// @param line the item's first line in the file
-void AddQuestion(TImportResult &result, std::int64_t line, std::string_view question,
+void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,
                  const std::vector<std::string> &answers, std::size_t right);
 
 /// The changes that writing an import's questions into a lesson file made (NewLessonFile), named

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/LessonFile.h"
 
+#include "content/LessonScanner.h"
 #include "content/QuestionTable.h"
 
 #include <algorithm>
@@ -86,32 +87,73 @@ std::size_t LessonCutLength(std::string_view utf8, TextEncoding encoding, bool q
     return length;
 }
 
+TLessonWriter::TLessonWriter(TextEncoding encoding, char lineBreak) noexcept
+    : m_encoding(encoding)
+    , m_lineBreak(lineBreak)
+{}
+
+std::string_view TLessonWriter::Start() const noexcept
+{
+    return m_encoding == TextEncoding::Utf8 ? kUtf8Bom : std::string_view {};
+}
+
+void TLessonWriter::Add(const TLessonQuestion &texts, std::size_t index, std::string &out,
+                        std::vector<TLessonChange> &changes)
+{
+    const bool windows1251 = m_encoding == TextEncoding::Windows1251;
+    const std::size_t before = out.size();
+    const std::size_t changed = changes.size();
+    for (std::size_t k = 0; k < kGroupLines; ++k) {
+        const bool question = k == 0;
+        const std::string &text = question ? texts.Question : texts.Answers[k - 1];
+        // A character past the cut that has no byte in Windows-1251 makes the file UTF-8 too.
+        if (windows1251 && !Utf8ToWindows1251(text)) {
+            out.resize(before);
+            changes.resize(changed);
+            throw TLessonNeedsUtf8 {};
+        }
+        std::string line = text.substr(0, LessonCutLength(text, m_encoding, question));
+        if (line.size() < text.size())
+            changes.push_back({TLessonChangeKind::TextCut, index, k, EncodedSize(text, m_encoding)});
+        if (question) {
+            const auto slashes = std::count(line.begin(), line.end(), '/');
+            if (m_lineBreak == '/' && slashes > 0)
+                changes.push_back({TLessonChangeKind::SlashBreaks, index, k, slashes});
+            std::replace(line.begin(), line.end(), '\n', m_lineBreak);
+        }
+        const std::size_t start = out.size();
+        out += windows1251 ? *Utf8ToWindows1251(line) : line;
+        out += "\r\n";
+        if (windows1251) {
+            const std::string_view bytes = std::string_view(out).substr(start);
+            m_validator.Feed(bytes);
+            if (m_head.size() < kUtf8Bom.size())
+                m_head += bytes.substr(0, kUtf8Bom.size() - m_head.size());
+        }
+    }
+}
+
+void TLessonWriter::Finish()
+{
+    // Windows-1251 bytes that the trainer would read as UTF-8 (they happen to be UTF-8, or start
+    // as its byte order mark) make the file UTF-8: see SplitLessonText.
+    if (m_encoding == TextEncoding::Windows1251
+        && (m_head == kUtf8Bom || (m_validator.Finish() && m_validator.HighByte())))
+        throw TLessonNeedsUtf8 {};
+}
+
 namespace {
 
+/// The whole file in one encoding.
 TNewLessonFile WriteNewLesson(std::span<const TLessonQuestion> texts, char lineBreak, TextEncoding encoding)
 {
     TNewLessonFile file;
     file.Encoding = encoding;
-    const bool windows1251 = encoding == TextEncoding::Windows1251;
-    if (!windows1251)
-        file.Bytes += kUtf8Bom;
-    for (std::size_t index = 0; index < texts.size(); ++index) {
-        for (std::size_t k = 0; k < kGroupLines; ++k) {
-            const bool question = k == 0;
-            const std::string &text = question ? texts[index].Question : texts[index].Answers[k - 1];
-            std::string line = text.substr(0, LessonCutLength(text, encoding, question));
-            if (line.size() < text.size())
-                file.Changes.push_back({TLessonChangeKind::TextCut, index, k, EncodedSize(text, encoding)});
-            if (question) {
-                const auto slashes = std::count(line.begin(), line.end(), '/');
-                if (lineBreak == '/' && slashes > 0)
-                    file.Changes.push_back({TLessonChangeKind::SlashBreaks, index, k, slashes});
-                std::replace(line.begin(), line.end(), '\n', lineBreak);
-            }
-            file.Bytes += windows1251 ? *Utf8ToWindows1251(line) : line;
-            file.Bytes += "\r\n";
-        }
-    }
+    TLessonWriter writer(encoding, lineBreak);
+    file.Bytes += writer.Start();
+    for (std::size_t index = 0; index < texts.size(); ++index)
+        writer.Add(texts[index], index, file.Bytes, file.Changes);
+    writer.Finish();
     return file;
 }
 
@@ -119,19 +161,66 @@ TNewLessonFile WriteNewLesson(std::span<const TLessonQuestion> texts, char lineB
 
 TNewLessonFile NewLessonFile(std::span<const TLessonQuestion> texts, char lineBreak)
 {
-    const bool fits = std::all_of(texts.begin(), texts.end(), [](const TLessonQuestion &question) {
-        return Utf8ToWindows1251(question.Question).has_value()
-               && std::all_of(question.Answers.begin(), question.Answers.end(),
-                              [](const std::string &answer) { return Utf8ToWindows1251(answer).has_value(); });
-    });
-    if (fits) {
-        // Windows-1251 bytes that the trainer would read as UTF-8 (they happen to be UTF-8, or
-        // start as its byte order mark) make the file UTF-8.
-        TNewLessonFile file = WriteNewLesson(texts, lineBreak, TextEncoding::Windows1251);
-        if (SplitLessonText(file.Bytes).Encoding == TextEncoding::Windows1251)
-            return file;
+    try {
+        return WriteNewLesson(texts, lineBreak, TextEncoding::Windows1251);
+    } catch (const TLessonNeedsUtf8 &) {
+        return WriteNewLesson(texts, lineBreak, TextEncoding::Utf8);
     }
-    return WriteNewLesson(texts, lineBreak, TextEncoding::Utf8);
+}
+
+namespace {
+
+/// Builds each question of a lesson from the lines of the one pass.
+class TQuestionReader final
+{
+public:
+    TQuestionReader(TextEncoding encoding, const std::function<void(TLessonQuestion &&)> &question) noexcept
+        : m_encoding(encoding)
+        , m_question(question)
+    {}
+
+    void Line(int k, std::string_view seen, std::uint64_t length)
+    {
+        // Cut as the question table cuts: at 200 bytes, in UTF-8 before a character the cut splits.
+        std::size_t kept = static_cast<std::size_t>(std::min<std::uint64_t>(length, kMaxTextLength));
+        if (length > kMaxTextLength && m_encoding == TextEncoding::Utf8 && IsContinuation(seen[kMaxTextLength])) {
+            kept = kMaxTextLength - 1;
+            while (kept > 0 && IsContinuation(seen[kept]))
+                --kept;
+        }
+        std::string text = ToUtf8(seen.substr(0, kept), m_encoding);
+        if (k == 0) {
+            // A question's line break is "\n" among the texts of other formats.
+            std::replace(text.begin(), text.end(), kLineBreak, '\n');
+            m_current.Question = std::move(text);
+        } else
+            m_current.Answers[static_cast<std::size_t>(k - 1)] = std::move(text);
+    }
+
+    void GroupEnd(int, std::int64_t, std::int64_t)
+    {
+        m_question(std::move(m_current));
+        m_current = {};
+    }
+
+    void Problem(const TLessonProblem &) {}
+    void Restart() { m_current = {}; }
+
+private:
+    TextEncoding m_encoding;
+    const std::function<void(TLessonQuestion &&)> &m_question;
+    TLessonQuestion m_current;
+};
+
+} // namespace
+
+void ReadLessonQuestions(TByteSource &source, const TLessonReport &checked,
+                         const std::function<void(TLessonQuestion &&)> &question)
+{
+    TQuestionReader reader(checked.Encoding, question);
+    detail::TLineEndDecision known;
+    known.Ends = checked.LineEnds == TLineEndStyle::Lf ? LineEnds::LineFeed : LineEnds::CarriageReturn;
+    detail::ScanLesson(source, reader, &known);
 }
 
 } // namespace quenlark

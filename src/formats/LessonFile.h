@@ -3,10 +3,12 @@
 
 #include "content/Encoding.h"
 #include "content/LessonFormat.h"
+#include "content/Utf8Validator.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -75,6 +77,39 @@ struct TNewLessonFile
 /// end, as a whole text has none; a question's line break ("\n") at the end goes too.
 std::size_t LessonCutLength(std::string_view utf8, TextEncoding encoding, bool question) noexcept;
 
+/// Thrown when a lesson written in Windows-1251 cannot stay so: a character has no byte there,
+/// or the bytes would be read back as UTF-8. The lesson must be written again from its start in
+/// UTF-8.
+struct TLessonNeedsUtf8
+{};
+
+/// Writes the lines of a new lesson file question by question, as NewLessonFile does, without
+/// holding the file: each text cut to the 200 bytes a line keeps in the encoding, a question's
+/// line break ("\n") written as lineBreak, every change named.
+class TLessonWriter final
+{
+public:
+    TLessonWriter(TextEncoding encoding, char lineBreak) noexcept;
+
+    /// What the file starts with: UTF-8's byte order mark, or nothing.
+    std::string_view Start() const noexcept;
+    /// Appends the question's lines to out and what they changed to changes, as question index.
+    /// @throws TLessonNeedsUtf8 in Windows-1251 when a character of the texts has no byte there;
+    ///         out and changes are then as they were.
+    void Add(const TLessonQuestion &texts, std::size_t index, std::string &out, std::vector<TLessonChange> &changes);
+    /// After the last question.
+    /// @throws TLessonNeedsUtf8 in Windows-1251 when the trainer would read the bytes written as
+    ///         UTF-8 (see SplitLessonText).
+    void Finish();
+
+private:
+    TextEncoding m_encoding;
+    char m_lineBreak;
+    TUtf8Validator m_validator;
+    /// The first bytes written, enough to see a byte order mark.
+    std::string m_head;
+};
+
 /// A new lesson file of UTF-8 texts in which a line break of a question is "\n" and a "/" is a
 /// slash: in Windows-1251 when every character has a byte there (the file then also works with
 /// trainers that read nothing else) and the trainer does not read those bytes as UTF-8 (see
@@ -88,5 +123,18 @@ TNewLessonFile NewLessonFile(std::span<const TLessonQuestion> texts, char lineBr
 /// The line break of a lesson that the trainer makes of another format's questions to run them:
 /// a byte no such text holds (their control characters are spaces by then).
 inline constexpr char kTrainerLineBreak = '\v';
+
+class TByteSource;
+struct TLessonReport;
+
+/// Hands each question of a lesson file to question as the trainer reads it (texts cut at 200
+/// bytes, a group cut short by the end of the file with empty lines), in UTF-8 with a question's
+/// line break "\n" (as NewLessonFile takes them), one after
+/// another: the questions a question table of the file holds, in the file's order, without
+/// holding them.
+/// @param checked the report of a check of the same bytes, whose encoding and line ends are taken.
+/// @throws what the source throws.
+void ReadLessonQuestions(TByteSource &source, const TLessonReport &checked,
+                         const std::function<void(TLessonQuestion &&)> &question);
 
 } // namespace quenlark

@@ -4,13 +4,16 @@
 #include "formats/HtmlText.h"
 #include "formats/QuestionFormats.h"
 #include "formats/TrueFalseWords.h"
+#include "runtime/ByteSource.h"
+#include "runtime/TextFile.h"
 
 #include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
+#include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,8 +44,10 @@ std::string Attribute(xmlTextReader *reader, const char *name)
 /// A text of a Moodle question as lesson text: HTML and Moodle's own format read as HTML (the
 /// entities of no known name, kept as written, are added to unknown), plain text and Markdown as
 /// they are.
-std::string MoodleText(const std::string &text, std::string_view format, std::vector<std::string> &unknown)
+std::string MoodleText(const std::string &xml, std::string_view format, std::vector<std::string> &unknown)
 {
+    // libxml2's reader lets a byte that is no UTF-8 through inside CDATA.
+    const std::string text = RepairUtf8(xml);
     if (format == "plain_text" || format == "markdown")
         return text;
     const std::vector<std::string> names = UnknownEntities(text);
@@ -90,10 +95,10 @@ bool IsTrue(std::string_view single)
     return single == "true" || single == "1";
 }
 
-void AddQuestionParts(TImportResult &result, const TMoodleQuestion &question, std::vector<std::string> &unknown)
+void AddQuestionParts(TImportSink &sink, const TMoodleQuestion &question, std::vector<std::string> &unknown)
 {
     const auto skip = [&](TImportIssue issue, std::int64_t count = 0, std::string detail = {}) {
-        result.Problems.push_back({issue, question.Line, count, std::move(detail)});
+        sink.Problem({issue, question.Line, count, std::move(detail)});
     };
     if (question.Type == "category")
         return;
@@ -117,7 +122,7 @@ void AddQuestionParts(TImportResult &result, const TMoodleQuestion &question, st
         }
         if (!seen)
             return skip(TImportIssue::NoRightAnswer);
-        AddQuestion(result, question.Line, MoodleText(question.Text, question.TextFormat, unknown),
+        AddQuestion(sink, question.Line, MoodleText(question.Text, question.TextFormat, unknown),
                     {std::string(kTrueAnswer), std::string(kFalseAnswer)}, trueIsRight ? 0 : 1);
         return;
     }
@@ -133,7 +138,7 @@ void AddQuestionParts(TImportResult &result, const TMoodleQuestion &question, st
         std::string text = MoodleText(answer.Text, answer.Format, unknown);
         // Moodle leaves an answer without text out of the question, and so does the lesson.
         if (Trim(text).find_first_not_of('\n') == std::string_view::npos) {
-            result.Problems.push_back({TImportIssue::EmptyAnswerDropped, answer.Line, 0, {}});
+            sink.Problem({TImportIssue::EmptyAnswerDropped, answer.Line, 0, {}});
             continue;
         }
         if (IsFullCredit(answer.Fraction)) {
@@ -150,25 +155,23 @@ void AddQuestionParts(TImportResult &result, const TMoodleQuestion &question, st
         // An answer of partial credit becomes a wrong one: said, as the question stays.
         for (const TMoodleAnswer &answer : question.Answers) {
             if (answer.Fraction > 0 && !IsFullCredit(answer.Fraction))
-                result.Problems.push_back({TImportIssue::PartialCredit, answer.Line, 0, {}});
+                sink.Problem({TImportIssue::PartialCredit, answer.Line, 0, {}});
         }
     }
-    AddQuestion(result, question.Line, MoodleText(question.Text, question.TextFormat, unknown), answers, right);
+    AddQuestion(sink, question.Line, MoodleText(question.Text, question.TextFormat, unknown), answers, right);
 }
 
-void AddMoodleQuestion(TImportResult &result, const TMoodleQuestion &question)
+void AddMoodleQuestion(TImportSink &sink, const TMoodleQuestion &question)
 {
     std::vector<std::string> unknown;
-    const std::size_t questions = result.Questions.size();
-    const auto problems = static_cast<std::ptrdiff_t>(result.Problems.size());
-    AddQuestionParts(result, question, unknown);
-    // Said of a question that is read; one skipped is named for that alone.
-    if (result.Questions.size() > questions && !unknown.empty())
-        result.Problems.push_back(
-            {TImportIssue::UnknownEntity, question.Line, static_cast<std::int64_t>(unknown.size()), unknown.front()});
     // What is said of the question comes before what is said of its answers, as in the file.
-    std::stable_sort(result.Problems.begin() + problems, result.Problems.end(),
-                     [](const TImportProblem &a, const TImportProblem &b) { return a.Line < b.Line; });
+    TItemSink item(sink);
+    AddQuestionParts(item, question, unknown);
+    // Said of a question that is read; one skipped is named for that alone.
+    if (item.HasQuestion() && !unknown.empty())
+        item.Problem(
+            {TImportIssue::UnknownEntity, question.Line, static_cast<std::int64_t>(unknown.size()), unknown.front()});
+    item.Flush();
 }
 
 /// Where the reader is inside a question: the texts it collects.
@@ -207,15 +210,83 @@ std::int64_t ElementLine(xmlTextReader *reader)
     return node == nullptr ? xmlTextReaderGetParserLineNumber(reader) : xmlGetLineNo(node);
 }
 
-/// Counts the lines of bytes: line ends are LF, CR LF or CR.
-std::int64_t CountLines(std::string_view bytes)
+/// The file as libxml2's reader takes it, piece by piece from a source: its lines are counted
+/// (a line ends at LF, CR LF or CR) and its first bytes kept as they pass.
+struct TXmlInput
 {
-    std::int64_t lines = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
-            ++lines;
+    explicit TXmlInput(TByteSource &source) noexcept
+        : Source(source)
+    {}
+
+    /// Takes the next piece of the source; false at the end.
+    bool Take()
+    {
+        Rest = Source.Next();
+        if (Rest.empty())
+            return false;
+        if (Head.size() < kMoodleXmlPrefix)
+            Head += Rest.substr(0, kMoodleXmlPrefix - Head.size());
+        if (CrPending) {
+            CrPending = false;
+            if (Rest.front() != '\n')
+                ++Lines;
+        }
+        for (const char *lf = FindByte(Rest, '\n'); lf != nullptr;
+             lf = FindByte(Rest.substr(static_cast<std::size_t>(lf - Rest.data()) + 1), '\n'))
+            ++Lines;
+        // A CR ends a line of its own where no LF follows it.
+        for (const char *cr = FindByte(Rest, '\r'); cr != nullptr;) {
+            const auto at = static_cast<std::size_t>(cr - Rest.data());
+            if (at + 1 < Rest.size() && Rest[at + 1] != '\n')
+                ++Lines;
+            cr = FindByte(Rest.substr(at + 1), '\r');
+        }
+        CrPending = Rest.back() == '\r';
+        Last = Rest.back();
+        return true;
     }
-    return lines + (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r' ? 1 : 0);
+
+    /// Reads the rest of the source, to count its lines.
+    void Drain()
+    {
+        while (Take()) {}
+        Rest = {};
+    }
+
+    /// Lines of the whole file, once it has been read to its end.
+    std::int64_t LineCount() const noexcept
+    {
+        return Lines + (CrPending ? 1 : 0) + (Last && *Last != '\n' && *Last != '\r' ? 1 : 0);
+    }
+
+    TByteSource &Source;
+    std::string_view Rest;
+    std::string Head;
+    std::int64_t Lines = 0;
+    bool CrPending = false;
+    /// The last byte read; nothing before the first (a NUL is a byte like any other).
+    std::optional<char> Last;
+    bool Ended = false;
+    /// What the source threw, to be thrown again outside libxml2.
+    std::exception_ptr Failure;
+};
+
+int ReadXmlInput(void *context, char *buffer, int length)
+{
+    auto *input = static_cast<TXmlInput *>(context);
+    try {
+        if (input->Rest.empty() && (input->Ended || !input->Take())) {
+            input->Ended = true;
+            return 0;
+        }
+        const std::size_t count = std::min(input->Rest.size(), static_cast<std::size_t>(std::max(length, 0)));
+        std::memcpy(buffer, input->Rest.data(), count);
+        input->Rest.remove_prefix(count);
+        return static_cast<int>(count);
+    } catch (...) {
+        input->Failure = std::current_exception();
+        return -1;
+    }
 }
 
 } // namespace
@@ -235,26 +306,29 @@ bool LooksLikeMoodleXml(std::string_view prefix) noexcept
     return after == '>' || after == ' ' || after == '\t' || after == '\r' || after == '\n' || after == '/';
 }
 
-TImportResult ReadMoodleXml(std::string_view bytes)
+TImportFacts ReadMoodleXml(TByteSource &source, TImportSink &sink)
 {
-    TImportResult result;
-    result.Format = TQuestionFormat::MoodleXml;
-    const TImportText head = DecodeImportText(bytes.substr(0, kMoodleXmlPrefix));
-    result.ByteOrderMark = head.ByteOrderMark;
-    result.Utf16 = head.Utf16;
-    result.LineEnds = head.LineEnds;
-    result.LineCount = CountLines(bytes);
+    TImportFacts facts;
+    facts.Format = TQuestionFormat::MoodleXml;
+    TXmlInput input(source);
+    const auto finishFacts = [&] {
+        input.Drain();
+        source.Finish();
+        const TImportText head = DecodeImportText(input.Head);
+        facts.ByteOrderMark = head.ByteOrderMark;
+        facts.Utf16 = head.Utf16;
+        facts.LineEnds = head.LineEnds;
+        facts.LineCount = input.LineCount();
+    };
     // An empty file holds no question and nothing to name.
-    if (bytes.empty())
-        return result;
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-        result.Problems.push_back({TImportIssue::XmlError, 1, 0, "the file is too large"});
-        return result;
+    if (!input.Take()) {
+        finishFacts();
+        return facts;
     }
 
     TXmlFault fault;
-    const std::unique_ptr<xmlTextReader, TReaderFree> reader(xmlReaderForMemory(
-        bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_BIG_LINES));
+    const std::unique_ptr<xmlTextReader, TReaderFree> reader(
+        xmlReaderForIO(ReadXmlInput, nullptr, &input, nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_BIG_LINES));
     if (!reader)
         throw std::bad_alloc();
     xmlTextReaderSetStructuredErrorHandler(reader.get(), KeepFirstError, &fault);
@@ -319,19 +393,31 @@ TImportResult ReadMoodleXml(std::string_view bytes)
                             ? std::string()
                             : std::string(single.substr(first, single.find_last_not_of(" \t\r\n") - first + 1));
                 }
-                AddMoodleQuestion(result, *question);
+                AddMoodleQuestion(sink, *question);
                 question.reset();
             }
         }
     }
+    if (input.Failure)
+        std::rethrow_exception(input.Failure);
+    const std::int64_t parserLine = xmlTextReaderGetParserLineNumber(reader.get());
+    finishFacts();
     if (status < 0 || fault.Seen) {
-        const std::int64_t line =
-            fault.Seen && fault.Line > 0 ? fault.Line : xmlTextReaderGetParserLineNumber(reader.get());
+        const std::int64_t line = fault.Seen && fault.Line > 0 ? fault.Line : parserLine;
         // A fault at the very end is on the file's last line.
-        result.Problems.push_back({TImportIssue::XmlError,
-                                   std::clamp<std::int64_t>(line, 1, std::max<std::int64_t>(result.LineCount, 1)), 0,
-                                   fault.Seen ? fault.Message : "unreadable XML"});
+        sink.Problem({TImportIssue::XmlError,
+                      std::clamp<std::int64_t>(line, 1, std::max<std::int64_t>(facts.LineCount, 1)), 0,
+                      fault.Seen ? fault.Message : "unreadable XML"});
     }
+    return facts;
+}
+
+TImportResult ReadMoodleXml(std::string_view bytes)
+{
+    TMemorySource source(bytes);
+    TImportResult result;
+    TImportCollector collector(result);
+    SetFacts(result, ReadMoodleXml(source, collector));
     return result;
 }
 
@@ -388,40 +474,33 @@ void AppendText(std::string &out, std::string_view indent, std::string_view elem
 
 } // namespace
 
+void AppendMoodleXmlQuestion(std::string &out, const TChoiceQuestion &choices, std::int64_t number)
+{
+    out += "  <question type=\"multichoice\">\n";
+    AppendText(out, "    ", "name", {}, NameOf(choices.Question, number));
+    AppendText(out, "    ", "questiontext", "plain_text", choices.Question);
+    AppendText(out, "    ", "generalfeedback", "html", {});
+    out += "    <defaultgrade>1</defaultgrade>\n"
+           "    <penalty>0.3333333</penalty>\n"
+           "    <hidden>0</hidden>\n"
+           "    <single>true</single>\n"
+           "    <shuffleanswers>true</shuffleanswers>\n"
+           "    <answernumbering>abc</answernumbering>\n";
+    for (std::size_t k = 0; k < choices.Answers.size(); ++k) {
+        out += k == choices.Right ? "    <answer fraction=\"100\" format=\"plain_text\">\n"
+                                  : "    <answer fraction=\"0\" format=\"plain_text\">\n";
+        out += "      <text>";
+        AppendEscaped(out, choices.Answers[k]);
+        out += "</text>\n";
+        AppendText(out, "      ", "feedback", "html", {});
+        out += "    </answer>\n";
+    }
+    out += "  </question>\n";
+}
+
 TExportResult WriteMoodleXml(std::span<const TLessonQuestion> questions)
 {
-    TExportResult result;
-    result.Bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n";
-    for (std::size_t i = 0; i < questions.size(); ++i) {
-        const auto number = static_cast<std::int64_t>(i) + 1;
-        const std::optional<TChoiceQuestion> choices = ExportChoices(questions[i], number, result.Problems);
-        if (!choices)
-            continue;
-        std::string &out = result.Bytes;
-        out += "  <question type=\"multichoice\">\n";
-        AppendText(out, "    ", "name", {}, NameOf(choices->Question, number));
-        AppendText(out, "    ", "questiontext", "plain_text", choices->Question);
-        AppendText(out, "    ", "generalfeedback", "html", {});
-        out += "    <defaultgrade>1</defaultgrade>\n"
-               "    <penalty>0.3333333</penalty>\n"
-               "    <hidden>0</hidden>\n"
-               "    <single>true</single>\n"
-               "    <shuffleanswers>true</shuffleanswers>\n"
-               "    <answernumbering>abc</answernumbering>\n";
-        for (std::size_t k = 0; k < choices->Answers.size(); ++k) {
-            out += k == choices->Right ? "    <answer fraction=\"100\" format=\"plain_text\">\n"
-                                       : "    <answer fraction=\"0\" format=\"plain_text\">\n";
-            out += "      <text>";
-            AppendEscaped(out, choices->Answers[k]);
-            out += "</text>\n";
-            AppendText(out, "      ", "feedback", "html", {});
-            out += "    </answer>\n";
-        }
-        out += "  </question>\n";
-        ++result.Written;
-    }
-    result.Bytes += "</quiz>\n";
-    return result;
+    return WriteQuestions(questions, TQuestionFormat::MoodleXml);
 }
 
 } // namespace quenlark

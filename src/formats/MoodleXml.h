@@ -31,9 +31,24 @@ inline constexpr std::size_t kMoodleXmlPrefix = 4096;
 /// few hundred bytes) are kept.
 TImportResult ReadMoodleXml(std::string_view bytes);
 
+/// ReadMoodleXml of the bytes of source, each question and problem handed to sink as it is read;
+/// the file is never held whole.
+/// @throws what the source throws.
+TImportFacts ReadMoodleXml(TByteSource &source, TImportSink &sink);
+
 /// A Moodle XML file (UTF-8, LF) of questions as WriteGift takes them: each one a "multichoice"
 /// question with single true, its texts in Moodle's plain-text format (shown as written, a
 /// line break as one); "#" slots are left out.
 TExportResult WriteMoodleXml(std::span<const TLessonQuestion> questions);
+
+struct TChoiceQuestion;
+
+/// What a Moodle XML file that WriteMoodleXml writes starts and ends with.
+inline constexpr std::string_view kMoodleXmlStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n";
+inline constexpr std::string_view kMoodleXmlEnd = "</quiz>\n";
+
+/// Appends one question of WriteMoodleXml's file.
+/// @param number the question's number in the lesson, its name when it has no text
+void AppendMoodleXmlQuestion(std::string &out, const TChoiceQuestion &choices, std::int64_t number);
 
 } // namespace quenlark

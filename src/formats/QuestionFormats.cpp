@@ -7,6 +7,7 @@
 #include "runtime/FileSource.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace quenlark {
@@ -44,53 +45,28 @@ std::string AikenText(std::string_view text)
     return line;
 }
 
-/// Whether a problem shows an answer block that only GIFT writes: "{text}" and "{}" could be
-/// any text in braces.
-bool ShowsGift(const TImportProblem &problem)
+/// Whether a line is an "ANSWER:" line (in any case) or an option line ("A) " or "a. "): Aiken
+/// written by hand, which the reader then names the faults of.
+void SeeAikenLine(std::string_view raw, bool &option, bool &answer)
 {
-    switch (problem.Issue) {
-    case TImportIssue::Description:
-    case TImportIssue::BadBraces:
-    case TImportIssue::ShortAnswer:
-    case TImportIssue::Essay:
-    case TImportIssue::TextCut: return false;
-    default: return true;
+    const std::string_view line = Trim(raw);
+    if (line.size() < 2)
+        return;
+    const char letter = static_cast<char>(line[0] >= 'a' && line[0] <= 'z' ? line[0] - 'a' + 'A' : line[0]);
+    if (line.size() >= 7) {
+        std::string head(line.substr(0, 7));
+        for (char &c : head)
+            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        answer = answer || head == "ANSWER:";
     }
-}
-
-/// Whether the text has an "ANSWER:" line and an option line ("A) " or "a. "), in any case and
-/// in any order: Aiken written by hand, which the reader then names the faults of.
-bool LooksLikeAiken(const TImportText &text)
-{
-    bool option = false;
-    bool answer = false;
-    for (const std::string_view raw : text.Lines) {
-        const std::string_view line = Trim(raw);
-        if (line.size() < 2)
-            continue;
-        const char letter = static_cast<char>(line[0] >= 'a' && line[0] <= 'z' ? line[0] - 'a' + 'A' : line[0]);
-        if (line.size() >= 7) {
-            std::string head(line.substr(0, 7));
-            for (char &c : head)
-                c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-            answer = answer || head == "ANSWER:";
-        }
-        option = option || (letter >= 'A' && letter <= 'Z' && (line[1] == ')' || line[1] == '.'));
-        if (option && answer)
-            return true;
-    }
-    return false;
+    option = option || (letter >= 'A' && letter <= 'Z' && (line[1] == ')' || line[1] == '.'));
 }
 
 /// Whether a line starts with a GIFT title, "::name::".
-bool HasGiftTitle(const TImportText &text)
+bool IsGiftTitleLine(std::string_view raw)
 {
-    for (const std::string_view raw : text.Lines) {
-        const std::string_view line = Trim(raw);
-        if (line.starts_with("::") && line.find("::", 2) != std::string_view::npos)
-            return true;
-    }
-    return false;
+    const std::string_view line = Trim(raw);
+    return line.starts_with("::") && line.find("::", 2) != std::string_view::npos;
 }
 
 } // namespace
@@ -163,41 +139,68 @@ std::optional<TChoiceQuestion> ExportChoices(const TLessonQuestion &question, st
 
 TImportResult ReadImport(std::string_view bytes, TQuestionFormat format)
 {
+    TMemorySource source(bytes);
+    TImportResult result;
+    TImportCollector collector(result);
+    SetFacts(result, ReadImport(source, format, collector));
+    return result;
+}
+
+TImportFacts ReadImport(TByteSource &source, TQuestionFormat format, TImportSink &sink, bool windows1251)
+{
     switch (format) {
-    case TQuestionFormat::Aiken: return ReadAiken(bytes);
-    case TQuestionFormat::MoodleXml: return ReadMoodleXml(bytes);
+    case TQuestionFormat::Aiken: return ReadAiken(source, sink, windows1251);
+    case TQuestionFormat::MoodleXml: return ReadMoodleXml(source, sink);
     case TQuestionFormat::Gift:
     case TQuestionFormat::Lesson: break;
     }
-    return ReadGift(bytes);
+    return ReadGift(source, sink, windows1251);
 }
 
 TQuestionFormat DetectFormat(std::string_view path, std::string_view bytes)
+{
+    TMemorySource source(bytes);
+    return DetectFormat(path, source);
+}
+
+TQuestionFormat DetectFormat(std::string_view path, TByteSource &source)
 {
     if (IsLessonFileName(path))
         return TQuestionFormat::Lesson;
     if (const std::optional<TQuestionFormat> named = FormatOfName(path))
         return *named;
-    if (LooksLikeMoodleXml(bytes))
+    // The start of the file tells Moodle XML; a UTF-16 file's start is told in UTF-8.
+    std::string head;
+    for (std::string_view piece = source.Next(); !piece.empty() && head.size() < 2 * kMoodleXmlPrefix;
+         piece = source.Next())
+        head += piece.substr(0, 2 * kMoodleXmlPrefix - head.size());
+    source.Rewind();
+    if (LooksLikeMoodleXml(head))
         return TQuestionFormat::MoodleXml;
-    // A UTF-16 file is no lesson: its start is told in UTF-8.
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-        const TImportText head = DecodeImportText(bytes.substr(0, 2 * kMoodleXmlPrefix));
-        if (LooksLikeMoodleXml(head.Utf8))
+    if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) {
+        if (LooksLikeMoodleXml(DecodeImportText(head).Utf8))
             return TQuestionFormat::MoodleXml;
     }
     // Only whether there is a problem matters here: none is kept.
-    TMemorySource source(bytes);
     const TLessonReport lesson = CheckLesson(source, {}, 0);
+    source.Rewind();
     if (lesson.QuestionCount > 0 && lesson.ProblemCount == 0)
         return TQuestionFormat::Lesson;
-    const TImportText text = DecodeImportText(bytes);
-    if (LooksLikeAiken(text))
+    // One pass over the lines: Aiken's lines, GIFT's titles and answer blocks.
+    bool option = false;
+    bool answer = false;
+    bool title = false;
+    bool answerBlock = false;
+    ForEachGiftItem(
+        source, [&](std::int64_t, const std::string &item) { answerBlock = answerBlock || ShowsGiftAnswerBlock(item); },
+        [&](std::string_view line) {
+            SeeAikenLine(line, option, answer);
+            title = title || IsGiftTitleLine(line);
+        });
+    source.Rewind();
+    if (option && answer)
         return TQuestionFormat::Aiken;
-    if (HasGiftTitle(text))
-        return TQuestionFormat::Gift;
-    const TImportResult gift = ReadGift(bytes);
-    if (!gift.Questions.empty() || std::any_of(gift.Problems.begin(), gift.Problems.end(), ShowsGift))
+    if (title || answerBlock)
         return TQuestionFormat::Gift;
     return TQuestionFormat::Lesson;
 }
@@ -234,73 +237,147 @@ std::vector<TLessonQuestion> TableQuestions(const TQuestionTable &table)
     return questions;
 }
 
-TExportResult WriteGift(std::span<const TLessonQuestion> questions)
+namespace {
+
+void AppendGiftQuestion(std::string &out, const TChoiceQuestion &choices, bool first)
+{
+    if (!first)
+        out += kLineEnd;
+    out += GiftText(choices.Question);
+    out += "{";
+    out += kLineEnd;
+    for (std::size_t k = 0; k < choices.Answers.size(); ++k) {
+        out += k == choices.Right ? "\t=" : "\t~";
+        out += GiftText(choices.Answers[k]);
+        out += kLineEnd;
+    }
+    out += "}";
+    out += kLineEnd;
+}
+
+/// Appends an Aiken question, or names why it cannot be one: problems then holds that alone.
+bool AppendAikenQuestion(std::string &out, const TChoiceQuestion &choices, bool first, std::int64_t number,
+                         std::vector<TExportProblem> &problems)
+{
+    const std::string question = AikenText(choices.Question);
+    const auto skip = [&](TExportIssue issue) {
+        problems.clear();
+        problems.push_back({issue, number, 0});
+        return false;
+    };
+    if (question.size() < 2)
+        return skip(TExportIssue::QuestionTooShort);
+    if (question.starts_with("ANSWER:")
+        || (question[0] >= 'A' && question[0] <= 'Z' && (question[1] == ')' || question[1] == '.')))
+        return skip(TExportIssue::LooksLikeOption);
+    if (choices.Question.find('\n') != std::string::npos)
+        problems.push_back({TExportIssue::BreakToSpace, number, 0, 0});
+    if (!first)
+        out += kLineEnd;
+    out += question;
+    out += kLineEnd;
+    for (std::size_t k = 0; k < choices.Answers.size(); ++k) {
+        out += static_cast<char>('A' + k);
+        out += ") ";
+        out += AikenText(choices.Answers[k]);
+        out += kLineEnd;
+    }
+    out += "ANSWER: ";
+    out += static_cast<char>('A' + choices.Right);
+    out += kLineEnd;
+    return true;
+}
+
+/// The output is given the file in pieces of about this size.
+constexpr std::size_t kOutputPiece = std::size_t {1} << 16;
+
+/// Every question written into one file in memory.
+TExportResult WriteAll(std::span<const TLessonQuestion> questions, TQuestionFormat format)
 {
     TExportResult result;
-    for (std::size_t i = 0; i < questions.size(); ++i) {
-        const std::optional<TChoiceQuestion> choices =
-            ExportChoices(questions[i], static_cast<std::int64_t>(i) + 1, result.Problems);
-        if (!choices)
-            continue;
-        if (result.Written > 0)
-            result.Bytes += kLineEnd;
-        result.Bytes += GiftText(choices->Question);
-        result.Bytes += "{";
-        result.Bytes += kLineEnd;
-        for (std::size_t k = 0; k < choices->Answers.size(); ++k) {
-            result.Bytes += k == choices->Right ? "\t=" : "\t~";
-            result.Bytes += GiftText(choices->Answers[k]);
-            result.Bytes += kLineEnd;
-        }
-        result.Bytes += "}";
-        result.Bytes += kLineEnd;
-        ++result.Written;
-    }
+    TQuestionWriter writer(
+        format, [&](std::string_view piece) { result.Bytes += piece; }, false, std::numeric_limits<std::size_t>::max());
+    for (const TLessonQuestion &question : questions)
+        writer.Add(question);
+    writer.Finish();
+    result.Written = writer.Written();
+    result.Problems = writer.Problems();
     return result;
+}
+
+} // namespace
+
+TQuestionWriter::TQuestionWriter(TQuestionFormat format, TOutput output, bool lessonInUtf8, std::size_t problemsKept,
+                                 char lineBreak)
+    : m_format(format)
+    , m_output(std::move(output))
+    , m_utf8(lessonInUtf8)
+    , m_kept(problemsKept)
+    , m_lesson(lessonInUtf8 ? TextEncoding::Utf8 : TextEncoding::Windows1251, lineBreak)
+{
+    if (m_format == TQuestionFormat::Lesson)
+        m_bytes += m_lesson.Start();
+    if (m_format == TQuestionFormat::MoodleXml)
+        m_bytes += kMoodleXmlStart;
+}
+
+void TQuestionWriter::Add(const TLessonQuestion &question, std::int64_t line)
+{
+    const std::int64_t number = ++m_number;
+    std::vector<TExportProblem> problems;
+    if (m_format == TQuestionFormat::Lesson) {
+        m_changes.clear();
+        m_lesson.Add(question, static_cast<std::size_t>(number - 1), m_bytes, m_changes);
+        for (const TLessonChange &change : m_changes) {
+            problems.push_back(
+                {change.Kind == TLessonChangeKind::TextCut ? TExportIssue::TextCut : TExportIssue::SlashBreaks, number,
+                 change.Count, static_cast<std::int64_t>(change.Text)});
+        }
+        ++m_written;
+    } else if (const std::optional<TChoiceQuestion> choices = ExportChoices(question, number, problems)) {
+        bool written = true;
+        switch (m_format) {
+        case TQuestionFormat::Gift: AppendGiftQuestion(m_bytes, *choices, m_written == 0); break;
+        case TQuestionFormat::Aiken:
+            written = AppendAikenQuestion(m_bytes, *choices, m_written == 0, number, problems);
+            break;
+        case TQuestionFormat::MoodleXml: AppendMoodleXmlQuestion(m_bytes, *choices, number); break;
+        case TQuestionFormat::Lesson: break;
+        }
+        m_written += written ? 1 : 0;
+    }
+    for (TExportProblem &problem : problems) {
+        ++m_problemCount;
+        m_leftOutCount += IsLeftOut(problem.Issue) ? 1 : 0;
+        problem.Line = line;
+        if (m_problems.size() < m_kept)
+            m_problems.push_back(problem);
+    }
+    if (m_bytes.size() >= kOutputPiece) {
+        m_output(m_bytes);
+        m_bytes.clear();
+    }
+}
+
+void TQuestionWriter::Finish()
+{
+    if (m_format == TQuestionFormat::Lesson)
+        m_lesson.Finish();
+    if (m_format == TQuestionFormat::MoodleXml)
+        m_bytes += kMoodleXmlEnd;
+    if (!m_bytes.empty())
+        m_output(m_bytes);
+    m_bytes.clear();
+}
+
+TExportResult WriteGift(std::span<const TLessonQuestion> questions)
+{
+    return WriteAll(questions, TQuestionFormat::Gift);
 }
 
 TExportResult WriteAiken(std::span<const TLessonQuestion> questions)
 {
-    TExportResult result;
-    for (std::size_t i = 0; i < questions.size(); ++i) {
-        const auto number = static_cast<std::int64_t>(i) + 1;
-        const std::size_t before = result.Problems.size();
-        const std::optional<TChoiceQuestion> choices = ExportChoices(questions[i], number, result.Problems);
-        if (!choices)
-            continue;
-        const std::string question = AikenText(choices->Question);
-        // A question left out is named for that alone.
-        const auto skip = [&](TExportIssue issue) {
-            result.Problems.resize(before);
-            result.Problems.push_back({issue, number, 0});
-        };
-        if (question.size() < 2) {
-            skip(TExportIssue::QuestionTooShort);
-            continue;
-        }
-        if (question.starts_with("ANSWER:")
-            || (question[0] >= 'A' && question[0] <= 'Z' && (question[1] == ')' || question[1] == '.'))) {
-            skip(TExportIssue::LooksLikeOption);
-            continue;
-        }
-        if (choices->Question.find('\n') != std::string::npos)
-            result.Problems.push_back({TExportIssue::BreakToSpace, number, 0, 0});
-        if (result.Written > 0)
-            result.Bytes += kLineEnd;
-        result.Bytes += question;
-        result.Bytes += kLineEnd;
-        for (std::size_t k = 0; k < choices->Answers.size(); ++k) {
-            result.Bytes += static_cast<char>('A' + k);
-            result.Bytes += ") ";
-            result.Bytes += AikenText(choices->Answers[k]);
-            result.Bytes += kLineEnd;
-        }
-        result.Bytes += "ANSWER: ";
-        result.Bytes += static_cast<char>('A' + choices->Right);
-        result.Bytes += kLineEnd;
-        ++result.Written;
-    }
-    return result;
+    return WriteAll(questions, TQuestionFormat::Aiken);
 }
 
 TExportResult WriteLesson(std::span<const TLessonQuestion> questions)
@@ -318,9 +395,9 @@ TExportResult WriteLesson(std::span<const TLessonQuestion> questions)
 TExportResult WriteQuestions(std::span<const TLessonQuestion> questions, TQuestionFormat format)
 {
     switch (format) {
-    case TQuestionFormat::Gift: return WriteGift(questions);
-    case TQuestionFormat::Aiken: return WriteAiken(questions);
-    case TQuestionFormat::MoodleXml: return WriteMoodleXml(questions);
+    case TQuestionFormat::Gift:
+    case TQuestionFormat::Aiken:
+    case TQuestionFormat::MoodleXml: return WriteAll(questions, format);
     case TQuestionFormat::Lesson: break;
     }
     return WriteLesson(questions);
@@ -337,24 +414,31 @@ bool IsLessonFileName(std::string_view path) noexcept
     });
 }
 
-std::optional<TImportResult> ReadQuestionBankFile(const std::string &path)
+std::optional<TQuestionFormat> QuestionBankFormat(const std::string &path, TFileSource &source)
 {
     if (IsLessonFileName(path))
         return std::nullopt;
     // A .gift or .xml name makes the file a bank whatever its size.
-    const bool namedBank = FormatOfName(path).has_value();
-    TFileSource source(path);
-    std::string bytes;
-    for (std::string_view piece = source.Next(); !piece.empty(); piece = source.Next()) {
-        if (!namedBank && static_cast<std::int64_t>(bytes.size() + piece.size()) > kMaxQuestionBankSize)
-            return std::nullopt;
-        bytes += piece;
-    }
-    source.Finish();
-    const TQuestionFormat format = DetectFormat(path, bytes);
+    if (!FormatOfName(path) && source.Size() > kMaxQuestionBankSize)
+        return std::nullopt;
+    const TQuestionFormat format = DetectFormat(path, source);
     if (format == TQuestionFormat::Lesson)
         return std::nullopt;
-    return ReadImport(bytes, format);
+    return format;
+}
+
+std::optional<TImportResult> ReadQuestionBankFile(const std::string &path)
+{
+    if (IsLessonFileName(path))
+        return std::nullopt;
+    TFileSource source(path);
+    const std::optional<TQuestionFormat> format = QuestionBankFormat(path, source);
+    if (!format)
+        return std::nullopt;
+    TImportResult result;
+    TImportCollector collector(result);
+    SetFacts(result, ReadImport(source, *format, collector));
+    return result;
 }
 
 } // namespace quenlark

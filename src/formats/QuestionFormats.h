@@ -5,6 +5,7 @@
 #include "formats/LessonFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 
 namespace quenlark {
 
+class TByteSource;
 class TQuestionTable;
 
 /// Reads a GIFT file (the question format of Moodle): multiple-choice and true/false items
@@ -25,12 +27,35 @@ TImportResult ReadAiken(std::string_view bytes);
 /// Reads a GIFT, Aiken or Moodle XML file.
 TImportResult ReadImport(std::string_view bytes, TQuestionFormat format);
 
+/// ReadGift, ReadAiken and ReadImport of the bytes of source: each question and problem goes to
+/// sink as it is read, and nothing of the file is kept but the item being read.
+/// @throws what the source throws.
+/// windows1251: an earlier reading found that the file is no UTF-8 (see ReadImportLines).
+TImportFacts ReadGift(TByteSource &source, TImportSink &sink, bool windows1251 = false);
+TImportFacts ReadAiken(TByteSource &source, TImportSink &sink, bool windows1251 = false);
+TImportFacts ReadImport(TByteSource &source, TQuestionFormat format, TImportSink &sink, bool windows1251 = false);
+
+/// Hands each item of a GIFT text (its lines between blank lines, without comments and category
+/// lines, joined by LF) to item with its first line.
+/// Each line goes to line first, as it comes.
+void ForEachGiftItem(TByteSource &source, const std::function<void(std::int64_t, const std::string &)> &item,
+                     const std::function<void(std::string_view)> &line);
+
+/// Whether a GIFT item has an answer block of a GIFT question type (choices, true/false,
+/// numerical, matching): what its texts hold does not matter.
+bool ShowsGiftAnswerBlock(const std::string &item);
+
 /// The format of a file: a file named *.qk is always a lesson, *.gift GIFT and *.xml Moodle
 /// XML; any other file by its content: Moodle XML when it starts as one, a lesson when it reads
 /// as one without a problem, Aiken when it has an option line and an "ANSWER:" line (in any
 /// case), GIFT when a line starts with a title "::name::" or an item has an answer block of a
 /// GIFT question type; else a lesson.
 TQuestionFormat DetectFormat(std::string_view path, std::string_view bytes);
+
+/// DetectFormat of the bytes of source, read in pieces (a few passes at most, none of them a
+/// reading of the questions), the source rewound at the end.
+/// @throws what the source throws.
+TQuestionFormat DetectFormat(std::string_view path, TByteSource &source);
 
 /// The format a file's name stands for: ".qk" a lesson, ".gift" GIFT, ".xml" Moodle XML (in
 /// any case); nothing for any other name.
@@ -40,9 +65,8 @@ std::optional<TQuestionFormat> FormatOfName(std::string_view path) noexcept;
 /// else.
 bool IsLessonFileName(std::string_view path) noexcept;
 
-/// The most bytes of a question bank told by its content. Question banks are read whole; a
-/// larger file without a bank's name can only be a lesson, and lessons are read through a
-/// buffer of a fixed size.
+/// The most bytes of a question bank told by its content: a larger file without a bank's name
+/// can only be a lesson.
 inline constexpr std::int64_t kMaxQuestionBankSize = std::int64_t {64} << 20;
 
 /// Reads the file at path when it is a question bank; nothing when it is a lesson file (by its
@@ -50,6 +74,13 @@ inline constexpr std::int64_t kMaxQuestionBankSize = std::int64_t {64} << 20;
 /// which is then to be read as lessons are. Only a regular file is read.
 /// @throws InOutError or Error as TFileSource does.
 std::optional<TImportResult> ReadQuestionBankFile(const std::string &path);
+
+class TFileSource;
+
+/// The format of the question bank that source, the file at path, holds; nothing for a lesson
+/// file (as ReadQuestionBankFile tells it). The source is rewound.
+/// @throws what the source throws.
+std::optional<TQuestionFormat> QuestionBankFormat(const std::string &path, TFileSource &source);
 
 /// Why a question of a lesson was left out of a GIFT, Aiken or Moodle XML file, or what writing
 /// it changed. Every kind from TextCut on is a change of a text that was written; the others
@@ -78,6 +109,8 @@ struct TExportProblem
     std::int64_t Count = 0;
     /// The text the change is in: 0 for the question, 1 to 5 for its answer slots in the lesson.
     std::int64_t Text = 0;
+    /// The line of the input the question starts on; 0 when the writer was not told.
+    std::int64_t Line = 0;
 
     friend bool operator==(const TExportProblem &, const TExportProblem &) = default;
 };
@@ -128,5 +161,50 @@ TExportResult WriteLesson(std::span<const TLessonQuestion> questions);
 
 /// A file of the given format: for a lesson, NewLessonFile, whose changes are named.
 TExportResult WriteQuestions(std::span<const TLessonQuestion> questions, TQuestionFormat format);
+
+/// Writes UTF-8 lesson questions one after another as a file of the given format, each piece
+/// of the file to output as it is made: WriteQuestions of all of them, without holding them.
+class TQuestionWriter final
+{
+public:
+    using TOutput = std::function<void(std::string_view)>;
+
+    /// @param lessonInUtf8 a lesson is written in UTF-8 with a byte order mark; otherwise in
+    ///        Windows-1251, and TLessonNeedsUtf8 is thrown when it cannot stay so (see
+    ///        TLessonWriter).
+    /// @param problemsKept how many export problems are kept; all of them are counted.
+    /// @param lineBreak what a lesson writes for a question's line break (see NewLessonFile).
+    TQuestionWriter(TQuestionFormat format, TOutput output, bool lessonInUtf8, std::size_t problemsKept,
+                    char lineBreak = kLineBreak);
+
+    /// Writes the question (or counts it as left out); its problems name line, the line of the
+    /// input it starts on (0: none, the question's number names it).
+    /// @throws TLessonNeedsUtf8 as above; what output throws.
+    void Add(const TLessonQuestion &question, std::int64_t line = 0);
+    /// Writes the end of the file.
+    /// @throws TLessonNeedsUtf8 as above; what output throws.
+    void Finish();
+
+    std::int64_t Written() const noexcept { return m_written; }
+    std::int64_t ProblemCount() const noexcept { return m_problemCount; }
+    /// The problems that are questions left out (see IsLeftOut); the others are texts changed.
+    std::int64_t LeftOutCount() const noexcept { return m_leftOutCount; }
+    /// The first problems, as many as kept.
+    const std::vector<TExportProblem> &Problems() const noexcept { return m_problems; }
+
+private:
+    TQuestionFormat m_format;
+    TOutput m_output;
+    bool m_utf8;
+    std::size_t m_kept;
+    TLessonWriter m_lesson;
+    std::vector<TLessonChange> m_changes;
+    std::string m_bytes;
+    std::int64_t m_number = 0;
+    std::int64_t m_written = 0;
+    std::int64_t m_problemCount = 0;
+    std::int64_t m_leftOutCount = 0;
+    std::vector<TExportProblem> m_problems;
+};
 
 } // namespace quenlark

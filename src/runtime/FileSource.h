@@ -41,6 +41,9 @@ public:
     ///         when it was opened.
     void Finish() override;
 
+    /// The file's size when it was opened.
+    std::int64_t Size() const noexcept { return m_opened.Size; }
+
     /// What the file was when it was opened; Finish tells whether it still is.
     const TFileStamp &Stamp() const noexcept { return m_opened; }
 

@@ -228,6 +228,14 @@ std::optional<std::pair<TFileIdentity, mode_t>> FileIdentity(const std::string &
 }
 
 TPendingFile::TPendingFile(const std::string &path, std::string_view bytes, const TWriteRules &rules)
+    : TPendingFile(path, rules)
+{
+    // On disk before anything else happens, as a backup made next must not outlive a failed write.
+    Write(bytes);
+    Sync();
+}
+
+TPendingFile::TPendingFile(const std::string &path, const TWriteRules &rules)
 {
     // What stands at the name itself, a link not followed.
     struct stat at
@@ -269,39 +277,86 @@ TPendingFile::TPendingFile(const std::string &path, std::string_view bytes, cons
     // Named after this process, so that a later start can tell a rewrite that was killed
     // halfway from one that is under way.
     std::string temporary = TemporaryPrefix(m_target) + std::to_string(::getpid()) + ".XXXXXX";
-    FileHandle file(::mkstemp(temporary.data()));
-    if (file.get() < 0)
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
         ThrowSystemError(errno);
+    m_fd = fd;
     m_temporary = std::move(temporary);
 
     try {
         const mode_t mode = rules.Mode ? *rules.Mode
                             : replaces ? static_cast<mode_t>(old.st_mode & 07777)
                                        : static_cast<mode_t>(S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
-        if (::fchmod(file.get(), mode) != 0)
+        if (::fchmod(m_fd, mode) != 0)
             ThrowSystemError(errno);
-        WriteAll(file.get(), bytes);
-        if (::fsync(file.get()) != 0)
-            ThrowSystemError(errno);
-        m_stamp = StampOfOpenFile(file.get());
-        file.close();
     } catch (...) {
+        Discard();
+        throw;
+    }
+}
+
+void TPendingFile::Discard() noexcept
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temporary.empty())
         ::unlink(m_temporary.c_str());
-        m_temporary.clear();
+    m_temporary.clear();
+}
+
+void TPendingFile::Write(std::string_view bytes)
+{
+    try {
+        WriteAll(m_fd, bytes);
+    } catch (...) {
+        Discard();
+        throw;
+    }
+}
+
+void TPendingFile::Sync()
+{
+    try {
+        if (::fsync(m_fd) != 0)
+            ThrowSystemError(errno);
+        m_stamp = StampOfOpenFile(m_fd);
+    } catch (...) {
+        Discard();
+        throw;
+    }
+}
+
+void TPendingFile::Restart()
+{
+    try {
+        if (::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0)
+            ThrowSystemError(errno);
+    } catch (...) {
+        Discard();
         throw;
     }
 }
 
 TPendingFile::~TPendingFile()
 {
-    if (!m_temporary.empty())
-        ::unlink(m_temporary.c_str());
+    Discard();
 }
 
 void TPendingFile::Commit()
 {
-    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-        ThrowSystemError(errno);
+    Sync();
+    try {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0)
+            ThrowSystemError(errno);
+        if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+            ThrowSystemError(errno);
+    } catch (...) {
+        Discard();
+        throw;
+    }
     m_temporary.clear();
 }
 

@@ -146,12 +146,21 @@ public:
     ///         anything but a regular file or nothing, the system's error for a dangling link or a loop);
     ///         SameFileError when path is rules.Keep.
     TPendingFile(const std::string &path, std::string_view bytes, const TWriteRules &rules = {});
+    /// The same with the bytes still to come through Write: a file written as a stream.
+    TPendingFile(const std::string &path, const TWriteRules &rules);
     ~TPendingFile();
     TPendingFile(const TPendingFile &) = delete;
     TPendingFile &operator=(const TPendingFile &) = delete;
 
-    /// Puts the file in its place.
-    /// @throws InOutError when the rename fails.
+    /// Appends bytes to the temporary file.
+    /// @throws InOutError when the write fails; the temporary file is then removed.
+    void Write(std::string_view bytes);
+    /// Empties the temporary file, to write it again from its start.
+    /// @throws InOutError when that fails; the temporary file is then removed.
+    void Restart();
+
+    /// Puts the file in its place, once it is safely on disk.
+    /// @throws InOutError when the flush or the rename fails; the temporary file is then removed.
     void Commit();
 
     /// The stamp of the file written, taken from its descriptor once its bytes were on disk; it
@@ -159,8 +168,14 @@ public:
     const TFileStamp &Stamp() const noexcept { return m_stamp; }
 
 private:
+    /// Closes and removes the temporary file.
+    void Discard() noexcept;
+    /// Puts the bytes written so far on disk and takes the file's stamp.
+    void Sync();
+
     std::string m_target;
     std::string m_temporary;
+    int m_fd = -1;
     TFileStamp m_stamp;
 };
 

@@ -2,6 +2,7 @@
 #include "ui/Unit1.h"
 
 #include "formats/QuestionFormats.h"
+#include "runtime/FileSource.h"
 #include "runtime/TextFile.h"
 #include "settings/Settings.h"
 #include "ui/AnswerPanel.h"
@@ -465,7 +466,12 @@ void TForm1::ImportClick()
             return;
         }
         const TQuestionFormat format = filter == kGiftFilter ? TQuestionFormat::Gift : TQuestionFormat::Aiken;
-        OpenImported(path, ReadImport(ReadFileBytes(path), format));
+        // Read in pieces: only the questions are kept.
+        TFileSource source(path);
+        TImportResult result;
+        TImportCollector collector(result);
+        SetFacts(result, ReadImport(source, format, collector));
+        OpenImported(path, std::move(result));
     });
 }
 

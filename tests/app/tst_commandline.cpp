@@ -39,7 +39,9 @@ private slots:
     void converts();
     void examplesConvert_data();
     void examplesConvert();
+    void printsEveryProblem_data();
     void printsEveryProblem();
+    void convertListsTheFirstLeftOut();
     void reportThatCannotBeWritten_data();
     void reportThatCannotBeWritten();
     void helpAndVersion();
@@ -98,6 +100,12 @@ void TestCommandLine::checksLessons_data()
                            "  line 1: skipped: text without an answer block",
                            "  line 3: a text takes 250 bytes in the lesson; only the first 200 are kept"}
         << QByteArray();
+    // 120 letters fit Windows-1251, but "РЎ" there is UTF-8's "С": the lesson is UTF-8, and cut.
+    QTest::newRow("GIFT the trainer runs in UTF-8")
+        << QStringList {"lookalike.gift"} << 1
+        << QByteArrayList {"lookalike.gift: GIFT, 1 question, UTF-8, LF line ends, 1 problem",
+                           "  line 1: a text takes 240 bytes in the lesson; only the first 200 are kept"}
+        << QByteArray();
     QTest::newRow("named pipe, empty lesson")
         << QStringList {"pipe.qk", "empty.qk"} << 2
         << QByteArrayList {"empty.qk: 0 questions, Windows-1251, no line ends, 1 problem",
@@ -130,6 +138,7 @@ void TestCommandLine::checksLessons()
     quenlark::test::WriteFile(dir, "empty.qk", QByteArray());
     quenlark::test::WriteFile(dir, "ya129.gift", QByteArray("\xD1\x8F").repeated(129) + "{=a ~b}\n");
     quenlark::test::WriteFile(dir, "long.gift", "Intro\n\n" + QByteArray("\xD1\x8F").repeated(250) + "{=a ~b}\n");
+    quenlark::test::WriteFile(dir, "lookalike.gift", QByteArray("\xD0\xA0\xD0\x8E").repeated(60) + "{=a ~b}\n");
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.qk")).constData(), 0600), 0);
     QVERIFY(QFile::link("loop.qk", dir.filePath("loop.qk")));
     QVERIFY(QFile::link("loop.gift", dir.filePath("loop.gift")));
@@ -201,6 +210,16 @@ void TestCommandLine::converts_data()
         << QByteArray("german.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n"
                       "out.qk: lesson, 1 question written\n")
         << QByteArray() << QByteArray("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F\xC3\xA9\r\n@ja\r\nnein\r\n#\r\n#\r\n#\r\n");
+    // Windows-1251 found after 100 KB of UTF-8: IN is read again and OUT written again from its start.
+    const QByteArray lateQuestion("Gr\xD0\x93\xD1\x98{\r\n\t=ja\r\n\t~nein\r\n}\r\n");
+    QTest::newRow("Windows-1251 found late, to GIFT")
+        << QStringList {"late.gift", "out.gift"} << 0
+        << QByteArray("late.gift: GIFT, 5001 questions, Windows-1251, LF line ends, no problems\n"
+                      "out.gift: GIFT, 5001 questions written\n")
+        << QByteArray()
+        << lateQuestion + ("\r\n" + lateQuestion).repeated(4999)
+               + "\r\n\xD0\x94"
+                 "a{\r\n\t=x\r\n\t~y\r\n}\r\n";
     QTest::newRow("skipped items, to Aiken by .txt")
         << QStringList {"skips.gift", "out.txt"} << 1
         << QByteArray("skips.gift: GIFT, 1 question, UTF-8, LF line ends, 1 problem\n"
@@ -341,6 +360,10 @@ void TestCommandLine::converts()
                               "=\xD0\xB4\xD0\xB0}\n");
     quenlark::test::WriteFile(dir, "german.gift", "Gr\xC3\xBC\xC3\x9F\xC3\xA9{=ja ~nein}\n");
     quenlark::test::WriteFile(dir, "skips.gift", "Qu{=a ~b}\n\nN{#3}\n");
+    quenlark::test::WriteFile(dir, "late.gift",
+                              QByteArray("Gr\xC3\xBC{=ja ~nein}\n\n").repeated(5000)
+                                  + "\xC4"
+                                    "a{=x ~y}\n");
     quenlark::test::WriteFile(dir, "clean.qk", "Qu\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
     quenlark::test::WriteFile(dir, "lesson.qk",
                               "Q: 1/2 {x}/2\r\nb\r\n@a\r\n#\r\n#\r\n#\r\nQ2\r\na\r\nb\r\n#\r\n#\r\n#\r\n");
@@ -414,20 +437,67 @@ void TestCommandLine::examplesConvert()
     QVERIFY(check.out.endsWith(", no problems\n"));
 }
 
+void TestCommandLine::printsEveryProblem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("last");
+    QTest::newRow("lesson") << QStringLiteral("many.qk") << QByteArray("Q\na\nb\n#\n#\n#\n")
+                            << QByteArray("many.qk: 2500 questions, Windows-1251, LF line ends, 2500 problems")
+                            << QByteArray("  question 2500, line 14995: no answer is marked with \"@\"");
+    QTest::newRow("GIFT") << QStringLiteral("many.gift") << QByteArray("Q{=x}\n\n")
+                          << QByteArray("many.gift: GIFT, 0 questions, UTF-8, LF line ends, 2500 problems")
+                          << QByteArray("  line 4999: skipped: a short-answer question");
+    QTest::newRow("Aiken, Windows-1251")
+        << QStringLiteral("many.txt") << QByteArray("\xC2\xEE\xEF\xF0\xEE\xF1\nA) a\nANSWER: A\n")
+        << QByteArray("many.txt: Aiken, 0 questions, Windows-1251, LF line ends, 2500 problems")
+        << QByteArray("  line 7500: skipped: fewer than two answers");
+    // "РЎ" in Windows-1251 is UTF-8's "С": the trainer runs the bank as UTF-8 and cuts its texts.
+    QTest::newRow("GIFT texts the trainer cuts in UTF-8")
+        << QStringLiteral("many.gift") << QByteArray("\xD0\xA0\xD0\x8E").repeated(60) + "{=a ~b}\n\n"
+        << QByteArray("many.gift: GIFT, 2500 questions, UTF-8, LF line ends, 2500 problems")
+        << QByteArray("  line 4999: a text takes 240 bytes in the lesson; only the first 200 are kept");
+}
+
 void TestCommandLine::printsEveryProblem()
 {
     // More problems than the check keeps: it reads the file again to print them all.
+    QFETCH(QString, name);
+    QFETCH(QByteArray, unit);
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, last);
     QTemporaryDir dir;
     const int count = 2500;
-    quenlark::test::WriteFile(dir, "many.qk", QByteArray("Q\na\nb\n#\n#\n#\n").repeated(count));
+    quenlark::test::WriteFile(dir, name, unit.repeated(count));
     const Outcome outcome =
-        quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE), {"--check", "many.qk"}, dir.path());
+        quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE), {"--check", name}, dir.path());
     QCOMPARE(outcome.status, 1);
     const QByteArrayList lines = outcome.out.split('\n');
     QCOMPARE(lines.size(), count + 2);
-    QCOMPARE(lines.first(), QByteArray("many.qk: 2500 questions, Windows-1251, LF line ends, 2500 problems"));
-    QCOMPARE(lines.at(count), QByteArray("  question 2500, line 14995: no answer is marked with \"@\""));
+    QCOMPARE(lines.first(), header);
+    QCOMPARE(lines.at(count), last);
     QCOMPARE(outcome.err, QByteArray());
+}
+
+// A conversion lists every problem of IN, as a check does, and the first 1,000 questions it left
+// out of OUT, counting the rest.
+void TestCommandLine::convertListsTheFirstLeftOut()
+{
+    QTemporaryDir dir;
+    const int count = 1500;
+    quenlark::test::WriteFile(dir, "many.qk", QByteArray("Q\na\nb\n#\n#\n#\n").repeated(count));
+    const Outcome outcome = quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE),
+                                                              {"--convert", "many.qk", "out.gift"}, dir.path());
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.status, 1);
+    const QByteArrayList lines = outcome.out.split('\n');
+    // The lesson's header and problems, OUT's line, the first 1,000 left out, the count, the end.
+    QCOMPARE(lines.size(), 1 + count + 1 + 1000 + 1 + 1);
+    QCOMPARE(lines.at(count), QByteArray("  question 1500, line 8995: no answer is marked with \"@\""));
+    QCOMPARE(lines.at(count + 1), QByteArray("out.gift: GIFT, 0 questions written, 1500 left out"));
+    QCOMPARE(lines.at(count + 1001), QByteArray("  question 1000: no answer is marked with \"@\"; skipped"));
+    QCOMPARE(lines.at(count + 1002), QByteArray("  and 500 more questions left out"));
 }
 
 void TestCommandLine::reportThatCannotBeWritten_data()
@@ -526,10 +596,12 @@ void TestCommandLine::convertTargets()
 namespace {
 
 /// Runs the program in a child of its own, with an address space limit when limit is not 0.
-/// @return the exit status (-1 for a signal) and the child's peak resident memory in KiB.
+/// @return the exit status (-1 for a signal) and the program's peak resident memory in KiB,
+///         measured by peak_memory: a child of this large test process would start as large.
 std::pair<int, long> RunMeasured(const QStringList &arguments, const QString &folder, rlim_t limit)
 {
-    std::vector<QByteArray> bytes {QByteArray(QUENLARK_EXECUTABLE)};
+    std::vector<QByteArray> bytes {QByteArray(QUENLARK_PEAK_MEMORY), QByteArray("peak.txt"),
+                                   QByteArray(QUENLARK_EXECUTABLE)};
     for (const QString &argument : arguments)
         bytes.push_back(QFile::encodeName(argument));
     std::vector<char *> argv;
@@ -553,10 +625,15 @@ std::pair<int, long> RunMeasured(const QStringList &arguments, const QString &fo
         ::_exit(121);
     }
     int status = 0;
-    rusage usage {};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) != child)
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
         return {-2, 0};
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+    QFile result(QDir(folder).filePath("peak.txt"));
+    if (!result.open(QIODevice::ReadOnly))
+        return {-3, 0};
+    const QList<QByteArray> figures = result.readAll().trimmed().split(' ');
+    if (figures.size() != 2)
+        return {-3, 0};
+    return {figures[0].toInt(), figures[1].toLong()};
 }
 
 void RunUnderLimit(const QStringList &arguments, const QString &folder, const QString &name, int status);
@@ -567,16 +644,27 @@ void TestCommandLine::memoryOfLineFeeds_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("convert");
+    QTest::addColumn<QByteArray>("unit");
     for (const char *name : {"feeds.qk", "feeds.txt", "feeds.gift", "feeds"}) {
-        QTest::addRow("--check %s", name) << QString::fromLatin1(name) << false;
-        QTest::addRow("--convert %s", name) << QString::fromLatin1(name) << true;
+        QTest::addRow("--check %s", name) << QString::fromLatin1(name) << false << QByteArray("\n");
+        QTest::addRow("--convert %s", name) << QString::fromLatin1(name) << true << QByteArray("\n");
     }
+    // Question banks of many small questions: a reader or writer that keeps them all grows.
+    const QByteArray gift("Q{=a ~b}\n\n");
+    const QByteArray xml("<question type=\"truefalse\"><questiontext><text>Q</text></questiontext>"
+                         "<answer fraction=\"100\"><text>true</text></answer>"
+                         "<answer fraction=\"0\"><text>false</text></answer></question>\n");
+    QTest::addRow("--check questions.gift") << QStringLiteral("questions.gift") << false << gift;
+    QTest::addRow("--convert questions.gift") << QStringLiteral("questions.gift") << true << gift;
+    QTest::addRow("--convert questions.txt") << QStringLiteral("questions.txt") << true << gift;
+    QTest::addRow("--check questions.xml") << QStringLiteral("questions.xml") << false << xml;
+    QTest::addRow("--convert questions.xml") << QStringLiteral("questions.xml") << true << xml;
 }
 
-// 64 MiB of line feeds holds no question, but a line and a problem per byte: checking or
-// converting it takes memory bounded by what is kept, whatever the file is called, and under
-// an address space limit the program says it ran out of memory (exit status 2) instead of
-// aborting.
+// 64 MiB of line feeds holds no question, but a line and a problem per byte; a bank of the same
+// size holds hundreds of thousands of questions. Checking or converting either takes memory
+// bounded by what is kept, not by the file, whatever the file is called, and under an address
+// space limit the program says it ran out of memory (exit status 2) instead of aborting.
 void TestCommandLine::memoryOfLineFeeds()
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -586,6 +674,7 @@ void TestCommandLine::memoryOfLineFeeds()
 #endif
     QFETCH(QString, name);
     QFETCH(bool, convert);
+    QFETCH(QByteArray, unit);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
 #ifdef NDEBUG
@@ -594,19 +683,20 @@ void TestCommandLine::memoryOfLineFeeds()
     // An unoptimised build takes minutes over 64 MiB; the memory that grows with the file shows at 4.
     constexpr int kSize = 4 << 20;
 #endif
-    quenlark::test::WriteFile(dir, name, QByteArray(kSize, '\n'));
+    QByteArray bytes = unit.repeated(kSize / unit.size());
+    if (name.endsWith(u".xml"))
+        bytes = "<?xml version=\"1.0\"?>\n<quiz>\n" + bytes + "</quiz>\n";
+    quenlark::test::WriteFile(dir, name, bytes);
     const QStringList arguments = convert ? QStringList {"--convert", name, "out.qk"} : QStringList {"--check", name};
 
+    const auto [baseStatus, basePeakKiB] = RunMeasured({"--version"}, dir.path(), 0);
+    QCOMPARE(baseStatus, 0);
     const auto [status, peakKiB] = RunMeasured(arguments, dir.path(), 0);
-    qInfo("%s %s: exit status %d, peak %ld KiB", convert ? "--convert" : "--check", qPrintable(name), status, peakKiB);
+    qInfo("%s %s: exit status %d, peak %ld KiB (--version: %ld KiB)", convert ? "--convert" : "--check",
+          qPrintable(name), status, peakKiB, basePeakKiB);
     QVERIFY(status == 0 || status == 1);
-    // What the program needs to run, and the file, read whole to tell its format.
-    // A conversion keeps every question it writes; only a check has nothing to keep.
-    if (convert)
-        return RunUnderLimit(arguments, dir.path(), name, status);
-    if (!name.endsWith(u".qk"))
-        QEXPECT_FAIL("", "the GIFT and Aiken readers keep a table of every line of the file", Continue);
-    QVERIFY2(peakKiB < 32 * 1024 + 2 * kSize / 1024, QByteArray::number(static_cast<qlonglong>(peakKiB)).constData());
+    // What the program needs to run, and less than half of the file more.
+    QVERIFY2(peakKiB < basePeakKiB + kSize / 1024 / 2, QByteArray::number(static_cast<qlonglong>(peakKiB)).constData());
 
     RunUnderLimit(arguments, dir.path(), name, status);
 }

@@ -5,6 +5,7 @@
 #include "formats/HtmlText.h"
 #include "formats/MoodleXml.h"
 #include "formats/QuestionFormats.h"
+#include "runtime/ByteSource.h"
 #include "runtime/TextFile.h"
 #include "support/TestText.h"
 
@@ -112,6 +113,10 @@ private slots:
     void moodleXml();
     void htmlText_data();
     void htmlText();
+    void linesInPieces_data();
+    void linesInPieces();
+    void convertedLessonInPieces_data();
+    void convertedLessonInPieces();
 };
 
 void TestQuestionFormats::giftItems_data()
@@ -680,6 +685,12 @@ void TestQuestionFormats::moodleXml_data()
         << tfQuestion("Q", false)
         << QByteArray("line 4: the rest of the file is not well-formed XML: Opening and ending tag mismatch: text "
                       "line 4 and questiontext\n");
+    // libxml2's reader passes such bytes on inside CDATA; each becomes U+FFFD.
+    QTest::newRow("CDATA that is no UTF-8") << QByteArray(
+        "<quiz><question type=\"multichoice\"><questiontext format=\"plain_text\"><text><![CDATA[A\xC1\xAC]]>"
+        "</text></questiontext><answer fraction=\"100\"><text>a</text></answer>"
+        "<answer fraction=\"0\"><text>b</text></answer></question></quiz>\n")
+                                            << Q("A\xEF\xBF\xBD\xEF\xBF\xBD", {"@a", "b"}) << QByteArray();
     QTest::newRow("no quiz inside") << QByteArray("<?xml version=\"1.0\"?>\n<quiz/>\n") << QByteArray() << QByteArray();
     QTest::newRow("Windows-1251 declared")
         << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<quiz><question type=\"multichoice\">"
@@ -741,4 +752,124 @@ void TestQuestionFormats::htmlText()
 }
 
 QTEST_APPLESS_MAIN(TestQuestionFormats)
+// A file read in pieces gives the lines, line ends and encoding that the whole text gives, wherever
+// the pieces split a line end, a character or a UTF-16 unit, and a file that turns out not to be
+// UTF-8 only after it passed on bytes above 127 is read again from its start as Windows-1251.
+void TestQuestionFormats::linesInPieces_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("restarts");
+    QTest::newRow("CR LF, CR and LF") << QByteArray("a\r\nb\rc\nd\r\n\r\ne") << 0;
+    QTest::newRow("CR at the end") << QByteArray("a\r\nb\r") << 0;
+    QTest::newRow("UTF-8") << QByteArray("\xD0\xBA\xD0\xBE\r\n\xE2\x82\xAC{=\xF0\x9F\x98\x80}\n") << 0;
+    QTest::newRow("Windows-1251 from the start") << QByteArray("\xEA\xEE\xF8\xEA\xE0\r\n{=a ~b}") << 0;
+    QTest::newRow("UTF-8 first, then a byte that is none") << QByteArray("\xD0\xBA\xD0\xBE\r\n\r\n\xEA\xEE\r\n") << 1;
+    QTest::newRow("ends inside a character") << QByteArray("\xD0\xBA\r\n\xD0") << 1;
+    QTest::newRow("byte order mark, a broken character")
+        << QByteArray("\xEF\xBB\xBF\xD0\xBA\xD0\r\n\xE2\x82\n\xE2") << 0;
+    QTest::newRow("UTF-16 LE with a pair and a lone surrogate") << QByteArray("\xFF\xFE"
+                                                                              "a\0\r\0\n\0=\xD8\x00\xDE\0\xD8"
+                                                                              "b\0\r\0",
+                                                                              18)
+                                                                << 0;
+    QTest::newRow("UTF-16 BE, an odd last byte") << QByteArray("\xFE\xFF\0a\0\n\x04\x3A\0", 9) << 0;
+}
+
+void TestQuestionFormats::linesInPieces()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, restarts);
+    const std::string text = Std(bytes);
+    const TImportText whole = DecodeImportText(text);
+    for (std::size_t piece = 1; piece <= 5; ++piece) {
+        TMemorySource source(text, piece);
+        std::vector<std::string> lines;
+        int restarted = 0;
+        const TImportFacts facts = ReadImportLines(
+            source,
+            [&](std::string_view line, std::int64_t number) {
+                QCOMPARE(number, static_cast<std::int64_t>(lines.size()) + 1);
+                lines.emplace_back(line);
+            },
+            [&] {
+                ++restarted;
+                lines.clear();
+            });
+        const std::vector<std::string> expected(whole.Lines.begin(), whole.Lines.end());
+        QCOMPARE(lines, expected);
+        QCOMPARE(facts.LineCount, static_cast<std::int64_t>(whole.Lines.size()));
+        QCOMPARE(facts.Encoding, whole.Encoding);
+        QCOMPARE(facts.ByteOrderMark, whole.ByteOrderMark);
+        QCOMPARE(facts.Utf16, whole.Utf16);
+        QVERIFY(facts.LineEnds == whole.LineEnds);
+        QCOMPARE(restarted, restarts);
+    }
+}
+
+// A lesson written as a stream starts in Windows-1251 and starts again in UTF-8 at the first
+// character that has no byte there, or at its end when the trainer would read its bytes as
+// UTF-8: the file and the changes named are those NewLessonFile makes.
+void TestQuestionFormats::convertedLessonInPieces_data()
+{
+    QTest::addColumn<std::vector<TLessonQuestion>>("questions");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<int>("changes");
+    const TLessonQuestion cat {"кошка", {"@cat", "dog", "#", "#", "#"}};
+    QTest::newRow("Windows-1251") << std::vector<TLessonQuestion> {cat} << false << 0;
+    QTest::newRow("a character late") << std::vector<TLessonQuestion> {cat,
+                                                                       {"日本", {"@Japan", "China", "#", "#", "#"}}}
+                                      << true << 0;
+    // "РЎ" is D0 A1 in Windows-1251, which is "С" in UTF-8.
+    QTest::newRow("Windows-1251 bytes that read as UTF-8")
+        << std::vector<TLessonQuestion> {{"РЎ", {"@a", "b", "#", "#", "#"}}} << true << 0;
+    // 250 letters fit 200 bytes of Windows-1251 but not of UTF-8; the slash is named.
+    std::string letters;
+    for (int i = 0; i < 250; ++i)
+        letters += "я";
+    QTest::newRow("cut and slash") << std::vector<TLessonQuestion> {{letters, {"@km/h", "b", "#", "#", "#"}},
+                                                                    {"a/b", {"@a", "b", "#", "#", "#"}}}
+                                   << false << 2;
+}
+
+void TestQuestionFormats::convertedLessonInPieces()
+{
+    QFETCH(std::vector<TLessonQuestion>, questions);
+    QFETCH(bool, utf8);
+    QFETCH(int, changes);
+    std::string written;
+    std::vector<TExportProblem> problems;
+    bool restarted = false;
+    for (bool inUtf8 = false;; inUtf8 = true) {
+        written.clear();
+        try {
+            TQuestionWriter writer(
+                TQuestionFormat::Lesson, [&](std::string_view piece) { written += piece; }, inUtf8, 10);
+            for (std::size_t i = 0; i < questions.size(); ++i)
+                writer.Add(questions[i], static_cast<std::int64_t>(10 * i + 1));
+            writer.Finish();
+            QCOMPARE(writer.Written(), static_cast<std::int64_t>(questions.size()));
+            QCOMPARE(writer.LeftOutCount(), std::int64_t {0});
+            problems = writer.Problems();
+            break;
+        } catch (const TLessonNeedsUtf8 &) {
+            QVERIFY(!inUtf8);
+            restarted = true;
+        }
+    }
+    QCOMPARE(restarted, utf8);
+    const TNewLessonFile file = NewLessonFile(questions);
+    QCOMPARE(file.Encoding, utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1251);
+    QCOMPARE(Bytes(written), Bytes(file.Bytes));
+    QCOMPARE(problems.size(), file.Changes.size());
+    QCOMPARE(problems.size(), static_cast<std::size_t>(changes));
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        const TLessonChange &change = file.Changes[i];
+        QCOMPARE(problems[i].Issue,
+                 change.Kind == TLessonChangeKind::TextCut ? TExportIssue::TextCut : TExportIssue::SlashBreaks);
+        QCOMPARE(problems[i].Question, static_cast<std::int64_t>(change.Question) + 1);
+        QCOMPARE(problems[i].Count, change.Count);
+        QCOMPARE(problems[i].Line, static_cast<std::int64_t>(10 * change.Question + 1));
+    }
+}
+
 #include "tst_questionformats.moc"
