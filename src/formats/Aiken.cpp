@@ -92,11 +92,7 @@ TImportFacts ReadAiken(TByteSource &source, TImportSink &sink, bool windows1251)
 
 TImportResult ReadAiken(std::string_view bytes)
 {
-    TMemorySource source(bytes);
-    TImportResult result;
-    TImportCollector collector(result);
-    SetFacts(result, ReadAiken(source, collector));
-    return result;
+    return ReadImport(bytes, TQuestionFormat::Aiken);
 }
 
 } // namespace quenlark

@@ -229,17 +229,21 @@ void ReadChoices(TImportSink &sink, std::int64_t line, const std::string &questi
     AddQuestion(sink, line, question, texts, right);
 }
 
+/// An item's text after its title "::name::", when it has one.
+std::string_view WithoutTitle(std::string_view text)
+{
+    if (!text.starts_with("::"))
+        return text;
+    text.remove_prefix(2);
+    const std::size_t titleEnd = text.find("::");
+    return titleEnd == std::string_view::npos ? text : TrimAll(text.substr(titleEnd + 2));
+}
+
 /// One item: the lines between blank lines, without comments and category lines.
 void ReadItemParts(TImportSink &sink, std::int64_t line, const std::string &joined, std::vector<std::string> &unknown)
 {
     std::string hidden = HideEscapes(joined);
-    std::string_view text = TrimAll(hidden);
-    if (text.starts_with("::")) {
-        text.remove_prefix(2);
-        const std::size_t titleEnd = text.find("::");
-        if (titleEnd != std::string_view::npos)
-            text = TrimAll(text.substr(titleEnd + 2));
-    }
+    std::string_view text = WithoutTitle(TrimAll(hidden));
 
     const auto skip = [&](TImportIssue issue) { sink.Problem({issue, line, 0, {}}); };
     const std::size_t open = text.find('{');
@@ -345,13 +349,7 @@ bool ShowsGiftAnswerBlock(const std::string &item)
 {
     // The steps of ReadItem up to the answer block, without its texts.
     const std::string hidden = HideEscapes(item);
-    std::string_view text = TrimAll(hidden);
-    if (text.starts_with("::")) {
-        text.remove_prefix(2);
-        const std::size_t titleEnd = text.find("::");
-        if (titleEnd != std::string_view::npos)
-            text = TrimAll(text.substr(titleEnd + 2));
-    }
+    std::string_view text = WithoutTitle(TrimAll(hidden));
     const std::size_t open = text.find('{');
     const std::size_t close = text.find('}');
     if (open == std::string_view::npos || close == std::string_view::npos || close < open
@@ -400,11 +398,7 @@ TImportFacts ReadGift(TByteSource &source, TImportSink &sink, bool windows1251)
 
 TImportResult ReadGift(std::string_view bytes)
 {
-    TMemorySource source(bytes);
-    TImportResult result;
-    TImportCollector collector(result);
-    SetFacts(result, ReadGift(source, collector));
-    return result;
+    return ReadImport(bytes, TQuestionFormat::Gift);
 }
 
 } // namespace quenlark

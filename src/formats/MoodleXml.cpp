@@ -414,11 +414,7 @@ TImportFacts ReadMoodleXml(TByteSource &source, TImportSink &sink)
 
 TImportResult ReadMoodleXml(std::string_view bytes)
 {
-    TMemorySource source(bytes);
-    TImportResult result;
-    TImportCollector collector(result);
-    SetFacts(result, ReadMoodleXml(source, collector));
-    return result;
+    return ReadImport(bytes, TQuestionFormat::MoodleXml);
 }
 
 namespace {
