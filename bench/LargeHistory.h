@@ -142,6 +142,12 @@ inline std::string MakeHistory(const std::string &dataFolder, bool everyLesson)
     }
     sqlite3_finalize(session);
     sqlite3_finalize(answer);
+    // Each session's counts, as the trainer records them with it.
+    Exec(db, "UPDATE sessions SET "
+             "first_try_count = (SELECT COUNT(*) FROM answers a WHERE a.session_id = sessions.id "
+             "AND a.wrong_clicks = 0 AND a.answered_right), "
+             "clicked_count = (SELECT COUNT(*) FROM answers a WHERE a.session_id = sessions.id "
+             "AND (a.wrong_clicks > 0 OR a.answered_right))");
     Exec(db, "COMMIT");
     Exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
     sqlite3_close(db);

@@ -110,9 +110,10 @@ TDueQuestions FindDue(const std::vector<TScheduledQuestion> &schedule, std::int6
     return found;
 }
 
-TDueCount CountDue(const std::string &historyPath)
+TDueCount CountDue(const std::string &historyPath, TScheduleSnapshot known)
 {
     THistory history(historyPath);
+    history.AdoptSchedule(std::move(known));
     FillMissingKeys(history);
     TDueCount count;
     count.Schedule = history.ScheduleSnapshot();

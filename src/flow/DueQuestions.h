@@ -61,6 +61,8 @@ struct TDueCount
 
 /// Counts what is due today through a connection of its own to the history at historyPath
 /// (THistory's default when empty): meant for a thread of its own, beside the window's history.
-TDueCount CountDue(const std::string &historyPath);
+/// A schedule known already (the window's) is taken while the history still matches it, rather
+/// than replayed from every answer.
+TDueCount CountDue(const std::string &historyPath, TScheduleSnapshot known = {});
 
 } // namespace quenlark

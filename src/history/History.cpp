@@ -27,7 +27,7 @@ namespace {
 /// The schema, one step per version: step k turns a database of user_version k into one of
 /// version k + 1. A later change of the schema is a new step at the end, never an edit of an
 /// old one.
-constexpr std::array<const char *, 2> kMigrations {
+constexpr std::array<const char *, 3> kMigrations {
     R"sql(
 CREATE TABLE sessions(
     id INTEGER PRIMARY KEY,
@@ -58,6 +58,17 @@ CREATE INDEX answers_by_session ON answers(session_id, position);
     R"sql(
 ALTER TABLE answers ADD COLUMN question_key TEXT;
 CREATE INDEX answers_without_key ON answers(session_id) WHERE question_key IS NULL;
+)sql",
+    // What a session's questions came to, kept with the session: the progress chart reads one row
+    // a lesson instead of every answer of it.
+    R"sql(
+ALTER TABLE sessions ADD COLUMN first_try_count INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE sessions ADD COLUMN clicked_count INTEGER NOT NULL DEFAULT 0;
+UPDATE sessions SET
+    first_try_count = (SELECT COUNT(*) FROM answers a
+                       WHERE a.session_id = sessions.id AND a.wrong_clicks = 0 AND a.answered_right),
+    clicked_count = (SELECT COUNT(*) FROM answers a
+                     WHERE a.session_id = sessions.id AND (a.wrong_clicks > 0 OR a.answered_right));
 )sql",
 };
 
@@ -119,6 +130,84 @@ std::string_view ColumnText(sqlite3_stmt *statement, int column) noexcept
                            : std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
 }
 
+/// Folds bytes into an FNV-1a stamp, with a separator after them.
+void Fold(std::uint64_t &stamp, std::string_view bytes) noexcept
+{
+    for (const char c : bytes) {
+        stamp ^= static_cast<unsigned char>(c);
+        stamp *= 1099511628211ULL;
+    }
+    stamp ^= 0xFF;
+    stamp *= 1099511628211ULL;
+}
+
+/// The time zone's offsets from UTC in winter and in summer: the local days the answers fall on
+/// depend on them.
+std::pair<long, long> ZoneOffsets() noexcept
+{
+    std::pair<long, long> offsets;
+    for (const std::time_t instant : {std::time_t(0), std::time_t(15778800)}) {
+        std::tm local {};
+        ::localtime_r(&instant, &local);
+        (instant == 0 ? offsets.first : offsets.second) = local.tm_gmtoff;
+    }
+    return offsets;
+}
+
+std::uint64_t FinishStamp(const TScheduleStampParts &parts, std::pair<long, long> zone)
+{
+    std::uint64_t stamp = parts.Sessions;
+    Fold(stamp, std::to_string(parts.LastAnswerRow));
+    Fold(stamp, std::to_string(parts.AnswersWithoutKey));
+    Fold(stamp, std::to_string(zone.first));
+    Fold(stamp, std::to_string(zone.second));
+    return stamp == 0 ? 1 : stamp;
+}
+
+/// One answer as the schedule takes it.
+struct TScheduledAnswer
+{
+    std::string_view Key;
+    /// The local day its session ended on, and the end itself.
+    std::int64_t Day = 0;
+    std::string_view EndedAt;
+    std::string_view LessonPath;
+    std::string_view LessonSha256;
+    std::int32_t QuestionIndex = 0;
+    std::string_view QuestionText;
+    std::int32_t WrongClicks = 0;
+    bool AnsweredRight = false;
+};
+
+/// Carries a question of the schedule forward by one of its answers (its first when added).
+void TakeAnswer(TScheduledQuestion &question, bool added, const TScheduledAnswer &answer)
+{
+    if (added)
+        question.Key = answer.Key;
+    if (answer.WrongClicks > 0) {
+        ++question.Misses;
+        question.LastMissedAt = answer.EndedAt;
+    }
+    question.LessonPath = answer.LessonPath;
+    question.LessonSha256 = answer.LessonSha256;
+    question.QuestionIndex = answer.QuestionIndex;
+    question.QuestionText = answer.QuestionText;
+    // Only the first answer of a day counts: later repeats the same day are practice.
+    if (!added && answer.Day <= question.LastDay)
+        return;
+    const TFsrsRating rating = answer.WrongClicks > 0 ? TFsrsRating::Again : TFsrsRating::Good;
+    question.State = added ? FsrsFirst(rating) : FsrsNext(question.State, answer.Day - question.LastDay, rating);
+    question.LastDay = answer.Day;
+    question.DueDay = answer.Day + question.State.IntervalDays;
+}
+
+/// Whether the schedule takes an answer: it has an identity and got a click (a question left on
+/// screen without one says nothing of the learner's memory).
+bool Scheduled(std::string_view key, std::int32_t wrongClicks, bool answeredRight) noexcept
+{
+    return !key.empty() && (wrongClicks > 0 || answeredRight);
+}
+
 } // namespace
 
 THistory::THistory(std::string path, int busyTimeoutMs)
@@ -153,6 +242,8 @@ void THistory::Close() noexcept
 {
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    // Another connection starts its marks afresh.
+    m_scheduleMark.reset();
 }
 
 void THistory::Fail(TErrorKind kind, TErrorData data)
@@ -336,11 +427,16 @@ void THistory::Record(const THistorySession &session)
     }
     // SQLite's error is read first; closing the connection then rolls the transaction back.
     const auto fail = [&](int failed, std::string_view step) { FailSqlite(failed, step); };
+    // The schedule kept is carried forward by this lesson when nothing else was written since
+    // it was found to match, and the lesson ends last (as it does unless the clock went back).
+    const bool carry = m_schedule.Stamp != 0 && m_scheduleMark && m_scheduleMark == QuietMark()
+                       && session.EndedAt >= m_schedule.Parts.LastEndedAt;
+    m_scheduleMark.reset();
 
     {
         Statement insert(m_db, "INSERT INTO sessions(lesson_path, lesson_sha256, started_at, ended_at, order_mode, "
-                               "repeat_round, right_count, wrong_count, attempt_count, aborted) "
-                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+                               "repeat_round, right_count, wrong_count, attempt_count, aborted, first_try_count, "
+                               "clicked_count) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
         if ((code = insert.Prepared()) != SQLITE_OK)
             return fail(code, "sessions");
         insert.Bind(1, session.LessonPath);
@@ -353,6 +449,14 @@ void THistory::Record(const THistorySession &session)
         insert.Bind(8, session.WrongCount);
         insert.Bind(9, session.AttemptCount);
         insert.Bind(10, session.Aborted ? 1 : 0);
+        std::int64_t firstTry = 0;
+        std::int64_t clicked = 0;
+        for (const THistoryAnswer &shown : session.Answers) {
+            firstTry += shown.WrongClicks == 0 && shown.AnsweredRight ? 1 : 0;
+            clicked += shown.WrongClicks > 0 || shown.AnsweredRight ? 1 : 0;
+        }
+        insert.Bind(11, firstTry);
+        insert.Bind(12, clicked);
         if ((code = sqlite3_step(*insert)) != SQLITE_DONE)
             return fail(code, "sessions");
     }
@@ -378,9 +482,17 @@ void THistory::Record(const THistorySession &session)
         if ((code = sqlite3_step(*answer)) != SQLITE_DONE)
             return fail(code, "answers");
     }
+    const std::int64_t lastAnswerRow = sqlite3_last_insert_rowid(m_db);
+    // Read while the write lock keeps every other writer out: the mark is this lesson's and
+    // nothing else's.
+    const std::optional<TQuietMark> mark = carry ? QuietMark() : std::nullopt;
 
     if ((code = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK)
         return fail(code, "commit");
+    if (mark) {
+        CarrySchedule(session, id, lastAnswerRow);
+        m_scheduleMark = mark;
+    }
 }
 
 bool THistory::OpenExisting()
@@ -398,11 +510,8 @@ std::vector<TProgressPoint> THistory::Progress(std::string_view lessonSha256)
     std::vector<TProgressPoint> points;
     if (!OpenExisting())
         return points;
-    Statement query(m_db, "SELECT s.ended_at, "
-                          "SUM(a.wrong_clicks = 0 AND a.answered_right), SUM(a.wrong_clicks > 0 OR a.answered_right) "
-                          "FROM sessions s JOIN answers a ON a.session_id = s.id WHERE s.lesson_sha256 = ?1 "
-                          "GROUP BY s.id HAVING SUM(a.wrong_clicks > 0 OR a.answered_right) > 0 "
-                          "ORDER BY s.ended_at, s.id");
+    Statement query(m_db, "SELECT ended_at, first_try_count, clicked_count FROM sessions "
+                          "WHERE lesson_sha256 = ?1 AND clicked_count > 0 ORDER BY ended_at, id");
     int code = query.Prepared();
     if (code == SQLITE_OK) {
         query.Bind(1, lessonSha256);
@@ -425,10 +534,8 @@ std::vector<TSessionShare> THistory::Sessions(std::string_view lessonSha256)
     if (!OpenExisting())
         return sessions;
     Statement query(m_db,
-                    "SELECT s.ended_at, s.order_mode, s.repeat_round, s.aborted, "
-                    "TOTAL(a.wrong_clicks = 0 AND a.answered_right), TOTAL(a.wrong_clicks > 0 OR a.answered_right) "
-                    "FROM sessions s LEFT JOIN answers a ON a.session_id = s.id WHERE s.lesson_sha256 = ?1 "
-                    "GROUP BY s.id ORDER BY s.ended_at, s.id");
+                    "SELECT ended_at, order_mode, repeat_round, aborted, first_try_count, clicked_count "
+                    "FROM sessions WHERE lesson_sha256 = ?1 ORDER BY ended_at, id");
     int code = query.Prepared();
     if (code == SQLITE_OK) {
         query.Bind(1, lessonSha256);
@@ -489,24 +596,34 @@ void THistory::RefreshSchedule()
 {
     if (!OpenExisting()) {
         m_schedule = {};
+        m_scheduleMark.reset();
         return;
     }
+    // Nothing has been written since the schedule was found to match: no table is read.
+    if (m_schedule.Stamp != 0 && m_scheduleMark && m_scheduleMark == QuietMark())
+        return;
     // The stamp and the answers are read in one read transaction: they describe the same moment.
     const bool reading = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
-    const std::uint64_t stamp = ScheduleStamp();
+    TScheduleStampParts parts;
+    const std::uint64_t stamp = ScheduleStamp(parts);
     if (stamp == 0 || stamp != m_schedule.Stamp) {
         bool replayed = false;
         std::vector<TScheduledQuestion> questions = ReplaySchedule(replayed);
-        m_schedule = {replayed ? stamp : 0, std::move(questions)};
+        m_schedule = {replayed ? stamp : 0, std::move(questions), std::move(parts)};
     }
-    if (reading)
+    // Read within the transaction: a commit after its reads changes the mark seen later.
+    m_scheduleMark = m_schedule.Stamp != 0 && m_db != nullptr ? QuietMark() : std::nullopt;
+    if (reading && m_db != nullptr)
         sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 void THistory::AdoptSchedule(TScheduleSnapshot snapshot)
 {
-    if (snapshot.Stamp != 0)
-        m_schedule = std::move(snapshot);
+    if (snapshot.Stamp == 0)
+        return;
+    m_schedule = std::move(snapshot);
+    // Made through another connection: its stamp is compared with this one's at the next use.
+    m_scheduleMark.reset();
 }
 
 void THistory::KeepFailure(const HistoryError &failure)
@@ -515,41 +632,47 @@ void THistory::KeepFailure(const HistoryError &failure)
         m_failure = failure;
 }
 
-std::uint64_t THistory::ScheduleStamp()
+std::optional<THistory::TQuietMark> THistory::QuietMark()
 {
-    // FNV-1a over every session's id and end (a few per day: far fewer rows than answers), the
-    // last answer's row and the count of answers whose identity is not known yet (an index
-    // holds exactly those).
-    std::uint64_t stamp = 14695981039346656037ULL;
-    const auto fold = [&stamp](std::string_view bytes) {
-        for (const char c : bytes) {
-            stamp ^= static_cast<unsigned char>(c);
-            stamp *= 1099511628211ULL;
-        }
-        stamp ^= 0xFF;
-        stamp *= 1099511628211ULL;
-    };
-    Statement query(m_db, "SELECT id, ended_at FROM sessions UNION ALL "
-                          "SELECT MAX(rowid), (SELECT COUNT(*) FROM answers WHERE question_key IS NULL) FROM answers");
-    int code = query.Prepared();
+    Statement query(m_db, "PRAGMA data_version");
+    if (query.Prepared() != SQLITE_OK || sqlite3_step(*query) != SQLITE_ROW)
+        return std::nullopt;
+    const auto [winter, summer] = ZoneOffsets();
+    return TQuietMark {sqlite3_column_int64(*query, 0), sqlite3_total_changes64(m_db), winter, summer};
+}
+
+std::uint64_t THistory::ScheduleStamp(TScheduleStampParts &parts)
+{
+    // Every session's id and end (a few per day: far fewer rows than answers), the last
+    // answer's row and the count of answers whose identity is not known yet (an index holds
+    // exactly those).
+    parts = {};
+    Statement sessions(m_db, "SELECT id, ended_at FROM sessions ORDER BY id");
+    int code = sessions.Prepared();
     if (code == SQLITE_OK) {
-        while ((code = sqlite3_step(*query)) == SQLITE_ROW) {
-            fold(ColumnText(*query, 0));
-            fold(ColumnText(*query, 1));
+        while ((code = sqlite3_step(*sessions)) == SQLITE_ROW) {
+            const std::string_view endedAt = ColumnText(*sessions, 1);
+            Fold(parts.Sessions, ColumnText(*sessions, 0));
+            Fold(parts.Sessions, endedAt);
+            if (endedAt > parts.LastEndedAt)
+                parts.LastEndedAt = endedAt;
+        }
+    }
+    if (code == SQLITE_DONE) {
+        Statement answers(m_db, "SELECT MAX(rowid), (SELECT COUNT(*) FROM answers WHERE question_key IS NULL) "
+                                "FROM answers");
+        code = answers.Prepared();
+        if (code == SQLITE_OK && (code = sqlite3_step(*answers)) == SQLITE_ROW) {
+            parts.LastAnswerRow = sqlite3_column_int64(*answers, 0);
+            parts.AnswersWithoutKey = sqlite3_column_int64(*answers, 1);
+            code = SQLITE_DONE;
         }
     }
     if (code != SQLITE_DONE) {
         FailSqlite(code, "schedule");
         return 0;
     }
-    // The local days the answers fall on depend on the time zone: its offsets from UTC in
-    // winter and in summer.
-    for (const std::time_t instant : {std::time_t(0), std::time_t(15778800)}) {
-        std::tm local {};
-        ::localtime_r(&instant, &local);
-        fold(std::to_string(local.tm_gmtoff));
-    }
-    return stamp == 0 ? 1 : stamp;
+    return FinishStamp(parts, ZoneOffsets());
 }
 
 std::vector<TScheduledQuestion> THistory::ReplaySchedule(bool &replayed)
@@ -564,44 +687,33 @@ std::vector<TScheduledQuestion> THistory::ReplaySchedule(bool &replayed)
         std::unordered_map<std::string, std::size_t, TKeyHash, std::equal_to<>> byKey;
         // The sessions' times and places are read once per session, not once per answer.
         std::int64_t session = -1;
-        std::int64_t day = 0;
         std::string endedAt, path, digest;
+        TScheduledAnswer answer;
         while ((code = sqlite3_step(*query)) == SQLITE_ROW) {
             if (const std::int64_t id = sqlite3_column_int64(*query, 1); id != session) {
                 session = id;
                 endedAt = ColumnText(*query, 2);
                 path = ColumnText(*query, 7);
                 digest = ColumnText(*query, 8);
-                day = LocalDay(ParseUtcTimestamp(endedAt));
+                answer.Day = LocalDay(ParseUtcTimestamp(endedAt));
+                answer.EndedAt = endedAt;
+                answer.LessonPath = path;
+                answer.LessonSha256 = digest;
             }
-            const std::int32_t wrongClicks = sqlite3_column_int(*query, 3);
-            const bool right = sqlite3_column_int(*query, 4) != 0;
-            // A question left on screen without a click says nothing of the learner's memory.
-            if (wrongClicks == 0 && !right)
+            answer.Key = ColumnText(*query, 0);
+            answer.WrongClicks = sqlite3_column_int(*query, 3);
+            answer.AnsweredRight = sqlite3_column_int(*query, 4) != 0;
+            if (!Scheduled(answer.Key, answer.WrongClicks, answer.AnsweredRight))
                 continue;
-            const std::string_view key = ColumnText(*query, 0);
-            auto found = byKey.find(key);
+            answer.QuestionIndex = sqlite3_column_int(*query, 5);
+            answer.QuestionText = ColumnText(*query, 6);
+            auto found = byKey.find(answer.Key);
             const bool added = found == byKey.end();
             if (added) {
-                found = byKey.emplace(std::string(key), questions.size()).first;
-                questions.emplace_back().Key = key;
+                found = byKey.emplace(std::string(answer.Key), questions.size()).first;
+                questions.emplace_back();
             }
-            TScheduledQuestion &question = questions[found->second];
-            if (wrongClicks > 0) {
-                ++question.Misses;
-                question.LastMissedAt = endedAt;
-            }
-            question.LessonPath = path;
-            question.LessonSha256 = digest;
-            question.QuestionIndex = sqlite3_column_int(*query, 5);
-            question.QuestionText = ColumnText(*query, 6);
-            // Only the first answer of a day counts: later repeats the same day are practice.
-            if (!added && day <= question.LastDay)
-                continue;
-            const TFsrsRating rating = wrongClicks > 0 ? TFsrsRating::Again : TFsrsRating::Good;
-            question.State = added ? FsrsFirst(rating) : FsrsNext(question.State, day - question.LastDay, rating);
-            question.LastDay = day;
-            question.DueDay = day + question.State.IntervalDays;
+            TakeAnswer(questions[found->second], added, answer);
         }
     }
     replayed = code == SQLITE_DONE;
@@ -610,6 +722,55 @@ std::vector<TScheduledQuestion> THistory::ReplaySchedule(bool &replayed)
         questions.clear();
     }
     return questions;
+}
+
+void THistory::CarrySchedule(const THistorySession &session, std::int64_t id, std::int64_t lastAnswerRow)
+{
+    // Where each of the session's questions stands in the schedule, found in one pass over it.
+    std::unordered_map<std::string_view, std::size_t> places;
+    for (const THistoryAnswer &shown : session.Answers) {
+        if (Scheduled(shown.QuestionKey, shown.WrongClicks, shown.AnsweredRight))
+            places.emplace(shown.QuestionKey, SIZE_MAX);
+    }
+    std::size_t left = places.size();
+    for (std::size_t k = 0; k < m_schedule.Questions.size() && left > 0; ++k) {
+        if (const auto found = places.find(m_schedule.Questions[k].Key); found != places.end()) {
+            found->second = k;
+            --left;
+        }
+    }
+
+    TScheduledAnswer answer;
+    answer.Day = LocalDay(ParseUtcTimestamp(session.EndedAt));
+    answer.EndedAt = session.EndedAt;
+    answer.LessonPath = session.LessonPath;
+    answer.LessonSha256 = session.LessonSha256;
+    for (const THistoryAnswer &shown : session.Answers) {
+        if (shown.QuestionKey.empty())
+            ++m_schedule.Parts.AnswersWithoutKey;
+        if (!Scheduled(shown.QuestionKey, shown.WrongClicks, shown.AnsweredRight))
+            continue;
+        answer.Key = shown.QuestionKey;
+        answer.QuestionIndex = shown.QuestionIndex;
+        answer.QuestionText = shown.QuestionText;
+        answer.WrongClicks = shown.WrongClicks;
+        answer.AnsweredRight = shown.AnsweredRight;
+        std::size_t &place = places.at(shown.QuestionKey);
+        const bool added = place == SIZE_MAX;
+        if (added) {
+            place = m_schedule.Questions.size();
+            m_schedule.Questions.emplace_back();
+        }
+        TakeAnswer(m_schedule.Questions[place], added, answer);
+    }
+
+    TScheduleStampParts &parts = m_schedule.Parts;
+    Fold(parts.Sessions, std::to_string(id));
+    Fold(parts.Sessions, session.EndedAt);
+    parts.LastEndedAt = session.EndedAt;
+    if (!session.Answers.empty())
+        parts.LastAnswerRow = lastAnswerRow;
+    m_schedule.Stamp = FinishStamp(parts, ZoneOffsets());
 }
 
 void THistory::FillQuestionKeys(std::string_view lessonSha256, const std::function<std::string(std::int32_t)> &keyOf)

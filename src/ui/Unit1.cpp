@@ -609,13 +609,15 @@ void TForm1::CountDue()
     m_counting = true;
     if (m_dueCounter.joinable())
         m_dueCounter.join();
-    m_dueCounter = std::thread([this, path = m_history.Path()] {
+    // The window's schedule goes with the count: a lesson recorded since has carried it forward,
+    // so the count need not replay every answer again.
+    m_dueCounter = std::thread([this, path = m_history.Path(), known = m_history.KeptSchedule()]() mutable {
         // The window's thread goes first when both want the processor.
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kCountNiceness);
         auto count = std::make_shared<TDueCount>();
         std::exception_ptr failure;
         try {
-            *count = quenlark::CountDue(path);
+            *count = quenlark::CountDue(path, std::move(known));
         } catch (...) {
             // Shown on the window's thread, by its one handler.
             failure = std::current_exception();
@@ -691,8 +693,9 @@ void TForm1::ShowMistakesSaved(const QString &path, std::int64_t slashes)
 void TForm1::StatisticsClick()
 {
     // A count under way replays the schedule the window needs: it is waited for and taken,
-    // rather than replayed a second time beside it.
-    if (m_counting && m_dueCounter.joinable()) {
+    // rather than replayed a second time beside it. One asked for while it ran starts when it
+    // ends, and is waited for too.
+    while (m_counting && m_dueCounter.joinable()) {
         m_dueCounter.join();
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     }

@@ -184,7 +184,7 @@ void TestHistory::whatALessonRecords()
     QCOMPARE(::stat(databasePath.constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, 0600u);
     QCOMPARE(Query(databasePath, "PRAGMA journal_mode"), QList<QByteArray> {"wal"});
-    QCOMPARE(Query(databasePath, "PRAGMA user_version"), QList<QByteArray> {"2"});
+    QCOMPARE(Query(databasePath, "PRAGMA user_version"), QList<QByteArray> {"3"});
 }
 
 void TestHistory::defaultPath_data()

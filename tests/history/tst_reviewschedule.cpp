@@ -123,6 +123,8 @@ private slots:
     void answersBeforeIdentitiesAreMigrated();
     void scheduleKeptUntilTheHistoryChanges_data();
     void scheduleKeptUntilTheHistoryChanges();
+    void ownLessonCarriesTheSchedule_data();
+    void ownLessonCarriesTheSchedule();
     void reviewAcrossLessons_data();
     void reviewAcrossLessons();
     void statisticsByDayForecastAndHardest();
@@ -245,9 +247,11 @@ PRAGMA user_version = 1;
     THistory history(path.toStdString());
     // The answers are kept, but without their lesson file nothing tells what they answered.
     QVERIFY(history.Schedule().empty());
-    QCOMPARE(Query(path, "PRAGMA user_version"), QList<QByteArray> {"2"});
+    QCOMPARE(Query(path, "PRAGMA user_version"), QList<QByteArray> {"3"});
     QCOMPARE(Query(path, "SELECT question_index, question_text, question_key IS NULL FROM answers ORDER BY position"),
              (QList<QByteArray> {"0|Q0|1", "1|Q1|1"}));
+    // The session's counts come from its answers: Q1 right at the first try, both clicked.
+    QCOMPARE(Query(path, "SELECT first_try_count, clicked_count FROM sessions"), QList<QByteArray> {"1|2"});
     QCOMPARE(history.LessonsWithoutKeys(), (std::vector<std::pair<std::string, std::string>> {{"/l/a.qk", "aaaa"}}));
 
     // Another lesson's digest fills nothing; the file's own does.
@@ -310,6 +314,8 @@ void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges()
     // What only the adopted schedule says.
     snapshot.Questions.front().QuestionText = "adopted";
     history.AdoptSchedule(snapshot);
+    // Found to match once: from then on a change is told by the database's mark, not by reading.
+    QCOMPARE(history.Schedule().front().QuestionText, std::string("adopted"));
 
     if (change == "record") {
         session.StartedAt = session.EndedAt = UtcTimestamp((kFirstDay + 20) * 86400);
@@ -327,6 +333,90 @@ void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges()
     QCOMPARE(schedule.front().QuestionText == "adopted", !replayed);
     // Given again, not replayed, while nothing changes.
     QCOMPARE(history.Schedule().front().QuestionText, schedule.front().QuestionText);
+}
+
+void TestReviewSchedule::ownLessonCarriesTheSchedule_data()
+{
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<int>("wrongClicks");
+    QTest::addColumn<bool>("answeredRight");
+    QTest::addColumn<bool>("anotherTrainerFirst");
+    QTest::addColumn<bool>("carried");
+
+    // A lesson recorded through the history that keeps the schedule moves it on as a replay of
+    // every answer would, without the replay; a lesson that does not end last, or one recorded
+    // after another trainer's, makes the schedule replayed.
+    QTest::newRow("a later day") << 10 << QByteArray("Q") << 0 << true << false << true;
+    QTest::newRow("a miss the same day") << 3 << QByteArray("Q") << 2 << true << false << true;
+    QTest::newRow("a new question") << 10 << QByteArray("N") << 1 << true << false << true;
+    QTest::newRow("left on screen") << 10 << QByteArray("Q") << 0 << false << false << true;
+    QTest::newRow("no identity yet") << 10 << QByteArray() << 0 << true << false << true;
+    QTest::newRow("the clock went back") << 1 << QByteArray("Q") << 0 << true << false << false;
+    QTest::newRow("another trainer first") << 10 << QByteArray("Q") << 0 << true << true << false;
+}
+
+void TestReviewSchedule::ownLessonCarriesTheSchedule()
+{
+    QFETCH(int, day);
+    QFETCH(QByteArray, key);
+    QFETCH(int, wrongClicks);
+    QFETCH(bool, answeredRight);
+    QFETCH(bool, anotherTrainerFirst);
+    QFETCH(bool, carried);
+
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("history.sqlite"));
+    THistory history(path.toStdString());
+    THistorySession session;
+    session.LessonPath = "/lessons/a.qk";
+    session.LessonSha256 = "a";
+    session.OrderMode = "GoLesson";
+    session.Answers = {{0, "Q", 0, true, "Q"}, {1, "P", 1, true, "P"}};
+    for (const int first : {0, 3}) {
+        session.StartedAt = session.EndedAt = UtcTimestamp((kFirstDay + first) * 86400 + 9 * 3600);
+        history.Record(session);
+    }
+    // What only the kept schedule says: a replay would put the recorded text back.
+    TScheduleSnapshot snapshot = THistory(path.toStdString()).ScheduleSnapshot();
+    QCOMPARE(snapshot.Questions.size(), std::size_t(2));
+    snapshot.Questions[1].QuestionText = "kept";
+    history.AdoptSchedule(snapshot);
+    QCOMPARE(history.Schedule()[1].QuestionText, std::string("kept"));
+
+    THistorySession lesson = session;
+    lesson.StartedAt = lesson.EndedAt = UtcTimestamp((kFirstDay + day) * 86400 + 18 * 3600);
+    lesson.Answers = {{2, "Text " + key.toStdString(), wrongClicks, answeredRight, key.toStdString()}};
+    if (anotherTrainerFirst) {
+        THistorySession other = session;
+        other.StartedAt = other.EndedAt = UtcTimestamp((kFirstDay + 5) * 86400);
+        THistory(path.toStdString()).Record(other);
+    }
+    history.Record(lesson);
+    history.ReportFailure();
+
+    const std::vector<TScheduledQuestion> kept = history.Schedule();
+    THistory fresh(path.toStdString());
+    const TScheduleSnapshot replayed = fresh.ScheduleSnapshot();
+    QCOMPARE(kept[1].QuestionText == "kept", carried);
+    // The stamp carried forward is the one a replay finds: another connection's count is taken.
+    QCOMPARE(history.KeptSchedule().Stamp, replayed.Stamp);
+    QCOMPARE(kept.size(), replayed.Questions.size());
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        const TScheduledQuestion &a = kept[k];
+        const TScheduledQuestion &b = replayed.Questions[k];
+        QCOMPARE(a.Key, b.Key);
+        QCOMPARE(a.State.Stability, b.State.Stability);
+        QCOMPARE(a.State.Difficulty, b.State.Difficulty);
+        QCOMPARE(a.State.IntervalDays, b.State.IntervalDays);
+        QCOMPARE(a.LastDay, b.LastDay);
+        QCOMPARE(a.DueDay, b.DueDay);
+        QCOMPARE(a.Misses, b.Misses);
+        QCOMPARE(a.LastMissedAt, b.LastMissedAt);
+        QCOMPARE(a.QuestionIndex, b.QuestionIndex);
+        if (a.QuestionText != "kept")
+            QCOMPARE(a.QuestionText, b.QuestionText);
+    }
 }
 
 void TestReviewSchedule::reviewAcrossLessons_data()
