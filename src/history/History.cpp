@@ -533,9 +533,8 @@ std::vector<TSessionShare> THistory::Sessions(std::string_view lessonSha256)
     std::vector<TSessionShare> sessions;
     if (!OpenExisting())
         return sessions;
-    Statement query(m_db,
-                    "SELECT ended_at, order_mode, repeat_round, aborted, first_try_count, clicked_count "
-                    "FROM sessions WHERE lesson_sha256 = ?1 ORDER BY ended_at, id");
+    Statement query(m_db, "SELECT ended_at, order_mode, repeat_round, aborted, first_try_count, clicked_count "
+                          "FROM sessions WHERE lesson_sha256 = ?1 ORDER BY ended_at, id");
     int code = query.Prepared();
     if (code == SQLITE_OK) {
         query.Bind(1, lessonSha256);
