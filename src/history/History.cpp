@@ -69,6 +69,14 @@ UPDATE sessions SET
                        WHERE a.session_id = sessions.id AND a.wrong_clicks = 0 AND a.answered_right),
     clicked_count = (SELECT COUNT(*) FROM answers a
                      WHERE a.session_id = sessions.id AND (a.wrong_clicks > 0 OR a.answered_right));
+-- Every change but a recorded lesson, by any program: the kept schedule's stamp reads this one
+-- number instead of every session.
+CREATE TABLE edits(count INTEGER NOT NULL);
+INSERT INTO edits VALUES (0);
+CREATE TRIGGER sessions_updated AFTER UPDATE ON sessions BEGIN UPDATE edits SET count = count + 1; END;
+CREATE TRIGGER sessions_deleted AFTER DELETE ON sessions BEGIN UPDATE edits SET count = count + 1; END;
+CREATE TRIGGER answers_updated AFTER UPDATE ON answers BEGIN UPDATE edits SET count = count + 1; END;
+CREATE TRIGGER answers_deleted AFTER DELETE ON answers BEGIN UPDATE edits SET count = count + 1; END;
 )sql",
 };
 
@@ -156,9 +164,10 @@ std::pair<long, long> ZoneOffsets() noexcept
 
 std::uint64_t FinishStamp(const TScheduleStampParts &parts, std::pair<long, long> zone)
 {
-    std::uint64_t stamp = parts.Sessions;
-    Fold(stamp, std::to_string(parts.LastAnswerRow));
-    Fold(stamp, std::to_string(parts.AnswersWithoutKey));
+    std::uint64_t stamp = 14695981039346656037ULL;
+    for (const std::int64_t part :
+         {parts.LastSession, parts.Sessions, parts.LastAnswerRow, parts.AnswersWithoutKey, parts.Edits})
+        Fold(stamp, std::to_string(part));
     Fold(stamp, std::to_string(zone.first));
     Fold(stamp, std::to_string(zone.second));
     return stamp == 0 ? 1 : stamp;
@@ -242,8 +251,6 @@ void THistory::Close() noexcept
 {
     sqlite3_close_v2(m_db);
     m_db = nullptr;
-    // Another connection starts its marks afresh.
-    m_scheduleMark.reset();
 }
 
 void THistory::Fail(TErrorKind kind, TErrorData data)
@@ -427,11 +434,15 @@ void THistory::Record(const THistorySession &session)
     }
     // SQLite's error is read first; closing the connection then rolls the transaction back.
     const auto fail = [&](int failed, std::string_view step) { FailSqlite(failed, step); };
-    // The schedule kept is carried forward by this lesson when nothing else was written since
-    // it was found to match, and the lesson ends last (as it does unless the clock went back).
-    const bool carry = m_schedule.Stamp != 0 && m_scheduleMark && m_scheduleMark == QuietMark()
-                       && session.EndedAt >= m_schedule.Parts.LastEndedAt;
-    m_scheduleMark.reset();
+    // The schedule kept is carried forward by this lesson when the history still matches it
+    // (read under the write lock, so nothing else is written before the lesson) and the lesson
+    // ends last, as it does unless the clock went back.
+    TScheduleStampParts before;
+    const bool carry = m_schedule.Stamp != 0 && session.EndedAt >= m_schedule.Parts.LastEndedAt
+                       && ScheduleStamp(before) == m_schedule.Stamp;
+    // A history that cannot even be read records nothing; its failure is kept as any other.
+    if (m_db == nullptr)
+        return;
 
     {
         Statement insert(m_db, "INSERT INTO sessions(lesson_path, lesson_sha256, started_at, ended_at, order_mode, "
@@ -483,16 +494,11 @@ void THistory::Record(const THistorySession &session)
             return fail(code, "answers");
     }
     const std::int64_t lastAnswerRow = sqlite3_last_insert_rowid(m_db);
-    // Read while the write lock keeps every other writer out: the mark is this lesson's and
-    // nothing else's.
-    const std::optional<TQuietMark> mark = carry ? QuietMark() : std::nullopt;
 
     if ((code = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK)
         return fail(code, "commit");
-    if (mark) {
+    if (carry)
         CarrySchedule(session, id, lastAnswerRow);
-        m_scheduleMark = mark;
-    }
 }
 
 bool THistory::OpenExisting()
@@ -595,34 +601,25 @@ void THistory::RefreshSchedule()
 {
     if (!OpenExisting()) {
         m_schedule = {};
-        m_scheduleMark.reset();
         return;
     }
-    // Nothing has been written since the schedule was found to match: no table is read.
-    if (m_schedule.Stamp != 0 && m_scheduleMark && m_scheduleMark == QuietMark())
-        return;
     // The stamp and the answers are read in one read transaction: they describe the same moment.
     const bool reading = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     TScheduleStampParts parts;
     const std::uint64_t stamp = ScheduleStamp(parts);
     if (stamp == 0 || stamp != m_schedule.Stamp) {
         bool replayed = false;
-        std::vector<TScheduledQuestion> questions = ReplaySchedule(replayed);
+        std::vector<TScheduledQuestion> questions = ReplaySchedule(replayed, parts.LastEndedAt);
         m_schedule = {replayed ? stamp : 0, std::move(questions), std::move(parts)};
     }
-    // Read within the transaction: a commit after its reads changes the mark seen later.
-    m_scheduleMark = m_schedule.Stamp != 0 && m_db != nullptr ? QuietMark() : std::nullopt;
     if (reading && m_db != nullptr)
         sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 void THistory::AdoptSchedule(TScheduleSnapshot snapshot)
 {
-    if (snapshot.Stamp == 0)
-        return;
-    m_schedule = std::move(snapshot);
-    // Made through another connection: its stamp is compared with this one's at the next use.
-    m_scheduleMark.reset();
+    if (snapshot.Stamp != 0)
+        m_schedule = std::move(snapshot);
 }
 
 void THistory::KeepFailure(const HistoryError &failure)
@@ -631,50 +628,29 @@ void THistory::KeepFailure(const HistoryError &failure)
         m_failure = failure;
 }
 
-std::optional<THistory::TQuietMark> THistory::QuietMark()
-{
-    Statement query(m_db, "PRAGMA data_version");
-    if (query.Prepared() != SQLITE_OK || sqlite3_step(*query) != SQLITE_ROW)
-        return std::nullopt;
-    const auto [winter, summer] = ZoneOffsets();
-    return TQuietMark {sqlite3_column_int64(*query, 0), sqlite3_total_changes64(m_db), winter, summer};
-}
-
 std::uint64_t THistory::ScheduleStamp(TScheduleStampParts &parts)
 {
-    // Every session's id and end (a few per day: far fewer rows than answers), the last
-    // answer's row and the count of answers whose identity is not known yet (an index holds
-    // exactly those).
-    parts = {};
-    Statement sessions(m_db, "SELECT id, ended_at FROM sessions ORDER BY id");
-    int code = sessions.Prepared();
-    if (code == SQLITE_OK) {
-        while ((code = sqlite3_step(*sessions)) == SQLITE_ROW) {
-            const std::string_view endedAt = ColumnText(*sessions, 1);
-            Fold(parts.Sessions, ColumnText(*sessions, 0));
-            Fold(parts.Sessions, endedAt);
-            if (endedAt > parts.LastEndedAt)
-                parts.LastEndedAt = endedAt;
-        }
-    }
-    if (code == SQLITE_DONE) {
-        Statement answers(m_db, "SELECT MAX(rowid), (SELECT COUNT(*) FROM answers WHERE question_key IS NULL) "
-                                "FROM answers");
-        code = answers.Prepared();
-        if (code == SQLITE_OK && (code = sqlite3_step(*answers)) == SQLITE_ROW) {
-            parts.LastAnswerRow = sqlite3_column_int64(*answers, 0);
-            parts.AnswersWithoutKey = sqlite3_column_int64(*answers, 1);
-            code = SQLITE_DONE;
-        }
-    }
-    if (code != SQLITE_DONE) {
+    // Each a look-up in an index or a count of one: the answers without an identity have an index
+    // of their own.
+    Statement query(m_db, "SELECT (SELECT MAX(id) FROM sessions), (SELECT COUNT(*) FROM sessions), "
+                          "(SELECT MAX(rowid) FROM answers), "
+                          "(SELECT COUNT(*) FROM answers WHERE question_key IS NULL), (SELECT count FROM edits)");
+    int code = query.Prepared();
+    if (code == SQLITE_OK)
+        code = sqlite3_step(*query);
+    if (code != SQLITE_ROW) {
         FailSqlite(code, "schedule");
         return 0;
     }
+    parts.LastSession = sqlite3_column_int64(*query, 0);
+    parts.Sessions = sqlite3_column_int64(*query, 1);
+    parts.LastAnswerRow = sqlite3_column_int64(*query, 2);
+    parts.AnswersWithoutKey = sqlite3_column_int64(*query, 3);
+    parts.Edits = sqlite3_column_int64(*query, 4);
     return FinishStamp(parts, ZoneOffsets());
 }
 
-std::vector<TScheduledQuestion> THistory::ReplaySchedule(bool &replayed)
+std::vector<TScheduledQuestion> THistory::ReplaySchedule(bool &replayed, std::string &lastEndedAt)
 {
     std::vector<TScheduledQuestion> questions;
     Statement query(m_db, "SELECT a.question_key, s.id, s.ended_at, a.wrong_clicks, a.answered_right, "
@@ -696,6 +672,8 @@ std::vector<TScheduledQuestion> THistory::ReplaySchedule(bool &replayed)
                 digest = ColumnText(*query, 8);
                 answer.Day = LocalDay(ParseUtcTimestamp(endedAt));
                 answer.EndedAt = endedAt;
+                // In order of the ends: the last one read is the latest.
+                lastEndedAt = endedAt;
                 answer.LessonPath = path;
                 answer.LessonSha256 = digest;
             }
@@ -764,8 +742,8 @@ void THistory::CarrySchedule(const THistorySession &session, std::int64_t id, st
     }
 
     TScheduleStampParts &parts = m_schedule.Parts;
-    Fold(parts.Sessions, std::to_string(id));
-    Fold(parts.Sessions, session.EndedAt);
+    parts.LastSession = id;
+    ++parts.Sessions;
     parts.LastEndedAt = session.EndedAt;
     if (!session.Answers.empty())
         parts.LastAnswerRow = lastAnswerRow;

@@ -127,17 +127,19 @@ struct TScheduledQuestion
     std::string LastMissedAt;
 };
 
-/// What a schedule's stamp is made of: every session's id and end, folded in the order of the
-/// ids, the last answer's row and the number of answers without an identity. A lesson recorded
-/// through the history that keeps the schedule adds to them without reading the others again.
+/// What a schedule's stamp is made of. Rows are only ever added at the end by recording; any
+/// other change to the sessions or answers (a time moved, a row deleted, an identity filled in)
+/// counts in Edits, which the database's own triggers keep. A lesson recorded through the history
+/// that keeps the schedule adds to these without reading them again.
 struct TScheduleStampParts
 {
-    /// FNV-1a over each session's id and ended_at, in the order of the ids.
-    std::uint64_t Sessions = 14695981039346656037ULL;
+    std::int64_t LastSession = 0;
+    std::int64_t Sessions = 0;
     std::int64_t LastAnswerRow = 0;
     std::int64_t AnswersWithoutKey = 0;
-    /// The latest ended_at of any session: a lesson that ends at it or later is the last one
-    /// replayed, so the schedule carries it forward as it stands.
+    std::int64_t Edits = 0;
+    /// The latest ended_at of the sessions replayed: a lesson that ends at it or later is the
+    /// last one replayed, so the schedule carries it forward as it stands.
     std::string LastEndedAt;
 };
 
@@ -243,26 +245,14 @@ private:
     void FailSqlite(int code, std::string_view step);
     /// Replays the schedule into m_schedule unless the history is unchanged since it was made.
     void RefreshSchedule();
-    /// What the schedule depends on, folded into a number; 0 on a failure. parts gets what it
-    /// was folded from.
+    /// What the schedule depends on, folded into a number, read in a few index look-ups; 0 on a
+    /// failure. parts gets what it was folded from.
     std::uint64_t ScheduleStamp(TScheduleStampParts &parts);
-    /// What tells, without reading the tables, that the database has not changed: the
-    /// connection's data version (which other connections' commits change), the rows this
-    /// connection has changed, and the time zone's offsets; nothing when it cannot be read.
-    struct TQuietMark
-    {
-        std::int64_t DataVersion = 0;
-        std::int64_t OwnChanges = 0;
-        long WinterOffset = 0;
-        long SummerOffset = 0;
-        bool operator==(const TQuietMark &) const = default;
-    };
-    std::optional<TQuietMark> QuietMark();
     /// Carries m_schedule forward by the session just recorded as row id, its last answer at
     /// row lastAnswerRow; the session ended no earlier than any other.
     void CarrySchedule(const THistorySession &session, std::int64_t id, std::int64_t lastAnswerRow);
     /// The schedule replayed from every answer; replayed tells whether every answer was read.
-    std::vector<TScheduledQuestion> ReplaySchedule(bool &replayed);
+    std::vector<TScheduledQuestion> ReplaySchedule(bool &replayed, std::string &lastEndedAt);
 
     std::string m_path;
     int m_busyTimeoutMs;
@@ -273,9 +263,6 @@ private:
     bool m_failureReported = false;
     /// The schedule last replayed or adopted; its stamp is 0 while there is none.
     TScheduleSnapshot m_schedule;
-    /// The database's mark when m_schedule was last found to match it; while the mark is the
-    /// same, nothing needs reading to give the schedule again.
-    std::optional<TQuietMark> m_scheduleMark;
 };
 
 /// The hex SHA-256 of bytes (lower case).

@@ -314,7 +314,7 @@ void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges()
     // What only the adopted schedule says.
     snapshot.Questions.front().QuestionText = "adopted";
     history.AdoptSchedule(snapshot);
-    // Found to match once: from then on a change is told by the database's mark, not by reading.
+    // Found to match once, it is given again until a change.
     QCOMPARE(history.Schedule().front().QuestionText, std::string("adopted"));
 
     if (change == "record") {
