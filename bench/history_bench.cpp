@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -52,6 +53,34 @@ void CountDueForTheMenu(benchmark::State &state)
     std::int64_t due = 0;
     for (auto _ : state) {
         due = CountDue(path).Due;
+        benchmark::DoNotOptimize(due);
+    }
+    state.counters["due"] = static_cast<double>(due);
+}
+
+/// The count after a lesson recorded through the window's history, which carried its schedule
+/// forward: the count takes that schedule along (copied, as the window hands it over) and
+/// replays nothing; what is left is reading the lesson files.
+void CountDueAfterALesson(benchmark::State &state)
+{
+    const std::string path = Folder() + "/after-lesson.sqlite";
+    std::filesystem::copy_file(LargeHistory(), path, std::filesystem::copy_options::overwrite_existing);
+    THistory window(path);
+    window.Schedule();
+    THistorySession lesson;
+    lesson.LessonPath = bench::LessonPath(0);
+    lesson.LessonSha256 = Sha256Hex(bench::LessonBytes(0));
+    lesson.StartedAt = lesson.EndedAt = UtcTimestamp(std::time(nullptr));
+    lesson.OrderMode = "Random";
+    for (int q = 0; q < bench::kAnswersPerSession; ++q) {
+        const std::string n = std::to_string(q);
+        const std::string text = bench::QuestionText(0, q);
+        lesson.Answers.push_back({q, text, 0, true, QuestionKey(text, {"@Right " + n, "Wrong " + n, "#", "#", "#"})});
+    }
+    window.Record(lesson);
+    std::int64_t due = 0;
+    for (auto _ : state) {
+        due = CountDue(path, window.KeptSchedule()).Due;
         benchmark::DoNotOptimize(due);
     }
     state.counters["due"] = static_cast<double>(due);
@@ -131,6 +160,25 @@ void Record200(benchmark::State &state)
         history.Record(session);
 }
 
+/// The same, with the schedule kept as the window keeps it once the count has run: each lesson
+/// also reads the stamp and carries the schedule forward by its 200 answers.
+void Record200ScheduleKept(benchmark::State &state)
+{
+    const std::string path = Folder() + "/record-kept.sqlite";
+    if (state.range(0) != 0)
+        std::filesystem::copy_file(LargeHistory(), path, std::filesystem::copy_options::overwrite_existing);
+    else
+        std::filesystem::remove(path);
+    THistory history(path);
+    const THistorySession session = LessonOf200();
+    history.Record(session);
+    history.Schedule();
+    for (auto _ : state)
+        history.Record(session);
+    state.counters["questions"] = static_cast<double>(history.KeptSchedule().Questions.size());
+    state.counters["kept"] = history.KeptSchedule().Stamp != 0 ? 1 : 0;
+}
+
 /// The limit: a bare transaction inserting the same rows through prepared statements.
 void BareTransaction200(benchmark::State &state)
 {
@@ -150,8 +198,8 @@ void BareTransaction200(benchmark::State &state)
         sqlite3_stmt *insert = nullptr;
         sqlite3_prepare_v2(db,
                            "INSERT INTO sessions(lesson_path, lesson_sha256, started_at, ended_at, order_mode, "
-                           "repeat_round, right_count, wrong_count, attempt_count, aborted) "
-                           "VALUES (?1, ?2, ?3, ?3, 'Random', 0, 200, 0, 200, 0)",
+                           "repeat_round, right_count, wrong_count, attempt_count, aborted, first_try_count, "
+                           "clicked_count) VALUES (?1, ?2, ?3, ?3, 'Random', 0, 200, 0, 200, 0, 200, 200)",
                            -1, &insert, nullptr);
         sqlite3_bind_text(insert, 1, session.LessonPath.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 2, session.LessonSha256.c_str(), -1, SQLITE_TRANSIENT);
@@ -186,7 +234,9 @@ void BareTransaction200(benchmark::State &state)
 BENCHMARK(FindDue)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PlainSelect)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CountDueForTheMenu)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CountDueAfterALesson)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ScheduleKept)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Record200)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(Record200ScheduleKept)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BareTransaction200)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -123,13 +123,6 @@ int MakeFolders(const std::string &path)
     return error == std::errc::file_exists ? ENOTDIR : error.value();
 }
 
-/// Looks strings up by string_view, without making a string of each key.
-struct TKeyHash
-{
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view> {}(key); }
-};
-
 /// The text of a column of the row a statement is on.
 std::string_view ColumnText(sqlite3_stmt *statement, int column) noexcept
 {
@@ -601,6 +594,7 @@ void THistory::RefreshSchedule()
 {
     if (!OpenExisting()) {
         m_schedule = {};
+        m_schedulePlaces.clear();
         return;
     }
     // The stamp and the answers are read in one read transaction: they describe the same moment.
@@ -609,7 +603,8 @@ void THistory::RefreshSchedule()
     const std::uint64_t stamp = ScheduleStamp(parts);
     if (stamp == 0 || stamp != m_schedule.Stamp) {
         bool replayed = false;
-        std::vector<TScheduledQuestion> questions = ReplaySchedule(replayed, parts.LastEndedAt);
+        m_schedulePlaces.clear();
+        std::vector<TScheduledQuestion> questions = ReplaySchedule(replayed, parts.LastEndedAt, m_schedulePlaces);
         m_schedule = {replayed ? stamp : 0, std::move(questions), std::move(parts)};
     }
     if (reading && m_db != nullptr)
@@ -618,8 +613,12 @@ void THistory::RefreshSchedule()
 
 void THistory::AdoptSchedule(TScheduleSnapshot snapshot)
 {
-    if (snapshot.Stamp != 0)
-        m_schedule = std::move(snapshot);
+    // The same schedule (a count taken after this history carried its own forward) changes
+    // nothing, and the places found in it stay.
+    if (snapshot.Stamp == 0 || snapshot.Stamp == m_schedule.Stamp)
+        return;
+    m_schedule = std::move(snapshot);
+    m_schedulePlaces.clear();
 }
 
 void THistory::KeepFailure(const HistoryError &failure)
@@ -650,7 +649,8 @@ std::uint64_t THistory::ScheduleStamp(TScheduleStampParts &parts)
     return FinishStamp(parts, ZoneOffsets());
 }
 
-std::vector<TScheduledQuestion> THistory::ReplaySchedule(bool &replayed, std::string &lastEndedAt)
+std::vector<TScheduledQuestion> THistory::ReplaySchedule(bool &replayed, std::string &lastEndedAt,
+                                                         TSchedulePlaces &byKey)
 {
     std::vector<TScheduledQuestion> questions;
     Statement query(m_db, "SELECT a.question_key, s.id, s.ended_at, a.wrong_clicks, a.answered_right, "
@@ -659,7 +659,6 @@ std::vector<TScheduledQuestion> THistory::ReplaySchedule(bool &replayed, std::st
                           "WHERE a.question_key IS NOT NULL ORDER BY s.ended_at, s.id, a.position");
     int code = query.Prepared();
     if (code == SQLITE_OK) {
-        std::unordered_map<std::string, std::size_t, TKeyHash, std::equal_to<>> byKey;
         // The sessions' times and places are read once per session, not once per answer.
         std::int64_t session = -1;
         std::string endedAt, path, digest;
@@ -697,24 +696,18 @@ std::vector<TScheduledQuestion> THistory::ReplaySchedule(bool &replayed, std::st
     if (code != SQLITE_DONE) {
         FailSqlite(code, "schedule");
         questions.clear();
+        byKey.clear();
     }
     return questions;
 }
 
 void THistory::CarrySchedule(const THistorySession &session, std::int64_t id, std::int64_t lastAnswerRow)
 {
-    // Where each of the session's questions stands in the schedule, found in one pass over it.
-    std::unordered_map<std::string_view, std::size_t> places;
-    for (const THistoryAnswer &shown : session.Answers) {
-        if (Scheduled(shown.QuestionKey, shown.WrongClicks, shown.AnsweredRight))
-            places.emplace(shown.QuestionKey, SIZE_MAX);
-    }
-    std::size_t left = places.size();
-    for (std::size_t k = 0; k < m_schedule.Questions.size() && left > 0; ++k) {
-        if (const auto found = places.find(m_schedule.Questions[k].Key); found != places.end()) {
-            found->second = k;
-            --left;
-        }
+    // Where each question stands, found once for an adopted schedule and kept from then on.
+    if (m_schedulePlaces.empty()) {
+        m_schedulePlaces.reserve(m_schedule.Questions.size());
+        for (std::size_t k = 0; k < m_schedule.Questions.size(); ++k)
+            m_schedulePlaces.emplace(m_schedule.Questions[k].Key, k);
     }
 
     TScheduledAnswer answer;
@@ -732,13 +725,10 @@ void THistory::CarrySchedule(const THistorySession &session, std::int64_t id, st
         answer.QuestionText = shown.QuestionText;
         answer.WrongClicks = shown.WrongClicks;
         answer.AnsweredRight = shown.AnsweredRight;
-        std::size_t &place = places.at(shown.QuestionKey);
-        const bool added = place == SIZE_MAX;
-        if (added) {
-            place = m_schedule.Questions.size();
+        const auto [place, added] = m_schedulePlaces.try_emplace(shown.QuestionKey, m_schedule.Questions.size());
+        if (added)
             m_schedule.Questions.emplace_back();
-        }
-        TakeAnswer(m_schedule.Questions[place], added, answer);
+        TakeAnswer(m_schedule.Questions[place->second], added, answer);
     }
 
     TScheduleStampParts &parts = m_schedule.Parts;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -152,6 +153,15 @@ struct TScheduleSnapshot
     TScheduleStampParts Parts;
 };
 
+/// Where each question stands in a schedule's Questions, by its identity; looked up by
+/// string_view without making a string of it.
+struct TScheduleKeyHash
+{
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view> {}(key); }
+};
+using TSchedulePlaces = std::unordered_map<std::string, std::size_t, TScheduleKeyHash, std::equal_to<>>;
+
 /// The learner's history of lessons in an SQLite database.
 ///
 /// The database is opened at its first use, not before, and made when it is missing (mode 0600).
@@ -252,7 +262,8 @@ private:
     /// row lastAnswerRow; the session ended no earlier than any other.
     void CarrySchedule(const THistorySession &session, std::int64_t id, std::int64_t lastAnswerRow);
     /// The schedule replayed from every answer; replayed tells whether every answer was read.
-    std::vector<TScheduledQuestion> ReplaySchedule(bool &replayed, std::string &lastEndedAt);
+    /// places gets where each question stands in it.
+    std::vector<TScheduledQuestion> ReplaySchedule(bool &replayed, std::string &lastEndedAt, TSchedulePlaces &places);
 
     std::string m_path;
     int m_busyTimeoutMs;
@@ -263,6 +274,9 @@ private:
     bool m_failureReported = false;
     /// The schedule last replayed or adopted; its stamp is 0 while there is none.
     TScheduleSnapshot m_schedule;
+    /// Where each of m_schedule's questions stands; empty until a lesson needs it after the
+    /// schedule was adopted.
+    TSchedulePlaces m_schedulePlaces;
 };
 
 /// The hex SHA-256 of bytes (lower case).

@@ -354,6 +354,9 @@ void TestReviewSchedule::ownLessonCarriesTheSchedule_data()
     QTest::newRow("no identity yet") << 10 << QByteArray() << 0 << true << false << true;
     QTest::newRow("the clock went back") << 1 << QByteArray("Q") << 0 << true << false << false;
     QTest::newRow("another trainer first") << 10 << QByteArray("Q") << 0 << true << true << false;
+    // The schedule replayed by this history itself, not adopted: the places of its questions
+    // come from the replay.
+    QTest::newRow("replayed here, a known question") << 10 << QByteArray("P") << 1 << true << false << true;
 }
 
 void TestReviewSchedule::ownLessonCarriesTheSchedule()
@@ -378,11 +381,16 @@ void TestReviewSchedule::ownLessonCarriesTheSchedule()
         history.Record(session);
     }
     // What only the kept schedule says: a replay would put the recorded text back.
-    TScheduleSnapshot snapshot = THistory(path.toStdString()).ScheduleSnapshot();
-    QCOMPARE(snapshot.Questions.size(), std::size_t(2));
-    snapshot.Questions[1].QuestionText = "kept";
-    history.AdoptSchedule(snapshot);
-    QCOMPARE(history.Schedule()[1].QuestionText, std::string("kept"));
+    const bool replayedHere = QByteArray(QTest::currentDataTag()).startsWith("replayed here");
+    if (replayedHere) {
+        QCOMPARE(history.Schedule().size(), std::size_t(2));
+    } else {
+        TScheduleSnapshot snapshot = THistory(path.toStdString()).ScheduleSnapshot();
+        QCOMPARE(snapshot.Questions.size(), std::size_t(2));
+        snapshot.Questions[1].QuestionText = "kept";
+        history.AdoptSchedule(snapshot);
+        QCOMPARE(history.Schedule()[1].QuestionText, std::string("kept"));
+    }
 
     THistorySession lesson = session;
     lesson.StartedAt = lesson.EndedAt = UtcTimestamp((kFirstDay + day) * 86400 + 18 * 3600);
@@ -398,7 +406,8 @@ void TestReviewSchedule::ownLessonCarriesTheSchedule()
     const std::vector<TScheduledQuestion> kept = history.Schedule();
     THistory fresh(path.toStdString());
     const TScheduleSnapshot replayed = fresh.ScheduleSnapshot();
-    QCOMPARE(kept[1].QuestionText == "kept", carried);
+    if (!replayedHere)
+        QCOMPARE(kept[1].QuestionText == "kept", carried);
     // The stamp carried forward is the one a replay finds: another connection's count is taken.
     QCOMPARE(history.KeptSchedule().Stamp, replayed.Stamp);
     QCOMPARE(kept.size(), replayed.Questions.size());
