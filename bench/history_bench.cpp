@@ -146,15 +146,21 @@ THistorySession LessonOf200()
     return session;
 }
 
-/// Recording a 200-question lesson into the large history (args: 1) or a fresh one (0).
-void Record200(benchmark::State &state)
+/// The history file name to record into: a copy of the large history (state's arg 1) or none (0).
+std::string HistoryToRecordInto(const benchmark::State &state, const std::string &name)
 {
-    const std::string path = Folder() + "/record.sqlite";
+    const std::string path = Folder() + "/" + name;
     if (state.range(0) != 0)
         std::filesystem::copy_file(LargeHistory(), path, std::filesystem::copy_options::overwrite_existing);
     else
         std::filesystem::remove(path);
-    THistory history(path);
+    return path;
+}
+
+/// Recording a 200-question lesson into the large history (args: 1) or a fresh one (0).
+void Record200(benchmark::State &state)
+{
+    THistory history(HistoryToRecordInto(state, "record.sqlite"));
     const THistorySession session = LessonOf200();
     for (auto _ : state)
         history.Record(session);
@@ -164,12 +170,7 @@ void Record200(benchmark::State &state)
 /// also reads the stamp and carries the schedule forward by its 200 answers.
 void Record200ScheduleKept(benchmark::State &state)
 {
-    const std::string path = Folder() + "/record-kept.sqlite";
-    if (state.range(0) != 0)
-        std::filesystem::copy_file(LargeHistory(), path, std::filesystem::copy_options::overwrite_existing);
-    else
-        std::filesystem::remove(path);
-    THistory history(path);
+    THistory history(HistoryToRecordInto(state, "record-kept.sqlite"));
     const THistorySession session = LessonOf200();
     history.Record(session);
     history.Schedule();

@@ -108,6 +108,22 @@ struct TrainerFolder
     std::string pathA;
 };
 
+/// Records a lesson of /lessons/a.qk with these answers at 09:00 UTC on the first day and three
+/// days later; gives the session as recorded last.
+THistorySession RecordTwoDays(THistory &history, std::vector<THistoryAnswer> answers)
+{
+    THistorySession session;
+    session.LessonPath = "/lessons/a.qk";
+    session.LessonSha256 = "a";
+    session.OrderMode = "GoLesson";
+    session.Answers = std::move(answers);
+    for (const int day : {0, 3}) {
+        session.StartedAt = session.EndedAt = UtcTimestamp((kFirstDay + day) * 86400 + 9 * 3600);
+        history.Record(session);
+    }
+    return session;
+}
+
 } // namespace
 
 class TestReviewSchedule final : public QObject
@@ -297,15 +313,7 @@ void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges()
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath("history.sqlite"));
     THistory history(path.toStdString());
-    THistorySession session;
-    session.LessonPath = "/lessons/a.qk";
-    session.LessonSha256 = "a";
-    session.OrderMode = "GoLesson";
-    session.Answers.push_back({0, "Q", 0, true, QuestionKey("Q", {"@A", "B", "#", "#", "#"})});
-    for (const int day : {0, 3}) {
-        session.StartedAt = session.EndedAt = UtcTimestamp((kFirstDay + day) * 86400 + 9 * 3600);
-        history.Record(session);
-    }
+    THistorySession session = RecordTwoDays(history, {{0, "Q", 0, true, QuestionKey("Q", {"@A", "B", "#", "#", "#"})}});
 
     THistory other(path.toStdString());
     TScheduleSnapshot snapshot = other.ScheduleSnapshot();
@@ -371,15 +379,7 @@ void TestReviewSchedule::ownLessonCarriesTheSchedule()
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath("history.sqlite"));
     THistory history(path.toStdString());
-    THistorySession session;
-    session.LessonPath = "/lessons/a.qk";
-    session.LessonSha256 = "a";
-    session.OrderMode = "GoLesson";
-    session.Answers = {{0, "Q", 0, true, "Q"}, {1, "P", 1, true, "P"}};
-    for (const int first : {0, 3}) {
-        session.StartedAt = session.EndedAt = UtcTimestamp((kFirstDay + first) * 86400 + 9 * 3600);
-        history.Record(session);
-    }
+    const THistorySession session = RecordTwoDays(history, {{0, "Q", 0, true, "Q"}, {1, "P", 1, true, "P"}});
     // What only the kept schedule says: a replay would put the recorded text back.
     const bool replayedHere = QByteArray(QTest::currentDataTag()).startsWith("replayed here");
     if (replayedHere) {
