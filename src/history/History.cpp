@@ -504,29 +504,6 @@ bool THistory::OpenExisting()
     return Open();
 }
 
-std::vector<TProgressPoint> THistory::Progress(std::string_view lessonSha256)
-{
-    std::vector<TProgressPoint> points;
-    if (!OpenExisting())
-        return points;
-    Statement query(m_db, "SELECT ended_at, first_try_count, clicked_count FROM sessions "
-                          "WHERE lesson_sha256 = ?1 AND clicked_count > 0 ORDER BY ended_at, id");
-    int code = query.Prepared();
-    if (code == SQLITE_OK) {
-        query.Bind(1, lessonSha256);
-        while ((code = sqlite3_step(*query)) == SQLITE_ROW) {
-            const double firstTry = sqlite3_column_double(*query, 1);
-            const double clicked = sqlite3_column_double(*query, 2);
-            points.push_back({query.Text(0), firstTry / clicked});
-        }
-    }
-    if (code != SQLITE_DONE) {
-        FailSqlite(code, "progress");
-        points.clear();
-    }
-    return points;
-}
-
 std::vector<TSessionShare> THistory::Sessions(std::string_view lessonSha256)
 {
     std::vector<TSessionShare> sessions;

@@ -74,15 +74,6 @@ struct THistorySession
     std::vector<THistoryAnswer> Answers;
 };
 
-/// The share of questions a recorded lesson saw answered right at the first try.
-struct TProgressPoint
-{
-    std::string EndedAt;
-    /// 0 to 1: questions without a wrong click that were answered right, among the questions
-    /// that got any click.
-    double FirstTryShare = 0;
-};
-
 /// A recorded lesson of one lesson file with what its questions' first tries came to.
 struct TSessionShare
 {
@@ -190,9 +181,6 @@ public:
 
     /// Records a lesson in one transaction. On failure nothing of it is recorded.
     void Record(const THistorySession &session);
-
-    /// Each recorded lesson of the lesson file with that digest that got at least one click, oldest first.
-    std::vector<TProgressPoint> Progress(std::string_view lessonSha256);
 
     /// Every recorded lesson of the lesson file with that digest, oldest first.
     std::vector<TSessionShare> Sessions(std::string_view lessonSha256);

@@ -253,7 +253,7 @@ void TestHistory::progressAndMostMissed()
     QTemporaryDir dir;
     THistory history(QFile::encodeName(dir.filePath("history.sqlite")).toStdString());
     // Reading a history that does not exist shows nothing and makes no file.
-    QVERIFY(history.Progress("x").empty());
+    QVERIFY(history.Sessions("x").empty());
     QVERIFY(history.MostMissed("x", 10).empty());
     QVERIFY(!QFile::exists(dir.filePath("history.sqlite")));
 
@@ -266,16 +266,17 @@ void TestHistory::progressAndMostMissed()
     history.Record(Session("y", "2026-03-01T10:00:00Z", {{3, "C", 5, true, {}}}));
     // Aborted: the question on screen got no click and counts for neither share.
     history.Record(Session("x", "2026-03-03T09:00:00Z", {{3, "C", 0, true, {}}, {4, "D", 0, false, {}}}));
-    // Aborted with nothing answered at all: no point.
+    // Aborted with nothing answered at all: nothing counts.
     history.Record(Session("x", "2026-03-04T09:00:00Z", {{3, "C", 0, false, {}}}));
     history.ReportFailure();
 
-    QList<QByteArray> progress;
-    for (const TProgressPoint &point : history.Progress("x"))
-        progress.append(QByteArray::fromStdString(point.EndedAt) + " "
-                        + QByteArray::number(point.FirstTryShare, 'f', 3));
-    QCOMPARE(progress, (QList<QByteArray> {"2026-03-01T09:00:00Z 0.250", "2026-03-02T09:00:00Z 0.333",
-                                           "2026-03-03T09:00:00Z 1.000"}));
+    // Each lesson of x in time order, with its questions right at the first try over those clicked.
+    QList<QByteArray> sessions;
+    for (const TSessionShare &session : history.Sessions("x"))
+        sessions.append(QByteArray::fromStdString(session.EndedAt) + " " + QByteArray::number(session.FirstTry) + "/"
+                        + QByteArray::number(session.Clicked));
+    QCOMPARE(sessions, (QList<QByteArray> {"2026-03-01T09:00:00Z 1/4", "2026-03-02T09:00:00Z 1/3",
+                                           "2026-03-03T09:00:00Z 1/1", "2026-03-04T09:00:00Z 0/0"}));
 
     const auto missed = [&](std::size_t limit) {
         QList<QByteArray> rows;
@@ -395,7 +396,9 @@ void TestHistory::failures()
     // Once per run: the next lesson that cannot be recorded says nothing.
     history.Record(Session("x", "2026-01-03T00:00:00Z", {}));
     history.ReportFailure();
-    QVERIFY(history.Progress("x").empty());
+    // Neither lesson got in: only the one recorded before, where there was one.
+    for (const TSessionShare &session : history.Sessions("x"))
+        QCOMPARE(session.EndedAt, std::string("2026-01-01T00:00:00Z"));
     history.ReportFailure();
 
     // A history of the right version and tables is the trainer's own: only its message matters.
