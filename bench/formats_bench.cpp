@@ -17,6 +17,9 @@ using namespace quenlark;
 namespace {
 
 /// A GIFT item whose [html] question is size bytes of c.
+/// The true/false answers, which none of these banks holds.
+constexpr TTrueFalseWords kTrueFalseWords {"True", "False"};
+
 std::string HtmlItem(char c, std::int64_t size)
 {
     return "[html]" + std::string(static_cast<std::size_t>(size), c) + "{=a ~b}\n";
@@ -26,7 +29,7 @@ void GiftHtml(benchmark::State &state, char c)
 {
     const std::string gift = HtmlItem(c, state.range(0));
     for (auto _ : state) {
-        const TImportResult result = ReadGift(gift);
+        const TImportResult result = ReadGift(gift, kTrueFalseWords);
         benchmark::DoNotOptimize(result.Questions.size());
     }
     state.SetComplexityN(state.range(0));
@@ -51,7 +54,7 @@ void ReadMoodleBank(benchmark::State &state)
 {
     const std::string bank = MoodleBank(state.range(0));
     for (auto _ : state) {
-        const TImportResult result = ReadMoodleXml(bank);
+        const TImportResult result = ReadMoodleXml(bank, kTrueFalseWords);
         if (static_cast<std::int64_t>(result.Questions.size()) != state.range(0))
             state.SkipWithError("the bank did not read whole");
         benchmark::DoNotOptimize(result.Questions.data());

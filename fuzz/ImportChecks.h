@@ -102,6 +102,9 @@ inline void CheckImport(const TImportResult &result)
                    || problem.Issue == TExportIssue::BreakToSpace);
 }
 
+/// The true/false answers the readers are given, as the program gives them.
+inline constexpr TTrueFalseWords kTrueFalseWords {"Верно", "Неверно"};
+
 /// The file read in small pieces (their size taken from the bytes) gives what it gave read whole:
 /// a line end, a character or a UTF-16 unit split between pieces changes nothing.
 inline void CheckPieces(std::string_view bytes, TQuestionFormat format, const TImportResult &whole)
@@ -109,7 +112,7 @@ inline void CheckPieces(std::string_view bytes, TQuestionFormat format, const TI
     TMemorySource source(bytes, 1 + bytes.size() % 7);
     TImportResult pieces;
     TImportCollector collector(pieces);
-    SetFacts(pieces, ReadImport(source, format, collector));
+    SetFacts(pieces, ReadImport(source, format, collector, kTrueFalseWords));
     FUZZ_CHECK(pieces.Questions == whole.Questions && pieces.QuestionLines == whole.QuestionLines);
     FUZZ_CHECK(pieces.Problems == whole.Problems);
     FUZZ_CHECK(pieces.Encoding == whole.Encoding && pieces.LineEnds == whole.LineEnds);

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    const quenlark::TImportResult result = quenlark::ReadGift(bytes);
+    const quenlark::TImportResult result = quenlark::ReadGift(bytes, quenlark::fuzz::kTrueFalseWords);
     FUZZ_CHECK(result.Format == quenlark::TQuestionFormat::Gift);
     quenlark::fuzz::CheckImport(result);
     quenlark::fuzz::CheckPieces(bytes, quenlark::TQuestionFormat::Gift, result);

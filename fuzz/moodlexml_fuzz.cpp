@@ -16,13 +16,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    const quenlark::TImportResult result = quenlark::ReadMoodleXml(bytes);
+    const quenlark::TImportResult result = quenlark::ReadMoodleXml(bytes, quenlark::fuzz::kTrueFalseWords);
     FUZZ_CHECK(result.Format == quenlark::TQuestionFormat::MoodleXml);
     quenlark::fuzz::CheckImport(result);
 
     const quenlark::TExportResult written = quenlark::WriteMoodleXml(result.Questions);
     FUZZ_CHECK(written.Problems.empty() && written.Written == static_cast<std::int64_t>(result.Questions.size()));
-    const quenlark::TImportResult again = quenlark::ReadMoodleXml(written.Bytes);
+    const quenlark::TImportResult again = quenlark::ReadMoodleXml(written.Bytes, quenlark::fuzz::kTrueFalseWords);
     FUZZ_CHECK(again.Problems.empty());
     FUZZ_CHECK(again.Questions == result.Questions);
 

@@ -205,7 +205,7 @@ void WriteBankProblems(TByteSource &source, TQuestionFormat format, const TImpor
     }
     source.Rewind();
     TPrintingSink printing(out, lesson);
-    ReadImport(source, format, printing, facts.Encoding == TextEncoding::Windows1251);
+    ReadImport(source, format, printing, ConvertedTrueFalseWords(), facts.Encoding == TextEncoding::Windows1251);
     if (printing.Printed != counted.ProblemCount)
         throw Error(TErrorKind::FileChanged);
 }
@@ -237,7 +237,7 @@ bool CheckBank(const std::string &name, TFileSource &source, TQuestionFormat for
             TCountingSink([&](TLessonQuestion &&question, std::int64_t line) { changes.Add(question, line, counted); },
                           [&] { changes.Restart(); });
         try {
-            facts = ReadImport(source, format, counted);
+            facts = ReadImport(source, format, counted, ConvertedTrueFalseWords());
             changes.Finish();
             break;
         } catch (const TLessonNeedsUtf8 &) {
@@ -418,7 +418,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
                     counted = TCountingSink(
                         [&](TLessonQuestion &&question, std::int64_t line) { writer->Add(question, line); },
                         [&] { startWriting(utf8); });
-                    facts = ReadImport(*source, format, counted);
+                    facts = ReadImport(*source, format, counted, ConvertedTrueFalseWords());
                 }
                 writer->Finish();
                 break;

@@ -347,4 +347,9 @@ std::string WindowNotLoadedText(std::string_view reason)
     return "quenlark: cannot load the window: " + std::string(reason) + "\n";
 }
 
+TTrueFalseWords ConvertedTrueFalseWords() noexcept
+{
+    return {"Верно", "Неверно"};
+}
+
 } // namespace quenlark

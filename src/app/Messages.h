@@ -128,4 +128,8 @@ std::string NoOwnFileText(std::string_view reason);
 /// The window module cannot be loaded; reason is the loader's.
 std::string WindowNotLoadedText(std::string_view reason);
 
+/// The answers a true/false question gets in the lesson --convert writes. Lesson content, not a
+/// word of the command line: in the learners' language, as the window's import writes them.
+TTrueFalseWords ConvertedTrueFalseWords() noexcept;
+
 } // namespace quenlark

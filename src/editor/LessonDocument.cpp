@@ -342,11 +342,12 @@ std::vector<TLessonProblem> TLessonDocument::ChangesOnWrite() const
     return changes;
 }
 
-TOpenedLesson OpenLessonDocument(const std::string &path, std::vector<TImportProblem> *named)
+TOpenedLesson OpenLessonDocument(const std::string &path, const TTrueFalseWords &words,
+                                 std::vector<TImportProblem> *named)
 {
     // A bank becomes the lesson file --convert would write of it; every other file is read as a
     // lesson file.
-    if (const std::optional<TImportResult> bank = ReadQuestionBankFile(path)) {
+    if (const std::optional<TImportResult> bank = ReadQuestionBankFile(path, words)) {
         const TNewLessonFile lesson = NewLessonFile(bank->Questions);
         if (named != nullptr) {
             *named = bank->Problems;

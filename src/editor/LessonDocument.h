@@ -152,7 +152,8 @@ struct TOpenedLesson
 /// named (when given) gets what did not come in as it was: the reader's problems and the texts the
 /// lesson file cuts or breaks at a "/", in the order of the file.
 /// @throws InOutError when the file cannot be read.
-TOpenedLesson OpenLessonDocument(const std::string &path, std::vector<TImportProblem> *named = nullptr);
+TOpenedLesson OpenLessonDocument(const std::string &path, const TTrueFalseWords &words,
+                                 std::vector<TImportProblem> *named = nullptr);
 
 /// What SaveLessonFile did.
 struct TSaveResult

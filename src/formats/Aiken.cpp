@@ -92,7 +92,8 @@ TImportFacts ReadAiken(TByteSource &source, TImportSink &sink, bool windows1251)
 
 TImportResult ReadAiken(std::string_view bytes)
 {
-    return ReadImport(bytes, TQuestionFormat::Aiken);
+    // Aiken has no true/false questions.
+    return ReadImport(bytes, TQuestionFormat::Aiken, {});
 }
 
 } // namespace quenlark

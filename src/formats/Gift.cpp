@@ -4,7 +4,6 @@
 #include "content/Encoding.h"
 #include "formats/HtmlText.h"
 #include "formats/QuestionFormats.h"
-#include "formats/TrueFalseWords.h"
 #include "runtime/ByteSource.h"
 
 #include <array>
@@ -240,7 +239,8 @@ std::string_view WithoutTitle(std::string_view text)
 }
 
 /// One item: the lines between blank lines, without comments and category lines.
-void ReadItemParts(TImportSink &sink, std::int64_t line, const std::string &joined, std::vector<std::string> &unknown)
+void ReadItemParts(TImportSink &sink, std::int64_t line, const std::string &joined, std::vector<std::string> &unknown,
+                   const TTrueFalseWords &words)
 {
     std::string hidden = HideEscapes(joined);
     std::string_view text = WithoutTitle(TrimAll(hidden));
@@ -283,17 +283,18 @@ void ReadItemParts(TImportSink &sink, std::int64_t line, const std::string &join
     const std::string_view value = TrimAll(block.substr(0, block.find('#')));
     if (value == "T" || value == "TRUE" || value == "F" || value == "FALSE") {
         const bool isTrue = value.front() == 'T';
-        AddQuestion(sink, line, question, {std::string(kTrueAnswer), std::string(kFalseAnswer)}, isTrue ? 0 : 1);
+        AddQuestion(sink, line, question, {std::string(words.TrueAnswer), std::string(words.FalseAnswer)},
+                    isTrue ? 0 : 1);
         return;
     }
     skip(TImportIssue::ShortAnswer);
 }
 
-void ReadItem(TImportSink &sink, std::int64_t line, const std::string &joined)
+void ReadItem(TImportSink &sink, std::int64_t line, const std::string &joined, const TTrueFalseWords &words)
 {
     std::vector<std::string> unknown;
     TItemSink item(sink);
-    ReadItemParts(item, line, joined, unknown);
+    ReadItemParts(item, line, joined, unknown, words);
     // Said of a question that is read; an item skipped is named for that alone.
     if (item.HasQuestion() && !unknown.empty())
         item.Problem({TImportIssue::UnknownEntity, line, static_cast<std::int64_t>(unknown.size()), unknown.front()});
@@ -381,9 +382,9 @@ void ForEachGiftItem(TByteSource &source, const std::function<void(std::int64_t,
     items.Finish();
 }
 
-TImportFacts ReadGift(TByteSource &source, TImportSink &sink, bool windows1251)
+TImportFacts ReadGift(TByteSource &source, TImportSink &sink, const TTrueFalseWords &words, bool windows1251)
 {
-    TGiftItems items([&](std::int64_t line, const std::string &item) { ReadItem(sink, line, item); });
+    TGiftItems items([&](std::int64_t line, const std::string &item) { ReadItem(sink, line, item, words); });
     TImportFacts facts = ReadImportLines(
         source, [&](std::string_view line, std::int64_t number) { items.Line(line, number); },
         [&] {
@@ -396,9 +397,9 @@ TImportFacts ReadGift(TByteSource &source, TImportSink &sink, bool windows1251)
     return facts;
 }
 
-TImportResult ReadGift(std::string_view bytes)
+TImportResult ReadGift(std::string_view bytes, const TTrueFalseWords &words)
 {
-    return ReadImport(bytes, TQuestionFormat::Gift);
+    return ReadImport(bytes, TQuestionFormat::Gift, words);
 }
 
 } // namespace quenlark

@@ -103,6 +103,14 @@ struct TImportResult
     std::int64_t LineCount = 0;
 };
 
+/// The two answers an imported true/false question gets, in UTF-8. They are lesson content in the
+/// learners' language, which the program names: the readers only put them in place.
+struct TTrueFalseWords
+{
+    std::string_view TrueAnswer;
+    std::string_view FalseAnswer;
+};
+
 /// Takes what a reader makes of a file as it reads it, item by item, so that nothing of the file
 /// need be kept that the taker does not keep.
 class TImportSink

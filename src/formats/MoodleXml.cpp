@@ -3,7 +3,6 @@
 
 #include "formats/HtmlText.h"
 #include "formats/QuestionFormats.h"
-#include "formats/TrueFalseWords.h"
 #include "runtime/ByteSource.h"
 #include "runtime/TextFile.h"
 
@@ -95,7 +94,8 @@ bool IsTrue(std::string_view single)
     return single == "true" || single == "1";
 }
 
-void AddQuestionParts(TImportSink &sink, const TMoodleQuestion &question, std::vector<std::string> &unknown)
+void AddQuestionParts(TImportSink &sink, const TMoodleQuestion &question, std::vector<std::string> &unknown,
+                      const TTrueFalseWords &words)
 {
     const auto skip = [&](TImportIssue issue, std::int64_t count = 0, std::string detail = {}) {
         sink.Problem({issue, question.Line, count, std::move(detail)});
@@ -123,7 +123,7 @@ void AddQuestionParts(TImportSink &sink, const TMoodleQuestion &question, std::v
         if (!seen)
             return skip(TImportIssue::NoRightAnswer);
         AddQuestion(sink, question.Line, MoodleText(question.Text, question.TextFormat, unknown),
-                    {std::string(kTrueAnswer), std::string(kFalseAnswer)}, trueIsRight ? 0 : 1);
+                    {std::string(words.TrueAnswer), std::string(words.FalseAnswer)}, trueIsRight ? 0 : 1);
         return;
     }
     if (question.Type != "multichoice")
@@ -161,12 +161,12 @@ void AddQuestionParts(TImportSink &sink, const TMoodleQuestion &question, std::v
     AddQuestion(sink, question.Line, MoodleText(question.Text, question.TextFormat, unknown), answers, right);
 }
 
-void AddMoodleQuestion(TImportSink &sink, const TMoodleQuestion &question)
+void AddMoodleQuestion(TImportSink &sink, const TMoodleQuestion &question, const TTrueFalseWords &words)
 {
     std::vector<std::string> unknown;
     // What is said of the question comes before what is said of its answers, as in the file.
     TItemSink item(sink);
-    AddQuestionParts(item, question, unknown);
+    AddQuestionParts(item, question, unknown, words);
     // Said of a question that is read; one skipped is named for that alone.
     if (item.HasQuestion() && !unknown.empty())
         item.Problem(
@@ -306,7 +306,7 @@ bool LooksLikeMoodleXml(std::string_view prefix) noexcept
     return after == '>' || after == ' ' || after == '\t' || after == '\r' || after == '\n' || after == '/';
 }
 
-TImportFacts ReadMoodleXml(TByteSource &source, TImportSink &sink)
+TImportFacts ReadMoodleXml(TByteSource &source, TImportSink &sink, const TTrueFalseWords &words)
 {
     TImportFacts facts;
     facts.Format = TQuestionFormat::MoodleXml;
@@ -393,7 +393,7 @@ TImportFacts ReadMoodleXml(TByteSource &source, TImportSink &sink)
                             ? std::string()
                             : std::string(single.substr(first, single.find_last_not_of(" \t\r\n") - first + 1));
                 }
-                AddMoodleQuestion(sink, *question);
+                AddMoodleQuestion(sink, *question, words);
                 question.reset();
             }
         }
@@ -412,9 +412,9 @@ TImportFacts ReadMoodleXml(TByteSource &source, TImportSink &sink)
     return facts;
 }
 
-TImportResult ReadMoodleXml(std::string_view bytes)
+TImportResult ReadMoodleXml(std::string_view bytes, const TTrueFalseWords &words)
 {
-    return ReadImport(bytes, TQuestionFormat::MoodleXml);
+    return ReadImport(bytes, TQuestionFormat::MoodleXml, words);
 }
 
 namespace {

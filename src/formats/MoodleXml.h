@@ -24,17 +24,17 @@ inline constexpr std::size_t kMoodleXmlPrefix = 4096;
 /// Reads a Moodle XML question bank with libxml2's streaming reader: a "multichoice" question
 /// with single true, two to five answers and one answer of full credit becomes a lesson
 /// question, the right answer first in the file's order; a "truefalse" question becomes one
-/// with the answers kTrueAnswer and kFalseAnswer; "category" entries are passed over; every other
+/// with the answers words names; "category" entries are passed over; every other
 /// question is skipped with its type and line; an answer without text is left out and named.
 /// HTML texts go through HtmlText. In a file that is not well-formed XML the fault is reported
 /// with its line; the questions the reader delivered before it (it parses ahead in blocks of a
 /// few hundred bytes) are kept.
-TImportResult ReadMoodleXml(std::string_view bytes);
+TImportResult ReadMoodleXml(std::string_view bytes, const TTrueFalseWords &words);
 
 /// ReadMoodleXml of the bytes of source, each question and problem handed to sink as it is read;
 /// the file is never held whole.
 /// @throws what the source throws.
-TImportFacts ReadMoodleXml(TByteSource &source, TImportSink &sink);
+TImportFacts ReadMoodleXml(TByteSource &source, TImportSink &sink, const TTrueFalseWords &words);
 
 /// A Moodle XML file (UTF-8, LF) of questions as WriteGift takes them: each one a "multichoice"
 /// question with single true, its texts in Moodle's plain-text format (shown as written, a

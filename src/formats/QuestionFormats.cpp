@@ -137,24 +137,25 @@ std::optional<TChoiceQuestion> ExportChoices(const TLessonQuestion &question, st
     return choices;
 }
 
-TImportResult ReadImport(std::string_view bytes, TQuestionFormat format)
+TImportResult ReadImport(std::string_view bytes, TQuestionFormat format, const TTrueFalseWords &words)
 {
     TMemorySource source(bytes);
     TImportResult result;
     TImportCollector collector(result);
-    SetFacts(result, ReadImport(source, format, collector));
+    SetFacts(result, ReadImport(source, format, collector, words));
     return result;
 }
 
-TImportFacts ReadImport(TByteSource &source, TQuestionFormat format, TImportSink &sink, bool windows1251)
+TImportFacts ReadImport(TByteSource &source, TQuestionFormat format, TImportSink &sink, const TTrueFalseWords &words,
+                        bool windows1251)
 {
     switch (format) {
     case TQuestionFormat::Aiken: return ReadAiken(source, sink, windows1251);
-    case TQuestionFormat::MoodleXml: return ReadMoodleXml(source, sink);
+    case TQuestionFormat::MoodleXml: return ReadMoodleXml(source, sink, words);
     case TQuestionFormat::Gift:
     case TQuestionFormat::Lesson: break;
     }
-    return ReadGift(source, sink, windows1251);
+    return ReadGift(source, sink, words, windows1251);
 }
 
 TQuestionFormat DetectFormat(std::string_view path, std::string_view bytes)
@@ -427,7 +428,7 @@ std::optional<TQuestionFormat> QuestionBankFormat(const std::string &path, TFile
     return format;
 }
 
-std::optional<TImportResult> ReadQuestionBankFile(const std::string &path)
+std::optional<TImportResult> ReadQuestionBankFile(const std::string &path, const TTrueFalseWords &words)
 {
     if (IsLessonFileName(path))
         return std::nullopt;
@@ -437,7 +438,7 @@ std::optional<TImportResult> ReadQuestionBankFile(const std::string &path)
         return std::nullopt;
     TImportResult result;
     TImportCollector collector(result);
-    SetFacts(result, ReadImport(source, *format, collector));
+    SetFacts(result, ReadImport(source, *format, collector, words));
     return result;
 }
 

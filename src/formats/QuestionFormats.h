@@ -18,22 +18,24 @@ class TByteSource;
 class TQuestionTable;
 
 /// Reads a GIFT file (the question format of Moodle): multiple-choice and true/false items
-/// become questions, everything else is reported with its line.
-TImportResult ReadGift(std::string_view bytes);
+/// become questions (a true/false one with the answers words names), everything else is
+/// reported with its line.
+TImportResult ReadGift(std::string_view bytes, const TTrueFalseWords &words);
 
 /// Reads an Aiken file: a question line, options "A) " or "A. ", and "ANSWER: X".
 TImportResult ReadAiken(std::string_view bytes);
 
 /// Reads a GIFT, Aiken or Moodle XML file.
-TImportResult ReadImport(std::string_view bytes, TQuestionFormat format);
+TImportResult ReadImport(std::string_view bytes, TQuestionFormat format, const TTrueFalseWords &words);
 
 /// ReadGift, ReadAiken and ReadImport of the bytes of source: each question and problem goes to
 /// sink as it is read, and nothing of the file is kept but the item being read.
 /// @throws what the source throws.
 /// windows1251: an earlier reading found that the file is no UTF-8 (see ReadImportLines).
-TImportFacts ReadGift(TByteSource &source, TImportSink &sink, bool windows1251 = false);
+TImportFacts ReadGift(TByteSource &source, TImportSink &sink, const TTrueFalseWords &words, bool windows1251 = false);
 TImportFacts ReadAiken(TByteSource &source, TImportSink &sink, bool windows1251 = false);
-TImportFacts ReadImport(TByteSource &source, TQuestionFormat format, TImportSink &sink, bool windows1251 = false);
+TImportFacts ReadImport(TByteSource &source, TQuestionFormat format, TImportSink &sink, const TTrueFalseWords &words,
+                        bool windows1251 = false);
 
 /// Hands each item of a GIFT text (its lines between blank lines, without comments and category
 /// lines, joined by LF) to item with its first line.
@@ -73,7 +75,7 @@ inline constexpr std::int64_t kMaxQuestionBankSize = std::int64_t {64} << 20;
 /// name, by its content, or, unless its name is .gift or .xml, by a size no question bank has),
 /// which is then to be read as lessons are. Only a regular file is read.
 /// @throws InOutError or Error as TFileSource does.
-std::optional<TImportResult> ReadQuestionBankFile(const std::string &path);
+std::optional<TImportResult> ReadQuestionBankFile(const std::string &path, const TTrueFalseWords &words);
 
 class TFileSource;
 

@@ -310,7 +310,7 @@ bool TLessonEditor::OpenFile(const QString &path)
     bool opened = false;
     RunHandler([&] {
         std::vector<TImportProblem> imported;
-        TOpenedLesson lesson = OpenLessonDocument(EncodePath(path), &imported);
+        TOpenedLesson lesson = OpenLessonDocument(EncodePath(path), ImportedTrueFalseWords(), &imported);
         const std::vector<TLessonProblem> changes = lesson.Document.ChangesOnWrite();
         const QString absolute = QFileInfo(path).absoluteFilePath();
         Load(std::move(lesson.Document), IsLessonFileName(EncodePath(path)) ? absolute : QString(), lesson.Stamp);

@@ -272,4 +272,9 @@ QString MistakesSlashesText(std::int64_t slashes)
                     + ") стали переносами.");
 }
 
+TTrueFalseWords ImportedTrueFalseWords() noexcept
+{
+    return {"Верно", "Неверно"};
+}
+
 } // namespace quenlark

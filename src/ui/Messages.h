@@ -59,4 +59,8 @@ QString MistakesSlashesText(std::int64_t slashes);
 /// the problems as lines "строка L: …", and how many more.
 QString ImportChangesText(const QString &fileName, const std::vector<TImportProblem> &problems, std::size_t shown);
 
+/// The answers a true/false question imported from a question bank gets in its lesson:
+/// lesson content, in the learners' language.
+TTrueFalseWords ImportedTrueFalseWords() noexcept;
+
 } // namespace quenlark

@@ -350,7 +350,7 @@ bool TForm1::OpenLessonBytes(const std::string &file)
 
 bool TForm1::OpenQuestionFile(const std::string &path)
 {
-    std::optional<TImportResult> bank = ReadQuestionBankFile(path);
+    std::optional<TImportResult> bank = ReadQuestionBankFile(path, ImportedTrueFalseWords());
     if (!bank)
         return false;
     OpenImported(path, std::move(*bank));
@@ -470,7 +470,7 @@ void TForm1::ImportClick()
         TFileSource source(path);
         TImportResult result;
         TImportCollector collector(result);
-        SetFacts(result, ReadImport(source, format, collector));
+        SetFacts(result, ReadImport(source, format, collector, ImportedTrueFalseWords()));
         OpenImported(path, std::move(result));
     });
 }

@@ -205,6 +205,13 @@ void TestCommandLine::converts_data()
         << QByteArray("russian.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n"
                       "out.qk: lesson, 1 question written\n")
         << QByteArray() << QByteArray("\xC2\xEE\xEF\xF0\xEE\xF1\r\n\xED\xE5\xF2\r\n@\xE4\xE0\r\n#\r\n#\r\n#\r\n");
+    // The answers of a true/false question are lesson content, in the learners' language.
+    QTest::newRow("true/false GIFT to a lesson")
+        << QStringList {"truefalse.gift", "out.qk"} << 0
+        << QByteArray("truefalse.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n"
+                      "out.qk: lesson, 1 question written\n")
+        << QByteArray()
+        << QByteArray("Sun?\r\n\xC2\xE5\xF0\xED\xEE\r\n@\xCD\xE5\xE2\xE5\xF0\xED\xEE\r\n#\r\n#\r\n#\r\n");
     QTest::newRow("GIFT beyond Windows-1251 to a UTF-8 lesson")
         << QStringList {"german.gift", "out.qk"} << 0
         << QByteArray("german.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n"
@@ -359,6 +366,7 @@ void TestCommandLine::converts()
                               "\xD0\x92\xD0\xBE\xD0\xBF\xD1\x80\xD0\xBE\xD1\x81{~\xD0\xBD\xD0\xB5\xD1\x82 "
                               "=\xD0\xB4\xD0\xB0}\n");
     quenlark::test::WriteFile(dir, "german.gift", "Gr\xC3\xBC\xC3\x9F\xC3\xA9{=ja ~nein}\n");
+    quenlark::test::WriteFile(dir, "truefalse.gift", "Sun?{F}\n");
     quenlark::test::WriteFile(dir, "skips.gift", "Qu{=a ~b}\n\nN{#3}\n");
     quenlark::test::WriteFile(dir, "late.gift",
                               QByteArray("Gr\xC3\xBC{=ja ~nein}\n\n").repeated(5000)

@@ -6,6 +6,7 @@
 #include "runtime/TextFile.h"
 #include "support/OutsideChanges.h"
 #include "support/TestText.h"
+#include "support/TrueFalseWords.h"
 #include "support/WriteTargets.h"
 
 #include <QDir>
@@ -237,7 +238,8 @@ void TestLessonDocument::exampleLessonsRoundTrip()
 {
     QFETCH(QString, path);
     const std::string bytes = ReadFileBytes(QFile::encodeName(path).toStdString());
-    const TLessonDocument document = OpenLessonDocument(QFile::encodeName(path).toStdString()).Document;
+    const TLessonDocument document =
+        OpenLessonDocument(QFile::encodeName(path).toStdString(), quenlark::test::kTrueFalseWords).Document;
     QVERIFY(document.Count() > 0);
     QCOMPARE(Describe(document.ChangesOnWrite()), QString());
     QVERIFY(document.Bytes() == bytes);
@@ -392,7 +394,8 @@ void TestLessonDocument::opensQuestionBanks()
     QFETCH(QString, name);
     const QDir examples(QStringLiteral(QUENLARK_EXAMPLES));
     const TLessonDocument document =
-        OpenLessonDocument(QFile::encodeName(examples.filePath(name)).toStdString()).Document;
+        OpenLessonDocument(QFile::encodeName(examples.filePath(name)).toStdString(), quenlark::test::kTrueFalseWords)
+            .Document;
     QVERIFY(document.Problems().empty());
     const std::string lesson = ReadFileBytes(QFile::encodeName(examples.filePath("russian-english.qk")).toStdString());
     QVERIFY(document.Bytes() == lesson);
@@ -513,7 +516,7 @@ void TestLessonDocument::saveExpectsTheFileItRead()
     const QString path = dir.filePath(QStringLiteral("lesson.qk"));
     const std::string file = WriteFile(dir, QStringLiteral("lesson.qk"), kGood);
     WriteFile(dir, QStringLiteral("lesson.qk~"), "older version");
-    const TOpenedLesson opened = OpenLessonDocument(file);
+    const TOpenedLesson opened = OpenLessonDocument(file, quenlark::test::kTrueFalseWords);
     QVERIFY(opened.Stamp.has_value());
     QCOMPARE(opened.Document.Count(), std::size_t(1));
 

@@ -7,6 +7,7 @@
 #include "runtime/Errors.h"
 #include "support/FlowRun.h"
 #include "support/TestText.h"
+#include "support/TrueFalseWords.h"
 
 #include <QTest>
 
@@ -159,7 +160,8 @@ void TestLessonFlow::importedTextsAsShown()
 
     FlowRun run("false\r\n200\r\n");
     run.Open();
-    const std::vector<TImportProblem> named = run.flow.OpenImportedLesson("/quiz.gift", ReadGift(gift.toStdString()));
+    const std::vector<TImportProblem> named =
+        run.flow.OpenImportedLesson("/quiz.gift", ReadGift(gift.toStdString(), quenlark::test::kTrueFalseWords));
     QCOMPARE(named, problems);
     QCOMPARE(run.display.notices.size(), problems.empty() ? std::size_t {0} : std::size_t {1});
     if (!problems.empty())
@@ -183,7 +185,8 @@ void TestLessonFlow::importedLessonRuns()
 {
     FlowRun run("false\r\n200\r\n");
     run.Open();
-    run.flow.OpenImportedLesson("/quiz.gift", ReadGift("Q1{~a =b}\n\nShort{=x}\n\nQ2{=c ~d ~e}\n"));
+    run.flow.OpenImportedLesson("/quiz.gift",
+                                ReadGift("Q1{~a =b}\n\nShort{=x}\n\nQ2{=c ~d ~e}\n", quenlark::test::kTrueFalseWords));
     QCOMPARE(run.state.QuestionCount, 2);
     // Every character has a byte in Windows-1251, as in a lesson file written of them.
     QCOMPARE(run.questions.Encoding(), TextEncoding::Windows1251);

@@ -8,6 +8,7 @@
 #include "runtime/ByteSource.h"
 #include "runtime/TextFile.h"
 #include "support/TestText.h"
+#include "support/TrueFalseWords.h"
 
 #include <QTest>
 
@@ -17,6 +18,7 @@
 
 using namespace quenlark;
 using quenlark::test::Bytes;
+using quenlark::test::kTrueFalseWords;
 using quenlark::test::Std;
 
 namespace {
@@ -245,7 +247,7 @@ void TestQuestionFormats::giftItems()
     QFETCH(QByteArray, lesson);
     QFETCH(QByteArray, problems);
 
-    const TImportResult result = ReadGift(Std(gift));
+    const TImportResult result = ReadGift(Std(gift), kTrueFalseWords);
     QCOMPARE(result.Format, TQuestionFormat::Gift);
     QCOMPARE(LessonLines(result.Questions), lesson);
     QCOMPARE(ProblemLines(result), problems);
@@ -325,7 +327,7 @@ void TestQuestionFormats::aikenItems()
 // every other item is named with its first line.
 void TestQuestionFormats::moodleGiftExamples()
 {
-    const TImportResult result = ReadGift(Std(Fixture("gift-examples.txt")));
+    const TImportResult result = ReadGift(Std(Fixture("gift-examples.txt")), kTrueFalseWords);
     const QByteArray tomb = Q("Who's buried in Grant's tomb?", {"Grant", "Jefferson", "@no one"});
     const QByteArray entombed = Q("Grant is _____ in Grant's tomb.", {"buried", "@entombed", "living"});
     const QByteArray notBuried = Q("Grant is buried in Grant's tomb.", {"Верно", "@Неверно"});
@@ -427,7 +429,7 @@ void TestQuestionFormats::roundTrips()
     const TExportResult gift = WriteGift(questions);
     QVERIFY(gift.Problems.empty());
     QCOMPARE(gift.Written, static_cast<std::int64_t>(questions.size()));
-    const TImportResult fromGift = ReadGift(gift.Bytes);
+    const TImportResult fromGift = ReadGift(gift.Bytes, kTrueFalseWords);
     QCOMPARE(ProblemLines(fromGift), QByteArray());
     QCOMPARE(LessonLines(fromGift.Questions), LessonLines(BlanksLast(questions)));
 
@@ -448,7 +450,7 @@ void TestQuestionFormats::roundTrips()
 
     const TExportResult xml = WriteMoodleXml(questions);
     QVERIFY(xml.Problems.empty());
-    const TImportResult fromXml = ReadMoodleXml(xml.Bytes);
+    const TImportResult fromXml = ReadMoodleXml(xml.Bytes, kTrueFalseWords);
     QCOMPARE(ProblemLines(fromXml), QByteArray());
     QCOMPARE(LessonLines(fromXml.Questions), LessonLines(BlanksLast(questions)));
 
@@ -511,7 +513,7 @@ void TestQuestionFormats::lessonRoundTrips()
 
     const TExportResult bank = WriteQuestions(ReadLesson(lesson), format);
     QCOMPARE(ExportLines(bank), exported);
-    const TImportResult read = ReadImport(bank.Bytes, format);
+    const TImportResult read = ReadImport(bank.Bytes, format, kTrueFalseWords);
     QCOMPARE(ProblemLines(read), imported);
     const TExportResult again = WriteQuestions(read.Questions, TQuestionFormat::Lesson);
     QCOMPARE(ExportLines(again), changes);
@@ -557,7 +559,7 @@ void TestQuestionFormats::writersSkipWhatTheyCannotHold()
     const TExportResult gift = WriteGift(questions);
     QCOMPARE(gift.Written, giftWritten);
     QCOMPARE(ExportLines(gift), giftProblems);
-    QCOMPARE(static_cast<int>(ReadGift(gift.Bytes).Questions.size()), giftWritten);
+    QCOMPARE(static_cast<int>(ReadGift(gift.Bytes, kTrueFalseWords).Questions.size()), giftWritten);
     const TExportResult aiken = WriteAiken(questions);
     QCOMPARE(aiken.Written, aikenWritten);
     QCOMPARE(ExportLines(aiken), aikenProblems);
@@ -633,7 +635,7 @@ void TestQuestionFormats::detectsTheFormat()
 // The questions of an imported file, written as a UTF-8 lesson, are what the table reads.
 void TestQuestionFormats::importedLessonReadsAsALesson()
 {
-    const TImportResult result = ReadGift(Std(Fixture("gift-examples.txt")));
+    const TImportResult result = ReadGift(Std(Fixture("gift-examples.txt")), kTrueFalseWords);
     TQuestionTable table;
     const TNewLessonFile lesson = NewLessonFile(result.Questions, kTrainerLineBreak);
     QCOMPARE(table.Read(lesson.Bytes), static_cast<std::int32_t>(result.Questions.size()));
@@ -714,7 +716,7 @@ void TestQuestionFormats::moodleXml()
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, questions);
     QFETCH(QByteArray, problems);
-    const TImportResult result = ReadMoodleXml(Std(bytes));
+    const TImportResult result = ReadMoodleXml(Std(bytes), kTrueFalseWords);
     QCOMPARE(result.Format, TQuestionFormat::MoodleXml);
     QCOMPARE(ProblemLines(result), problems);
     QCOMPARE(LessonLines(result.Questions), questions);

@@ -48,7 +48,7 @@ void TestMessages::summarisesLessonProblems()
 
 void TestMessages::summarisesImportProblems()
 {
-    const TImportResult result = ReadGift("Q1{~a =b}\n\nShort{=x}\n\nQ2{=c ~d ~e}\n\nNo{}\n");
+    const TImportResult result = ReadGift("Q1{~a =b}\n\nShort{=x}\n\nQ2{=c ~d ~e}\n\nNo{}\n", ImportedTrueFalseWords());
     QCOMPARE(ImportSummary(result.Format, std::span(result.Problems).first(1),
                            static_cast<std::int64_t>(result.Problems.size())),
              QString::fromUtf8("Вопросы прочитаны из файла GIFT, но не всё вошло в урок как есть (2):\n\n"
