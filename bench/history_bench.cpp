@@ -177,7 +177,7 @@ void Record200ScheduleKept(benchmark::State &state)
     for (auto _ : state)
         history.Record(session);
     state.counters["questions"] = static_cast<double>(history.KeptSchedule().Questions.size());
-    state.counters["kept"] = history.KeptSchedule().Stamp != 0 ? 1 : 0;
+    state.counters["kept"] = history.KeptSchedule().Stamp ? 1 : 0;
 }
 
 /// The limit: a bare transaction inserting the same rows through prepared statements.

@@ -131,41 +131,6 @@ std::string_view ColumnText(sqlite3_stmt *statement, int column) noexcept
                            : std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
 }
 
-/// Folds bytes into an FNV-1a stamp, with a separator after them.
-void Fold(std::uint64_t &stamp, std::string_view bytes) noexcept
-{
-    for (const char c : bytes) {
-        stamp ^= static_cast<unsigned char>(c);
-        stamp *= 1099511628211ULL;
-    }
-    stamp ^= 0xFF;
-    stamp *= 1099511628211ULL;
-}
-
-/// The time zone's offsets from UTC in winter and in summer: the local days the answers fall on
-/// depend on them.
-std::pair<long, long> ZoneOffsets() noexcept
-{
-    std::pair<long, long> offsets;
-    for (const std::time_t instant : {std::time_t(0), std::time_t(15778800)}) {
-        std::tm local {};
-        ::localtime_r(&instant, &local);
-        (instant == 0 ? offsets.first : offsets.second) = local.tm_gmtoff;
-    }
-    return offsets;
-}
-
-std::uint64_t FinishStamp(const TScheduleStampParts &parts, std::pair<long, long> zone)
-{
-    std::uint64_t stamp = 14695981039346656037ULL;
-    for (const std::int64_t part :
-         {parts.LastSession, parts.Sessions, parts.LastAnswerRow, parts.AnswersWithoutKey, parts.Edits})
-        Fold(stamp, std::to_string(part));
-    Fold(stamp, std::to_string(zone.first));
-    Fold(stamp, std::to_string(zone.second));
-    return stamp == 0 ? 1 : stamp;
-}
-
 /// One answer as the schedule takes it.
 struct TScheduledAnswer
 {
@@ -430,9 +395,8 @@ void THistory::Record(const THistorySession &session)
     // The schedule kept is carried forward by this lesson when the history still matches it
     // (read under the write lock, so nothing else is written before the lesson) and the lesson
     // ends last, as it does unless the clock went back.
-    TScheduleStampParts before;
-    const bool carry = m_schedule.Stamp != 0 && session.EndedAt >= m_schedule.Parts.LastEndedAt
-                       && ScheduleStamp(before) == m_schedule.Stamp;
+    const bool carry =
+        m_schedule.Stamp && session.EndedAt >= m_schedule.LastEndedAt && ScheduleStamp() == m_schedule.Stamp;
     // A history that cannot even be read records nothing; its failure is kept as any other.
     if (m_db == nullptr)
         return;
@@ -576,13 +540,13 @@ void THistory::RefreshSchedule()
     }
     // The stamp and the answers are read in one read transaction: they describe the same moment.
     const bool reading = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
-    TScheduleStampParts parts;
-    const std::uint64_t stamp = ScheduleStamp(parts);
-    if (stamp == 0 || stamp != m_schedule.Stamp) {
+    const std::optional<TScheduleStamp> stamp = ScheduleStamp();
+    if (!stamp || stamp != m_schedule.Stamp) {
         bool replayed = false;
+        std::string lastEndedAt;
         m_schedulePlaces.clear();
-        std::vector<TScheduledQuestion> questions = ReplaySchedule(replayed, parts.LastEndedAt, m_schedulePlaces);
-        m_schedule = {replayed ? stamp : 0, std::move(questions), std::move(parts)};
+        std::vector<TScheduledQuestion> questions = ReplaySchedule(replayed, lastEndedAt, m_schedulePlaces);
+        m_schedule = {replayed ? stamp : std::nullopt, std::move(questions), std::move(lastEndedAt)};
     }
     if (reading && m_db != nullptr)
         sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
@@ -592,7 +556,7 @@ void THistory::AdoptSchedule(TScheduleSnapshot snapshot)
 {
     // The same schedule (a count taken after this history carried its own forward) changes
     // nothing, and the places found in it stay.
-    if (snapshot.Stamp == 0 || snapshot.Stamp == m_schedule.Stamp)
+    if (!snapshot.Stamp || snapshot.Stamp == m_schedule.Stamp)
         return;
     m_schedule = std::move(snapshot);
     m_schedulePlaces.clear();
@@ -604,7 +568,7 @@ void THistory::KeepFailure(const HistoryError &failure)
         m_failure = failure;
 }
 
-std::uint64_t THistory::ScheduleStamp(TScheduleStampParts &parts)
+std::optional<TScheduleStamp> THistory::ScheduleStamp()
 {
     // Each a look-up in an index or a count of one: the answers without an identity have an index
     // of their own.
@@ -616,14 +580,20 @@ std::uint64_t THistory::ScheduleStamp(TScheduleStampParts &parts)
         code = sqlite3_step(*query);
     if (code != SQLITE_ROW) {
         FailSqlite(code, "schedule");
-        return 0;
+        return std::nullopt;
     }
-    parts.LastSession = sqlite3_column_int64(*query, 0);
-    parts.Sessions = sqlite3_column_int64(*query, 1);
-    parts.LastAnswerRow = sqlite3_column_int64(*query, 2);
-    parts.AnswersWithoutKey = sqlite3_column_int64(*query, 3);
-    parts.Edits = sqlite3_column_int64(*query, 4);
-    return FinishStamp(parts, ZoneOffsets());
+    TScheduleStamp stamp;
+    stamp.LastSession = sqlite3_column_int64(*query, 0);
+    stamp.Sessions = sqlite3_column_int64(*query, 1);
+    stamp.LastAnswerRow = sqlite3_column_int64(*query, 2);
+    stamp.AnswersWithoutKey = sqlite3_column_int64(*query, 3);
+    stamp.Edits = sqlite3_column_int64(*query, 4);
+    for (const std::time_t instant : {std::time_t(0), std::time_t(15778800)}) {
+        std::tm local {};
+        ::localtime_r(&instant, &local);
+        (instant == 0 ? stamp.WinterOffset : stamp.SummerOffset) = local.tm_gmtoff;
+    }
+    return stamp;
 }
 
 std::vector<TScheduledQuestion> THistory::ReplaySchedule(bool &replayed, std::string &lastEndedAt,
@@ -694,7 +664,7 @@ void THistory::CarrySchedule(const THistorySession &session, std::int64_t id, st
     answer.LessonSha256 = session.LessonSha256;
     for (const THistoryAnswer &shown : session.Answers) {
         if (shown.QuestionKey.empty())
-            ++m_schedule.Parts.AnswersWithoutKey;
+            ++m_schedule.Stamp->AnswersWithoutKey;
         if (!Scheduled(shown.QuestionKey, shown.WrongClicks, shown.AnsweredRight))
             continue;
         answer.Key = shown.QuestionKey;
@@ -708,13 +678,12 @@ void THistory::CarrySchedule(const THistorySession &session, std::int64_t id, st
         TakeAnswer(m_schedule.Questions[place->second], added, answer);
     }
 
-    TScheduleStampParts &parts = m_schedule.Parts;
-    parts.LastSession = id;
-    ++parts.Sessions;
-    parts.LastEndedAt = session.EndedAt;
+    TScheduleStamp &stamp = *m_schedule.Stamp;
+    stamp.LastSession = id;
+    ++stamp.Sessions;
     if (!session.Answers.empty())
-        parts.LastAnswerRow = lastAnswerRow;
-    m_schedule.Stamp = FinishStamp(parts, ZoneOffsets());
+        stamp.LastAnswerRow = lastAnswerRow;
+    m_schedule.LastEndedAt = session.EndedAt;
 }
 
 void THistory::FillQuestionKeys(std::string_view lessonSha256, const std::function<std::string(std::int32_t)> &keyOf)

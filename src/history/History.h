@@ -119,29 +119,33 @@ struct TScheduledQuestion
     std::string LastMissedAt;
 };
 
-/// What a schedule's stamp is made of. Rows are only ever added at the end by recording; any
-/// other change to the sessions or answers (a time moved, a row deleted, an identity filled in)
-/// counts in Edits, which the database's own triggers keep. A lesson recorded through the history
-/// that keeps the schedule adds to these without reading them again.
-struct TScheduleStampParts
+/// What the review schedule depends on, read in a few index look-ups. Recording only adds rows
+/// at the end; any other change to the sessions or answers (a time moved, a row deleted, an
+/// identity filled in) counts in Edits, which the database's own triggers keep. A lesson recorded
+/// through the history that keeps the schedule moves these on without reading them again.
+struct TScheduleStamp
 {
     std::int64_t LastSession = 0;
     std::int64_t Sessions = 0;
     std::int64_t LastAnswerRow = 0;
     std::int64_t AnswersWithoutKey = 0;
     std::int64_t Edits = 0;
+    /// The time zone's offsets from UTC in winter and in summer: the local days the answers fall
+    /// on depend on them.
+    long WinterOffset = 0;
+    long SummerOffset = 0;
+    bool operator==(const TScheduleStamp &) const = default;
+};
+
+/// The review schedule as the history stood at one moment.
+struct TScheduleSnapshot
+{
+    /// Empty while there is no schedule, or it could not be read whole.
+    std::optional<TScheduleStamp> Stamp;
+    std::vector<TScheduledQuestion> Questions;
     /// The latest ended_at of the sessions replayed: a lesson that ends at it or later is the
     /// last one replayed, so the schedule carries it forward as it stands.
     std::string LastEndedAt;
-};
-
-/// The review schedule as the history stood at one moment: what changes the schedule (the
-/// sessions, their times, the answers and their identities) changes Stamp.
-struct TScheduleSnapshot
-{
-    std::uint64_t Stamp = 0;
-    std::vector<TScheduledQuestion> Questions;
-    TScheduleStampParts Parts;
 };
 
 /// Where each question stands in a schedule's Questions, by its identity; looked up by
@@ -197,13 +201,13 @@ public:
     /// stamp is unchanged, which is found without reading the answers.
     /// The reference holds until the next call.
     const std::vector<TScheduledQuestion> &Schedule();
-    /// The schedule with the stamp of the history it was replayed from (the stamp is 0 when
-    /// there is no history).
+    /// The schedule with the stamp of the history it was replayed from (no stamp when there is
+    /// no history).
     TScheduleSnapshot ScheduleSnapshot();
     /// Keeps a schedule replayed through another connection to the same database, so that the
     /// next Schedule() gives it without replaying when nothing has changed since.
     void AdoptSchedule(TScheduleSnapshot snapshot);
-    /// The schedule kept now, as it is (stamp 0 when none): nothing is read to check it.
+    /// The schedule kept now, as it is (no stamp when none): nothing is read to check it.
     const TScheduleSnapshot &KeptSchedule() const noexcept { return m_schedule; }
 
     /// Gives the answers recorded before identities were kept, of the lesson file with that
@@ -243,14 +247,13 @@ private:
     void FailSqlite(int code, std::string_view step);
     /// Replays the schedule into m_schedule unless the history is unchanged since it was made.
     void RefreshSchedule();
-    /// What the schedule depends on, folded into a number, read in a few index look-ups; 0 on a
-    /// failure. parts gets what it was folded from.
-    std::uint64_t ScheduleStamp(TScheduleStampParts &parts);
+    /// What the schedule depends on; nothing on a failure.
+    std::optional<TScheduleStamp> ScheduleStamp();
     /// Carries m_schedule forward by the session just recorded as row id, its last answer at
     /// row lastAnswerRow; the session ended no earlier than any other.
     void CarrySchedule(const THistorySession &session, std::int64_t id, std::int64_t lastAnswerRow);
     /// The schedule replayed from every answer; replayed tells whether every answer was read.
-    /// places gets where each question stands in it.
+    /// lastEndedAt gets the latest end of a session replayed, places where each question stands.
     std::vector<TScheduledQuestion> ReplaySchedule(bool &replayed, std::string &lastEndedAt, TSchedulePlaces &places);
 
     std::string m_path;
@@ -260,7 +263,7 @@ private:
     /// The first failure of the run, and whether it was thrown already.
     std::optional<HistoryError> m_failure;
     bool m_failureReported = false;
-    /// The schedule last replayed or adopted; its stamp is 0 while there is none.
+    /// The schedule last replayed or adopted; without a stamp while there is none.
     TScheduleSnapshot m_schedule;
     /// Where each of m_schedule's questions stands; empty until a lesson needs it after the
     /// schedule was adopted.

@@ -318,7 +318,7 @@ void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges()
     THistory other(path.toStdString());
     TScheduleSnapshot snapshot = other.ScheduleSnapshot();
     QCOMPARE(snapshot.Questions.size(), std::size_t(1));
-    QVERIFY(snapshot.Stamp != 0);
+    QVERIFY(snapshot.Stamp);
     // What only the adopted schedule says.
     snapshot.Questions.front().QuestionText = "adopted";
     history.AdoptSchedule(snapshot);
