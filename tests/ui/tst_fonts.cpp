@@ -3,6 +3,7 @@
 // the baseline's place at each size the windows use.
 
 #include "content/QuestionTable.h"
+#include "support/TestText.h"
 #include "ui/Fonts.h"
 #include "ui/Unit1.h"
 #include "ui/Unit4.h"
@@ -14,6 +15,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <array>
@@ -62,12 +64,18 @@ class TestFonts final : public QObject
     Q_OBJECT
 
 private slots:
+    /// The main window reads and writes the settings: in a folder of the test's own, never the
+    /// home of whoever runs the test.
+    void initTestCase() { test::UseConfigFolder(m_config); }
     void linePitchInTheWindows_data();
     void linePitchInTheWindows();
     void facesDrawText_data();
     void facesDrawText();
     void damagedFaceIsRefused_data();
     void damagedFaceIsRefused();
+
+private:
+    QTemporaryDir m_config;
 };
 
 void TestFonts::linePitchInTheWindows_data()
