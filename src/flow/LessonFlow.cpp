@@ -158,6 +158,10 @@ void TLessonFlow::LessonOpened(const std::string &path, const TNotice &problems)
 
 void TLessonFlow::StartLesson()
 {
+    // Start is off until a lesson is open, and while one runs; a review or round taken with no
+    // lesson open leaves none to start.
+    if (m_lessonPath.empty() || m_running)
+        return;
     m_display.SetCommandEnabled(TCommand::PreviousAnswerCommand, true);
     if (m_state.OrderMode == TOrderMode::File) {
         m_state.SeqIndex = 0;
@@ -293,7 +297,9 @@ void TLessonFlow::SetLessonCommandsIdle()
     m_display.SetCommandEnabled(TCommand::OpenCommand, true);
     m_display.SetCommandEnabled(TCommand::EditorCommand, true);
     m_display.SetCommandEnabled(TCommand::ParametersCommand, true);
-    m_display.SetCommandEnabled(TCommand::StartCommand, true);
+    // A review holds the question table while it runs: once it ends, Start is what it was, off
+    // when no lesson was open before it.
+    m_display.SetCommandEnabled(TCommand::StartCommand, !m_lessonPath.empty());
     m_display.SetCommandEnabled(TCommand::AbortCommand, false);
 }
 
@@ -393,7 +399,8 @@ void TLessonFlow::SetMemoryCommandsEnabled(bool idle)
     const bool missed = idle && !m_memory.LastMissed().empty();
     m_display.SetCommandEnabled(TCommand::RepeatMistakesCommand, missed);
     m_display.SetCommandEnabled(TCommand::SaveMistakesCommand, missed);
-    m_display.SetCommandEnabled(TCommand::StatisticsCommand, idle);
+    // The statistics are the open lesson's.
+    m_display.SetCommandEnabled(TCommand::StatisticsCommand, idle && !m_lessonPath.empty());
 }
 
 void TLessonFlow::RecordLesson(bool aborted)

@@ -146,6 +146,8 @@ private slots:
     void statisticsByDayForecastAndHardest();
     void closingRecordsTheLessonAsAborted_data();
     void closingRecordsTheLessonAsAborted();
+    void everyRoundEndsInAKnownState_data();
+    void everyRoundEndsInAKnownState();
 };
 
 void TestReviewSchedule::initTestCase()
@@ -645,6 +647,98 @@ void TestReviewSchedule::closingRecordsTheLessonAsAborted()
     QCOMPARE(Query(database, "SELECT s.aborted, COUNT(*) FROM sessions s JOIN answers a ON a.session_id = s.id "
                              "GROUP BY s.id"),
              recorded);
+}
+
+void TestReviewSchedule::everyRoundEndsInAKnownState_data()
+{
+    QTest::addColumn<QByteArray>("round");
+    QTest::addColumn<bool>("aborted");
+    QTest::addColumn<bool>("lessonOpen");
+
+    // Every kind of round, finished and aborted after a click; a review may also run with no
+    // lesson open, which no other round can.
+    for (const char *round : {"lesson", "mistakes", "hardest", "review", "try"}) {
+        for (const bool aborted : {false, true}) {
+            const QByteArray end = aborted ? " aborted" : " finished";
+            QTest::newRow(round + end) << QByteArray(round) << aborted << true;
+        }
+    }
+    QTest::newRow("review finished, no lesson open") << QByteArray("review") << false << false;
+    QTest::newRow("review aborted, no lesson open") << QByteArray("review") << true << false;
+}
+
+void TestReviewSchedule::everyRoundEndsInAKnownState()
+{
+    QFETCH(QByteArray, round);
+    QFETCH(bool, aborted);
+    QFETCH(bool, lessonOpen);
+
+    // a.qk taken ten days ago with its first question missed: it is due, missed and hardest.
+    TrainerFolder trainer;
+    trainer.Start();
+    trainer.lessons.flow.OpenLesson(trainer.pathA);
+    TakeLesson(trainer.lessons, {0});
+    Exec(trainer.database, "UPDATE sessions SET started_at = strftime('%Y-%m-%dT%H:%M:%SZ', started_at, '-10 days'), "
+                           "ended_at = strftime('%Y-%m-%dT%H:%M:%SZ', ended_at, '-10 days')");
+
+    // The window of a trainer started afresh on the same history, when no lesson is to be open.
+    Lessons fresh;
+    Lessons &lessons = lessonOpen ? trainer.lessons : fresh;
+    if (!lessonOpen) {
+        lessons.flow.UseHistory(trainer.history);
+        lessons.flow.StartUp();
+        lessons.flow.FirstActivation();
+    }
+    const std::string caption = lessons.display.caption;
+
+    if (round == "lesson")
+        lessons.flow.StartLesson();
+    else if (round == "mistakes")
+        lessons.flow.StartRepeatRound();
+    else if (round == "hardest")
+        lessons.flow.StartHardestDrill();
+    else if (round == "review")
+        QVERIFY(lessons.flow.StartReview().Questions > 0);
+    else
+        lessons.flow.StartTryRound();
+    QVERIFY(lessons.flow.LessonRunning());
+    if (aborted) {
+        lessons.flow.AnswerClick(lessons.state.CorrectSlot == 1 ? 2 : 1);
+        lessons.flow.AbortLesson();
+    } else {
+        for (int guard = 0; guard < 100 && lessons.display.results.empty(); ++guard)
+            lessons.flow.AnswerClick(lessons.state.CorrectSlot);
+        QCOMPARE(lessons.display.results.size(), std::size_t(1));
+    }
+
+    // The phase the window knows: no lesson runs, the caption names what it named before, and
+    // what acts on the open lesson is on exactly when one is open.
+    QVERIFY(!lessons.flow.LessonRunning());
+    QCOMPARE(lessons.display.caption, caption);
+    const auto &enabled = lessons.display.commandEnabled;
+    QCOMPARE(enabled.at(TCommand::StartCommand), lessonOpen);
+    QCOMPARE(enabled.at(TCommand::StatisticsCommand), lessonOpen);
+    QCOMPARE(enabled.at(TCommand::AbortCommand), false);
+    QCOMPARE(enabled.at(TCommand::OpenCommand), true);
+    // Mistakes to repeat or save are the open lesson's, from the round just ended (a finished one
+    // here has none); a review's are other lessons' questions.
+    const bool missedOwn = aborted && round != "review";
+    QCOMPARE(enabled.at(TCommand::RepeatMistakesCommand), missedOwn);
+    QCOMPARE(enabled.at(TCommand::SaveMistakesCommand), missedOwn);
+
+    // The command that follows: Start runs the open lesson's own questions, or nothing.
+    lessons.display.results.clear();
+    lessons.flow.StartLesson();
+    QCOMPARE(lessons.flow.LessonRunning(), lessonOpen);
+    if (lessonOpen) {
+        QCOMPARE(lessons.state.QuestionCount, 3);
+        QVERIFY2(QByteArray::fromStdString(lessons.display.questionText).startsWith("\xC2\xEE\xEF\xF0\xEE\xF1 "),
+                 lessons.display.questionText.c_str());
+        for (int guard = 0; guard < 100 && lessons.display.results.empty(); ++guard)
+            lessons.flow.AnswerClick(lessons.state.CorrectSlot);
+        QCOMPARE(lessons.display.results.size(), std::size_t(1));
+        QCOMPARE(lessons.display.results.front().right, 3);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReviewSchedule)
