@@ -588,8 +588,10 @@ TLessonStatistics TLessonFlow::Statistics()
     std::stable_sort(byDay.begin(), byDay.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &[day, k] : byDay) {
         const TSessionShare &session = sessions[k];
-        if (session.Aborted || session.Clicked == 0)
+        if (session.Aborted || session.Clicked == 0) {
+            ++statistics.LessonsLeftOut;
             continue;
+        }
         const bool round = session.RepeatRound > 0 || session.OrderMode == kMistakesOrder
                            || session.OrderMode == kHardestOrder || session.OrderMode == kReviewOrder;
         if (round)

@@ -77,6 +77,9 @@ struct TLessonStatistics
     std::vector<TMissedQuestion> Hardest;
     /// The history file is damaged: it can be started afresh.
     bool HistoryDamaged = false;
+    /// Recorded lessons of the open lesson file that the progress leaves out: aborted, or
+    /// without a click. With no day to show, they tell a lesson taken from one never recorded.
+    std::int64_t LessonsLeftOut = 0;
 };
 
 /// A lesson from start to result: opening the lesson file, starting, drawing each question
