@@ -247,6 +247,15 @@ std::string DescribeExportProblem(const TExportProblem &problem)
     case TExportIssue::EmptyAnswerDropped: return text + " has no text and is left out";
     case TExportIssue::Trimmed: return "the spaces at the ends of " + text + " are dropped";
     case TExportIssue::BreakToSpace: return "the line breaks of the question become spaces";
+    case TExportIssue::ControlToSpace:
+        return problem.Count == 1
+                   ? "a tab or control character of " + text + " becomes a space"
+                   : std::to_string(problem.Count) + " tabs or control characters of " + text + " become spaces";
+    case TExportIssue::NotACharacter:
+        return (problem.Count == 1
+                    ? "a character of " + text + " that the file cannot hold becomes"
+                    : std::to_string(problem.Count) + " characters of " + text + " that the file cannot hold become")
+               + " U+FFFD (a byte that is no UTF-8, or U+FFFE or U+FFFF in XML)";
     }
     return {};
 }

@@ -98,6 +98,8 @@ enum class TExportIssue {
     EmptyAnswerDropped, ///< an answer without text is left out, as the formats read none
     Trimmed,            ///< the spaces at the ends of the text go, as the formats keep none
     BreakToSpace,       ///< Aiken: the question's line breaks become spaces, as a question is one line
+    ControlToSpace,     ///< Count control characters (but for a question's line break) become spaces
+    NotACharacter,      ///< Count bytes that are no UTF-8, or in XML the noncharacters U+FFFE and U+FFFF, become U+FFFD
 };
 
 /// Whether a question with this issue was left out; otherwise it was written, changed.
