@@ -197,6 +197,14 @@ std::string DescribeImportProblem(const TImportProblem &problem)
                    ? "the HTML entity &" + problem.Detail + "; is not known and stays as written"
                    : count + " HTML entities are not known (the first: &" + problem.Detail + ";) and stay as written";
     case TImportIssue::SlashBreaks: return SlashesText(problem.Count);
+    case TImportIssue::NoCharacter:
+        return problem.Count == 1
+                   ? problem.Detail + " in the HTML is no character a text can hold and is left out"
+                   : count + " references and characters in the HTML are none a text can hold (the first: "
+                         + problem.Detail + ") and are left out";
+    case TImportIssue::ControlToSpace:
+        return problem.Count == 1 ? "a tab or control character becomes a space"
+                                  : count + " tabs or control characters become spaces";
     }
     return {};
 }

@@ -55,6 +55,8 @@ enum class TImportIssue {
     AnswerBreakToSpace, ///< an answer's line breaks became spaces, as an answer is one line
     UnknownEntity,      ///< HTML: Count entities of no known name, the first Detail, stay as written
     SlashBreaks,        ///< a lesson file written of the question: Count "/" become line breaks
+    NoCharacter,    ///< HTML: Count references or characters that name no character a text holds, the first Detail, go
+    ControlToSpace, ///< Count control characters (but for a question's line break) became spaces
 };
 
 struct TImportProblem

@@ -226,7 +226,7 @@ void TestQuestionFormats::giftItems_data()
              {"@a", "b"})
         << QByteArray();
     QTest::newRow("control characters") << QByteArray("Q\tx\x1Ay{=a\x01 ~b}") << Q("Q x y", {"@a", "b"})
-                                        << QByteArray();
+                                        << QByteArray("line 1: 3 tabs or control characters become spaces\n");
     QTest::newRow("CR LF") << QByteArray("Q1\r\n{=a ~b}\r\n\r\n// c\r\nQ2{=c ~d}\r\n")
                            << Q("Q1", {"@a", "b"}) + Q("Q2", {"@c", "d"}) << QByteArray();
     QTest::newRow("CR") << QByteArray("Q1{=a ~b}\r\rQ2\r{=c ~d}\r\rShort{=x}")
