@@ -10,7 +10,8 @@ namespace quenlark {
 
 /// HTML (UTF-8) as plain text, read by libxml2's HTML parser: tags and comments go, entities
 /// (the named ones of HTML 4 and every numeric one) become their characters, an unknown name
-/// stays as written; each "<br>" is a "\n", and the start and end of a paragraph, division,
+/// stays as written, a reference to no character a text can hold goes (see
+/// TLeftOutCharacters); each "<br>" is a "\n", and the start and end of a paragraph, division,
 /// list item, heading or table row one "\n" where the line has text (no "\n" at either end
 /// of the text); runs of white space
 /// become one space; the content of script, style and title elements goes. Time and memory grow

@@ -222,7 +222,7 @@ TImportResult MakeResult(TQuestionFormat format, const TImportText &text);
 
 /// Checks an item that has a question text, its answers and the index of the right one, and
 /// hands it to sink as a lesson question: line breaks in the question stay "\n", in an
-/// answer they become a space (reported); control characters become spaces. Items that a lesson
+/// answer they become a space (reported); control characters become spaces (reported). Items that a lesson
 /// cannot hold are reported and skipped.
 /// @param line the item's first line in the file
 void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,
