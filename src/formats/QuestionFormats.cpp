@@ -107,15 +107,16 @@ std::optional<std::string> BankText(std::string_view text, bool xml, std::int64_
                                    : lead >= 0xF0 && lead <= 0xF4 ? 4
                                                                   : 0;
         const std::string_view character = text.substr(i, length);
-        if (length == 0 || character.size() < length || !IsValidUtf8(character) || isNonCharacter(character)) {
-            ++others;
-            bank += kReplacement;
-            // A noncharacter is one character; any other fault, one byte.
-            i += length != 0 && character.size() == length && IsValidUtf8(character) ? length : 1;
+        const bool whole = length != 0 && character.size() == length && IsValidUtf8(character);
+        if (whole && !isNonCharacter(character)) {
+            bank += character;
+            i += length;
             continue;
         }
-        bank += character;
-        i += length;
+        // A noncharacter is replaced as one character, a byte that is no UTF-8 alone.
+        ++others;
+        bank += kReplacement;
+        i += whole ? length : 1;
     }
     return bank;
 }
