@@ -197,6 +197,14 @@ std::string DescribeImportProblem(const TImportProblem &problem)
                    ? "the HTML entity &" + problem.Detail + "; is not known and stays as written"
                    : count + " HTML entities are not known (the first: &" + problem.Detail + ";) and stay as written";
     case TImportIssue::SlashBreaks: return SlashesText(problem.Count);
+    case TImportIssue::NoCharacter:
+        return problem.Count == 1
+                   ? problem.Detail + " in the HTML is no character a text can hold and is left out"
+                   : count + " references and characters in the HTML are none a text can hold (the first: "
+                         + problem.Detail + ") and are left out";
+    case TImportIssue::ControlToSpace:
+        return problem.Count == 1 ? "a tab or control character becomes a space"
+                                  : count + " tabs or control characters become spaces";
     }
     return {};
 }
@@ -247,6 +255,15 @@ std::string DescribeExportProblem(const TExportProblem &problem)
     case TExportIssue::EmptyAnswerDropped: return text + " has no text and is left out";
     case TExportIssue::Trimmed: return "the spaces at the ends of " + text + " are dropped";
     case TExportIssue::BreakToSpace: return "the line breaks of the question become spaces";
+    case TExportIssue::ControlToSpace:
+        return problem.Count == 1
+                   ? "a tab or control character of " + text + " becomes a space"
+                   : std::to_string(problem.Count) + " tabs or control characters of " + text + " become spaces";
+    case TExportIssue::NotACharacter:
+        return (problem.Count == 1
+                    ? "a character of " + text + " that the file cannot hold becomes"
+                    : std::to_string(problem.Count) + " characters of " + text + " that the file cannot hold become")
+               + " U+FFFD (a byte that is no UTF-8, or U+FFFE or U+FFFF in XML)";
     }
     return {};
 }

@@ -120,16 +120,26 @@ std::string WithoutEmphasis(std::string_view markdown)
     return text;
 }
 
-/// The text of a part of an item: its format applied, its escapes resolved. The HTML entities of
-/// no known name, kept as written, are added to unknown.
-std::string CleanText(std::string_view text, TTextFormat format, std::vector<std::string> &unknown)
+/// What the HTML texts of an item did not keep as written.
+struct THtmlNotes
+{
+    /// The entities of no known name, kept as written.
+    std::vector<std::string> Unknown;
+    /// The references and characters that name no character, left out.
+    TLeftOutCharacters LeftOut;
+};
+
+/// The text of a part of an item: its format applied, its escapes resolved. What HTML did not
+/// keep as written is added to notes.
+std::string CleanText(std::string_view text, TTextFormat format, THtmlNotes &notes)
 {
     switch (format) {
     // Escapes first: the "\n" Moodle writes between paragraphs is then white space of the HTML.
     case TTextFormat::Html: {
         const std::string html = ShowEscapes(text);
         const std::vector<std::string> names = UnknownEntities(html);
-        unknown.insert(unknown.end(), names.begin(), names.end());
+        notes.Unknown.insert(notes.Unknown.end(), names.begin(), names.end());
+        notes.LeftOut.Add(LeftOutCharacters(html));
         return HtmlText(html);
     }
     case TTextFormat::Markdown: return ShowEscapes(WithoutEmphasis(text));
@@ -169,7 +179,7 @@ struct TGiftAnswer
 };
 
 void ReadChoices(TImportSink &sink, std::int64_t line, const std::string &question, std::string_view block,
-                 TTextFormat format, std::vector<std::string> &unknown)
+                 TTextFormat format, THtmlNotes &notes)
 {
     std::vector<TGiftAnswer> answers;
     bool weights = false;
@@ -195,7 +205,7 @@ void ReadChoices(TImportSink &sink, std::int64_t line, const std::string &questi
         }
         part = TrimAll(part.substr(0, part.find('#'))); // the feedback goes
         const TTextFormat answerFormat = TakeFormat(part, format);
-        answer.Text = std::string(TrimAll(CleanText(part, answerFormat, unknown)));
+        answer.Text = std::string(TrimAll(CleanText(part, answerFormat, notes)));
         // An empty answer is no choice: Moodle leaves it out as well, and it is named.
         if (!answer.Text.empty())
             answers.push_back(std::move(answer));
@@ -239,7 +249,7 @@ std::string_view WithoutTitle(std::string_view text)
 }
 
 /// One item: the lines between blank lines, without comments and category lines.
-void ReadItemParts(TImportSink &sink, std::int64_t line, const std::string &joined, std::vector<std::string> &unknown,
+void ReadItemParts(TImportSink &sink, std::int64_t line, const std::string &joined, THtmlNotes &notes,
                    const TTrueFalseWords &words)
 {
     std::string hidden = HideEscapes(joined);
@@ -269,14 +279,14 @@ void ReadItemParts(TImportSink &sink, std::int64_t line, const std::string &join
         raw += "_____";
         raw += after;
     }
-    const std::string question = CleanText(raw, format, unknown);
+    const std::string question = CleanText(raw, format, notes);
 
     if (block.empty())
         return skip(TImportIssue::Essay);
     if (block.front() == '#')
         return skip(TImportIssue::Numerical);
     if (block.find('~') != std::string_view::npos)
-        return ReadChoices(sink, line, question, block, format, unknown);
+        return ReadChoices(sink, line, question, block, format, notes);
     if (block.find('=') != std::string_view::npos && block.find("->") != std::string_view::npos)
         return skip(TImportIssue::Matching);
 
@@ -292,12 +302,15 @@ void ReadItemParts(TImportSink &sink, std::int64_t line, const std::string &join
 
 void ReadItem(TImportSink &sink, std::int64_t line, const std::string &joined, const TTrueFalseWords &words)
 {
-    std::vector<std::string> unknown;
+    THtmlNotes notes;
     TItemSink item(sink);
-    ReadItemParts(item, line, joined, unknown, words);
+    ReadItemParts(item, line, joined, notes, words);
     // Said of a question that is read; an item skipped is named for that alone.
+    const std::vector<std::string> &unknown = notes.Unknown;
     if (item.HasQuestion() && !unknown.empty())
         item.Problem({TImportIssue::UnknownEntity, line, static_cast<std::int64_t>(unknown.size()), unknown.front()});
+    if (item.HasQuestion() && notes.LeftOut.Count > 0)
+        item.Problem({TImportIssue::NoCharacter, line, notes.LeftOut.Count, notes.LeftOut.First});
     item.Flush();
 }
 

@@ -318,13 +318,16 @@ std::string Utf16ToUtf8(std::string_view bytes, bool littleEndian)
     return text;
 }
 
-/// A text for a lesson line: line breaks become breakWith, other control characters spaces.
-std::string LessonText(std::string_view text, char breakWith)
+/// A text for a lesson line: line breaks become breakWith, other control characters spaces
+/// (counted in controls).
+std::string LessonText(std::string_view text, char breakWith, std::int64_t &controls)
 {
     std::string line(text);
     for (char &c : line) {
-        if (c != '\n' && static_cast<unsigned char>(c) < 0x20)
+        if (c != '\n' && static_cast<unsigned char>(c) < 0x20) {
             c = ' ';
+            ++controls;
+        }
     }
     // Breaks at either end of the text break nothing.
     const std::size_t first = line.find_first_not_of(" \n");
@@ -441,7 +444,8 @@ bool IsSkipped(TImportIssue issue) noexcept
     return issue != TImportIssue::TextCut && issue != TImportIssue::NotStarted
            && issue != TImportIssue::EmptyAnswerDropped && issue != TImportIssue::PartialCredit
            && issue != TImportIssue::AnswerBreakToSpace && issue != TImportIssue::UnknownEntity
-           && issue != TImportIssue::SlashBreaks;
+           && issue != TImportIssue::SlashBreaks && issue != TImportIssue::NoCharacter
+           && issue != TImportIssue::ControlToSpace;
 }
 
 std::string_view Trim(std::string_view text) noexcept
@@ -506,7 +510,8 @@ void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question
         return skip(TImportIssue::TooManyAnswers, static_cast<std::int64_t>(answers.size()));
 
     TLessonQuestion lesson;
-    lesson.Question = LessonText(question, '\n');
+    std::int64_t controls = 0;
+    lesson.Question = LessonText(question, '\n', controls);
     if (lesson.Question.empty())
         return skip(TImportIssue::EmptyQuestion);
     bool answerBreaks = false;
@@ -515,7 +520,7 @@ void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question
             lesson.Answers[k] = std::string(kBlankSlot);
             continue;
         }
-        std::string text = LessonText(answers[k], '\n');
+        std::string text = LessonText(answers[k], '\n', controls);
         if (text.empty())
             return skip(TImportIssue::EmptyAnswer);
         answerBreaks = answerBreaks || text.find('\n') != std::string::npos;
@@ -531,6 +536,8 @@ void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question
     }
     if (answerBreaks)
         sink.Problem({TImportIssue::AnswerBreakToSpace, line, 0, {}});
+    if (controls > 0)
+        sink.Problem({TImportIssue::ControlToSpace, line, controls, {}});
     sink.Question(std::move(lesson), line);
 }
 

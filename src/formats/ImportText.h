@@ -55,6 +55,8 @@ enum class TImportIssue {
     AnswerBreakToSpace, ///< an answer's line breaks became spaces, as an answer is one line
     UnknownEntity,      ///< HTML: Count entities of no known name, the first Detail, stay as written
     SlashBreaks,        ///< a lesson file written of the question: Count "/" become line breaks
+    NoCharacter,    ///< HTML: Count references or characters that name no character a text holds, the first Detail, go
+    ControlToSpace, ///< Count control characters (but for a question's line break) became spaces
 };
 
 struct TImportProblem
@@ -220,7 +222,7 @@ TImportResult MakeResult(TQuestionFormat format, const TImportText &text);
 
 /// Checks an item that has a question text, its answers and the index of the right one, and
 /// hands it to sink as a lesson question: line breaks in the question stay "\n", in an
-/// answer they become a space (reported); control characters become spaces. Items that a lesson
+/// answer they become a space (reported); control characters become spaces (reported). Items that a lesson
 /// cannot hold are reported and skipped.
 /// @param line the item's first line in the file
 void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,

@@ -74,6 +74,13 @@ std::string DescribeImport(const TImportProblem &problem)
                                   : "неизвестных HTML-сущностей " + count + " (первая — «&" + problem.Detail
                                         + ";»), они остались как есть";
     case TImportIssue::SlashBreaks: return "косая черта «/» в вопросе станет переносом строки в уроке (" + count + ")";
+    case TImportIssue::NoCharacter:
+        return problem.Count == 1 ? "«" + problem.Detail + "» в HTML не может быть в тексте и пропущено"
+                                  : "ссылок и знаков в HTML, которых не может быть в тексте: " + count + " (первое — «"
+                                        + problem.Detail + "»), они пропущены";
+    case TImportIssue::ControlToSpace:
+        return problem.Count == 1 ? "табуляция или управляющий знак стал пробелом"
+                                  : "табуляций и управляющих знаков, ставших пробелами: " + count;
     }
     return {};
 }

@@ -260,23 +260,38 @@ void TestCommandLine::converts_data()
                       "  line 6: skipped: a question of type \"shortanswer\"\n"
                       "out.qk: lesson, 1 question written\n")
         << QByteArray() << QByteArray("Qu & a\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
+    // The Moodle XML file of one question with the answers "a" (right) and "b".
+    const auto moodleXml = [](const QByteArray &question) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n  <question type=\"multichoice\">\n"
+               "    <name>\n      <text>"
+               + question
+               + "</text>\n    </name>\n"
+                 "    <questiontext format=\"plain_text\">\n      <text>"
+               + question
+               + "</text>\n    </questiontext>\n"
+                 "    <generalfeedback format=\"html\">\n      <text></text>\n    </generalfeedback>\n"
+                 "    <defaultgrade>1</defaultgrade>\n    <penalty>0.3333333</penalty>\n    <hidden>0</hidden>\n"
+                 "    <single>true</single>\n    <shuffleanswers>true</shuffleanswers>\n"
+                 "    <answernumbering>abc</answernumbering>\n"
+                 "    <answer fraction=\"100\" format=\"plain_text\">\n      <text>a</text>\n"
+                 "      <feedback format=\"html\">\n        <text></text>\n      </feedback>\n    </answer>\n"
+                 "    <answer fraction=\"0\" format=\"plain_text\">\n      <text>b</text>\n"
+                 "      <feedback format=\"html\">\n        <text></text>\n      </feedback>\n    </answer>\n"
+                 "  </question>\n</quiz>\n";
+    };
     QTest::newRow("GIFT to Moodle XML by .xml")
         << QStringList {"clean.gift", "out.xml"} << 0
         << QByteArray("clean.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n"
                       "out.xml: Moodle XML, 1 question written\n")
-        << QByteArray()
-        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n  <question type=\"multichoice\">\n"
-                      "    <name>\n      <text>Qu</text>\n    </name>\n"
-                      "    <questiontext format=\"plain_text\">\n      <text>Qu</text>\n    </questiontext>\n"
-                      "    <generalfeedback format=\"html\">\n      <text></text>\n    </generalfeedback>\n"
-                      "    <defaultgrade>1</defaultgrade>\n    <penalty>0.3333333</penalty>\n    <hidden>0</hidden>\n"
-                      "    <single>true</single>\n    <shuffleanswers>true</shuffleanswers>\n"
-                      "    <answernumbering>abc</answernumbering>\n"
-                      "    <answer fraction=\"100\" format=\"plain_text\">\n      <text>a</text>\n"
-                      "      <feedback format=\"html\">\n        <text></text>\n      </feedback>\n    </answer>\n"
-                      "    <answer fraction=\"0\" format=\"plain_text\">\n      <text>b</text>\n"
-                      "      <feedback format=\"html\">\n        <text></text>\n      </feedback>\n    </answer>\n"
-                      "  </question>\n</quiz>\n");
+        << QByteArray() << moodleXml("Qu");
+    // XML holds no U+FFFE: it becomes U+FFFD, and is named.
+    QTest::newRow("a lesson holding U+FFFE to Moodle XML")
+        << QStringList {"fffe.qk", "out.xml"} << 1
+        << QByteArray("fffe.qk: lesson, 1 question\n"
+                      "out.xml: Moodle XML, 1 question written, 1 text changed\n"
+                      "  question 1: a character of the question that the file cannot hold becomes U+FFFD (a byte "
+                      "that is no UTF-8, or U+FFFE or U+FFFF in XML)\n")
+        << QByteArray() << moodleXml("Q\xEF\xBF\xBD");
     QTest::newRow("GIFT of short answers only is no lesson")
         << QStringList {"short.txt", "out.qk"} << 1
         << QByteArray("short.txt: GIFT, 0 questions, UTF-8, LF line ends, 1 problem\n"
@@ -389,6 +404,7 @@ void TestCommandLine::converts()
     quenlark::test::WriteFile(dir, "long.gift", "Intro\n\n" + QByteArray("\xD1\x8F").repeated(250) + "{=a ~b}\n");
     quenlark::test::WriteFile(dir, "changes.gift", "Q{=a ~ ~b\n c}\n\n\n[html]&bogus; x{=a ~b}\n");
     quenlark::test::WriteFile(dir, "spaces.qk", " Q \r\n@a \r\n\r\nb\r\n#\r\n#\r\n");
+    quenlark::test::WriteFile(dir, "fffe.qk", "\xEF\xBB\xBFQ\xEF\xBF\xBE\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
     quenlark::test::WriteFile(dir, "break.qk", "Line one/line two\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
     const QString outName = arguments.contains("out.gift")  ? "out.gift"
                             : arguments.contains("out.txt") ? "out.txt"

@@ -108,6 +108,8 @@ private slots:
     void lessonRoundTrips();
     void writersSkipWhatTheyCannotHold_data();
     void writersSkipWhatTheyCannotHold();
+    void writersHoldOnlyCharacters_data();
+    void writersHoldOnlyCharacters();
     void detectsTheFormat_data();
     void detectsTheFormat();
     void importedLessonReadsAsALesson();
@@ -115,6 +117,8 @@ private slots:
     void moodleXml();
     void htmlText_data();
     void htmlText();
+    void htmlLeftOut_data();
+    void htmlLeftOut();
     void linesInPieces_data();
     void linesInPieces();
     void convertedLessonInPieces_data();
@@ -226,7 +230,12 @@ void TestQuestionFormats::giftItems_data()
              {"@a", "b"})
         << QByteArray();
     QTest::newRow("control characters") << QByteArray("Q\tx\x1Ay{=a\x01 ~b}") << Q("Q x y", {"@a", "b"})
-                                        << QByteArray();
+                                        << QByteArray("line 1: 3 tabs or control characters become spaces\n");
+    QTest::newRow("HTML references of no character")
+        << QByteArray("[html]Q&#0;x{=a&\\#xD800; ~b}\n\n[html]Skipped &#0;{#1}") << Q("Qx", {"@a", "b"})
+        << QByteArray("line 1: 2 references and characters in the HTML are none a text can hold (the first: &#0;) "
+                      "and are left out\n"
+                      "line 3: skipped: a numerical question\n");
     QTest::newRow("CR LF") << QByteArray("Q1\r\n{=a ~b}\r\n\r\n// c\r\nQ2{=c ~d}\r\n")
                            << Q("Q1", {"@a", "b"}) + Q("Q2", {"@c", "d"}) << QByteArray();
     QTest::newRow("CR") << QByteArray("Q1{=a ~b}\r\rQ2\r{=c ~d}\r\rShort{=x}")
@@ -566,6 +575,72 @@ void TestQuestionFormats::writersSkipWhatTheyCannotHold()
     QCOMPARE(static_cast<int>(ReadAiken(aiken.Bytes).Questions.size()), aikenWritten);
 }
 
+void TestQuestionFormats::writersHoldOnlyCharacters_data()
+{
+    QTest::addColumn<QByteArray>("lesson");
+    QTest::addColumn<TQuestionFormat>("format");
+    QTest::addColumn<QByteArray>("problems"); // what writing names
+    QTest::addColumn<QByteArray>("back");     // the questions read back from the file
+
+    const auto rows = [](const char *name, const QByteArray &lesson, const QByteArray &problems, const QByteArray &back,
+                         const QByteArray &xmlProblems, const QByteArray &xmlBack) {
+        QTest::addRow("%s, GIFT", name) << lesson << TQuestionFormat::Gift << problems << back;
+        QTest::addRow("%s, Aiken", name) << lesson << TQuestionFormat::Aiken << problems << back;
+        QTest::addRow("%s, Moodle XML", name) << lesson << TQuestionFormat::MoodleXml << xmlProblems << xmlBack;
+    };
+    const QByteArray fffd = "\xEF\xBF\xBD";
+    const QByteArray noCharacter = " that the file cannot hold becomes U+FFFD (a byte that is no UTF-8, or U+FFFE "
+                                   "or U+FFFF in XML)\n";
+    // XML has no U+FFFE and U+FFFF; GIFT and Aiken, UTF-8 text, hold them.
+    const QByteArray nonCharacters = "\xEF\xBB\xBFQ\xEF\xBF\xBE\n@a\nb\xEF\xBF\xBF\n#\n#\n#\n";
+    rows("U+FFFE and U+FFFF", nonCharacters, QByteArray(), Q("Q\xEF\xBF\xBE", {"@a", "b\xEF\xBF\xBF"}),
+         "question 1: a character of the question" + noCharacter + "question 1: a character of answer 2" + noCharacter,
+         Q("Q" + fffd, {"@a", "b" + fffd}));
+    // В, да, нет in Windows-1251, with a NUL, an escape, a unit separator and a tab.
+    const QByteArray controls =
+        QByteArray("\xC2\x01\x1B?\n@\xE4\xE0") + '\0' + QByteArray("\xE4\xE0\n\xED\xE5\xF2\t!\n#\n#\n#\n");
+    const QByteArray controlProblems = "question 1: 2 tabs or control characters of the question become spaces\n"
+                                       "question 1: a tab or control character of answer 1 becomes a space\n"
+                                       "question 1: a tab or control character of answer 2 becomes a space\n";
+    const QByteArray controlsBack =
+        Q("\xD0\x92  ?", {"@\xD0\xB4\xD0\xB0 \xD0\xB4\xD0\xB0", "\xD0\xBD\xD0\xB5\xD1\x82 !"});
+    rows("control characters of a Windows-1251 lesson", controls, controlProblems, controlsBack, controlProblems,
+         controlsBack);
+    // A lesson that says it is UTF-8 and then is not: a GIFT or Aiken file with such a byte
+    // would be read back as Windows-1251 whole.
+    const QByteArray notUtf8 = "\xEF\xBB\xBFGr\xFC\xED\xA0\x80"
+                               "e \xD0\xAF\n@a\nb\n#\n#\n#\n";
+    const QByteArray notUtf8Problems = "question 1: 4 characters of the question that the file cannot hold become "
+                                       "U+FFFD (a byte that is no UTF-8, or U+FFFE or U+FFFF in XML)\n";
+    const QByteArray notUtf8Back = Q("Gr" + fffd.repeated(4) + "e \xD0\xAF", {"@a", "b"});
+    rows("bytes that are no UTF-8", notUtf8, notUtf8Problems, notUtf8Back, notUtf8Problems, notUtf8Back);
+    // What is said of a text left out, or of a question left out, is that alone.
+    const QByteArray dropped = "question 1: answer 3 has no text and is left out\n";
+    rows("an answer of a control character alone", "Qu\n@a\nb\n\x01\n#\n#\n", dropped, Q("Qu", {"@a", "b"}), dropped,
+         Q("Qu", {"@a", "b"}));
+    const QByteArray leftOut = "question 1: no answer is marked with \"@\"; skipped\n";
+    rows("a question left out", "Q\x01\na\x02\nb\n#\n#\n#\n", leftOut, QByteArray(), leftOut, QByteArray());
+}
+
+// Whatever a lesson's texts hold, a bank written of them reads back whole, in UTF-8, without a
+// problem (an XML file that XML forbids would end in "not well-formed"); every text the writer
+// had to change is named.
+void TestQuestionFormats::writersHoldOnlyCharacters()
+{
+    QFETCH(QByteArray, lesson);
+    QFETCH(TQuestionFormat, format);
+    QFETCH(QByteArray, problems);
+    QFETCH(QByteArray, back);
+
+    const TExportResult bank = WriteQuestions(ReadLesson(lesson), format);
+    QCOMPARE(ExportLines(bank), problems);
+    const TImportResult read = ReadImport(bank.Bytes, format, kTrueFalseWords);
+    QCOMPARE(ProblemLines(read), QByteArray());
+    QCOMPARE(read.Encoding, TextEncoding::Utf8);
+    QCOMPARE(static_cast<std::int64_t>(read.Questions.size()), bank.Written);
+    QCOMPARE(LessonLines(read.Questions), back);
+}
+
 void TestQuestionFormats::detectsTheFormat_data()
 {
     QTest::addColumn<QByteArray>("path");
@@ -693,6 +768,14 @@ void TestQuestionFormats::moodleXml_data()
         "</text></questiontext><answer fraction=\"100\"><text>a</text></answer>"
         "<answer fraction=\"0\"><text>b</text></answer></question></quiz>\n")
                                             << Q("A\xEF\xBF\xBD\xEF\xBF\xBD", {"@a", "b"}) << QByteArray();
+    QTest::newRow("HTML references of no character") << QByteArray(
+        "<quiz>\n<question type=\"multichoice\"><questiontext><text>&lt;p&gt;Q&amp;#1;x&lt;/p&gt;</text></questiontext>"
+        "<answer fraction=\"100\"><text>a&amp;#x110000;</text></answer>"
+        "<answer fraction=\"0\" format=\"plain_text\"><text>b&amp;#0;</text></answer></question></quiz>\n")
+                                                     << Q("Qx", {"@a", "b&#0;"})
+                                                     << QByteArray("line 2: 2 references and characters in the HTML "
+                                                                   "are none a text can hold (the first: &#1;) and "
+                                                                   "are left out\n");
     QTest::newRow("no quiz inside") << QByteArray("<?xml version=\"1.0\"?>\n<quiz/>\n") << QByteArray() << QByteArray();
     QTest::newRow("Windows-1251 declared")
         << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<quiz><question type=\"multichoice\">"
@@ -751,6 +834,54 @@ void TestQuestionFormats::htmlText()
     QFETCH(QByteArray, html);
     QFETCH(QByteArray, text);
     QCOMPARE(Bytes(HtmlText(Std(html))), text);
+}
+
+void TestQuestionFormats::htmlLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("first");
+
+    QTest::newRow("NUL by reference") << QByteArray("a&#0;b") << QByteArray("ab") << 1 << QByteArray("&#0;");
+    QTest::newRow("surrogates") << QByteArray("&#xD800;x&#xdfff;") << QByteArray("x") << 2 << QByteArray("&#xD800;");
+    QTest::newRow("past U+10FFFF") << QByteArray("a&#x110000;b&#4294967361;") << QByteArray("ab") << 2
+                                   << QByteArray("&#x110000;");
+    QTest::newRow("a long reference, shown cut") << QByteArray("&#") + QByteArray(30, '0') + "1;x" << QByteArray("x")
+                                                 << 1 << QByteArray("&#") + QByteArray(14, '0') + "...";
+    QTest::newRow("control characters by reference")
+        << QByteArray("&#1;&#x1F;&#11;y") << QByteArray("y") << 3 << QByteArray("&#1;");
+    QTest::newRow("noncharacters by reference")
+        << QByteArray("&#xFFFE;z&#65535;") << QByteArray("z") << 2 << QByteArray("&#xFFFE;");
+    QTest::newRow("no number") << QByteArray("a&#;b &#x;c &#zd") << QByteArray("ab c zd") << 3 << QByteArray("&#;");
+    QTest::newRow("control characters written") << QByteArray("a\x01"
+                                                              "b\x0C\x1F"
+                                                              "c")
+                                                << QByteArray("abc") << 3 << QByteArray("U+0001");
+    QTest::newRow("U+FFFE and U+FFFF written") << QByteArray("a\xEF\xBF\xBE"
+                                                             "b\xEF\xBF\xBF"
+                                                             "c")
+                                               << QByteArray("abc") << 2 << QByteArray("U+FFFE");
+    QTest::newRow("NUL written") << QByteArray("a\0b", 3) << QByteArray("a b") << 1 << QByteArray("U+0000");
+    QTest::newRow("every character a text holds")
+        << QByteArray("&#9;&#10;&#13;&#x20;&#xD7FF;&#xE000;&#xFFFD;&#x10000;&#x10FFFF;&#x80;&#65 \t\r\nB")
+        << QByteArray("\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\xC2\x80"
+                      "A B")
+        << 0 << QByteArray();
+}
+
+// What libxml2's HTML parser leaves out of a text is what is named: each row shows the text it
+// gives and what LeftOutCharacters counts of the same HTML.
+void TestQuestionFormats::htmlLeftOut()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(QByteArray, text);
+    QFETCH(int, count);
+    QFETCH(QByteArray, first);
+    QCOMPARE(Bytes(HtmlText(Std(html))), text);
+    const TLeftOutCharacters left = LeftOutCharacters(Std(html));
+    QCOMPARE(left.Count, count);
+    QCOMPARE(Bytes(left.First), first);
 }
 
 QTEST_APPLESS_MAIN(TestQuestionFormats)
