@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,5 +20,16 @@ std::string HtmlText(std::string_view html);
 /// The names of html's entity references "&name;" that HTML 4 does not know, in order: HtmlText
 /// keeps them as written. References without their ";" are not named ("AT&T" is no reference).
 std::vector<std::string> UnknownEntities(std::string_view html);
+
+/// How many entity references of no known name texts hold, and the first of them.
+struct TUnknownEntities
+{
+    std::int64_t Count = 0;
+    std::string First;
+};
+
+/// Adds the unknown entity references of html (as UnknownEntities names them) to unknown, without
+/// holding their names.
+void CountUnknownEntities(std::string_view html, TUnknownEntities &unknown);
 
 } // namespace quenlark

@@ -55,7 +55,14 @@ enum class TImportIssue {
     AnswerBreakToSpace, ///< an answer's line breaks became spaces, as an answer is one line
     UnknownEntity,      ///< HTML: Count entities of no known name, the first Detail, stay as written
     SlashBreaks,        ///< a lesson file written of the question: Count "/" become line breaks
+    ItemTooLong,        ///< an item of Count bytes, more than kMaxItemBytes: skipped, its text never held
 };
+
+/// The most bytes of text (UTF-8) one item of a GIFT or Aiken file may hold, and one line of it:
+/// more than any question of a real bank, little enough that reading never takes much memory
+/// (a lesson keeps 200 bytes of a text anyway). A longer item is named (ItemTooLong) and skipped
+/// without being held; the reading goes on with the next item.
+inline constexpr std::size_t kMaxItemBytes = std::size_t {1} << 20;
 
 struct TImportProblem
 {
@@ -180,15 +187,18 @@ private:
 void SetFacts(TImportResult &result, const TImportFacts &facts) noexcept;
 
 /// Hands a GIFT or Aiken file's text to line as UTF-8, line by line, as it comes from source: a
-/// line ends at CR LF, CR or LF, and is given without its end, with its number counted from 1.
+/// line ends at CR LF, CR or LF, and is given without its end, with its number counted from 1
+/// and its length in bytes. A line longer than kMaxItemBytes is given cut to its first
+/// kMaxItemBytes bytes (and its whole length), so that no line is ever held whole.
 /// The bytes are decoded as DecodeImportText decodes them. restart is called when a file that
 /// looked like UTF-8 turns out not to be after lines were handed on: it is then read again from
 /// its start as Windows-1251 (windows1251 says so from the start: an earlier reading found it).
 /// The source's Finish comes last.
 /// @return the facts of the text (its Format is left as it is).
 /// @throws what the source throws.
-TImportFacts ReadImportLines(TByteSource &source, const std::function<void(std::string_view, std::int64_t)> &line,
-                             const std::function<void()> &restart, bool windows1251 = false);
+using TImportLineHandler = std::function<void(std::string_view text, std::int64_t number, std::int64_t length)>;
+TImportFacts ReadImportLines(TByteSource &source, const TImportLineHandler &line, const std::function<void()> &restart,
+                             bool windows1251 = false);
 
 /// The text of a GIFT or Aiken file as UTF-8, split into lines, with what the file showed.
 struct TImportText

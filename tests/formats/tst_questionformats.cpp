@@ -789,8 +789,9 @@ void TestQuestionFormats::linesInPieces()
         int restarted = 0;
         const TImportFacts facts = ReadImportLines(
             source,
-            [&](std::string_view line, std::int64_t number) {
+            [&](std::string_view line, std::int64_t number, std::int64_t length) {
                 QCOMPARE(number, static_cast<std::int64_t>(lines.size()) + 1);
+                QCOMPARE(length, static_cast<std::int64_t>(line.size()));
                 lines.emplace_back(line);
             },
             [&] {
