@@ -333,8 +333,8 @@ public:
             return Finish();
         if (line.starts_with("//") || line.starts_with("$CATEGORY:"))
             return;
-        const std::int64_t bytes =
-            cut ? length - static_cast<std::int64_t>(line.data() - raw.data()) : static_cast<std::int64_t>(line.size());
+        // A line cut counts whole: where its text ends is not known.
+        const std::int64_t bytes = cut ? length : static_cast<std::int64_t>(line.size());
         if (m_itemLine == 0) {
             m_itemLine = number;
         } else {
