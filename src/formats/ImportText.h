@@ -55,7 +55,7 @@ enum class TImportIssue {
     AnswerBreakToSpace, ///< an answer's line breaks became spaces, as an answer is one line
     UnknownEntity,      ///< HTML: Count entities of no known name, the first Detail, stay as written
     SlashBreaks,        ///< a lesson file written of the question: Count "/" become line breaks
-    ItemTooLong,        ///< an item of Count bytes, more than kMaxItemBytes: skipped, its text never held
+    ItemTooLong,        ///< an item of Count bytes of UTF-8, more than kMaxItemBytes: skipped, never held whole
 };
 
 /// The most bytes of text (UTF-8) one item of a GIFT or Aiken file may hold, and one line of it:
