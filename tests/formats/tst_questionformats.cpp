@@ -10,7 +10,10 @@
 #include "support/TestText.h"
 #include "support/TrueFalseWords.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <string>
@@ -123,6 +126,7 @@ private slots:
     void itemsPastTheBound();
     void longLinesAreCut_data();
     void longLinesAreCut();
+    void bankFileOfAHugeItem();
 };
 
 void TestQuestionFormats::giftItems_data()
@@ -1012,6 +1016,48 @@ void TestQuestionFormats::longLinesAreCut()
         },
         [&] { seen.clear(); });
     QCOMPARE(seen, lengths);
+}
+
+namespace {
+
+/// The peak resident memory of this process so far, in KiB.
+long PeakKiB()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+// The window opens a bank as the command line reads it: a 100 MB item among good questions is
+// named and skipped, and reading the file adds little to the peak memory of the process (which
+// keeps the questions read: the window runs them).
+void TestQuestionFormats::bankFileOfAHugeItem()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the memory of a program built with AddressSanitizer is not the program's");
+#endif
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("huge.gift");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Q1{=a ~b}\n\nHuge ");
+        const QByteArray piece = Filler(1 << 20);
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(file.write(piece), piece.size());
+        file.write("{=a ~b}\n\nQ3{=c ~d}\n");
+    }
+    const long before = PeakKiB();
+    const std::optional<TImportResult> result = ReadQuestionBankFile(Std(path.toUtf8()), kTrueFalseWords);
+    const long grown = PeakKiB() - before;
+    qInfo("the peak grew by %ld KiB", grown);
+    QVERIFY(result);
+    QCOMPARE(LessonLines(result->Questions), Q("Q1", {"@a", "b"}) + Q("Q3", {"@c", "d"}));
+    QCOMPARE(ProblemLines(*result), TooLong(3, (std::size_t {100} << 20) + 12));
+    QVERIFY2(grown < 32 * 1024, QByteArray::number(static_cast<qlonglong>(grown)).constData());
 }
 
 QTEST_APPLESS_MAIN(TestQuestionFormats)
