@@ -59,10 +59,11 @@ enum class TImportIssue {
 };
 
 /// The most bytes of text (UTF-8) one item of a GIFT or Aiken file may hold, and one line of it:
-/// more than any question of a real bank, little enough that reading never takes much memory
-/// (a lesson keeps 200 bytes of a text anyway). A longer item is named (ItemTooLong) and skipped
-/// without being held; the reading goes on with the next item.
-inline constexpr std::size_t kMaxItemBytes = std::size_t {1} << 20;
+/// more than any question of a real bank (a lesson keeps 200 bytes of a text anyway), little
+/// enough that reading one never takes much memory, even as HTML, of which libxml2's tree takes
+/// up to 90 bytes a byte. A longer item is named (ItemTooLong) and skipped without being held;
+/// the reading goes on with the next item.
+inline constexpr std::size_t kMaxItemBytes = std::size_t {256} << 10;
 
 struct TImportProblem
 {

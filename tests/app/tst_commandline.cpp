@@ -766,7 +766,7 @@ void TestCommandLine::memoryOfHugeItems_data()
     const QByteArray goodAfter("{=a ~b}\n\nQ3{=c ~d}\n");
     const auto tooLong = [](qint64 bytes) {
         return "skipped: the question takes " + QByteArray::number(bytes)
-               + " bytes; one of more than 1048576 is not read\n";
+               + " bytes; one of more than 262144 is not read\n";
     };
     QTest::newRow("--check a 100 MB GIFT item among good questions")
         << QStringList {"--check", "item.gift"} << good + "Huge " << QByteArray("x") << k100MB << goodAfter << 1
@@ -798,6 +798,19 @@ void TestCommandLine::memoryOfHugeItems_data()
         << "line.gift: GIFT, 0 questions, UTF-8, no line ends, 1 problem\n  line 1: " + tooLong(k200MB)
                + "out.qk: lesson, 0 questions written\n";
     // A CSV-like line and binary bytes: read as a lesson, or told by their content, never held.
+    // The largest item read, made of what takes libxml2 the most memory: an element and a text
+    // every four bytes.
+    constexpr qint64 kHtmlBytes = (256 << 10) - 16;
+    QTest::newRow("--check a GIFT item of the most bytes, in HTML")
+        << QStringList {"--check", "html.gift"} << QByteArray("[html]") << QByteArray("<a>x") << kHtmlBytes
+        << QByteArray("{=a ~b}\n") << 1
+        << "html.gift: GIFT, 1 question, UTF-8, LF line ends, 1 problem\n  line 1: a text takes "
+               + QByteArray::number(kHtmlBytes / 4) + " bytes in the lesson; only the first 200 are kept\n";
+    QTest::newRow("--convert a GIFT item of the most bytes, in HTML")
+        << QStringList {"--convert", "html.gift", "out.xml"} << QByteArray("[html]") << QByteArray("<a>x") << kHtmlBytes
+        << QByteArray("{=a ~b}\n") << 0
+        << QByteArray("html.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\nout.xml: Moodle XML, 1 question "
+                      "written\n");
     const auto lesson = [](const char *name, qint64 bytes) {
         return QByteArray(name)
                + ": 1 question, Windows-1251, no line ends, 3 problems\n  question 1, line 1: the line has "

@@ -944,10 +944,9 @@ void TestQuestionFormats::itemsPastTheBound_data()
         << TQuestionFormat::Gift << before + Filler(huge, ' ') + "Q{=a ~b}" + after << read << TooLong(3, huge + 8);
     QTest::newRow("GIFT: a long comment is passed over")
         << TQuestionFormat::Gift << before + "//" + Filler(huge) + after << read << QByteArray();
-    QTest::newRow("GIFT: a million answers")
-        << TQuestionFormat::Gift << "Q{=a " + QByteArray("~b").repeated(400000) + "}" << QByteArray()
-        << QByteArray("line 1: skipped: 400001 answers; a lesson question "
-                      "holds at most 5\n");
+    QTest::newRow("GIFT: a hundred thousand answers")
+        << TQuestionFormat::Gift << "Q{=a " + QByteArray("~b").repeated(100000) + "}" << QByteArray()
+        << QByteArray("line 1: skipped: 100001 answers; a lesson question holds at most 5\n");
 
     const QByteArray aikenBefore("Q1\nA) a\nB) b\nANSWER: A\n\n");
     const QByteArray aikenAfter("\nQ3\nA) c\nB) d\nANSWER: A\n");
