@@ -94,8 +94,8 @@ struct TImportResult
 {
     TQuestionFormat Format = TQuestionFormat::Gift;
     /// The questions in lesson notation, texts in UTF-8, but for a line break of a question,
-    /// which is "\n" (a "/" is a slash), and a text's length, which has no limit (a lesson file
-    /// cuts it, see NewLessonFile).
+    /// which is "\n" (a "/" is a slash), and a text's length, which has no limit but the item's
+    /// (kMaxItemBytes in GIFT and Aiken; a lesson file cuts it, see NewLessonFile).
     std::vector<TLessonQuestion> Questions;
     /// The line of the file each question starts on, counted from 1.
     std::vector<std::int64_t> QuestionLines;
