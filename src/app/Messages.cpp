@@ -188,7 +188,8 @@ std::string DescribeImportProblem(const TImportProblem &problem)
     case TImportIssue::TextCut: return "a text takes " + count + " bytes in the lesson; only the first 200 are kept";
     case TImportIssue::OtherType: return "skipped: a question of type \"" + problem.Detail + "\"";
     case TImportIssue::MultipleSelect: return "skipped: a multiple-choice question that takes several answers";
-    case TImportIssue::EmptyAnswerDropped: return "an answer without text is left out";
+    case TImportIssue::EmptyAnswerDropped:
+        return problem.Count > 1 ? count + " answers without text are left out" : "an answer without text is left out";
     case TImportIssue::PartialCredit: return "an answer of partial credit becomes a wrong answer";
     case TImportIssue::XmlError: return "the rest of the file is not well-formed XML: " + problem.Detail;
     case TImportIssue::AnswerBreakToSpace: return "a line break in an answer becomes a space";
@@ -205,6 +206,9 @@ std::string DescribeImportProblem(const TImportProblem &problem)
     case TImportIssue::ControlToSpace:
         return problem.Count == 1 ? "a tab or control character becomes a space"
                                   : count + " tabs or control characters become spaces";
+    case TImportIssue::ItemTooLong:
+        return "skipped: the question takes " + count + " bytes; one of more than " + std::to_string(kMaxItemBytes)
+               + " is not read";
     }
     return {};
 }

@@ -65,7 +65,9 @@ std::string DescribeImport(const TImportProblem &problem)
     case TImportIssue::TextCut: return "в тексте " + count + " байт, останутся первые 200";
     case TImportIssue::OtherType: return "вопрос типа «" + problem.Detail + "»";
     case TImportIssue::MultipleSelect: return "вопрос с выбором нескольких ответов";
-    case TImportIssue::EmptyAnswerDropped: return "ответ без текста не вошёл в вопрос";
+    case TImportIssue::EmptyAnswerDropped:
+        return problem.Count > 1 ? "ответы без текста (" + count + ") не вошли в вопрос"
+                                 : "ответ без текста не вошёл в вопрос";
     case TImportIssue::PartialCredit: return "ответ с частью балла стал неправильным";
     case TImportIssue::XmlError: return "файл XML дальше этой строки не читается";
     case TImportIssue::AnswerBreakToSpace: return "перенос строки в ответе стал пробелом";
@@ -81,6 +83,9 @@ std::string DescribeImport(const TImportProblem &problem)
     case TImportIssue::ControlToSpace:
         return problem.Count == 1 ? "табуляция или управляющий знак стал пробелом"
                                   : "табуляций и управляющих знаков, ставших пробелами: " + count;
+    case TImportIssue::ItemTooLong:
+        return "вопрос занимает " + count + " байт, а вопрос больше " + std::to_string(kMaxItemBytes)
+               + " байт не читается";
     }
     return {};
 }

@@ -49,6 +49,8 @@ private slots:
     void convertTargets();
     void memoryOfLineFeeds_data();
     void memoryOfLineFeeds();
+    void memoryOfHugeItems_data();
+    void memoryOfHugeItems();
     void loadsQtOnlyForTheWindow_data();
     void loadsQtOnlyForTheWindow();
 };
@@ -622,7 +624,8 @@ namespace {
 /// Runs the program in a child of its own, with an address space limit when limit is not 0.
 /// @return the exit status (-1 for a signal) and the program's peak resident memory in KiB,
 ///         measured by peak_memory: a child of this large test process would start as large.
-std::pair<int, long> RunMeasured(const QStringList &arguments, const QString &folder, rlim_t limit)
+std::pair<int, long> RunMeasured(const QStringList &arguments, const QString &folder, rlim_t limit,
+                                 const char *output = "/dev/null")
 {
     std::vector<QByteArray> bytes {QByteArray(QUENLARK_PEAK_MEMORY), QByteArray("peak.txt"),
                                    QByteArray(QUENLARK_EXECUTABLE)};
@@ -637,7 +640,7 @@ std::pair<int, long> RunMeasured(const QStringList &arguments, const QString &fo
     if (child == 0) {
         if (::chdir(QFile::encodeName(folder).constData()) != 0)
             ::_exit(120);
-        const int null = ::open("/dev/null", O_WRONLY);
+        const int null = ::open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(null, 1);
         ::dup2(err, 2);
@@ -741,6 +744,148 @@ void RunUnderLimit(const QStringList &arguments, const QString &folder, const QS
 }
 
 } // namespace
+
+namespace {
+
+/// A file of head, size bytes of filler (the bytes of unit over and over) and tail, written in
+/// pieces so that the test never holds it.
+void WriteHugeFile(const QString &path, const QByteArray &head, const QByteArray &unit, qint64 size,
+                   const QByteArray &tail)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(head) == head.size());
+    const QByteArray piece = unit.repeated((1 << 20) / unit.size());
+    for (qint64 left = size; left > 0; left -= piece.size())
+        QVERIFY(file.write(piece.constData(), std::min<qint64>(left, piece.size())) > 0);
+    QVERIFY(file.write(tail) == tail.size());
+}
+
+} // namespace
+
+void TestCommandLine::memoryOfHugeItems_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("report");
+
+    constexpr qint64 k100MB = 100 << 20;
+    constexpr qint64 k200MB = 200 << 20;
+    // Under the size past which a file without a bank's name is a lesson, so that it is told by
+    // its content.
+    constexpr qint64 k50MB = 50 << 20;
+    const QByteArray good("Q1{=a ~b}\n\n");
+    const QByteArray goodAfter("{=a ~b}\n\nQ3{=c ~d}\n");
+    const auto tooLong = [](qint64 bytes) {
+        return "skipped: the question takes " + QByteArray::number(bytes)
+               + " bytes; one of more than 262144 is not read\n";
+    };
+    QTest::newRow("--check a 100 MB GIFT item among good questions")
+        << QStringList {"--check", "item.gift"} << good + "Huge " << QByteArray("x") << k100MB << goodAfter << 1
+        << "item.gift: GIFT, 2 questions, UTF-8, LF line ends, 1 problem\n  line 3: " + tooLong(k100MB + 12);
+    QTest::newRow("--convert a 100 MB GIFT item among good questions")
+        << QStringList {"--convert", "item.gift", "out.gift"} << good + "Huge " << QByteArray("x") << k100MB
+        << goodAfter << 1
+        << "item.gift: GIFT, 2 questions, UTF-8, LF line ends, 1 problem\n  line 3: " + tooLong(k100MB + 12)
+               + "out.gift: GIFT, 2 questions written\n";
+    QTest::newRow("--check a 100 MB GIFT answer")
+        << QStringList {"--check", "answer.gift"} << good + "Q2{=" << QByteArray("a") << k100MB
+        << QByteArray(" ~b}\n\nQ3{=c ~d}\n") << 1
+        << "answer.gift: GIFT, 2 questions, UTF-8, LF line ends, 1 problem\n  line 3: " + tooLong(k100MB + 8);
+    QTest::newRow("--check a 50 MB Aiken question")
+        << QStringList {"--check", "aiken.txt"} << QByteArray("Q1\nA) a\nB) b\nANSWER: A\n\nQ") << QByteArray("y")
+        << k50MB << QByteArray("\nA) a\nB) b\nANSWER: B\n\nQ3\nA) c\nB) d\nANSWER: A\n") << 1
+        << "aiken.txt: Aiken, 2 questions, UTF-8, LF line ends, 1 problem\n  line 6: " + tooLong(k50MB + 1 + 8);
+    QTest::newRow("--convert a 50 MB Aiken question")
+        << QStringList {"--convert", "aiken.txt", "out.qk"} << QByteArray("Q1\nA) a\nB) b\nANSWER: A\n\nQ")
+        << QByteArray("y") << k50MB << QByteArray("\nA) a\nB) b\nANSWER: B\n\nQ3\nA) c\nB) d\nANSWER: A\n") << 1
+        << "aiken.txt: Aiken, 2 questions, UTF-8, LF line ends, 1 problem\n  line 6: " + tooLong(k50MB + 1 + 8)
+               + "out.qk: lesson, 2 questions written\n";
+    QTest::newRow("--check 200 MB of GIFT without a line end")
+        << QStringList {"--check", "line.gift"} << QByteArray() << QByteArray("z") << k200MB << QByteArray() << 1
+        << "line.gift: GIFT, 0 questions, UTF-8, no line ends, 1 problem\n  line 1: " + tooLong(k200MB);
+    QTest::newRow("--convert 200 MB of GIFT without a line end")
+        << QStringList {"--convert", "line.gift", "out.qk"} << QByteArray() << QByteArray("z") << k200MB << QByteArray()
+        << 1
+        << "line.gift: GIFT, 0 questions, UTF-8, no line ends, 1 problem\n  line 1: " + tooLong(k200MB)
+               + "out.qk: lesson, 0 questions written\n";
+    // A CSV-like line and binary bytes: read as a lesson, or told by their content, never held.
+    // The largest item read, made of what takes libxml2 the most memory: an element and a text
+    // every four bytes.
+    constexpr qint64 kHtmlBytes = (256 << 10) - 16;
+    QTest::newRow("--check a GIFT item of the most bytes, in HTML")
+        << QStringList {"--check", "html.gift"} << QByteArray("[html]") << QByteArray("<a>x") << kHtmlBytes
+        << QByteArray("{=a ~b}\n") << 1
+        << "html.gift: GIFT, 1 question, UTF-8, LF line ends, 1 problem\n  line 1: a text takes "
+               + QByteArray::number(kHtmlBytes / 4) + " bytes in the lesson; only the first 200 are kept\n";
+    QTest::newRow("--convert a GIFT item of the most bytes, in HTML")
+        << QStringList {"--convert", "html.gift", "out.xml"} << QByteArray("[html]") << QByteArray("<a>x") << kHtmlBytes
+        << QByteArray("{=a ~b}\n") << 0
+        << QByteArray("html.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\nout.xml: Moodle XML, 1 question "
+                      "written\n");
+    const auto lesson = [](const char *name, qint64 bytes) {
+        return QByteArray(name)
+               + ": 1 question, Windows-1251, no line ends, 3 problems\n  question 1, line 1: the line has "
+               + QByteArray::number(bytes)
+               + " bytes; only the first 200 are kept\n"
+                 "  question 1, line 1: no answer is marked with \"@\"\n"
+                 "  question 1, line 1: the file ends after 1 of the question's 6 lines\n";
+    };
+    QTest::newRow("--check a 200 MB CSV line")
+        << QStringList {"--check", "line.csv"} << QByteArray() << QByteArray("a,b,c,") << k200MB << QByteArray() << 1
+        << lesson("line.csv", k200MB);
+    QTest::newRow("--check a 50 MB CSV line told by its content")
+        << QStringList {"--check", "line.csv"} << QByteArray() << QByteArray("a,b{c}=~,") << k50MB << QByteArray() << 1
+        << lesson("line.csv", k50MB);
+    QTest::newRow("--convert 50 MB of binary bytes after a GIFT title")
+        << QStringList {"--convert", "bytes", "out.gift"} << QByteArray("::T::Q1{=a ~b}\n\n")
+        << QByteArray("\x80\xff\x01::{}\xc3", 8) << k50MB << QByteArray()
+        << 1
+        // The item is counted in UTF-8: 8 bytes of Windows-1251 take 11.
+        << "bytes: GIFT, 1 question, Windows-1251, LF line ends, 1 problem\n  line 3: " + tooLong(k50MB / 8 * 11)
+               + "out.gift: GIFT, 1 question written\n";
+}
+
+// One item, one answer or one line of hundreds of megabytes is named and skipped by the reader
+// of its format, and the rest of the file read: --check and --convert take little memory
+// whatever its size, and the same under an address space limit of 64 MiB.
+void TestCommandLine::memoryOfHugeItems()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the memory of a program built with AddressSanitizer is not the program's");
+#endif
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, unit);
+    QFETCH(qint64, size);
+    QFETCH(QByteArray, tail);
+    QFETCH(int, status);
+    QFETCH(QByteArray, report);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    WriteHugeFile(dir.filePath(arguments[1]), head, unit, size, tail);
+
+    const auto [measured, peakKiB] = RunMeasured(arguments, dir.path(), 0, "out.txt");
+    QFile out(dir.filePath("out.txt"));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QByteArray written = out.read(1 << 16);
+    qInfo("%s: exit status %d, peak %ld KiB", qPrintable(arguments.join(' ')), measured, peakKiB);
+    QCOMPARE(measured, status);
+    if (!report.isEmpty())
+        QCOMPARE(written, report);
+    QVERIFY2(peakKiB < 32 * 1024, QByteArray::number(static_cast<qlonglong>(peakKiB)).constData());
+
+    const auto [limited, ignored] = RunMeasured(arguments, dir.path(), rlim_t {64} << 20);
+    Q_UNUSED(ignored);
+    QFile err(dir.filePath("err.txt"));
+    QVERIFY(err.open(QIODevice::ReadOnly));
+    QCOMPARE(err.readAll(), QByteArray());
+    QCOMPARE(limited, status);
+}
 
 void TestCommandLine::loadsQtOnlyForTheWindow_data()
 {

@@ -55,6 +55,16 @@ void TestMessages::summarisesImportProblems()
                                "строка 3: пропущено — вопрос с кратким ответом.\n\n"
                                "…и ещё 1. Полный список: quenlark --check"));
     QCOMPARE(ImportSummary(TQuestionFormat::Aiken, {}, 0), QString());
+
+    // The kinds that say how many: answers without text, an item past the bound.
+    const TImportResult counted =
+        ReadGift("Q{=a ~ ~ ~b}\n\n" + std::string(kMaxItemBytes + 1, 'x'), ImportedTrueFalseWords());
+    QCOMPARE(counted.Problems.size(), std::size_t {2});
+    QCOMPARE(ImportProblemLine(counted.Problems[0]),
+             QString::fromUtf8("строка 1: ответы без текста (2) не вошли в вопрос."));
+    QCOMPARE(ImportProblemLine(counted.Problems[1]),
+             QString::fromUtf8("строка 3: пропущено — вопрос занимает 262145 байт, а вопрос больше 262144 байт не "
+                               "читается."));
 }
 
 void TestMessages::namesWriteChanges_data()
