@@ -46,6 +46,7 @@ std::string ErrorText(const Error &error)
     case TErrorKind::Convert:
     case TErrorKind::NotRegularFile:
     case TErrorKind::FileChanged:
+    case TErrorKind::SizeMismatch:
     case TErrorKind::TooManyQuestions: return error.message();
     case TErrorKind::NotInEncoding:
         return "Question " + std::to_string(data.Number) + " holds characters that Windows-1251 has no byte for";

@@ -134,6 +134,7 @@ std::string HistoryMessage(const Error &error)
     case TErrorKind::Convert:
     case TErrorKind::NotRegularFile:
     case TErrorKind::FileChanged:
+    case TErrorKind::SizeMismatch:
     case TErrorKind::TooManyQuestions: break;
     }
     return error.message();
