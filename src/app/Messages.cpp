@@ -343,6 +343,12 @@ std::string NoOwnFileText(std::string_view reason)
     return "quenlark: cannot find the program's own file: " + std::string(reason) + "\n";
 }
 
+std::string NoDisplayText()
+{
+    return "quenlark: no display can be opened for the window (DISPLAY and WAYLAND_DISPLAY are not set); "
+           "--check and --convert need none\n";
+}
+
 std::string WindowNotLoadedText(std::string_view reason)
 {
     return "quenlark: cannot load the window: " + std::string(reason) + "\n";
