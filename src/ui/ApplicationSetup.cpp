@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ApplicationSetup.h"
 
+#include "ui/QuitSignals.h"
 #include "ui/SystemLook.h"
 #include "ui/Unit1.h"
 
@@ -111,9 +112,14 @@ void SetUpApplication(QApplication &app)
 
 int RunWindow(int &argc, char *argv[])
 {
+    // Before the application starts any thread of its own.
+    TQuitSignals::Block();
     QApplication app(argc, argv);
     SetUpApplication(app);
     TForm1 form1;
+    // A signal to end closes the window as its close box does.
+    TQuitSignals quit;
+    QObject::connect(&quit, &TQuitSignals::closeAsked, &form1, &QWidget::close);
     // The lesson's name as the file system spells it: Qt has taken its own options out of
     // argv, and a QString would spoil a name that is no valid UTF-8.
     if (argc > 1)

@@ -26,8 +26,9 @@ bool LoadQtTranslations(QCoreApplication &app, const QString &folder);
 void SetUpApplication(QApplication &app);
 
 /// The window's whole run: the application object set up, the main window shown with the
-/// lesson named by argv[1] when there is one, and the event loop until the window closes.
-/// argc lives as long as the application object, which this function makes and ends.
+/// lesson named by argv[1] when there is one, and the event loop until the window closes, as
+/// it does on SIGTERM and SIGHUP too (TQuitSignals). argc lives as long as the application object, which this function
+/// makes and ends.
 /// @return the event loop's exit status.
 int RunWindow(int &argc, char *argv[]);
 
