@@ -581,7 +581,7 @@ void TForm1::ReviewDueClick()
     RunHandler([this] {
         const TReviewStart start = m_flow.StartReview();
         if (start.Missing > 0)
-            ShowInformationBox(this, MissingQuestionsText(start.Missing));
+            ShowInformationBox(this, MissingQuestionsText(start.Missing) + UnreadLessonsText(start.Unread));
     });
 }
 

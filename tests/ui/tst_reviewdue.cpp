@@ -203,10 +203,24 @@ void TestReviewDue::closingNeverWaitsForTheCount()
     auto window = ShowWindow();
     auto *review = window->findChild<QAction *>("actionReviewDue");
     QVERIFY(review);
-    if (counted)
+    if (counted) {
         QTRY_COMPARE(review->text(), QString::fromUtf8("Повторить сегодня (3)"));
-    else
+        // The review names the lesson it could not read, and why.
+        QString told;
+        ModalAnswer notice(
+            [&](QWidget *modal) {
+                told = static_cast<QMessageBox *>(modal)->text();
+                modal->close();
+            },
+            "QMessageBox");
+        review->trigger();
+        QCOMPARE(notice.answered(), 1);
+        QCOMPARE(told, QString::fromUtf8("1 вопрос не найден: файл урока перемещён или изменён\n"
+                                         "Не удалось прочитать урок %1: The file holds more bytes than its size says")
+                           .arg(m_dir->filePath("a-other.qk")));
+    } else {
         QTest::qWait(100);
+    }
     // A bound no closing comes near: only a closing that waits for the count reaches it.
     QElapsedTimer closing;
     closing.start();
