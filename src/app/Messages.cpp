@@ -349,6 +349,12 @@ std::string NoDisplayText()
            "--check and --convert need none\n";
 }
 
+std::string NoPlatformText()
+{
+    return "quenlark: no display can be opened for the window (Qt's platform plugin did not start); "
+           "--check and --convert need none\n";
+}
+
 std::string WindowNotLoadedText(std::string_view reason)
 {
     return "quenlark: cannot load the window: " + std::string(reason) + "\n";

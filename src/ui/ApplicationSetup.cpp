@@ -110,11 +110,14 @@ void SetUpApplication(QApplication &app)
     QApplication::setStyle(new TFocusFrameStyle);
 }
 
-int RunWindow(int &argc, char *argv[])
+int RunWindow(int &argc, char *argv[], QtMessageHandler startUp)
 {
     // Before the application starts any thread of its own.
     TQuitSignals::Block();
+    const QtMessageHandler before = startUp != nullptr ? qInstallMessageHandler(startUp) : nullptr;
     QApplication app(argc, argv);
+    if (startUp != nullptr)
+        qInstallMessageHandler(before);
     SetUpApplication(app);
     TForm1 form1;
     // A signal to end closes the window as its close box does.

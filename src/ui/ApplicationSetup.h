@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QtGlobal>
+
 class QApplication;
 class QCoreApplication;
 class QIcon;
@@ -29,7 +31,9 @@ void SetUpApplication(QApplication &app);
 /// lesson named by argv[1] when there is one, and the event loop until the window closes, as
 /// it does on SIGTERM and SIGHUP too (TQuitSignals). argc lives as long as the application object, which this function
 /// makes and ends.
+/// Qt's messages while the application object is made go to startUp when it is given (a fatal
+/// one there is a platform plugin that did not start).
 /// @return the event loop's exit status.
-int RunWindow(int &argc, char *argv[]);
+int RunWindow(int &argc, char *argv[], QtMessageHandler startUp = nullptr);
 
 } // namespace quenlark

@@ -865,31 +865,43 @@ void TestCommandLine::loadsQtOnlyForTheWindow()
 void TestCommandLine::windowWithoutDisplay_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("no lesson") << QStringList {};
-    QTest::newRow("a lesson") << QStringList {"lesson.qk"};
+    QTest::addColumn<QString>("display");     // DISPLAY; empty: not set
+    QTest::addColumn<QByteArray>("sentence"); // the end of standard error
+
+    const QByteArray none = "quenlark: no display can be opened for the window (DISPLAY and WAYLAND_DISPLAY are "
+                            "not set); --check and --convert need none\n";
+    QTest::newRow("no lesson") << QStringList {} << QString() << none;
+    QTest::newRow("a lesson") << QStringList {"lesson.qk"} << QString() << none;
+    // An X display that no server serves: Qt's own messages say which, then the sentence.
+    QTest::newRow("no server") << QStringList {"lesson.qk"} << QStringLiteral(":999")
+                               << QByteArray("quenlark: no display can be opened for the window (Qt's platform "
+                                             "plugin did not start); --check and --convert need none\n");
 }
 
-// With no display named at all the window cannot open: the program says so in a sentence and
-// ends with a failure's status, not by Qt's abort().
+// With no display the window cannot open: the program says so in a sentence and ends with a
+// failure's status, not by Qt's abort().
 void TestCommandLine::windowWithoutDisplay()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, display);
+    QFETCH(QByteArray, sentence);
     QTemporaryDir home;
     quenlark::test::WriteFile(home, "lesson.qk", "Q\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
         environment.remove(name);
+    if (!display.isEmpty())
+        environment.insert("DISPLAY", display);
     for (const char *folder : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
         environment.insert(folder, home.path());
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(home.path());
     process.start(QStringLiteral(QUENLARK_EXECUTABLE), arguments);
     QVERIFY(process.waitForFinished(60000));
+    const QByteArray err = process.readAllStandardError();
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.readAllStandardError(),
-             QByteArray("quenlark: no display can be opened for the window (DISPLAY and WAYLAND_DISPLAY are not "
-                        "set); --check and --convert need none\n"));
+    QVERIFY2(display.isEmpty() ? err == sentence : err.endsWith(sentence), err.constData());
     QCOMPARE(process.exitCode(), 2);
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
 }
