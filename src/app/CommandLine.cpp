@@ -456,7 +456,8 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
             leftOut = counted.ProblemCount > 0;
         }
         if (outFailure) {
-            Flush(out);
+            // OUT's failure is said whether or not the report was written: the status is 2 anyway.
+            out.flush();
             err << outName << ": " << *outFailure << "\n";
             return kUnreadable;
         }
