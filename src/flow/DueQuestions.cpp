@@ -56,6 +56,16 @@ std::string ReadHistoryLesson(const std::string &path, TQuestionTable &table, co
 
 } // namespace
 
+void AddUnread(std::vector<TUnreadLesson> &lessons, std::vector<TUnreadLesson> &&more)
+{
+    for (TUnreadLesson &lesson : more) {
+        const bool named = std::any_of(lessons.begin(), lessons.end(),
+                                       [&lesson](const TUnreadLesson &earlier) { return earlier.Path == lesson.Path; });
+        if (!named)
+            lessons.push_back(std::move(lesson));
+    }
+}
+
 std::string KeyOfQuestion(const TQuestionTable &table, std::int32_t index)
 {
     const TQuestionRecord record = table.FileOrder(index);
@@ -162,12 +172,7 @@ TDueCount CountDue(const std::string &historyPath, TScheduleSnapshot known, cons
     count.Schedule = history.ScheduleSnapshot();
     TDueQuestions due = FindDue(count.Schedule.Questions, LocalToday(), stop);
     count.Due = static_cast<std::int64_t>(due.Found.size());
-    for (TUnreadLesson &lesson : due.Unread) {
-        const bool named = std::any_of(count.Unread.begin(), count.Unread.end(),
-                                       [&lesson](const TUnreadLesson &earlier) { return earlier.Path == lesson.Path; });
-        if (!named)
-            count.Unread.push_back(std::move(lesson));
-    }
+    AddUnread(count.Unread, std::move(due.Unread));
     count.Failure = history.PendingFailure();
     return count;
 }

@@ -36,6 +36,9 @@ struct TUnreadLesson
     Error Failure;
 };
 
+/// Adds to lessons those of more that it does not name yet.
+void AddUnread(std::vector<TUnreadLesson> &lessons, std::vector<TUnreadLesson> &&more);
+
 /// The questions due today over every lesson in the history.
 struct TDueQuestions
 {

@@ -479,12 +479,7 @@ TReviewStart TLessonFlow::StartReview()
     start.Unread = FillMissingKeys(*m_history);
     TDueQuestions due = FindDue(m_history->Schedule(), LocalToday());
     start.Missing = due.Missing;
-    for (TUnreadLesson &lesson : due.Unread) {
-        const bool named = std::any_of(start.Unread.begin(), start.Unread.end(),
-                                       [&lesson](const TUnreadLesson &earlier) { return earlier.Path == lesson.Path; });
-        if (!named)
-            start.Unread.push_back(std::move(lesson));
-    }
+    AddUnread(start.Unread, std::move(due.Unread));
     if (due.Found.size() > limit)
         due.Found.resize(limit);
     std::vector<TLessonQuestion> questions;
