@@ -46,6 +46,7 @@ std::string ErrorText(const Error &error)
     case TErrorKind::Convert:
     case TErrorKind::NotRegularFile:
     case TErrorKind::FileChanged:
+    case TErrorKind::SizeMismatch:
     case TErrorKind::TooManyQuestions: return error.message();
     case TErrorKind::NotInEncoding:
         return "Question " + std::to_string(data.Number) + " holds characters that Windows-1251 has no byte for";
@@ -361,6 +362,18 @@ std::string FormatExportReport(std::string_view fileName, TQuestionFormat format
 std::string NoOwnFileText(std::string_view reason)
 {
     return "quenlark: cannot find the program's own file: " + std::string(reason) + "\n";
+}
+
+std::string NoDisplayText()
+{
+    return "quenlark: no display can be opened for the window (DISPLAY and WAYLAND_DISPLAY are not set); "
+           "--check and --convert need none\n";
+}
+
+std::string NoPlatformText()
+{
+    return "quenlark: no display can be opened for the window (Qt's platform plugin did not start); "
+           "--check and --convert need none\n";
 }
 
 std::string WindowNotLoadedText(std::string_view reason)

@@ -125,6 +125,12 @@ std::string FormatExportReport(std::string_view fileName, TQuestionFormat format
 /// The program's own file cannot be found to load the window beside it; reason is the system's.
 std::string NoOwnFileText(std::string_view reason);
 
+/// No display can be opened for the window: none is set.
+std::string NoDisplayText();
+
+/// No display can be opened for the window: Qt's platform plugin did not start.
+std::string NoPlatformText();
+
 /// The window module cannot be loaded; reason is the loader's.
 std::string WindowNotLoadedText(std::string_view reason);
 

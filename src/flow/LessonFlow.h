@@ -2,6 +2,7 @@
 #pragma once
 
 #include "content/QuestionTable.h"
+#include "flow/DueQuestions.h"
 #include "flow/LessonMemory.h"
 #include "formats/ImportText.h"
 #include "formats/LessonFile.h"
@@ -38,6 +39,8 @@ struct TReviewStart
     /// Due questions left out because their lesson file was moved, cannot be read or no longer
     /// holds them.
     std::int32_t Missing = 0;
+    /// The lesson files of the history that could not be read, and why, once each.
+    std::vector<TUnreadLesson> Unread;
 };
 /// The order mode a history records for a lesson tried from the editor: every question once, in
 /// the file's order.

@@ -15,6 +15,7 @@ const char *KindName(TErrorKind kind)
     case TErrorKind::Convert: return "Convert";
     case TErrorKind::NotRegularFile: return "NotRegularFile";
     case TErrorKind::FileChanged: return "FileChanged";
+    case TErrorKind::SizeMismatch: return "SizeMismatch";
     case TErrorKind::TooManyQuestions: return "TooManyQuestions";
     case TErrorKind::NotInEncoding: return "NotInEncoding";
     case TErrorKind::HistoryDamaged: return "HistoryDamaged";
@@ -56,6 +57,9 @@ std::string SettledText(TErrorKind kind, const TErrorData &data)
     case TErrorKind::Convert: return "'" + data.Text + "' is not a valid integer value";
     case TErrorKind::NotRegularFile: return NotRegularFileText(data.Text);
     case TErrorKind::FileChanged: return std::string(kFileChangedMessage);
+    case TErrorKind::SizeMismatch:
+        return data.Number > 0 ? "The file holds more bytes than its size says"
+                               : "The file holds fewer bytes than its size says";
     case TErrorKind::TooManyQuestions: return "The lesson has more questions than the trainer can hold";
     default: return {};
     }

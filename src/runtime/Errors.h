@@ -16,6 +16,7 @@ enum class TErrorKind {
     Convert,             ///< a text (Text) that is not an integer
     NotRegularFile,      ///< Text names what the file is: "fifo", "char", "block", "socket" or empty
     FileChanged,         ///< the file changed while it was read
+    SizeMismatch,        ///< unchanged, the file held more (Number 1) or fewer (Number -1) bytes than its size
     TooManyQuestions,    ///< the lesson has more questions than the table can hold
     NotInEncoding,       ///< question Number holds characters that Windows-1251 has no byte for
     HistoryDamaged,      ///< the history file Path is damaged; lessons are not recorded
@@ -53,7 +54,7 @@ public:
     const TErrorData &data() const noexcept { return m_data; }
 
     /// The text of a failed file operation, number conversion or reading (InOut, Convert,
-    /// NotRegularFile, FileChanged, TooManyQuestions); unlike what(), it may hold NUL bytes (a
+    /// NotRegularFile, FileChanged, SizeMismatch, TooManyQuestions); unlike what(), it may hold NUL bytes (a
     /// settings line can). Empty for the other kinds, which only the interface words.
     const std::string &message() const noexcept { return m_message; }
 

@@ -3,6 +3,8 @@
 
 #include "ui/TextCodec.h"
 
+#include <QDir>
+
 #include <string>
 
 namespace quenlark {
@@ -146,6 +148,7 @@ std::string HistoryMessage(const Error &error)
     case TErrorKind::Convert:
     case TErrorKind::NotRegularFile:
     case TErrorKind::FileChanged:
+    case TErrorKind::SizeMismatch:
     case TErrorKind::TooManyQuestions: break;
     }
     return error.message();
@@ -217,6 +220,15 @@ QString MissingQuestionsText(std::int32_t count)
                                                           : "вопросов не найдены";
     return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(words)
            + QString::fromUtf8(": файл урока перемещён или изменён");
+}
+
+QString UnreadLessonsText(const std::vector<TUnreadLesson> &lessons)
+{
+    QString text;
+    for (const TUnreadLesson &lesson : lessons)
+        text += QString::fromUtf8("\nНе удалось прочитать урок %1: %2")
+                    .arg(QDir::toNativeSeparators(DecodePath(lesson.Path)), ErrorMessage(lesson.Failure));
+    return text;
 }
 
 QString NoticeText(const TNotice &notice)
