@@ -385,25 +385,20 @@ void TPendingFile::Open(std::string target, const struct stat *old, const TWrite
         {};
         if (::fstat(m_fd, &made) != 0)
             ThrowSystemError(errno);
-        bool sameOwner = true;
         if (old != nullptr && (old->st_uid != made.st_uid || old->st_gid != made.st_gid)) {
             // A file replaced by another user, the superuser above all, stays its owner's: the
             // new file takes the old one's owner and group, or what of them this user may give.
             if (::fchown(m_fd, old->st_uid, old->st_gid) != 0)
                 static_cast<void>(::fchown(m_fd, static_cast<uid_t>(-1), old->st_gid));
-            if (::fstat(m_fd, &made) != 0)
-                ThrowSystemError(errno);
-            sameOwner = made.st_uid == old->st_uid && made.st_gid == old->st_gid;
         }
         std::optional<mode_t> mode = rules.Mode;
         if (!mode && old != nullptr)
             mode = static_cast<mode_t>(old->st_mode & 07777);
         if (mode) {
-            // The set-id bits are never carried onto new contents of another owner: they would
-            // run them as the old owner.
-            // A mode given is another file's, for a file of this user's.
-            if (!sameOwner || rules.Mode)
-                *mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+            // The set-id bits are never carried onto new contents: under another owner they would
+            // run them as the old one, and the kernel drops them from a file an ordinary user
+            // writes anyway, so that the superuser's writes and everybody else's agree.
+            *mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
             if (::fchmod(m_fd, *mode) != 0)
                 ThrowSystemError(errno);
         }

@@ -126,9 +126,8 @@ struct TWriteRules
     /// A link at the path is itself replaced by the file, never followed: a backup must not
     /// write wherever somebody else's link points.
     bool ReplaceLink = false;
-    /// The permission bits the file gets, whatever it had, set-id bits left out; without them a
-    /// file that is replaced keeps its own bits (its set-id bits only when its owner stays) and a
-    /// new one gets 0666 less the umask.
+    /// The permission bits the file gets, whatever it had; without them a file that is replaced
+    /// keeps its own bits and a new one gets 0666 less the umask. Set-id bits are never given.
     std::optional<mode_t> Mode;
     /// A file that must not be replaced (the file being read, the open lesson): writing onto it
     /// through any name fails with SameFileError.

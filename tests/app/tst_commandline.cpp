@@ -593,7 +593,10 @@ void TestCommandLine::convertTargets()
     const bool writes = WriteFileWrites(target);
     Snapshot expected = before;
     if (writes)
-        expected.insert(WrittenName(target), RegularEntry(target == WriteTarget::PrivateFile ? 0600 : 0644, lesson));
+        expected.insert(WrittenName(target), RegularEntry(target == WriteTarget::PrivateFile ? 0600
+                                                          : target == WriteTarget::Nothing   ? NewFileMode()
+                                                                                             : 0644,
+                                                          lesson));
     QCOMPARE(outcome.status, writes ? 0 : 2);
     QCOMPARE(outcome.err.isEmpty(), writes);
     QVERIFY2(outcome.err.isEmpty() || outcome.err.startsWith(TargetName(target).toUtf8() + ": "),

@@ -244,7 +244,7 @@ void TestWriteSequences::randomWritesKeepTheRules()
 
             // The file is the written bytes, with the mode its writer gives.
             const QByteArray old = before.value(resolved);
-            mode_t mode = Kind(before, resolved) == "file" ? ModeOf(old) : 0644;
+            mode_t mode = Kind(before, resolved) == "file" ? ModeOf(old) : NewFileMode();
             if (writer == Writer::Mistakes)
                 mode = kSceneInputMode;
             QVERIFY2(after.value(resolved) == RegularEntry(mode, written), log + ": " + after.value(resolved).left(40));

@@ -484,7 +484,7 @@ void TestLessonDocument::saveTargets()
     if (writes) {
         const QByteArray original = before.value(WrittenName(target));
         if (original.isEmpty()) {
-            expected.insert(WrittenName(target), RegularEntry(0644, bytes));
+            expected.insert(WrittenName(target), RegularEntry(NewFileMode(), bytes));
         } else {
             // "file MODE BYTES": the new bytes keep the mode, the backup takes both.
             const qsizetype space = original.indexOf(' ', 5);
