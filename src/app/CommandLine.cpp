@@ -373,7 +373,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
     try {
         pending.emplace(outName, TWriteRules {.ReplaceLink = false, .Mode = {}, .Keep = input});
     } catch (const Error &error) {
-        outFailure = CommandLineErrorText(error);
+        outFailure = OutFailureText(error);
     }
 
     // OUT is written as IN is read, so that neither is held whole. A lesson starts in
@@ -388,7 +388,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
             if (pending)
                 pending->Restart();
         } catch (const Error &error) {
-            outFailure = CommandLineErrorText(error);
+            outFailure = OutFailureText(error);
             pending.reset();
         }
         writer.emplace(
@@ -399,7 +399,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
                 try {
                     pending->Write(piece);
                 } catch (const Error &error) {
-                    outFailure = CommandLineErrorText(error);
+                    outFailure = OutFailureText(error);
                     pending.reset();
                 }
             },
@@ -436,7 +436,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
         if (pending)
             pending->Commit();
     } catch (const Error &error) {
-        outFailure = CommandLineErrorText(error);
+        outFailure = OutFailureText(error);
     }
 
     bool leftOut = false;

@@ -185,6 +185,15 @@ int FolderFlags(const std::string &folder) noexcept
     return flags;
 }
 
+/// Refuses what stands at a write's path and is no regular file: a folder by its own error,
+/// anything else (a pipe, a device, a socket) as "File access denied".
+[[noreturn]] void RefuseNotRegular(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        ThrowSystemError(EISDIR);
+    throw InOutError(5);
+}
+
 /// Whether an unnamed file can later be given a name: linkat needs it by its /proc name.
 bool CanNameUnnamedFiles() noexcept
 {
@@ -314,7 +323,7 @@ TPendingFile::TPendingFile(const std::string &path, const TWriteRules &rules)
         if (::stat(path.c_str(), &old) != 0)
             ThrowSystemError(errno);
         if (!S_ISREG(old.st_mode))
-            throw InOutError(5);
+            RefuseNotRegular(old.st_mode);
         std::error_code linkError;
         target = LinkTarget(path, linkError);
         if (linkError)
@@ -322,7 +331,7 @@ TPendingFile::TPendingFile(const std::string &path, const TWriteRules &rules)
         replaces = true;
     } else if (exists && !S_ISLNK(at.st_mode)) {
         if (!S_ISREG(at.st_mode))
-            throw InOutError(5);
+            RefuseNotRegular(at.st_mode);
         old = at;
         replaces = true;
     }

@@ -340,7 +340,8 @@ void TestCommandLine::converts_data()
     QTest::newRow("OUT cannot be written")
         << QStringList {"clean.gift", "nowhere/out.qk"} << 2
         << QByteArray("clean.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n")
-        << QByteArray("nowhere/out.qk: File not found\n") << QByteArray("old");
+        << QByteArray("nowhere/out.qk: not written: its folder or a link's target does not exist\n")
+        << QByteArray("old");
     QTest::newRow("no format for OUT") << QStringList {"clean.gift", "out.doc"} << 2 << QByteArray()
                                        << QByteArray("quenlark: out.doc: the extension names no format; add --to qk, "
                                                      "gift, aiken or xml\n")
@@ -598,9 +599,19 @@ void TestCommandLine::convertTargets()
                                                                                              : 0644,
                                                           lesson));
     QCOMPARE(outcome.status, writes ? 0 : 2);
-    QCOMPARE(outcome.err.isEmpty(), writes);
-    QVERIFY2(outcome.err.isEmpty() || outcome.err.startsWith(TargetName(target).toUtf8() + ": "),
-             outcome.err.constData());
+    // A refusal names OUT and says in words why.
+    QByteArray why;
+    switch (target) {
+    case WriteTarget::Device:
+    case WriteTarget::Fifo: why = "not written: it is not a regular file, nor a link to one"; break;
+    case WriteTarget::Folder: why = "not written: it is a folder"; break;
+    case WriteTarget::DanglingLink: why = "not written: its folder or a link's target does not exist"; break;
+    case WriteTarget::InputThroughLink: why = "is the input file itself; write to another file"; break;
+    case WriteTarget::ReadOnlyFolder: why = "not written: permission denied"; break;
+    case WriteTarget::FileSizeLimit: why = "not written: the file would pass the file size limit"; break;
+    default: break;
+    }
+    QCOMPARE(outcome.err, why.isEmpty() ? QByteArray() : TargetName(target).toUtf8() + ": " + why + "\n");
     QCOMPARE(TakeSnapshot(dir.path()), expected);
 }
 

@@ -437,15 +437,27 @@ void TestLessonDocument::saveKeepsOldVersions()
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     }
     bool failed = false;
+    TErrorData named;
     try {
         SaveLessonFile(file, Std(newFile));
-    } catch (const InOutError &) {
-        failed = true;
+    } catch (const Error &error) {
+        failed = error.kind() == TErrorKind::WriteFailed;
+        named = error.data();
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
     QCOMPARE(failed, !failure.isEmpty());
+    // The failure names the file it befell and why: the backup in the way, the lesson too large.
+    if (failure == u"backup is a folder") {
+        QCOMPARE(QByteArray::fromStdString(named.Path), QFile::encodeName(path + u'~'));
+        QCOMPARE(QByteArray::fromStdString(named.Text), QByteArray("backup"));
+        QCOMPARE(named.Number, EISDIR);
+    } else if (failure == u"file size limit") {
+        QCOMPARE(QByteArray::fromStdString(named.Path), QFile::encodeName(path));
+        QCOMPARE(QByteArray::fromStdString(named.Text), QByteArray());
+        QCOMPARE(named.Number, EFBIG);
+    }
     QCOMPARE(ReadAll(path), failure.isEmpty() ? newFile : oldFile);
     if (failure == u"backup is a folder")
         QVERIFY(QFileInfo(path + u'~').isDir());
@@ -475,7 +487,7 @@ void TestLessonDocument::saveTargets()
     const Snapshot before = TakeSnapshot(dir.path());
     const QByteArray bytes = kGood.repeated(100);
 
-    const bool failed = WriteFails<InOutError>(
+    const bool failed = WriteFails<WriteError>(
         target, [&] { SaveLessonFile(Std(QFile::encodeName(dir.filePath(TargetName(target)))), Std(bytes)); });
 
     // The editor's save has no input to keep: the lesson is its own target.
