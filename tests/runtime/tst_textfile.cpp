@@ -9,7 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +46,7 @@ private slots:
     void modesAndOwners();
     void leftoversBesideTheTarget_data();
     void leftoversBesideTheTarget();
+    void appendOnlyFolder();
 };
 
 void TestTextFile::readsLines_data()
@@ -506,6 +510,66 @@ void TestTextFile::leftoversBesideTheTarget()
     }
     // Nothing else stands in the folder: the write left no temporary of its own.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), removed ? 1 : 2);
+}
+
+namespace {
+
+/// Sets or clears the append-only flag of a folder; false where the file system has none.
+bool SetAppendOnly(const QString &folder, bool on)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return done;
+}
+
+} // namespace
+
+// In an append-only folder a name can be added but never taken away: a new file is written
+// (linked straight to its name), replacing a file is refused before anything is made, and a write
+// that fails or is dropped halfway leaves nothing.
+void TestTextFile::appendOnlyFolder()
+{
+    if (::geteuid() != 0)
+        QSKIP("only the superuser makes a folder append-only");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    quenlark::test::WriteFile(dir, QStringLiteral("out.qk"), "old\r\n");
+    if (!SetAppendOnly(dir.path(), true))
+        QSKIP("this file system has no append-only folders");
+    const auto at = [&](const char *name) { return Std(QFile::encodeName(dir.filePath(QString::fromLatin1(name)))); };
+    bool replaced = true;
+    bool newWritten = false;
+    bool dropped = false;
+    try {
+        WriteFile(at("new.qk"), "new\r\n");
+        newWritten = true;
+        try {
+            WriteFile(at("out.qk"), "new\r\n");
+        } catch (const InOutError &error) {
+            replaced = error.code() != 5;
+        }
+        {
+            TPendingFile halfway(at("other.qk"), TWriteRules {});
+            halfway.Write("half");
+        }
+        dropped = true;
+    } catch (...) {
+        SetAppendOnly(dir.path(), false);
+        throw;
+    }
+    QVERIFY(SetAppendOnly(dir.path(), false));
+    QVERIFY(newWritten);
+    QVERIFY(!replaced);
+    QVERIFY(dropped);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             (QStringList {QStringLiteral("new.qk"), QStringLiteral("out.qk")}));
+    QCOMPARE(quenlark::test::Bytes(ReadFileBytes(at("out.qk"))), QByteArray("old\r\n"));
+    QCOMPARE(quenlark::test::Bytes(ReadFileBytes(at("new.qk"))), QByteArray("new\r\n"));
 }
 
 void TestTextFile::stampTellsOutsideChanges_data()
