@@ -371,7 +371,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
     std::optional<TPendingFile> pending;
     std::optional<std::string> outFailure;
     try {
-        pending.emplace(outName, TWriteRules {.ReplaceLink = false, .Mode = {}, .Keep = input});
+        pending.emplace(outName, TWriteRules {.ReplaceLink = false, .Mode = {}, .Keep = input, .Owner = {}});
     } catch (const Error &error) {
         outFailure = OutFailureText(error);
     }

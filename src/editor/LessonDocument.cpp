@@ -379,11 +379,12 @@ TSaveResult SaveLessonFile(const std::string &path, std::string_view bytes, cons
     }
     if (const auto original = FileIdentity(path)) {
         // The backup is the file beside the lesson's name, whatever link stands there, and is
-        // as private as the lesson.
+        // as private as the lesson and its owner's, whoever saves.
         const std::string backup = path + "~";
         const std::string old = ReadFileBytes(path);
         try {
-            WriteFile(backup, old, {.ReplaceLink = true, .Mode = original->second, .Keep = {}});
+            WriteFile(backup, old,
+                      {.ReplaceLink = true, .Mode = original->second, .Keep = {}, .Owner = FileOwner(path)});
         } catch (const InOutError &cause) {
             throw WriteError(cause, backup, "backup");
         }

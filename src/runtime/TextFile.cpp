@@ -296,6 +296,18 @@ std::optional<std::pair<TFileIdentity, mode_t>> FileIdentity(const std::string &
     return std::pair {TFileIdentity {info.st_dev, info.st_ino}, static_cast<mode_t>(info.st_mode & 07777)};
 }
 
+std::optional<TFileOwner> FileOwner(const std::string &path)
+{
+    struct stat info
+    {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        ThrowSystemError(errno);
+    }
+    return TFileOwner {info.st_uid, info.st_gid};
+}
+
 TPendingFile::TPendingFile(const std::string &path, std::string_view bytes, const TWriteRules &rules)
     : TPendingFile(path, rules)
 {
@@ -394,11 +406,14 @@ void TPendingFile::Open(std::string target, const struct stat *old, const TWrite
         {};
         if (::fstat(m_fd, &made) != 0)
             ThrowSystemError(errno);
-        if (old != nullptr && (old->st_uid != made.st_uid || old->st_gid != made.st_gid)) {
+        std::optional<TFileOwner> owner = rules.Owner;
+        if (!owner && old != nullptr)
+            owner = TFileOwner {old->st_uid, old->st_gid};
+        if (owner && (owner->User != made.st_uid || owner->Group != made.st_gid)) {
             // A file replaced by another user, the superuser above all, stays its owner's: the
             // new file takes the old one's owner and group, or what of them this user may give.
-            if (::fchown(m_fd, old->st_uid, old->st_gid) != 0)
-                static_cast<void>(::fchown(m_fd, static_cast<uid_t>(-1), old->st_gid));
+            if (::fchown(m_fd, owner->User, owner->Group) != 0)
+                static_cast<void>(::fchown(m_fd, static_cast<uid_t>(-1), owner->Group));
         }
         std::optional<mode_t> mode = rules.Mode;
         if (!mode && old != nullptr)

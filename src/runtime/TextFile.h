@@ -117,6 +117,19 @@ struct TFileIdentity
 /// @throws InOutError when path cannot be looked up for any other reason (a link loop, no access).
 std::optional<std::pair<TFileIdentity, mode_t>> FileIdentity(const std::string &path);
 
+/// Who owns a file: its user and group.
+struct TFileOwner
+{
+    uid_t User = 0;
+    gid_t Group = 0;
+
+    friend bool operator==(const TFileOwner &, const TFileOwner &) = default;
+};
+
+/// The owner of the file at path, links followed; nothing when there is none.
+/// @throws InOutError when path cannot be looked up for any other reason.
+std::optional<TFileOwner> FileOwner(const std::string &path);
+
 /// How WriteFile treats what it finds at its path, besides the rules every write keeps: only
 /// a regular file or nothing is replaced (a folder, a pipe, a device or a socket is left and is
 /// an error), and a link is followed only to a regular file (a dangling link or a link to
@@ -132,6 +145,10 @@ struct TWriteRules
     /// A file that must not be replaced (the file being read, the open lesson): writing onto it
     /// through any name fails with SameFileError.
     std::optional<TFileIdentity> Keep;
+    /// The owner and group the file gets where this user may give them (the superuser always
+    /// may), whatever it had: a lesson's backup is the lesson owner's. Without them a file that is
+    /// replaced keeps its own, and a new one is this user's.
+    std::optional<TFileOwner> Owner;
 };
 
 /// A file written beside its path but not yet in its place: the bytes are on disk in an unnamed

@@ -214,7 +214,8 @@ void TestWriteSequences::randomWritesKeepTheRules()
                     switch (writer) {
                     case Writer::Settings: ReplaceFileContents(file, Std(bytes)); break;
                     case Writer::Plain:
-                        WriteFile(file, Std(bytes), {.ReplaceLink = false, .Mode = {}, .Keep = inputIdentity->first});
+                        WriteFile(file, Std(bytes),
+                                  {.ReplaceLink = false, .Mode = {}, .Keep = inputIdentity->first, .Owner = {}});
                         break;
                     case Writer::EditorSave: SaveLessonFile(file, Std(bytes)); break;
                     case Writer::Mistakes: trainer.flow.SaveMistakes(file); break;

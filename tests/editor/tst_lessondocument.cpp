@@ -17,6 +17,7 @@
 #include <csignal>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace quenlark;
 using quenlark::test::Bytes;
@@ -106,6 +107,7 @@ private slots:
     void saveKeepsOldVersions();
     void saveTargets_data();
     void saveTargets();
+    void saveKeepsTheOwner();
     void saveExpectsTheFileItRead_data();
     void saveExpectsTheFileItRead();
 };
@@ -467,6 +469,34 @@ void TestLessonDocument::saveKeepsOldVersions()
         QCOMPARE(ReadAll(path + u'~'), oldFile);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
              QStringList({QStringLiteral("lesson.qk"), QStringLiteral("lesson.qk~")}));
+}
+
+// The superuser saving another user's lesson leaves the lesson and its backup that user's, with
+// the lesson's permissions: the user's next save can replace both.
+void TestLessonDocument::saveKeepsTheOwner()
+{
+    if (::geteuid() != 0)
+        QSKIP("only the superuser gives a file to another user");
+    constexpr uid_t kOwner = 4242;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("lesson.qk"));
+    const QByteArray file = QFile::encodeName(path);
+    quenlark::test::WriteFile(dir, QStringLiteral("lesson.qk"), kGood);
+    QCOMPARE(::chown(file.constData(), kOwner, kOwner), 0);
+    QCOMPARE(::chmod(file.constData(), 0640), 0);
+
+    SaveLessonFile(file.toStdString(), Std(kGood + kGood));
+    for (const QByteArray &name : {file, file + '~'}) {
+        struct stat info
+        {};
+        QCOMPARE(::stat(name.constData(), &info), 0);
+        QCOMPARE(info.st_uid, kOwner);
+        QCOMPARE(info.st_gid, gid_t(kOwner));
+        QCOMPARE(info.st_mode & 07777, mode_t(0640));
+    }
+    QCOMPARE(ReadAll(path), kGood + kGood);
+    QCOMPARE(ReadAll(path + u'~'), kGood);
 }
 
 void TestLessonDocument::saveTargets_data()

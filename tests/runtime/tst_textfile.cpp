@@ -331,8 +331,9 @@ void WriteWith(TextWriter writer, const std::string &path, std::string_view byte
         ReplaceFileContents(path, bytes);
     else
         WriteFile(path, bytes,
-                  writer == TextWriter::WriteWithMode ? TWriteRules {.ReplaceLink = false, .Mode = 04644, .Keep = {}}
-                                                      : TWriteRules {});
+                  writer == TextWriter::WriteWithMode
+                      ? TWriteRules {.ReplaceLink = false, .Mode = 04644, .Keep = {}, .Owner = {}}
+                      : TWriteRules {});
 }
 
 } // namespace
