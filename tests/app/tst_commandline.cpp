@@ -47,6 +47,8 @@ private slots:
     void helpAndVersion();
     void convertTargets_data();
     void convertTargets();
+    void convertTakesTheUmask_data();
+    void convertTakesTheUmask();
     void memoryOfLineFeeds_data();
     void memoryOfLineFeeds();
     void loadsQtOnlyForTheWindow_data();
@@ -613,6 +615,40 @@ void TestCommandLine::convertTargets()
     }
     QCOMPARE(outcome.err, why.isEmpty() ? QByteArray() : TargetName(target).toUtf8() + ": " + why + "\n");
     QCOMPARE(TakeSnapshot(dir.path()), expected);
+}
+
+void TestCommandLine::convertTakesTheUmask_data()
+{
+    QTest::addColumn<QString>("umask");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("022") << "022"
+                         << "644";
+    QTest::newRow("077") << "077"
+                         << "600";
+    QTest::newRow("027") << "027"
+                         << "640";
+    QTest::newRow("002") << "002"
+                         << "664";
+}
+
+// A new OUT gets the permissions the user's umask gives new files, as any program's new file.
+void TestCommandLine::convertTakesTheUmask()
+{
+    QFETCH(QString, umask);
+    QFETCH(QString, mode);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    quenlark::test::WriteFile(dir, QStringLiteral("in.qk"), "Question\r\n@right\r\nwrong\r\n#\r\n#\r\n#\r\n");
+    const Outcome outcome = quenlark::test::RunWithoutDisplay(
+        QStringLiteral("/bin/sh"),
+        {"-c", QStringLiteral("umask %1; exec \"$0\" --convert in.qk out.qk").arg(umask),
+         QStringLiteral(QUENLARK_EXECUTABLE)},
+        dir.path());
+    QCOMPARE(outcome.status, 0);
+    struct stat info
+    {};
+    QCOMPARE(::stat(QFile::encodeName(dir.filePath(QStringLiteral("out.qk"))).constData(), &info), 0);
+    QCOMPARE(QString::number(info.st_mode & 07777, 8), mode);
 }
 
 namespace {
