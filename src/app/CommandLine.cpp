@@ -370,9 +370,9 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
     std::optional<TPendingFile> pending;
     std::optional<std::string> outFailure;
     try {
-        pending.emplace(outName, TWriteRules {.ReplaceLink = false, .Mode = {}, .Keep = input});
+        pending.emplace(outName, TWriteRules {.ReplaceLink = false, .Mode = {}, .Keep = input, .Owner = {}});
     } catch (const Error &error) {
-        outFailure = CommandLineErrorText(error);
+        outFailure = OutFailureText(error);
     }
 
     // OUT is written as IN is read, so that neither is held whole. A lesson starts in
@@ -387,7 +387,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
             if (pending)
                 pending->Restart();
         } catch (const Error &error) {
-            outFailure = CommandLineErrorText(error);
+            outFailure = OutFailureText(error);
             pending.reset();
         }
         writer.emplace(
@@ -398,7 +398,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
                 try {
                     pending->Write(piece);
                 } catch (const Error &error) {
-                    outFailure = CommandLineErrorText(error);
+                    outFailure = OutFailureText(error);
                     pending.reset();
                 }
             },
@@ -435,7 +435,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
         if (pending)
             pending->Commit();
     } catch (const Error &error) {
-        outFailure = CommandLineErrorText(error);
+        outFailure = OutFailureText(error);
     }
 
     // OUT is complete (or untouched) before a line of the report is written: a report that cannot

@@ -87,6 +87,10 @@ inline constexpr std::string_view kOutOfMemoryText = "not enough memory";
 /// tells nobody anything); the window keeps the number.
 std::string CommandLineErrorText(const Error &error);
 
+/// Why --convert's OUT was not written, in words: "not written: it is a folder"; the input
+/// itself keeps its own words (SameFile), and so does a failure that is no file operation's.
+std::string OutFailureText(const Error &error);
+
 /// The command line's arguments that make no command.
 enum class TArgumentError {
     CheckNeedsFiles,      ///< --check without a file

@@ -561,6 +561,14 @@ std::int64_t TLessonFlow::SaveMistakes(const std::string &path) const
     return slashes;
 }
 
+void TLessonFlow::SaveReport(const std::string &path, std::string_view bytes) const
+{
+    TWriteRules rules;
+    if (const auto lesson = m_lessonPath.empty() ? std::nullopt : FileIdentity(m_lessonPath))
+        rules.Keep = lesson->first;
+    WriteFile(path, bytes, rules);
+}
+
 TLessonStatistics TLessonFlow::Statistics()
 {
     TLessonStatistics statistics;

@@ -31,6 +31,7 @@ const char *KindName(TErrorKind kind)
     case TErrorKind::HistoryLink: return "HistoryLink";
     case TErrorKind::HistoryForeign: return "HistoryForeign";
     case TErrorKind::SameFile: return "SameFile";
+    case TErrorKind::WriteFailed: return "WriteFailed";
     }
     return "Error";
 }
@@ -82,9 +83,15 @@ InOutError::InOutError(int code)
     : InOutError(code, InOutMessage(code))
 {}
 
-InOutError::InOutError(int code, std::string message)
+InOutError::InOutError(int code, std::string message, int systemError)
     : Error(TErrorKind::InOut, {.Number = code, .Path = {}, .Text = {}, .Detail = {}}, std::move(message))
     , m_code(code)
+    , m_systemError(systemError)
+{}
+
+WriteError::WriteError(const InOutError &cause, std::string path, std::string what)
+    : Error(TErrorKind::WriteFailed,
+            {.Number = cause.systemError(), .Path = std::move(path), .Text = std::move(what), .Detail = {}})
 {}
 
 ConvertError::ConvertError(std::string_view text)
@@ -110,6 +117,13 @@ std::string InOutMessage(int code)
 }
 
 InOutError InOutError::FromErrno(int err)
+{
+    InOutError error = Coded(err);
+    error.m_systemError = err;
+    return error;
+}
+
+InOutError InOutError::Coded(int err)
 {
     switch (err) {
     case ENOENT: return InOutError(2);

@@ -32,6 +32,9 @@ enum class TErrorKind {
     HistoryLink,         ///< the history file Path is a symbolic link, which is never followed
     HistoryForeign,      ///< the file Path is another program's database, left as it is
     SameFile,            ///< a write would replace the file that is read or the open lesson
+    WriteFailed,         ///< the file Path (Text "backup": the editor's backup of a lesson) was not
+                         ///< written; Number is the system's error (errno), 0 when what stands at
+                         ///< Path is no regular file nor a link to one
 };
 
 /// What a failure names, as far as its kind uses it.
@@ -81,11 +84,24 @@ public:
     static InOutError FromErrno(int err);
 
     int code() const noexcept { return m_code; }
+    /// The system error number the error was made from (FromErrno), or 0.
+    int systemError() const noexcept { return m_systemError; }
 
 private:
-    InOutError(int code, std::string message);
+    InOutError(int code, std::string message, int systemError = 0);
+    /// The error of FromErrno before it keeps err.
+    static InOutError Coded(int err);
 
     int m_code;
+    int m_systemError;
+};
+
+/// A file of the user's that was not written, naming the file and why; what failed is cause.
+class WriteError final : public Error
+{
+public:
+    /// what: "backup" for the editor's backup of a lesson, else empty.
+    WriteError(const InOutError &cause, std::string path, std::string what = {});
 };
 
 /// A text that is not a valid integer: "'<text>' is not a valid integer value".

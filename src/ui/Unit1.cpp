@@ -411,7 +411,7 @@ void TForm1::ShowImportProblems(const TImportResult &imported)
     layout->addWidget(list, 1);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-    connect(save, &QPushButton::clicked, &box, [&box, &lines, &summary] {
+    connect(save, &QPushButton::clicked, &box, [this, &box, &lines, &summary] {
         RunHandler([&] {
             QFileDialog dialog(&box, QString::fromUtf8("Сохранить отчёт"));
             dialog.setObjectName(QStringLiteral("SaveReportDialog"));
@@ -421,7 +421,9 @@ void TForm1::ShowImportProblems(const TImportResult &imported)
             if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
                 return;
             const QString report = summary->text() + u'\n' + lines.join(u'\n') + u'\n';
-            ReplaceFileContents(EncodePath(dialog.selectedFiles().constFirst()), report.toStdString());
+            // A file of the user's, written as lessons are: never onto the open bank, whatever
+            // the dialog asked, and never through a link to nowhere or over a pipe or device.
+            m_flow.SaveReport(EncodePath(dialog.selectedFiles().constFirst()), report.toStdString());
         });
     });
     box.exec();

@@ -53,6 +53,8 @@ private slots:
     void helpAndVersion();
     void convertTargets_data();
     void convertTargets();
+    void convertTakesTheUmask_data();
+    void convertTakesTheUmask();
     void memoryOfLineFeeds_data();
     void memoryOfLineFeeds();
     void memoryOfHugeItems_data();
@@ -382,7 +384,8 @@ void TestCommandLine::converts_data()
     QTest::newRow("OUT cannot be written")
         << QStringList {"clean.gift", "nowhere/out.qk"} << 2
         << QByteArray("clean.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n")
-        << QByteArray("nowhere/out.qk: File not found\n") << QByteArray("old");
+        << QByteArray("nowhere/out.qk: not written: its folder or a link's target does not exist\n")
+        << QByteArray("old");
     QTest::newRow("no format for OUT") << QStringList {"clean.gift", "out.doc"} << 2 << QByteArray()
                                        << QByteArray("quenlark: out.doc: the extension names no format; add --to qk, "
                                                      "gift, aiken or xml\n")
@@ -706,12 +709,59 @@ void TestCommandLine::convertTargets()
     const bool writes = WriteFileWrites(target);
     Snapshot expected = before;
     if (writes)
-        expected.insert(WrittenName(target), RegularEntry(target == WriteTarget::PrivateFile ? 0600 : 0644, lesson));
+        expected.insert(WrittenName(target), RegularEntry(target == WriteTarget::PrivateFile ? 0600
+                                                          : target == WriteTarget::Nothing   ? NewFileMode()
+                                                                                             : 0644,
+                                                          lesson));
     QCOMPARE(outcome.status, writes ? 0 : 2);
-    QCOMPARE(outcome.err.isEmpty(), writes);
-    QVERIFY2(outcome.err.isEmpty() || outcome.err.startsWith(TargetName(target).toUtf8() + ": "),
-             outcome.err.constData());
+    // A refusal names OUT and says in words why.
+    QByteArray why;
+    switch (target) {
+    case WriteTarget::Device:
+    case WriteTarget::Fifo: why = "not written: it is not a regular file, nor a link to one"; break;
+    case WriteTarget::Folder: why = "not written: it is a folder"; break;
+    case WriteTarget::DanglingLink: why = "not written: its folder or a link's target does not exist"; break;
+    case WriteTarget::InputThroughLink: why = "is the input file itself; write to another file"; break;
+    case WriteTarget::ReadOnlyFolder: why = "not written: permission denied"; break;
+    case WriteTarget::FileSizeLimit: why = "not written: the file would pass the file size limit"; break;
+    default: break;
+    }
+    QCOMPARE(outcome.err, why.isEmpty() ? QByteArray() : TargetName(target).toUtf8() + ": " + why + "\n");
     QCOMPARE(TakeSnapshot(dir.path()), expected);
+}
+
+void TestCommandLine::convertTakesTheUmask_data()
+{
+    QTest::addColumn<QString>("umask");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("022") << "022"
+                         << "644";
+    QTest::newRow("077") << "077"
+                         << "600";
+    QTest::newRow("027") << "027"
+                         << "640";
+    QTest::newRow("002") << "002"
+                         << "664";
+}
+
+// A new OUT gets the permissions the user's umask gives new files, as any program's new file.
+void TestCommandLine::convertTakesTheUmask()
+{
+    QFETCH(QString, umask);
+    QFETCH(QString, mode);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    quenlark::test::WriteFile(dir, QStringLiteral("in.qk"), "Question\r\n@right\r\nwrong\r\n#\r\n#\r\n#\r\n");
+    const Outcome outcome = quenlark::test::RunWithoutDisplay(
+        QStringLiteral("/bin/sh"),
+        {"-c", QStringLiteral("umask %1; exec \"$0\" --convert in.qk out.qk").arg(umask),
+         QStringLiteral(QUENLARK_EXECUTABLE)},
+        dir.path());
+    QCOMPARE(outcome.status, 0);
+    struct stat info
+    {};
+    QCOMPARE(::stat(QFile::encodeName(dir.filePath(QStringLiteral("out.qk"))).constData(), &info), 0);
+    QCOMPARE(QString::number(info.st_mode & 07777, 8), mode);
 }
 
 namespace {
