@@ -51,11 +51,12 @@ void FillMissingKeys(THistory &history)
     }
 }
 
-TDueQuestions FindDue(const std::vector<TScheduledQuestion> &schedule, std::int64_t today)
+TDueQuestions FindDue(const std::vector<TScheduledQuestion> &schedule, std::int64_t today, std::int64_t days)
 {
+    const std::int64_t lastDay = today + std::max<std::int64_t>(days, 1) - 1;
     std::vector<const TScheduledQuestion *> due;
     for (const TScheduledQuestion &question : schedule) {
-        if (question.DueDay <= today)
+        if (DueOn(question, lastDay))
             due.push_back(&question);
     }
     // Most overdue first; of those due the same day, the least stable first.
@@ -106,18 +107,31 @@ TDueQuestions FindDue(const std::vector<TScheduledQuestion> &schedule, std::int6
         shown.LessonSha256 = lesson.Digest;
         shown.QuestionIndex = key->second;
         shown.Key = question->Key;
+        shown.DueDay = question->DueDay;
     }
     return found;
 }
 
-TDueCount CountDue(const std::string &historyPath, TScheduleSnapshot known)
+std::vector<std::int64_t> DueForecast(const std::vector<TScheduledQuestion> &schedule, std::int64_t today,
+                                      std::size_t days)
 {
-    THistory history(historyPath);
+    std::vector<std::int64_t> forecast(days, 0);
+    for (const TDueQuestion &question : FindDue(schedule, today, static_cast<std::int64_t>(days)).Found) {
+        const std::int64_t ahead = std::max<std::int64_t>(question.DueDay - today, 0);
+        ++forecast[static_cast<std::size_t>(ahead)];
+    }
+    return forecast;
+}
+
+TDueCount CountDue(const TClock &clock, const std::string &historyPath, TScheduleSnapshot known)
+{
+    THistory history(clock, historyPath);
     history.AdoptSchedule(std::move(known));
     FillMissingKeys(history);
     TDueCount count;
     count.Schedule = history.ScheduleSnapshot();
-    count.Due = static_cast<std::int64_t>(FindDue(count.Schedule.Questions, LocalToday()).Found.size());
+    count.Today = clock.LocalToday();
+    count.Due = static_cast<std::int64_t>(FindDue(count.Schedule.Questions, count.Today).Found.size());
     count.Failure = history.PendingFailure();
     return count;
 }

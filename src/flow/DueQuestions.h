@@ -25,6 +25,8 @@ struct TDueQuestion
     std::int32_t QuestionIndex = 0;
     /// Its identity (QuestionKey).
     std::string Key;
+    /// The local day it falls due on (it may be overdue).
+    std::int64_t DueDay = 0;
 };
 
 /// The questions due today over every lesson in the history.
@@ -44,25 +46,41 @@ std::string KeyOfQuestion(const TQuestionTable &table, std::int32_t index);
 /// files where those files are unchanged (read once each).
 void FillMissingKeys(THistory &history);
 
+/// Whether a question of the schedule is due on day (overdue ones included): the one rule of the
+/// menu's count, the review and the forecast.
+inline bool DueOn(const TScheduledQuestion &question, std::int64_t day) noexcept
+{
+    return question.DueDay <= day;
+}
+
 /// The questions of the schedule due on day today (overdue ones included), each lesson file read
-/// once and a question found in it by its identity, wherever the file now holds it.
-TDueQuestions FindDue(const std::vector<TScheduledQuestion> &schedule, std::int64_t today);
+/// once and a question found in it by its identity, wherever the file now holds it. With days
+/// above 1, those due on any of the days from today on as well, as a review on that day would
+/// find them.
+TDueQuestions FindDue(const std::vector<TScheduledQuestion> &schedule, std::int64_t today, std::int64_t days = 1);
+
+/// How many questions a review would find on each of days days from today ([0] today, overdue
+/// ones included): FindDue's questions by the day they fall due on.
+std::vector<std::int64_t> DueForecast(const std::vector<TScheduledQuestion> &schedule, std::int64_t today,
+                                      std::size_t days);
 
 /// What is due, counted as a review would find it, for the menu.
 struct TDueCount
 {
     /// How many questions a review would put on screen with no limit: TDueQuestions::Found.
     std::int64_t Due = 0;
+    /// The local day counted for.
+    std::int64_t Today = 0;
     /// The schedule the count came from, for the history of the window to adopt.
     TScheduleSnapshot Schedule;
     /// A failure of the history met on the way, to be kept by the window's history.
     std::optional<HistoryError> Failure;
 };
 
-/// Counts what is due today through a connection of its own to the history at historyPath
-/// (THistory's default when empty): meant for a thread of its own, beside the window's history.
-/// A schedule known already (the window's) is taken while the history still matches it, rather
-/// than replayed from every answer.
-TDueCount CountDue(const std::string &historyPath, TScheduleSnapshot known = {});
+/// Counts what is due today by the clock through a connection of its own to the history at
+/// historyPath (THistory's default when empty): meant for a thread of its own, beside the
+/// window's history. A schedule known already (the window's) is taken while the history still
+/// matches it, rather than replayed from every answer; so is the one the history keeps.
+TDueCount CountDue(const TClock &clock, const std::string &historyPath, TScheduleSnapshot known = {});
 
 } // namespace quenlark
