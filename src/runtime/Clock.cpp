@@ -148,6 +148,11 @@ std::int64_t TSystemClock::LocalOffset(std::int64_t secondsSinceEpoch) const
     return local.tm_gmtoff;
 }
 
+std::unique_ptr<TClock> TSystemClock::Copy() const
+{
+    return std::make_unique<TSystemClock>();
+}
+
 TClockWatch::TClockWatch(const TClock &clock)
     : m_clock(clock)
 {

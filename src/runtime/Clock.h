@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace quenlark {
@@ -45,6 +46,8 @@ public:
     virtual std::int64_t LocalDay(std::int64_t secondsSinceEpoch) const = 0;
     /// The local offset from UTC at an instant, in seconds east.
     virtual std::int64_t LocalOffset(std::int64_t secondsSinceEpoch) const = 0;
+    /// A clock that goes on from this one as it is now, for a thread that may outlive it.
+    virtual std::unique_ptr<TClock> Copy() const = 0;
 
     /// Today's LocalDay.
     std::int64_t LocalToday() const { return LocalDay(Now()); }
@@ -69,6 +72,7 @@ public:
     TZoneIdentity Zone() const override;
     std::int64_t LocalDay(std::int64_t secondsSinceEpoch) const override;
     std::int64_t LocalOffset(std::int64_t secondsSinceEpoch) const override;
+    std::unique_ptr<TClock> Copy() const override;
 };
 
 /// What changed about time between two looks: each a reason to count again what is due.

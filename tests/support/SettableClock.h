@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -24,6 +25,19 @@ public:
     {
         SetZone(zone);
     }
+
+    /// The same clock as it is now, the process's zone left as it is.
+    SettableClock(const SettableClock &other)
+    {
+        const std::lock_guard lock(other.m_mutex);
+        m_wallMs = other.m_wallMs;
+        m_monotonicMs = other.m_monotonicMs;
+        m_bootMs = other.m_bootMs;
+        m_zone = other.m_zone;
+    }
+    SettableClock &operator=(const SettableClock &) = delete;
+
+    std::unique_ptr<TClock> Copy() const override { return std::make_unique<SettableClock>(*this); }
 
     std::int64_t Now() const override
     {
