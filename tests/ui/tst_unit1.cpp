@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -672,6 +673,9 @@ void TestUnit1::fileNamesFromTheCommandLine()
     const QByteArray file = folder + "/" + name.mid(name.lastIndexOf('/') + 1);
     const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     QVERIFY(fd >= 0);
+    // A name that is no UTF-8 cannot be removed through QDir where the locale is C: the test
+    // removes it itself, so that the temporary folder goes with it.
+    const auto removeFile = qScopeGuard([&file] { ::unlink(file.constData()); });
     QCOMPARE(::write(fd, kLesson.constData(), static_cast<std::size_t>(kLesson.size())), kLesson.size());
     ::close(fd);
     if (relative)
