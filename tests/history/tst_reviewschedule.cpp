@@ -493,8 +493,23 @@ void TestReviewSchedule::ownLessonCarriesTheSchedule()
     history.ReportFailure();
 
     const std::vector<TScheduledQuestion> kept = history.Schedule();
+    // The next trainer takes the schedule this one keeps in the history, carried by the lesson
+    // or replayed after it, and replays nothing.
+    THistory next(m_clock, path.toStdString());
+    const TScheduleSnapshot taken = next.ScheduleSnapshot();
+    QCOMPARE(next.Replays(), std::int64_t(0));
+    QCOMPARE(taken.Stamp, history.KeptSchedule().Stamp);
+    QCOMPARE(taken.Questions.size(), kept.size());
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        QCOMPARE(taken.Questions[k].Key, kept[k].Key);
+        QCOMPARE(taken.Questions[k].DueDay, kept[k].DueDay);
+        QCOMPARE(taken.Questions[k].State.Stability, kept[k].State.Stability);
+    }
+    // A replay of every answer, the kept schedule forgotten, gives what was carried.
+    Exec(path, "DELETE FROM schedule_stamp");
     THistory fresh(m_clock, path.toStdString());
     const TScheduleSnapshot replayed = fresh.ScheduleSnapshot();
+    QCOMPARE(fresh.Replays(), std::int64_t(1));
     if (!replayedHere)
         QCOMPARE(kept[1].QuestionText == "kept", carried);
     // The stamp carried forward is the one a replay finds: another connection's count is taken.
