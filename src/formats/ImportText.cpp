@@ -441,7 +441,8 @@ bool IsSkipped(TImportIssue issue) noexcept
     return issue != TImportIssue::TextCut && issue != TImportIssue::NotStarted
            && issue != TImportIssue::EmptyAnswerDropped && issue != TImportIssue::PartialCredit
            && issue != TImportIssue::AnswerBreakToSpace && issue != TImportIssue::UnknownEntity
-           && issue != TImportIssue::SlashBreaks;
+           && issue != TImportIssue::SlashBreaks && issue != TImportIssue::DtdEntity
+           && issue != TImportIssue::XmlTextCut;
 }
 
 std::string_view Trim(std::string_view text) noexcept

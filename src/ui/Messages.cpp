@@ -74,6 +74,18 @@ std::string DescribeImport(const TImportProblem &problem)
                                   : "неизвестных HTML-сущностей " + count + " (первая — «&" + problem.Detail
                                         + ";»), они остались как есть";
     case TImportIssue::SlashBreaks: return "косая черта «/» в вопросе станет переносом строки в уроке (" + count + ")";
+    case TImportIssue::XmlTooManyAttributes:
+        return "у элемента XML больше " + count + " атрибутов, файл дальше не читается";
+    case TImportIssue::XmlMarkupTooLong:
+        return "тег или объявление типа документа длиннее " + count + " байт, файл дальше не читается";
+    case TImportIssue::XmlQuestionCut: return "вопрос не дочитан: его обрывает ошибка в строке " + count;
+    case TImportIssue::DtdEntity:
+        return problem.Count == 1
+                   ? "ссылка на сущность «&" + problem.Detail + ";» из объявления типа документа пропущена"
+                   : "ссылок на сущности из объявления типа документа пропущено: " + count + " (первая — «&"
+                         + problem.Detail + ";»)";
+    case TImportIssue::XmlTextCut: return "текст длиннее " + count + " байт прочитан только до этой длины";
+    case TImportIssue::HtmlTooManyAttributes: return "у HTML-элемента в тексте больше " + count + " атрибутов";
     }
     return {};
 }

@@ -685,7 +685,8 @@ void TestQuestionFormats::moodleXml_data()
                + QByteArray(2000, ' ')
                + "\n<question type=\"multichoice\"><questiontext><text>x</questiontext>\n</quiz>\n"
         << tfQuestion("Q", false)
-        << QByteArray("line 4: the rest of the file is not well-formed XML: Opening and ending tag mismatch: text "
+        << QByteArray("line 4: skipped: the question is cut off on line 4, where the file is read no further\n"
+                      "line 4: the rest of the file is not well-formed XML: Opening and ending tag mismatch: text "
                       "line 4 and questiontext\n");
     // libxml2's reader passes such bytes on inside CDATA; each becomes U+FFFD.
     QTest::newRow("CDATA that is no UTF-8") << QByteArray(
