@@ -287,8 +287,20 @@ public:
 
     void Take(std::string_view text) noexcept
     {
-        for (const char c : text)
-            Take(c);
+        if (text.empty())
+            return;
+        if (FindByte(text, '\r') != nullptr) {
+            for (const char c : text)
+                Take(c);
+            return;
+        }
+        // Only LFs end lines here; a CR before them ended one unless an LF follows it.
+        if (m_crPending && text.front() != '\n')
+            ++m_ended;
+        m_crPending = false;
+        m_ended += std::count(text.begin(), text.end(), '\n');
+        m_last = text.back();
+        m_any = true;
     }
 
     /// The line the next byte is on, counted from 1.
@@ -326,12 +338,32 @@ public:
     /// limit refused the file (out then ends before the markup refused).
     bool Feed(std::string_view bytes, std::string &out)
     {
-        for (std::size_t k = 0; k < bytes.size(); ++k) {
-            m_lines.Take(bytes[k]);
-            Step(bytes[k], out);
-            ++m_offset;
+        for (std::size_t k = 0; k < bytes.size();) {
+            // Bytes that change nothing of the state go on (or are dropped) as a run.
+            const std::size_t run = Run(bytes.substr(k));
+            if (run > 0) {
+                const std::string_view span = bytes.substr(k, run);
+                m_lines.Take(span);
+                m_offset += static_cast<std::int64_t>(run);
+                k += run;
+                if (m_state == TState::Comment || m_state == TState::Instruction) {
+                    m_dashes = 0;
+                    m_previous = span.back();
+                    continue;
+                }
+                out += span;
+                if (m_state == TState::Cdata)
+                    m_sectionBytes += static_cast<std::int64_t>(run);
+                if (m_state == TState::Tag && (m_markupBytes += static_cast<std::int64_t>(run)) > kMaxTagBytes)
+                    Refuse(TImportIssue::XmlMarkupTooLong, kMaxTagBytes);
+            } else {
+                m_lines.Take(bytes[k]);
+                Step(bytes[k], out);
+                ++m_offset;
+                ++k;
+            }
             if (m_refusal) {
-                m_lines.Take(bytes.substr(k + 1));
+                m_lines.Take(bytes.substr(k));
                 return false;
             }
         }
@@ -360,6 +392,34 @@ private:
         DoctypeComment,
         DoctypeInstruction,
     };
+
+    /// How many bytes at the start of bytes the state takes as a run, none of them one it looks at.
+    std::size_t Run(std::string_view bytes) const noexcept
+    {
+        const auto until = [&](auto special) {
+            std::size_t k = 0;
+            while (k < bytes.size() && !special(bytes[k]))
+                ++k;
+            return k;
+        };
+        switch (m_state) {
+        case TState::Text:
+            // The first byte may start a byte order mark.
+            return m_offset == 0 ? 0 : until([](char c) { return c == '<'; });
+        case TState::Tag:
+            if (m_quote != 0)
+                return until([&](char c) { return c == m_quote; });
+            return until([](char c) { return c == '"' || c == '\'' || c == '=' || c == '>'; });
+        case TState::Comment: return until([](char c) { return c == '-' || c == '>' || c == '\n' || c == '\r'; });
+        case TState::Instruction: return until([](char c) { return c == '?' || c == '>' || c == '\n' || c == '\r'; });
+        case TState::Cdata:
+            if (m_brackets != 0 || m_sectionBytes >= kCdataSection)
+                return 0;
+            return std::min(until([](char c) { return c == ']' || c == '>'; }),
+                            static_cast<std::size_t>(kCdataSection - m_sectionBytes));
+        default: return 0;
+        }
+    }
 
     void Refuse(TImportIssue issue, std::int64_t limit) { m_refusal = TRefusal {issue, m_markupLine, limit}; }
 
