@@ -1130,8 +1130,10 @@ TImportFacts ReadMoodleXml(TByteSource &source, TImportSink &sink, const TTrueFa
             out.clear();
             reading = reading && !stopped();
         }
-        if (!reading)
+        if (!reading) {
+            piece = input.Next();
             break;
+        }
     }
     if (reading) {
         filter.Finish(out);

@@ -140,6 +140,13 @@ inline std::vector<TMoodleXmlCase> MoodleXmlCases()
                      Bank("", Repeated(899, [](std::int64_t k) { return Question("q" + std::to_string(k)); })
                                   + "<question type=\"multichoice\"><questiontext><text>cut</questiontext>\n"),
                      899, 1, "line 2700: skipped: the question is cut off on line 2700"});
+    // Bytes its declared encoding has no character for: libxml2 says so on the standard error
+    // unless the reading takes its words.
+    cases.push_back({"bytes-not-in-the-encoding",
+                     "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\"?>\n<quiz>\n" + Question("one")
+                         + "<question type=\"multichoice\"><questiontext><text>A\x1b$B\xff\xfe</text></questiontext>"
+                           "</question>\n</quiz>\n",
+                     1, 1, "line 6: the rest of the file is not well-formed XML: input conversion failed"});
     return cases;
 }
 
