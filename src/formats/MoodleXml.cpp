@@ -103,6 +103,23 @@ std::string MoodleText(const std::string &xml, std::string_view format, std::vec
     const std::string text = RepairUtf8(xml);
     if (format == "plain_text" || format == "markdown")
         return text;
+    // Text without markup or references reads as HTML reads it, its white space made single
+    // spaces and trimmed, without a parser made for it (most answers are such).
+    if (text.find_first_of("<&") == std::string::npos) {
+        std::string plain;
+        bool space = false;
+        for (const char c : text) {
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+                space = !plain.empty();
+                continue;
+            }
+            if (space)
+                plain += ' ';
+            space = false;
+            plain += c;
+        }
+        return plain;
+    }
     const std::vector<std::string> names = UnknownEntities(text);
     unknown.insert(unknown.end(), names.begin(), names.end());
     return HtmlText(text);
