@@ -104,8 +104,9 @@ std::string MoodleText(const std::string &xml, std::string_view format, std::vec
     if (format == "plain_text" || format == "markdown")
         return text;
     // Text without markup or references reads as HTML reads it, its white space made single
-    // spaces and trimmed, without a parser made for it (most answers are such).
-    if (text.find_first_of("<&") == std::string::npos) {
+    // spaces and trimmed, without a parser made for it (most answers are such); the parser
+    // drops a byte order mark at the start.
+    if (text.find_first_of("<&") == std::string::npos && !text.starts_with(kUtf8Bom)) {
         std::string plain;
         bool space = false;
         for (const char c : text) {
