@@ -27,40 +27,48 @@ enum class TQuestionFormat {
 /// kind that IsSkipped names means the item did not become a question; the others name a text
 /// the question changed on its way, or a line that was passed over.
 enum class TImportIssue {
-    Description,          ///< text without an answer block
-    Essay,                ///< an empty answer block
-    ShortAnswer,          ///< answers that are all right, typed in by the learner
-    Numerical,            ///< "{#...}"
-    Matching,             ///< "=a -> b" pairs
-    BadBraces,            ///< "{" without "}", "}" before "{", or a second block
-    TooFewAnswers,        ///< Count answers, fewer than two
-    TooManyAnswers,       ///< Count answers, more than five
-    NoRightAnswer,        ///< no answer marked "=" (GIFT)
-    WeightsOnly,          ///< weighted answers, none of them with full credit
-    SeveralRight,         ///< Count answers with full credit
-    EmptyQuestion,        ///< no question text
-    EmptyAnswer,          ///< an answer without text
-    WrongAnswerAt,        ///< a wrong answer that starts with "@", which marks the right one in a lesson
-    AnswerIsBlankMark,    ///< an answer that is exactly "#", an empty slot in a lesson
-    NotStarted,           ///< Aiken: an option or ANSWER line outside a question
-    NotFinished,          ///< Aiken: a question line while the previous question had no ANSWER line
-    UnknownLetter,        ///< Aiken: the ANSWER letter (Detail) names no option; Count options
-    EndsUnfinished,       ///< Aiken: the file ends before the question's ANSWER line
-    TextCut,              ///< a text of Count bytes (in the lesson's encoding) keeps its first 200; the question stays
-    OtherType,            ///< Moodle XML: a question of the type named in Detail
-    MultipleSelect,       ///< Moodle XML: a multichoice question that takes several answers
-    EmptyAnswerDropped,   ///< an answer without text was left out, as Moodle leaves it out; the question stays
-    PartialCredit,        ///< Moodle XML: an answer of partial credit is a wrong answer in the lesson
-    XmlError,             ///< Moodle XML: the file is not well-formed XML from here on (Detail: libxml2's words)
-    AnswerBreakToSpace,   ///< an answer's line breaks became spaces, as an answer is one line
-    UnknownEntity,        ///< HTML: Count entities of no known name, the first Detail, stay as written
-    SlashBreaks,          ///< a lesson file written of the question: Count "/" become line breaks
-    XmlTooManyAttributes, ///< Moodle XML: an element with more than Count attributes; the file is read no further
-    XmlMarkupTooLong, ///< Moodle XML: a tag or the document type declaration of more than Count bytes; read no further
-    XmlQuestionCut,   ///< Moodle XML: the question does not end before the fault or refusal on line Count
-    DtdEntity,        ///< Moodle XML: Count references to entities of the document type, the first Detail, left out
-    XmlTextCut,       ///< Moodle XML: a text of more than Count bytes is read to its first Count bytes
-    HtmlTooManyAttributes, ///< an HTML element of a text has more than Count attributes
+    Description,        ///< text without an answer block
+    Essay,              ///< an empty answer block
+    ShortAnswer,        ///< answers that are all right, typed in by the learner
+    Numerical,          ///< "{#...}"
+    Matching,           ///< "=a -> b" pairs
+    BadBraces,          ///< "{" without "}", "}" before "{", or a second block
+    TooFewAnswers,      ///< Count answers, fewer than two
+    TooManyAnswers,     ///< Count answers, more than five
+    NoRightAnswer,      ///< no answer marked "=" (GIFT)
+    WeightsOnly,        ///< weighted answers, none of them with full credit
+    SeveralRight,       ///< Count answers with full credit
+    EmptyQuestion,      ///< no question text
+    EmptyAnswer,        ///< an answer without text
+    WrongAnswerAt,      ///< a wrong answer that starts with "@", which marks the right one in a lesson
+    AnswerIsBlankMark,  ///< an answer that is exactly "#", an empty slot in a lesson
+    NotStarted,         ///< Aiken: an option or ANSWER line outside a question
+    NotFinished,        ///< Aiken: a question line while the previous question had no ANSWER line
+    UnknownLetter,      ///< Aiken: the ANSWER letter (Detail) names no option; Count options
+    EndsUnfinished,     ///< Aiken: the file ends before the question's ANSWER line
+    TextCut,            ///< a text of Count bytes (in the lesson's encoding) keeps its first 200; the question stays
+    OtherType,          ///< Moodle XML: a question of the type named in Detail
+    MultipleSelect,     ///< Moodle XML: a multichoice question that takes several answers
+    EmptyAnswerDropped, ///< an answer without text was left out, as Moodle leaves it out; the question stays
+    PartialCredit,      ///< Moodle XML: an answer of partial credit is a wrong answer in the lesson
+    XmlError,           ///< Moodle XML: the file is not well-formed XML from here on (Detail: libxml2's words)
+    AnswerBreakToSpace, ///< an answer's line breaks became spaces, as an answer is one line
+    UnknownEntity,      ///< HTML: Count entities of no known name, the first Detail, stay as written
+    SlashBreaks,        ///< a lesson file written of the question: Count "/" become line breaks
+
+    // What the Moodle XML reader refuses or leaves out.
+    /// an element with more than Count attributes: the file is read no further
+    XmlTooManyAttributes,
+    /// a tag or the document type declaration of more than Count bytes: the file is read no further
+    XmlMarkupTooLong,
+    /// the question does not end before the fault or refusal on line Count
+    XmlQuestionCut,
+    /// Count references to entities of the document type, the first Detail, are left out
+    DtdEntity,
+    /// a text of more than Count bytes is read to its first Count bytes
+    XmlTextCut,
+    /// an HTML element of a text has more than Count attributes
+    HtmlTooManyAttributes,
 };
 
 struct TImportProblem
