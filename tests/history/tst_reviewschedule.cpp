@@ -773,6 +773,10 @@ void TestReviewSchedule::reviewAcrossLessons()
                          "WHERE s.order_mode = 'Review' GROUP BY s.id ORDER BY s.lesson_path"))
         sessions.append(row.mid(row.lastIndexOf('/') + 1));
     QCOMPARE(sessions, recorded);
+    // Each keeps how many answers its question showed in the review: two.
+    QCOMPARE(Query(database, "SELECT COUNT(*), COUNT(*) FILTER (WHERE a.answer_count = 2) FROM answers a "
+                             "JOIN sessions s ON s.id = a.session_id WHERE s.order_mode = 'Review'"),
+             QList<QByteArray> {QByteArray::number(reviewed) + "|" + QByteArray::number(reviewed)});
     // A reviewed question is the same question as in its lesson, and no longer due today.
     QCOMPARE(Query(database, "SELECT COUNT(DISTINCT question_key) FROM answers"), QList<QByteArray> {"5"});
     // What the review could not find is still due, but no review finds it, nor the forecast.
