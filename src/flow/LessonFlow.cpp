@@ -321,6 +321,13 @@ void TLessonFlow::Present(std::int32_t index)
 {
     rgen(index, m_questions, m_state, m_random, m_display);
     m_memory.Presented(m_state.CurrentIndex);
+    if (m_inReview && index >= 0 && static_cast<std::size_t>(index) < m_review.size()) {
+        // The review shows its questions once each: the countdown tells how many came before.
+        const auto count = static_cast<std::int32_t>(m_review.size());
+        m_display.SetReviewPosition({.Index = count - m_state.RemainingCount,
+                                     .Count = count,
+                                     .LessonPath = m_review[static_cast<std::size_t>(index)].LessonPath});
+    }
 }
 
 void TLessonFlow::StartRepeatRound()
@@ -525,6 +532,7 @@ void TLessonFlow::EndReview()
     m_state.PrevIndex = m_openPrevIndex;
     m_review.clear();
     m_inReview = false;
+    m_display.SetReviewPosition({});
     // The review's misses are questions of other lessons, not of the open one.
     m_memory.Forget();
 }
