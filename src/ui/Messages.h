@@ -44,6 +44,13 @@ QString NoticeText(const TNotice &notice);
 /// What a review says of the due questions it could not find: "3 вопроса не найдены: …".
 QString MissingQuestionsText(std::int32_t count);
 
+/// The review's place and the file name of the lesson its question comes from, "Повторение 3 из 9 ·
+/// russian-english.qk"; empty while no review runs.
+QString ReviewPositionText(const TReviewPosition &position);
+
+/// The notice at start-up that questions are due, and the key that starts their review.
+QString DueTodayText(std::int64_t due);
+
 /// The problems as lines "вопрос N, строка L: …", the first shown of them, and how many more.
 QString ProblemListRu(const std::vector<TLessonProblem> &problems, std::size_t shown);
 

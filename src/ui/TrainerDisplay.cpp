@@ -11,6 +11,7 @@
 #include "ui/Unit3.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace quenlark {
@@ -42,6 +43,10 @@ void TTrainerDisplay::SetQuestionText(std::string_view text)
 void TTrainerDisplay::SetAnswerText(int slot, std::string_view text)
 {
     m_widgets.Answers->showAnswer(slot, DecodeLessonText(text, m_questions.Encoding()));
+    // A question is shown with its last slot: the keyboard starts at its first answer, not at
+    // the menu bar.
+    if (slot == kAnswerSlots)
+        m_widgets.Answers->focusFirstAnswer();
 }
 
 void TTrainerDisplay::SetAnswerStyle(int slot, AnswerStyle style)
@@ -93,6 +98,11 @@ void TTrainerDisplay::ShowResultDialog(std::int32_t right, std::int32_t wrong, s
 {
     TForm3 dialog(&m_window, right, wrong, attempts);
     dialog.exec();
+}
+
+void TTrainerDisplay::SetReviewPosition(const TReviewPosition &position)
+{
+    m_widgets.ReviewPosition->setText(ReviewPositionText(position));
 }
 
 QAction *TTrainerDisplay::CommandAction(TCommand command) const

@@ -20,6 +20,7 @@
 
 class QAction;
 class QFileDialog;
+class QLabel;
 class QMenu;
 
 namespace quenlark {
@@ -98,6 +99,9 @@ private:
     /// notice that closes by itself, and lists every problem in a box of its own.
     void OpenImported(const std::string &path, TImportResult imported);
     void ShowImportNotice(qsizetype questions);
+    /// Shows text over the window in a notice that goes by itself, without touching the window's
+    /// layout or caption; it takes the place of the one shown before.
+    void ShowPassingNotice(const QString &text, const QString &name);
     void ShowImportProblems(const TImportResult &imported);
     QFileDialog *ImportDialog();
     /// Shows how many questions are due in the review command, and enables it when any is (and
@@ -125,6 +129,8 @@ private:
     TAutoLabel *Label7 = nullptr;
     TAutoLabel *Label8 = nullptr;
     TAutoLabel *Label10 = nullptr;
+    /// In GroupBox4: where a review stands, empty outside one.
+    QLabel *ReviewPosition = nullptr;
 
     QAction *N4 = nullptr;
     QAction *N5 = nullptr;
@@ -147,6 +153,8 @@ private:
     std::thread m_dueCounter;
     bool m_counting = false;
     bool m_countAgain = false;
+    /// Whether the first count since start-up has been told.
+    bool m_dueTold = false;
 };
 
 } // namespace quenlark
