@@ -23,6 +23,8 @@ enum class TCommand {
     SaveMistakesCommand,   ///< saves the last lesson's mistakes as a lesson file
     StatisticsCommand,     ///< the statistics window
     EditorCommand,         ///< the lesson editor: a lesson file is edited only while no lesson runs
+    ReviewCommand,         ///< the review of the questions due today: on when the last count found
+                           ///< any and no lesson runs
 };
 
 /// The score panel's values.

@@ -183,6 +183,8 @@ void TLessonFlow::BeginRunning(std::string_view mode)
     m_display.SetCommandEnabled(TCommand::ParametersCommand, false);
     m_display.SetCommandEnabled(TCommand::StartCommand, false);
     m_display.SetCommandEnabled(TCommand::AbortCommand, true);
+    m_due = 0;
+    m_display.SetCommandEnabled(TCommand::ReviewCommand, false);
     SetAnswerButtonsEnabled(true);
     ShowScore();
     ShowRemaining();
@@ -476,6 +478,12 @@ std::int64_t TLessonFlow::DueCount()
     // A failure of the history is told at the end of the next lesson, as for a lesson that could
     // not be recorded: counting, done unasked, shows no box.
     return static_cast<std::int64_t>(FindDue(m_history->Schedule(), LocalToday()).Found.size());
+}
+
+void TLessonFlow::DueCounted(std::int64_t due)
+{
+    m_due = due;
+    m_display.SetCommandEnabled(TCommand::ReviewCommand, m_due > 0 && !m_running);
 }
 
 TReviewStart TLessonFlow::StartReview()

@@ -117,6 +117,7 @@ QAction *TTrainerDisplay::CommandAction(TCommand command) const
     case TCommand::SaveMistakesCommand: return m_widgets.SaveMistakes;
     case TCommand::StatisticsCommand: return m_widgets.Statistics;
     case TCommand::EditorCommand: return m_widgets.LessonEditor;
+    case TCommand::ReviewCommand: return m_widgets.ReviewDue;
     }
     return nullptr;
 }

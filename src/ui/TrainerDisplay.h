@@ -35,6 +35,7 @@ struct TTrainerWidgets
     QAction *SaveMistakes = nullptr;
     QAction *Statistics = nullptr;
     QAction *LessonEditor = nullptr;
+    QAction *ReviewDue = nullptr;
     QLabel *ReviewPosition = nullptr; ///< in GroupBox4
 };
 

@@ -121,6 +121,7 @@ TForm1::TForm1(QWidget *parent)
         .SaveMistakes = m_saveMistakes,
         .Statistics = m_statistics,
         .LessonEditor = actionEditor,
+        .ReviewDue = m_reviewDue,
         .ReviewPosition = ReviewPosition,
     });
 
@@ -246,12 +247,10 @@ void TForm1::BuildMenu()
     // A key of its own, beside those of the original commands: the notice at start-up names it.
     m_reviewDue->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     m_reviewDue->setEnabled(false);
-    // The review follows the lesson: off while one runs (Abort is on exactly then), counted again
-    // after it.
+    // The flow switches the review on and off; what is due is counted again after each lesson
+    // (Abort is off exactly then).
     connect(N7, &QAction::changed, this, [this] {
-        if (N7->isEnabled())
-            m_reviewDue->setEnabled(false);
-        else
+        if (!N7->isEnabled())
             QTimer::singleShot(0, this, &TForm1::CountDue);
     });
 
@@ -616,10 +615,9 @@ void TForm1::ReviewDueClick()
 
 void TForm1::CountDue()
 {
-    if (m_flow.LessonRunning()) {
-        m_reviewDue->setEnabled(false);
+    // The review is off while a lesson runs; its end counts again.
+    if (m_flow.LessonRunning())
         return;
-    }
     // Before the first paint nothing is counted: the paint starts the first count.
     if (!m_painted)
         return;
@@ -667,7 +665,7 @@ void TForm1::DueCounted(const std::shared_ptr<TDueCount> &count, const std::exce
     m_history.AdoptSchedule(std::move(count->Schedule));
     m_reviewDue->setText(count->Due > 0 ? QString::fromUtf8("Повторить сегодня (%1)").arg(count->Due)
                                         : QString::fromUtf8("Повторить сегодня"));
-    m_reviewDue->setEnabled(count->Due > 0 && !m_flow.LessonRunning());
+    m_flow.DueCounted(count->Due);
     // The first count after start-up says what today holds, when it holds anything.
     if (!std::exchange(m_dueTold, true) && count->Due > 0 && !m_flow.LessonRunning())
         ShowPassingNotice(DueTodayText(count->Due), QStringLiteral("DueNotice"));

@@ -104,8 +104,8 @@ private:
     void ShowPassingNotice(const QString &text, const QString &name);
     void ShowImportProblems(const TImportResult &imported);
     QFileDialog *ImportDialog();
-    /// Shows how many questions are due in the review command, and enables it when any is (and
-    /// no lesson runs); counts again when asked to meanwhile.
+    /// Shows how many questions are due in the review command and tells the flow, which enables
+    /// the review when any is and no lesson runs; counts again when asked to meanwhile.
     void DueCounted(const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure);
     /// Tells where the mistakes went, in a notice that does not wait for a click.
     void ShowMistakesSaved(const QString &path, std::int64_t slashes);
