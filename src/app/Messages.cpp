@@ -16,6 +16,31 @@ std::string EncodingName(TextEncoding encoding, bool byteOrderMark)
     return byteOrderMark ? "UTF-8 with byte order mark" : "UTF-8";
 }
 
+/// What a system error number says of a file that was to be written.
+std::string WriteCauseText(int err)
+{
+    switch (err) {
+    case 0: return "it is not a regular file, nor a link to one";
+    case ENOENT: return "its folder or a link's target does not exist";
+    case ENOTDIR: return "a part of its path is not a folder";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case EROFS: return "the file system is read-only";
+    case EISDIR: return "it is a folder";
+    case ENOSPC: return "the disk is full";
+#ifdef EDQUOT
+    case EDQUOT: return "the disk quota is used up";
+#endif
+    case EFBIG: return "the file would pass the file size limit";
+    case ELOOP: return "too many levels of symbolic links";
+    case ENAMETOOLONG: return "the name is too long";
+    case EMFILE:
+    case ENFILE: return "too many open files";
+    case EIO: return "input/output error";
+    default: return "system error " + std::to_string(err);
+    }
+}
+
 const char *LineEndName(TLineEndStyle style)
 {
     switch (style) {
@@ -46,6 +71,7 @@ std::string ErrorText(const Error &error)
     case TErrorKind::Convert:
     case TErrorKind::NotRegularFile:
     case TErrorKind::FileChanged:
+    case TErrorKind::SizeMismatch:
     case TErrorKind::TooManyQuestions: return error.message();
     case TErrorKind::NotInEncoding:
         return "Question " + std::to_string(data.Number) + " holds characters that Windows-1251 has no byte for";
@@ -74,6 +100,9 @@ std::string ErrorText(const Error &error)
     case TErrorKind::HistoryForeign:
         return "The file " + data.Path + " is another program's database, left as it is; lessons are not recorded";
     case TErrorKind::SameFile: return "is the input file itself; write to another file";
+    case TErrorKind::WriteFailed:
+        return (data.Text == "backup" ? "The backup " : "The file ") + data.Path
+               + " was not written: " + WriteCauseText(static_cast<int>(data.Number));
     }
     return error.what();
 }
@@ -279,6 +308,17 @@ std::string CommandLineErrorText(const Error &error)
     return ErrorText(error);
 }
 
+std::string OutFailureText(const Error &error)
+{
+    if (const auto *io = dynamic_cast<const InOutError *>(&error); io != nullptr) {
+        // A code given without a system error is a refusal of what stands at OUT; any other
+        // code of its own (none today) keeps its words.
+        if (io->systemError() != 0 || io->code() == 5)
+            return "not written: " + WriteCauseText(io->systemError());
+    }
+    return CommandLineErrorText(error);
+}
+
 std::string ArgumentErrorText(TArgumentError error, std::string_view argument)
 {
     switch (error) {
@@ -361,6 +401,18 @@ std::string FormatExportReport(std::string_view fileName, TQuestionFormat format
 std::string NoOwnFileText(std::string_view reason)
 {
     return "quenlark: cannot find the program's own file: " + std::string(reason) + "\n";
+}
+
+std::string NoDisplayText()
+{
+    return "quenlark: no display can be opened for the window (DISPLAY and WAYLAND_DISPLAY are not set); "
+           "--check and --convert need none\n";
+}
+
+std::string NoPlatformText()
+{
+    return "quenlark: no display can be opened for the window (Qt's platform plugin did not start); "
+           "--check and --convert need none\n";
 }
 
 std::string WindowNotLoadedText(std::string_view reason)

@@ -3,8 +3,10 @@
 
 #include "ui/TextCodec.h"
 
+#include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <string>
 
 namespace quenlark {
@@ -19,6 +21,31 @@ QString FromUtf8(const std::string &text)
 std::string Quoted(const std::string &path)
 {
     return "«" + path + "»";
+}
+
+/// What a system error number says of a file that was to be written.
+std::string WriteCauseRu(int err)
+{
+    switch (err) {
+    case 0: return "это не обычный файл и не ссылка на файл";
+    case ENOENT: return "нет такой папки";
+    case ENOTDIR: return "часть пути — не папка";
+    case EACCES:
+    case EPERM: return "нет доступа";
+    case EROFS: return "диск только для чтения";
+    case EISDIR: return "на этом месте папка";
+    case ENOSPC: return "на диске нет места";
+#ifdef EDQUOT
+    case EDQUOT: return "исчерпана дисковая квота";
+#endif
+    case EFBIG: return "файл превысил допустимый размер";
+    case ELOOP: return "слишком много символических ссылок";
+    case ENAMETOOLONG: return "слишком длинное имя";
+    case EMFILE:
+    case ENFILE: return "открыто слишком много файлов";
+    case EIO: return "ошибка ввода-вывода";
+    default: return "системная ошибка " + std::to_string(err);
+    }
 }
 
 std::string Describe(const TLessonProblem &problem)
@@ -141,6 +168,11 @@ std::string HistoryMessage(const Error &error)
                + " — база данных другой программы, а не история уроков: она оставлена как есть, уроки не "
                  "записываются.";
     case TErrorKind::SameFile: return "Этот файл нельзя заменить: это открытый урок. Выберите другое имя.";
+    case TErrorKind::WriteFailed:
+        if (data.Text == "backup")
+            return "Урок не сохранён: не удалось записать его резервную копию " + path + " ("
+                   + WriteCauseRu(static_cast<int>(data.Number)) + ").";
+        return "Файл " + path + " не записан (" + WriteCauseRu(static_cast<int>(data.Number)) + ").";
     case TErrorKind::NotInEncoding:
         return "Вопрос " + std::to_string(data.Number) + ": в кодировке Windows-1251 нет некоторых знаков его текста.";
     // The failures of reading and converting show the same text everywhere.
@@ -148,6 +180,7 @@ std::string HistoryMessage(const Error &error)
     case TErrorKind::Convert:
     case TErrorKind::NotRegularFile:
     case TErrorKind::FileChanged:
+    case TErrorKind::SizeMismatch:
     case TErrorKind::TooManyQuestions: break;
     }
     return error.message();
@@ -232,6 +265,15 @@ QString ReviewPositionText(const TReviewPosition &position)
 QString DueTodayText(std::int64_t due)
 {
     return QString::fromUtf8("Сегодня к повторению: %1 — Ctrl+R").arg(due);
+}
+
+QString UnreadLessonsText(const std::vector<TUnreadLesson> &lessons)
+{
+    QString text;
+    for (const TUnreadLesson &lesson : lessons)
+        text += QString::fromUtf8("\nНе удалось прочитать урок %1: %2")
+                    .arg(QDir::toNativeSeparators(DecodePath(lesson.Path)), ErrorMessage(lesson.Failure));
+    return text;
 }
 
 QString NoticeText(const TNotice &notice)

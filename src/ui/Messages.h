@@ -5,6 +5,7 @@
 // sentences.
 
 #include "content/LessonCheck.h"
+#include "flow/DueQuestions.h"
 #include "flow/LessonDisplay.h"
 #include "formats/ImportText.h"
 #include "runtime/Errors.h"
@@ -50,6 +51,9 @@ QString ReviewPositionText(const TReviewPosition &position);
 
 /// The notice at start-up that questions are due, and the key that starts their review.
 QString DueTodayText(std::int64_t due);
+
+/// A line for each lesson file of the history that could not be read, naming it and why.
+QString UnreadLessonsText(const std::vector<TUnreadLesson> &lessons);
 
 /// The problems as lines "вопрос N, строка L: …", the first shown of them, and how many more.
 QString ProblemListRu(const std::vector<TLessonProblem> &problems, std::size_t shown);

@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <cerrno>
+
 using namespace quenlark;
 using quenlark::test::Std;
 
@@ -147,6 +149,16 @@ void TestMessages::namesFailures_data()
                                          << QByteArray()
                                          << QString::fromUtf8("Вопрос 7: в кодировке Windows-1251 нет некоторых "
                                                               "знаков его текста.");
+    // A save of the editor that failed names the file it befell and why.
+    QTest::newRow("backup in the way")
+        << TErrorKind::WriteFailed << qint64(EISDIR) << QByteArray("/h/урок.qk~") << QByteArray("backup")
+        << QByteArray()
+        << QString::fromUtf8("Урок не сохранён: не удалось записать его резервную копию «/h/урок.qk~» (на этом месте "
+                             "папка).");
+    QTest::newRow("lesson too large") << TErrorKind::WriteFailed << qint64(EFBIG) << QByteArray("/h/урок.qk")
+                                      << QByteArray() << QByteArray()
+                                      << QString::fromUtf8("Файл «/h/урок.qk» не записан (файл превысил допустимый "
+                                                           "размер).");
     // The failures of reading show the core's own text.
     QTest::newRow("not a regular file") << TErrorKind::NotRegularFile << qint64(0) << QByteArray()
                                         << QByteArray("socket") << QByteArray()
