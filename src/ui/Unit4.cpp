@@ -51,10 +51,8 @@ TForm4::TForm4(QWidget *owner, const TQuestionRecord &record, TextEncoding encod
         m_answerLabels[k] = new TAutoLabel(this, QStringLiteral("Label%1").arg(k + 1), QPoint(12, kAnswerTops[k]), 13,
                                            font, Qt::white, kBackground, answer);
         // The underline is not heard: a screen reader is told which answer was right in words.
-        if (static_cast<int>(k) + 1 == shown.MarkedSlot) {
+        if (static_cast<int>(k) + 1 == shown.MarkedSlot)
             m_answerLabels[k]->setAccessibleName(QString::fromUtf8("Правильный ответ: %1").arg(answer));
-            m_answerLabels[k]->setAccessibleDescription(QString::fromUtf8("правильный ответ"));
-        }
     }
 
     Shape2 = new TShapeBar(this, QStringLiteral("Shape2"), QRect(6, 246, 655, 3));

@@ -258,7 +258,9 @@ void TestAccessibility::previousAnswerNamesTheRightOne()
         const QString name = Accessible(label, QAccessible::Name);
         if (slot == right) {
             QCOMPARE(name, QString::fromUtf8("Правильный ответ: ") + answers[slot - 1]);
-            QCOMPARE(Accessible(label, QAccessible::Description), QString::fromUtf8("правильный ответ"));
+            // Shown as it was: the answer alone, underlined.
+            QCOMPARE(label->text(), answers[slot - 1]);
+            QVERIFY(label->font().underline());
         } else {
             // Only the right answer is named so.
             QVERIFY2(!name.contains(QString::fromUtf8("Правильный")), qPrintable(name));
