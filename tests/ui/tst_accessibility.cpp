@@ -5,6 +5,7 @@
 
 #include "content/QuestionTable.h"
 #include "support/ModalDialogs.h"
+#include "support/SettableClock.h"
 #include "support/TestText.h"
 #include "ui/CaptionLabel.h"
 #include "ui/Unit1.h"
@@ -37,7 +38,7 @@ QString Accessible(QWidget *widget, QAccessible::Text text)
 class OpenTrainer
 {
 public:
-    explicit OpenTrainer(const QByteArray &lesson)
+    OpenTrainer(const QByteArray &lesson, const TClock &clock)
     {
         if (!m_folder.isValid())
             qFatal("no temporary folder");
@@ -45,7 +46,7 @@ public:
         // The file's order, every question once.
         quenlark::test::WriteSettingsFile(m_folder, "false\r\n200\r\n");
         path = QString::fromStdString(quenlark::test::WriteFile(m_folder, QStringLiteral("lesson.qk"), lesson));
-        m_window = std::make_unique<TForm1>();
+        m_window = std::make_unique<TForm1>(clock);
         m_window->show();
         m_window->activateWindow();
         if (!QTest::qWaitForWindowActive(m_window.get()))
@@ -77,6 +78,9 @@ class TestAccessibility final : public QObject
 {
     Q_OBJECT
 
+    /// The windows' clock: no test reads the real date or time zone.
+    quenlark::test::SettableClock m_clock;
+
 private slots:
     void answerButtonsSayKeyAndStrikeThrough();
     void questionIsNamedByItsLines_data();
@@ -101,7 +105,7 @@ void TestAccessibility::answerButtonsSayKeyAndStrikeThrough()
     const std::string lesson = quenlark::test::WriteFile(folder, QStringLiteral("two.qk"),
                                                          "Q0\r\n@R0\r\nW0\r\nV0\r\nU0\r\nT0\r\n"
                                                          "Q1\r\nW1\r\n@R1\r\nV1\r\nU1\r\nT1\r\n");
-    TForm1 window;
+    TForm1 window(m_clock);
     window.openAtStartUp(QString::fromStdString(lesson));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -184,7 +188,7 @@ void TestAccessibility::scoreIsNamedWithItsCaptions()
     QFETCH(QByteArray, clicks);
     QFETCH(QStringList, shown);
 
-    OpenTrainer trainer(quenlark::test::NumberedLesson(3));
+    OpenTrainer trainer(quenlark::test::NumberedLesson(3), m_clock);
     QVERIFY(trainer.Open());
     if (clicks != "-")
         trainer.Action("N6")->trigger();
@@ -270,7 +274,7 @@ void TestAccessibility::previousAnswerNamesTheRightOne()
 
 void TestAccessibility::focusIsOnTheFirstAnswer()
 {
-    OpenTrainer trainer(quenlark::test::NumberedLesson(3));
+    OpenTrainer trainer(quenlark::test::NumberedLesson(3), m_clock);
     QVERIFY(trainer.Open());
     // The menu bar has the keyboard's attention when the command is chosen from it.
     trainer.Window().menuBar()->setFocus();
@@ -309,7 +313,7 @@ void TestAccessibility::blankButtonsTakeNoFocus()
     QFETCH(QByteArray, phase);
     QFETCH(QByteArray, focusable);
 
-    OpenTrainer trainer(quenlark::test::NumberedLesson(2));
+    OpenTrainer trainer(quenlark::test::NumberedLesson(2), m_clock);
     if (phase != "none")
         QVERIFY(trainer.Open());
     if (phase == "question" || phase == "aborted")
