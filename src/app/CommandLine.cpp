@@ -308,7 +308,9 @@ std::optional<TQuestionFormat> FormatOfExtension(std::string_view path)
         if (extension == "txt")
             return TQuestionFormat::Aiken;
     }
-    return FormatOfName(path);
+    // A word list is read, never written.
+    const std::optional<TQuestionFormat> format = FormatOfName(path);
+    return format == TQuestionFormat::Csv ? std::nullopt : format;
 }
 
 int Convert(const std::string &in, const std::string &outName, TQuestionFormat target, std::ostream &out,

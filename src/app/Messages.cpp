@@ -139,6 +139,7 @@ std::string_view FormatName(TQuestionFormat format) noexcept
     case TQuestionFormat::Gift: return "GIFT";
     case TQuestionFormat::Aiken: return "Aiken";
     case TQuestionFormat::MoodleXml: return "Moodle XML";
+    case TQuestionFormat::Csv: return "word list";
     }
     return {};
 }
@@ -197,6 +198,13 @@ std::string DescribeImportProblem(const TImportProblem &problem)
                    ? "the HTML entity &" + problem.Detail + "; is not known and stays as written"
                    : count + " HTML entities are not known (the first: &" + problem.Detail + ";) and stay as written";
     case TImportIssue::SlashBreaks: return SlashesText(problem.Count);
+    case TImportIssue::NoWrongAnswer:
+        return "skipped: the list holds no other answer to be a wrong answer to \"" + problem.Detail + "\"";
+    case TImportIssue::BlankRow: return "a row without text is passed over";
+    case TImportIssue::ShortRow: return "skipped: a row of one cell, without an answer";
+    case TImportIssue::LongRow: return "a row of " + count + " cells; those past the sixth are left out";
+    case TImportIssue::FieldTooLong: return "skipped: a row longer than " + count + " bytes";
+    case TImportIssue::UnclosedQuote: return "skipped: the file ends inside a quoted cell that starts here";
     }
     return {};
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace quenlark {
@@ -96,12 +97,16 @@ private:
 struct TReadAsWindows1251
 {};
 
-/// Splits UTF-8 text that comes in pieces into lines at CR LF, CR or LF.
+using TBoundedLine = std::function<void(std::string_view, std::int64_t, bool)>;
+
+/// Splits UTF-8 text that comes in pieces into lines at CR LF, CR or LF; a line longer than
+/// limit bytes is handed on as its first limit bytes, marked cut.
 class TLineSplitter final
 {
 public:
-    explicit TLineSplitter(const std::function<void(std::string_view, std::int64_t)> &line) noexcept
+    TLineSplitter(const TBoundedLine &line, std::size_t limit) noexcept
         : m_line(line)
+        , m_limit(limit)
     {}
 
     void Feed(std::string_view text)
@@ -124,13 +129,13 @@ public:
                 ++end;
             const auto length = static_cast<std::size_t>(end - begin);
             if (end == stop) {
-                m_carry.append(begin, length);
+                Carry(begin, length);
                 return;
             }
-            if (m_carry.empty()) {
+            if (m_carry.empty() && !m_cut) {
                 Emit({begin, length});
             } else {
-                m_carry.append(begin, length);
+                Carry(begin, length);
                 Emit(m_carry);
                 m_carry.clear();
             }
@@ -153,7 +158,7 @@ public:
         if (m_afterCr)
             m_ends.Cr = true;
         m_afterCr = false;
-        if (!m_carry.empty())
+        if (!m_carry.empty() || m_cut)
             Emit(m_carry);
         m_carry.clear();
     }
@@ -162,9 +167,24 @@ public:
     const TImportLineEnds &Ends() const noexcept { return m_ends; }
 
 private:
-    void Emit(std::string_view text) { m_line(text, ++m_lines); }
+    /// Keeps the start of a line that goes on in the next piece, up to the limit.
+    void Carry(const char *begin, std::size_t length)
+    {
+        const std::size_t room = m_limit - std::min(m_limit, m_carry.size());
+        m_cut = m_cut || length > room;
+        m_carry.append(begin, std::min(length, room));
+    }
 
-    const std::function<void(std::string_view, std::int64_t)> &m_line;
+    void Emit(std::string_view text)
+    {
+        const bool cut = m_cut || text.size() > m_limit;
+        m_cut = false;
+        m_line(text.substr(0, m_limit), ++m_lines, cut);
+    }
+
+    const TBoundedLine &m_line;
+    std::size_t m_limit;
+    bool m_cut = false;
     std::string m_carry;
     bool m_afterCr = false;
     std::int64_t m_lines = 0;
@@ -172,11 +192,10 @@ private:
 };
 
 /// One reading of ReadImportLines; windows1251 when the text is known not to be UTF-8.
-TImportFacts ReadLinesOnce(TByteSource &source, const std::function<void(std::string_view, std::int64_t)> &line,
-                           bool windows1251)
+TImportFacts ReadLinesOnce(TByteSource &source, const TBoundedLine &line, bool windows1251, std::size_t limit)
 {
     TImportFacts facts;
-    TLineSplitter lines(line);
+    TLineSplitter lines(line, limit);
     // The first bytes, enough to see a byte order mark.
     std::string head;
     std::string_view piece = source.Next();
@@ -427,12 +446,20 @@ void SetFacts(TImportResult &result, const TImportFacts &facts) noexcept
 TImportFacts ReadImportLines(TByteSource &source, const std::function<void(std::string_view, std::int64_t)> &line,
                              const std::function<void()> &restart, bool windows1251)
 {
+    const TBoundedLine whole = [&line](std::string_view text, std::int64_t number, bool) { line(text, number); };
+    return ReadBoundedImportLines(source, whole, restart, windows1251, std::numeric_limits<std::size_t>::max());
+}
+
+TImportFacts ReadBoundedImportLines(TByteSource &source,
+                                    const std::function<void(std::string_view, std::int64_t, bool)> &line,
+                                    const std::function<void()> &restart, bool windows1251, std::size_t limit)
+{
     try {
-        return ReadLinesOnce(source, line, windows1251);
+        return ReadLinesOnce(source, line, windows1251, limit);
     } catch (const TReadAsWindows1251 &) {
         restart();
         source.Rewind();
-        return ReadLinesOnce(source, line, true);
+        return ReadLinesOnce(source, line, true, limit);
     }
 }
 
@@ -441,7 +468,7 @@ bool IsSkipped(TImportIssue issue) noexcept
     return issue != TImportIssue::TextCut && issue != TImportIssue::NotStarted
            && issue != TImportIssue::EmptyAnswerDropped && issue != TImportIssue::PartialCredit
            && issue != TImportIssue::AnswerBreakToSpace && issue != TImportIssue::UnknownEntity
-           && issue != TImportIssue::SlashBreaks;
+           && issue != TImportIssue::SlashBreaks && issue != TImportIssue::BlankRow && issue != TImportIssue::LongRow;
 }
 
 std::string_view Trim(std::string_view text) noexcept

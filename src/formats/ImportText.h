@@ -21,6 +21,7 @@ enum class TQuestionFormat {
     Gift,
     Aiken,
     MoodleXml,
+    Csv, ///< a word list: CSV or TSV, Anki's text export, Quizlet's export
 };
 
 /// What happened to an item of a GIFT, Aiken or Moodle XML file on its way into a lesson. Every
@@ -55,6 +56,12 @@ enum class TImportIssue {
     AnswerBreakToSpace, ///< an answer's line breaks became spaces, as an answer is one line
     UnknownEntity,      ///< HTML: Count entities of no known name, the first Detail, stay as written
     SlashBreaks,        ///< a lesson file written of the question: Count "/" become line breaks
+    NoWrongAnswer,      ///< word list: the list holds no wrong answer for the entry (Detail: its right answer)
+    BlankRow,           ///< word list: a row without text, passed over
+    ShortRow,           ///< word list: a row of one cell, no answer
+    LongRow,            ///< word list: a row of Count cells; those past the sixth are left out, the row stays
+    FieldTooLong,       ///< word list: a row longer than Count bytes, left out
+    UnclosedQuote,      ///< word list: a quoted cell that the file ends inside, left out
 };
 
 struct TImportProblem
@@ -189,6 +196,12 @@ void SetFacts(TImportResult &result, const TImportFacts &facts) noexcept;
 /// @throws what the source throws.
 TImportFacts ReadImportLines(TByteSource &source, const std::function<void(std::string_view, std::int64_t)> &line,
                              const std::function<void()> &restart, bool windows1251 = false);
+
+/// ReadImportLines with lines of at most limit bytes: a longer line is handed to line as its first
+/// limit bytes (perhaps half a character) with cut true, and the rest of it is never held.
+TImportFacts ReadBoundedImportLines(TByteSource &source,
+                                    const std::function<void(std::string_view, std::int64_t, bool)> &line,
+                                    const std::function<void()> &restart, bool windows1251, std::size_t limit);
 
 /// The text of a GIFT or Aiken file as UTF-8, split into lines, with what the file showed.
 struct TImportText

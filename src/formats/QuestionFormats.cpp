@@ -137,21 +137,23 @@ std::optional<TChoiceQuestion> ExportChoices(const TLessonQuestion &question, st
     return choices;
 }
 
-TImportResult ReadImport(std::string_view bytes, TQuestionFormat format, const TTrueFalseWords &words)
+TImportResult ReadImport(std::string_view bytes, TQuestionFormat format, const TTrueFalseWords &words,
+                         const TWordListOptions &wordList)
 {
     TMemorySource source(bytes);
     TImportResult result;
     TImportCollector collector(result);
-    SetFacts(result, ReadImport(source, format, collector, words));
+    SetFacts(result, ReadImport(source, format, collector, words, false, wordList));
     return result;
 }
 
 TImportFacts ReadImport(TByteSource &source, TQuestionFormat format, TImportSink &sink, const TTrueFalseWords &words,
-                        bool windows1251)
+                        bool windows1251, const TWordListOptions &wordList)
 {
     switch (format) {
     case TQuestionFormat::Aiken: return ReadAiken(source, sink, windows1251);
     case TQuestionFormat::MoodleXml: return ReadMoodleXml(source, sink, words);
+    case TQuestionFormat::Csv: return ReadCsvWordList(source, sink, wordList, windows1251);
     case TQuestionFormat::Gift:
     case TQuestionFormat::Lesson: break;
     }
@@ -220,6 +222,8 @@ std::optional<TQuestionFormat> FormatOfName(std::string_view path) noexcept
         return TQuestionFormat::Gift;
     if (extension == "xml")
         return TQuestionFormat::MoodleXml;
+    if (extension == "csv" || extension == "tsv")
+        return TQuestionFormat::Csv;
     return std::nullopt;
 }
 
@@ -343,6 +347,8 @@ void TQuestionWriter::Add(const TLessonQuestion &question, std::int64_t line)
             written = AppendAikenQuestion(m_bytes, *choices, m_written == 0, number, problems);
             break;
         case TQuestionFormat::MoodleXml: AppendMoodleXmlQuestion(m_bytes, *choices, number); break;
+        // A word list is only read.
+        case TQuestionFormat::Csv:
         case TQuestionFormat::Lesson: break;
         }
         m_written += written ? 1 : 0;
@@ -399,6 +405,7 @@ TExportResult WriteQuestions(std::span<const TLessonQuestion> questions, TQuesti
     case TQuestionFormat::Gift:
     case TQuestionFormat::Aiken:
     case TQuestionFormat::MoodleXml: return WriteAll(questions, format);
+    case TQuestionFormat::Csv:
     case TQuestionFormat::Lesson: break;
     }
     return WriteLesson(questions);

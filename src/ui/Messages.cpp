@@ -74,6 +74,13 @@ std::string DescribeImport(const TImportProblem &problem)
                                   : "неизвестных HTML-сущностей " + count + " (первая — «&" + problem.Detail
                                         + ";»), они остались как есть";
     case TImportIssue::SlashBreaks: return "косая черта «/» в вопросе станет переносом строки в уроке (" + count + ")";
+    case TImportIssue::NoWrongAnswer:
+        return "в списке нет другого ответа, чтобы стать неправильным к «" + problem.Detail + "»";
+    case TImportIssue::BlankRow: return "пустая строка пропущена";
+    case TImportIssue::ShortRow: return "в строке одно слово, без ответа";
+    case TImportIssue::LongRow: return "в строке " + count + " ячеек, после шестой они не вошли";
+    case TImportIssue::FieldTooLong: return "строка длиннее " + count + " байт";
+    case TImportIssue::UnclosedQuote: return "файл кончается внутри ячейки в кавычках, которая начинается здесь";
     }
     return {};
 }
@@ -85,6 +92,7 @@ const char *FormatNameRu(TQuestionFormat format)
     case TQuestionFormat::Gift: return "GIFT";
     case TQuestionFormat::Aiken: return "Aiken";
     case TQuestionFormat::MoodleXml: return "Moodle XML";
+    case TQuestionFormat::Csv: return "списка слов";
     }
     return "";
 }
