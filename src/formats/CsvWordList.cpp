@@ -315,6 +315,12 @@ TListShape LookAtList(TByteSource &source, bool windows1251)
 
 } // namespace
 
+bool IsAnkiHeaderLine(std::string_view line)
+{
+    TAnkiHeader header;
+    return TakeAnkiHeader(line, header);
+}
+
 TImportFacts ReadCsvEntries(TByteSource &source, const std::function<void(TWordEntry &&)> &entry, TImportSink &sink,
                             bool windows1251)
 {
@@ -405,9 +411,12 @@ TImportFacts ReadCsvEntries(TByteSource &source, const std::function<void(TWordE
     return facts;
 }
 
-TImportFacts ReadCsvWordList(TByteSource &source, TImportSink &sink, const TWordListOptions &options, bool windows1251)
+namespace {
+
+TWordList ReadCsvList(TByteSource &source, TImportSink &sink, bool windows1251)
 {
-    std::vector<TWordEntry> entries;
+    TWordList list;
+    std::vector<TWordEntry> &entries = list.Entries;
     // A reading that starts again forgets the entries too.
     class TRestarting final : public TImportSink
     {
@@ -432,10 +441,31 @@ TImportFacts ReadCsvWordList(TByteSource &source, TImportSink &sink, const TWord
         std::vector<TWordEntry> &m_entries;
     } restarting(sink, entries);
     TSeedingSource seeding(source);
-    const TImportFacts facts = ReadCsvEntries(
+    list.Facts = ReadCsvEntries(
         seeding, [&](TWordEntry &&entry) { entries.push_back(std::move(entry)); }, restarting, windows1251);
-    AddWordQuestions(sink, entries, options, seeding.Seed());
-    return facts;
+    list.Seed = seeding.Seed();
+    return list;
+}
+
+} // namespace
+
+TImportFacts ReadCsvWordList(TByteSource &source, TImportSink &sink, const TWordListOptions &options, bool windows1251)
+{
+    const TWordList list = ReadCsvList(source, sink, windows1251);
+    AddWordQuestions(sink, list.Entries, options, list.Seed);
+    return list.Facts;
+}
+
+bool IsWordList(TQuestionFormat format) noexcept
+{
+    return format == TQuestionFormat::Csv;
+}
+
+TWordList ReadWordList(TByteSource &source, TQuestionFormat format, TImportSink &sink)
+{
+    if (format != TQuestionFormat::Csv)
+        return {};
+    return ReadCsvList(source, sink, false);
 }
 
 } // namespace quenlark
