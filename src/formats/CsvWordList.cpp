@@ -200,6 +200,9 @@ public:
             Append(c);
         }
         m_afterQuote = false;
+        // What the cut part of a line held is not known: the row ends with the line.
+        if (cut)
+            m_inQuotes = false;
         return !m_inQuotes;
     }
 
