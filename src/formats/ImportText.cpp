@@ -526,6 +526,13 @@ TImportResult MakeResult(TQuestionFormat format, const TImportText &text)
 void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,
                  const std::vector<std::string> &answers, std::size_t right)
 {
+    std::vector<std::string_view> views(answers.begin(), answers.end());
+    AddQuestion(sink, line, question, views, right);
+}
+
+void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,
+                 std::span<const std::string_view> answers, std::size_t right)
+{
     const auto skip = [&](TImportIssue issue, std::int64_t count = 0) { sink.Problem({issue, line, count, {}}); };
     if (answers.size() < 2)
         return skip(TImportIssue::TooFewAnswers, static_cast<std::int64_t>(answers.size()));

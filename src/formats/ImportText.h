@@ -238,6 +238,9 @@ TImportResult MakeResult(TQuestionFormat format, const TImportText &text);
 /// @param line the item's first line in the file
 void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,
                  const std::vector<std::string> &answers, std::size_t right);
+/// The same of answers that are views.
+void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,
+                 std::span<const std::string_view> answers, std::size_t right);
 
 /// The changes that writing an import's questions into a lesson file made (NewLessonFile), named
 /// among its problems at the lines of their questions (questionLines, see
