@@ -372,8 +372,12 @@ public:
             return std::lexicographical_compare(m_keys[a].rbegin(), m_keys[a].rend(), m_keys[b].rbegin(),
                                                 m_keys[b].rend());
         });
-        // Within a length, keys come in an order of their own (a digest of the key), so that
-        // the neighbours of the same length are not only those of the same beginning.
+        // Where the file tags its words, those of a kind and a length come together, in an order
+        // of their own within them (a digest of the key), so that they are not only those of
+        // the same beginning; otherwise the beginnings and the endings bring the candidates.
+        if (std::all_of(kinds.begin(), kinds.end(), [](std::uint32_t kind) { return kind == 0; }))
+            return;
+        m_orderCount = 3;
         std::vector<std::uint64_t> digest(count);
         for (std::size_t k = 0; k < count; ++k) {
             TByteDigest bytes;
@@ -408,7 +412,7 @@ public:
         const TKeyInfo &mine = m_info[right];
         const std::uint32_t kind = m_kindOf[entry];
         m_scored.clear();
-        for (std::size_t o = 0; o < m_orders.size(); ++o) {
+        for (std::size_t o = 0; o < m_orderCount; ++o) {
             const std::vector<TNeighbour> &order = m_orders[o];
             const std::size_t at = m_position[o][right];
             const std::size_t from = at >= kNeighbours ? at - kNeighbours : 0;
@@ -463,8 +467,8 @@ public:
     void FetchPositions(std::size_t entry) const noexcept
     {
         const std::uint32_t key = m_keyOf[entry];
-        for (const std::vector<std::uint32_t> &position : m_position)
-            __builtin_prefetch(&position[key]);
+        for (std::size_t o = 0; o < m_orderCount; ++o)
+            __builtin_prefetch(&m_position[o][key]);
     }
 
     /// Asks the processor to fetch the neighbours of the right answer of entry, and its text.
@@ -473,7 +477,7 @@ public:
         const std::uint32_t key = m_keyOf[entry];
         __builtin_prefetch(&m_info[key]);
         __builtin_prefetch(&m_groupStart[key]);
-        for (std::size_t o = 0; o < m_orders.size(); ++o) {
+        for (std::size_t o = 0; o < m_orderCount; ++o) {
             const std::size_t at = m_position[o][key];
             const std::size_t from = at >= kNeighbours ? at - kNeighbours : 0;
             const std::size_t to = std::min(m_orders[o].size(), at + kNeighbours + 1);
@@ -534,6 +538,8 @@ private:
     std::vector<std::uint32_t> m_groupStart;
     std::vector<std::uint32_t> m_groups;
     std::array<std::vector<TNeighbour>, 3> m_orders;
+    /// The orders made: the third only for a list that tags its words.
+    std::size_t m_orderCount = 2;
     std::array<std::vector<std::uint32_t>, 3> m_position;
     /// Choose's candidates, kept between questions.
     mutable std::vector<std::pair<std::uint64_t, const TNeighbour *>> m_scored;
