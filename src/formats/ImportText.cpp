@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <optional>
 
 namespace quenlark {
@@ -97,16 +96,12 @@ private:
 struct TReadAsWindows1251
 {};
 
-using TBoundedLine = std::function<void(std::string_view, std::int64_t, bool)>;
-
-/// Splits UTF-8 text that comes in pieces into lines at CR LF, CR or LF; a line longer than
-/// limit bytes is handed on as its first limit bytes, marked cut.
+/// Splits UTF-8 text that comes in pieces into lines at CR LF, CR or LF.
 class TLineSplitter final
 {
 public:
-    TLineSplitter(const TBoundedLine &line, std::size_t limit) noexcept
+    explicit TLineSplitter(const TImportLineHandler &line) noexcept
         : m_line(line)
-        , m_limit(limit)
     {}
 
     void Feed(std::string_view text)
@@ -129,15 +124,16 @@ public:
                 ++end;
             const auto length = static_cast<std::size_t>(end - begin);
             if (end == stop) {
-                Carry(begin, length);
+                Carry({begin, length});
                 return;
             }
-            if (m_carry.empty() && !m_cut) {
-                Emit({begin, length});
+            if (m_carryLength == 0) {
+                Emit({begin, std::min(length, kMaxItemBytes)}, length);
             } else {
-                Carry(begin, length);
-                Emit(m_carry);
+                Carry({begin, length});
+                Emit(m_carry, m_carryLength);
                 m_carry.clear();
+                m_carryLength = 0;
             }
             at += length + 1;
             if (*end == '\n') {
@@ -158,44 +154,38 @@ public:
         if (m_afterCr)
             m_ends.Cr = true;
         m_afterCr = false;
-        if (!m_carry.empty() || m_cut)
-            Emit(m_carry);
+        if (m_carryLength != 0)
+            Emit(m_carry, m_carryLength);
         m_carry.clear();
+        m_carryLength = 0;
     }
 
     std::int64_t Lines() const noexcept { return m_lines; }
     const TImportLineEnds &Ends() const noexcept { return m_ends; }
 
 private:
-    /// Keeps the start of a line that goes on in the next piece, up to the limit.
-    void Carry(const char *begin, std::size_t length)
+    void Emit(std::string_view text, std::size_t length) { m_line(text, ++m_lines, static_cast<std::int64_t>(length)); }
+
+    /// Keeps the start of a line the piece does not end, up to kMaxItemBytes, and counts the rest.
+    void Carry(std::string_view text)
     {
-        const std::size_t room = m_limit - std::min(m_limit, m_carry.size());
-        m_cut = m_cut || length > room;
-        m_carry.append(begin, std::min(length, room));
+        m_carry.append(text.substr(0, kMaxItemBytes - std::min(kMaxItemBytes, m_carry.size())));
+        m_carryLength += text.size();
     }
 
-    void Emit(std::string_view text)
-    {
-        const bool cut = m_cut || text.size() > m_limit;
-        m_cut = false;
-        m_line(text.substr(0, m_limit), ++m_lines, cut);
-    }
-
-    const TBoundedLine &m_line;
-    std::size_t m_limit;
-    bool m_cut = false;
+    const TImportLineHandler &m_line;
     std::string m_carry;
+    std::size_t m_carryLength = 0; // of the line the carry starts
     bool m_afterCr = false;
     std::int64_t m_lines = 0;
     TImportLineEnds m_ends;
 };
 
 /// One reading of ReadImportLines; windows1251 when the text is known not to be UTF-8.
-TImportFacts ReadLinesOnce(TByteSource &source, const TBoundedLine &line, bool windows1251, std::size_t limit)
+TImportFacts ReadLinesOnce(TByteSource &source, const TImportLineHandler &line, bool windows1251)
 {
     TImportFacts facts;
-    TLineSplitter lines(line, limit);
+    TLineSplitter lines(line);
     // The first bytes, enough to see a byte order mark.
     std::string head;
     std::string_view piece = source.Next();
@@ -337,13 +327,16 @@ std::string Utf16ToUtf8(std::string_view bytes, bool littleEndian)
     return text;
 }
 
-/// A text for a lesson line: line breaks become breakWith, other control characters spaces.
-std::string LessonText(std::string_view text, char breakWith)
+/// A text for a lesson line: line breaks become breakWith, other control characters spaces
+/// (counted in controls).
+std::string LessonText(std::string_view text, char breakWith, std::int64_t &controls)
 {
     std::string line(text);
     for (char &c : line) {
-        if (c != '\n' && static_cast<unsigned char>(c) < 0x20)
+        if (c != '\n' && static_cast<unsigned char>(c) < 0x20) {
             c = ' ';
+            ++controls;
+        }
     }
     // Breaks at either end of the text break nothing.
     const std::size_t first = line.find_first_not_of(" \n");
@@ -443,23 +436,15 @@ void SetFacts(TImportResult &result, const TImportFacts &facts) noexcept
     result.LineCount = facts.LineCount;
 }
 
-TImportFacts ReadImportLines(TByteSource &source, const std::function<void(std::string_view, std::int64_t)> &line,
-                             const std::function<void()> &restart, bool windows1251)
-{
-    const TBoundedLine whole = [&line](std::string_view text, std::int64_t number, bool) { line(text, number); };
-    return ReadBoundedImportLines(source, whole, restart, windows1251, std::numeric_limits<std::size_t>::max());
-}
-
-TImportFacts ReadBoundedImportLines(TByteSource &source,
-                                    const std::function<void(std::string_view, std::int64_t, bool)> &line,
-                                    const std::function<void()> &restart, bool windows1251, std::size_t limit)
+TImportFacts ReadImportLines(TByteSource &source, const TImportLineHandler &line, const std::function<void()> &restart,
+                             bool windows1251)
 {
     try {
-        return ReadLinesOnce(source, line, windows1251, limit);
+        return ReadLinesOnce(source, line, windows1251);
     } catch (const TReadAsWindows1251 &) {
         restart();
         source.Rewind();
-        return ReadLinesOnce(source, line, true, limit);
+        return ReadLinesOnce(source, line, true);
     }
 }
 
@@ -468,7 +453,9 @@ bool IsSkipped(TImportIssue issue) noexcept
     return issue != TImportIssue::TextCut && issue != TImportIssue::NotStarted
            && issue != TImportIssue::EmptyAnswerDropped && issue != TImportIssue::PartialCredit
            && issue != TImportIssue::AnswerBreakToSpace && issue != TImportIssue::UnknownEntity
-           && issue != TImportIssue::SlashBreaks && issue != TImportIssue::BlankRow && issue != TImportIssue::LongRow;
+           && issue != TImportIssue::SlashBreaks && issue != TImportIssue::NoCharacter
+           && issue != TImportIssue::ControlToSpace && issue != TImportIssue::BlankRow
+           && issue != TImportIssue::LongRow;
 }
 
 std::string_view Trim(std::string_view text) noexcept
@@ -526,7 +513,7 @@ TImportResult MakeResult(TQuestionFormat format, const TImportText &text)
 void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,
                  const std::vector<std::string> &answers, std::size_t right)
 {
-    std::vector<std::string_view> views(answers.begin(), answers.end());
+    const std::vector<std::string_view> views(answers.begin(), answers.end());
     AddQuestion(sink, line, question, views, right);
 }
 
@@ -540,7 +527,8 @@ void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question
         return skip(TImportIssue::TooManyAnswers, static_cast<std::int64_t>(answers.size()));
 
     TLessonQuestion lesson;
-    lesson.Question = LessonText(question, '\n');
+    std::int64_t controls = 0;
+    lesson.Question = LessonText(question, '\n', controls);
     if (lesson.Question.empty())
         return skip(TImportIssue::EmptyQuestion);
     bool answerBreaks = false;
@@ -549,7 +537,7 @@ void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question
             lesson.Answers[k] = std::string(kBlankSlot);
             continue;
         }
-        std::string text = LessonText(answers[k], '\n');
+        std::string text = LessonText(answers[k], '\n', controls);
         if (text.empty())
             return skip(TImportIssue::EmptyAnswer);
         answerBreaks = answerBreaks || text.find('\n') != std::string::npos;
@@ -565,6 +553,8 @@ void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question
     }
     if (answerBreaks)
         sink.Problem({TImportIssue::AnswerBreakToSpace, line, 0, {}});
+    if (controls > 0)
+        sink.Problem({TImportIssue::ControlToSpace, line, controls, {}});
     sink.Question(std::move(lesson), line);
 }
 
