@@ -13,7 +13,6 @@
 #include "ui/GroupFrame.h"
 #include "ui/LessonEditor.h"
 #include "ui/Messages.h"
-#include "ui/RetentionSetting.h"
 #include "ui/StatisticsDialog.h"
 #include "ui/SystemLook.h"
 #include "ui/TextCodec.h"
@@ -120,7 +119,7 @@ TForm1::TForm1(const TClock *clock, QWidget *parent)
     // The desired retention the learner set in the statistics window.
     {
         TScheduleRule rule = m_history.ScheduleRule();
-        rule.DesiredRetention = TRetentionSetting().DesiredRetention();
+        rule.DesiredRetention = TWindowSettings::KeptDesiredRetention();
         m_history.SetScheduleRule(rule);
     }
     setObjectName(QStringLiteral("Form1"));
@@ -842,7 +841,7 @@ void TForm1::SetDesiredRetention(double retention)
     m_history.SetScheduleRule(rule);
     // The count of what is due follows the new rule.
     CountDue();
-    TRetentionSetting().SetDesiredRetention(retention);
+    TWindowSettings().SetDesiredRetention(retention);
 }
 
 void TForm1::AnswerClick(int slot)
