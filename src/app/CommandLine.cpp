@@ -310,7 +310,9 @@ std::optional<TQuestionFormat> FormatOfExtension(std::string_view path)
     }
     // A word list is read, never written.
     const std::optional<TQuestionFormat> format = FormatOfName(path);
-    return format == TQuestionFormat::Csv ? std::nullopt : format;
+    if (format == TQuestionFormat::Csv || format == TQuestionFormat::Kvtml || format == TQuestionFormat::AnkiPackage)
+        return std::nullopt;
+    return format;
 }
 
 int Convert(const std::string &in, const std::string &outName, TQuestionFormat target, std::ostream &out,

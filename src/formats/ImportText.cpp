@@ -468,7 +468,8 @@ bool IsSkipped(TImportIssue issue) noexcept
     return issue != TImportIssue::TextCut && issue != TImportIssue::NotStarted
            && issue != TImportIssue::EmptyAnswerDropped && issue != TImportIssue::PartialCredit
            && issue != TImportIssue::AnswerBreakToSpace && issue != TImportIssue::UnknownEntity
-           && issue != TImportIssue::SlashBreaks && issue != TImportIssue::BlankRow && issue != TImportIssue::LongRow;
+           && issue != TImportIssue::SlashBreaks && issue != TImportIssue::BlankRow && issue != TImportIssue::LongRow
+           && issue != TImportIssue::MediaLeftOut;
 }
 
 std::string_view Trim(std::string_view text) noexcept

@@ -31,6 +31,10 @@ enum class TErrorKind {
     HistoryLink,         ///< the history file Path is a symbolic link, which is never followed
     HistoryForeign,      ///< the file Path is another program's database, left as it is
     SameFile,            ///< a write would replace the file that is read or the open lesson
+    PackageDamaged,      ///< an Anki package is no zip or its collection no SQLite file it reads (Detail: why)
+    PackageTooLarge,     ///< an Anki package's collection unpacks to more than Number bytes (a zip bomb)
+    PackageTooManyFiles, ///< an Anki package holds more than Number files
+    PackageNoCollection, ///< an Anki package holds no collection (collection.anki2, .anki21 or .anki21b)
 };
 
 /// What a failure names, as far as its kind uses it.
