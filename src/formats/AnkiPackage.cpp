@@ -190,27 +190,25 @@ void Unpack(zip_t *zip, zip_uint64_t index, bool compressed, const std::string &
             write(std::string_view(piece.get(), static_cast<std::size_t>(read)));
             continue;
         }
+        if (written == 0) {
+            // A frame that says it is larger than the limit is refused before it is unpacked.
+            const unsigned long long declared = ZSTD_getFrameContentSize(piece.get(), static_cast<std::size_t>(read));
+            if (declared != ZSTD_CONTENTSIZE_UNKNOWN && declared != ZSTD_CONTENTSIZE_ERROR
+                && declared > static_cast<unsigned long long>(limit))
+                Refused(TErrorKind::PackageTooLarge, limit);
+        }
         ZSTD_inBuffer in {piece.get(), static_cast<std::size_t>(read), 0};
-        while (in.pos < in.size) {
+        // A full output buffer may leave more of the frame in zstd.
+        for (bool full = true; in.pos < in.size || full;) {
             ZSTD_outBuffer outBuffer {unpacked.get(), ZSTD_DStreamOutSize(), 0};
             frameLeft = ZSTD_decompressStream(zstd.get(), &outBuffer, &in);
             if (ZSTD_isError(frameLeft) != 0)
                 Damaged(std::string("zstd: ") + ZSTD_getErrorName(frameLeft));
             write(std::string_view(unpacked.get(), outBuffer.pos));
+            full = outBuffer.pos == outBuffer.size;
         }
     }
     if (compressed) {
-        // What zstd still holds of the last frame.
-        for (;;) {
-            ZSTD_inBuffer in {nullptr, 0, 0};
-            ZSTD_outBuffer outBuffer {unpacked.get(), ZSTD_DStreamOutSize(), 0};
-            frameLeft = ZSTD_decompressStream(zstd.get(), &outBuffer, &in);
-            if (ZSTD_isError(frameLeft) != 0)
-                Damaged(std::string("zstd: ") + ZSTD_getErrorName(frameLeft));
-            write(std::string_view(unpacked.get(), outBuffer.pos));
-            if (outBuffer.pos == 0)
-                break;
-        }
         if (frameLeft != 0 || written == 0)
             Damaged("zstd: the collection is cut short");
     }
@@ -428,12 +426,27 @@ std::string WithoutMedia(std::string_view field, std::int64_t &count, std::strin
     return text;
 }
 
+/// A field's text without the white space at its ends, the no-break spaces ("&nbsp;") Anki's
+/// editor leaves among it.
 std::string Trimmed(std::string_view text)
 {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+    constexpr std::string_view kNoBreak = "\xC2\xA0";
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        const std::size_t first = text.find_first_not_of(" \t\r\n");
+        text.remove_prefix(first == std::string_view::npos ? text.size() : first);
+        const std::size_t last = text.find_last_not_of(" \t\r\n");
+        text = text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+        if (text.starts_with(kNoBreak)) {
+            text.remove_prefix(kNoBreak.size());
+            trimmed = true;
+        }
+        if (text.ends_with(kNoBreak)) {
+            text.remove_suffix(kNoBreak.size());
+            trimmed = true;
+        }
+    }
+    return std::string(text);
 }
 
 void ReadNotes(TCollection &collection, const std::function<void(TWordEntry &&)> &entry, TImportSink &sink)
