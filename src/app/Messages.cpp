@@ -249,9 +249,10 @@ std::string FormatImportHeader(std::string_view fileName, const TImportFacts &fa
     return text + ", " + std::to_string(problems) + (problems == 1 ? " problem\n" : " problems\n");
 }
 
-std::string FormatImportProblem(const TImportProblem &problem)
+std::string FormatImportProblem(const TImportProblem &problem, TQuestionFormat format)
 {
-    return "  line " + std::to_string(problem.Line) + ": " + DescribeImportProblem(problem) + "\n";
+    return (format == TQuestionFormat::AnkiPackage ? "  note " : "  line ") + std::to_string(problem.Line) + ": "
+           + DescribeImportProblem(problem) + "\n";
 }
 
 std::string FormatImportReport(std::string_view fileName, const TImportResult &result)
@@ -261,7 +262,7 @@ std::string FormatImportReport(std::string_view fileName, const TImportResult &r
     std::string text = FormatImportHeader(fileName, facts, static_cast<std::int64_t>(result.Questions.size()),
                                           static_cast<std::int64_t>(result.Problems.size()));
     for (const TImportProblem &problem : result.Problems)
-        text += FormatImportProblem(problem);
+        text += FormatImportProblem(problem, result.Format);
     return text;
 }
 
