@@ -449,7 +449,8 @@ std::string Trimmed(std::string_view text)
     return std::string(text);
 }
 
-void ReadNotes(TCollection &collection, const std::function<void(TWordEntry &&)> &entry, TImportSink &sink)
+/// @return the number of notes.
+std::int64_t ReadNotes(TCollection &collection, const std::function<void(TWordEntry &&)> &entry, TImportSink &sink)
 {
     const std::map<std::int64_t, TNoteType> types = NoteTypes(collection);
     if (!collection.HasTable("notes"))
@@ -493,6 +494,7 @@ void ReadNotes(TCollection &collection, const std::function<void(TWordEntry &&)>
         }
         entry(std::move(word));
     }
+    return number;
 }
 
 } // namespace
@@ -541,7 +543,8 @@ TImportFacts ReadAnkiEntries(TByteSource &source, const std::function<void(TWord
         const std::string collectionPath = folder.File("collection");
         Unpack(zip.get(), static_cast<zip_uint64_t>(index), name.ends_with('b'), collectionPath, limits.MaxCollection);
         TCollection collection(collectionPath);
-        ReadNotes(collection, entry, sink);
+        // The notes are the package's lines: its problems are named by them.
+        facts.LineCount = ReadNotes(collection, entry, sink);
         return facts;
     }
     throw Error(TErrorKind::PackageNoCollection);

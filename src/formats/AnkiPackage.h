@@ -29,7 +29,8 @@ bool LooksLikeAnkiPackage(std::string_view prefix) noexcept;
 /// at the end. Each note of a note type with two fields or more becomes an entry, its first field
 /// the prompt and its second the answer, HTML read as HtmlText reads it, each sound and image
 /// left out and named. Cloze notes, notes of one field and notes without a note type are named
-/// and left out. A problem's line is the note's number in the order the notes were made.
+/// and left out. A problem's line is the note's number in the order the notes were made, and
+/// the facts' LineCount the number of notes.
 /// @throws Error PackageDamaged, PackageTooLarge, PackageTooManyFiles, PackageNoCollection;
 ///         InOutError when the temporary folder cannot be used; what the source throws.
 TImportFacts ReadAnkiEntries(TByteSource &source, const std::function<void(TWordEntry &&)> &entry, TImportSink &sink,

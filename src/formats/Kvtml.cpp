@@ -367,7 +367,7 @@ TImportFacts ReadKvtmlEntries(TByteSource &source, const std::function<void(TWor
                 Append(*text, "&" + name + ";");
             if (unknownEntities++ == 0) {
                 firstUnknown = name;
-                firstUnknownLine = xmlTextReaderGetParserLineNumber(reader.get());
+                firstUnknownLine = ElementLine(reader.get());
             }
             continue;
         }
@@ -392,20 +392,27 @@ TImportFacts ReadKvtmlEntries(TByteSource &source, const std::function<void(TWor
         if (const auto found = byId.find(id); found != byId.end() && entries[found->second].Kind.empty())
             entries[found->second].Kind = name;
     }
+    // What is said of the list comes in the order of its lines.
+    TImportResult said;
+    TImportCollector collector(said);
     for (const TEntry &read : entries) {
-        if (std::optional<TWordEntry> word = EntryOf(read, identifiers, oneLanguage, sink))
+        if (std::optional<TWordEntry> word = EntryOf(read, identifiers, oneLanguage, collector))
             entry(std::move(*word));
     }
     if (inactive > 0)
-        sink.Problem({TImportIssue::InactiveEntries, firstInactive, inactive, {}});
+        collector.Problem({TImportIssue::InactiveEntries, firstInactive, inactive, {}});
     if (unknownEntities > 0)
-        sink.Problem({TImportIssue::UnknownEntity, firstUnknownLine, unknownEntities, firstUnknown});
+        collector.Problem({TImportIssue::UnknownEntity, firstUnknownLine, unknownEntities, firstUnknown});
     if (status < 0 || fault.Seen) {
         const std::int64_t line = fault.Seen && fault.Line > 0 ? fault.Line : parserLine;
-        sink.Problem({TImportIssue::XmlError,
-                      std::clamp<std::int64_t>(line, 1, std::max<std::int64_t>(facts.LineCount, 1)), 0,
-                      fault.Seen ? fault.Message : "unreadable XML"});
+        collector.Problem({TImportIssue::XmlError,
+                           std::clamp<std::int64_t>(line, 1, std::max<std::int64_t>(facts.LineCount, 1)), 0,
+                           fault.Seen ? fault.Message : "unreadable XML"});
     }
+    std::stable_sort(said.Problems.begin(), said.Problems.end(),
+                     [](const TImportProblem &a, const TImportProblem &b) { return a.Line < b.Line; });
+    for (TImportProblem &problem : said.Problems)
+        sink.Problem(std::move(problem));
     return facts;
 }
 

@@ -176,8 +176,8 @@ private slots:
                                     "</entries>\n";
         QTest::newRow("two languages: own choices first, inactive counted, an empty side named")
             << Kvtml2(2, entries2) << QByteArray("house = дом (дым, дама) @9\ncat = кошка @14\n")
-            << QByteArray("line 16: skipped: \"run\" has no other side\n"
-                          "line 15: skipped: an entry marked inactive\n");
+            << QByteArray("line 15: skipped: an entry marked inactive\n"
+                          "line 16: skipped: \"run\" has no other side\n");
         // Parley writes its word types after the entries: each lists the entries of its kind.
         QTest::newRow("word types name the kind")
             << Kvtml2(2, entries2.left(entries2.indexOf("<entry id=\"2\""))
