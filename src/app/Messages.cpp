@@ -303,6 +303,8 @@ std::string ArgumentErrorText(TArgumentError error, std::string_view argument)
         return "quenlark: " + std::string(argument)
                + ": the extension names no format; add --to qk, gift, aiken or xml\n";
     case TArgumentError::UnknownOption: return "quenlark: unknown option " + std::string(argument) + "\n";
+    case TArgumentError::DirectionNeedsWay: return "quenlark: --direction needs forward, backward or both\n";
+    case TArgumentError::AnswersNeedsCount: return "quenlark: --answers needs a number from 2 to 5\n";
     }
     return {};
 }

@@ -550,15 +550,22 @@ TImportFacts ReadAnkiEntries(TByteSource &source, const std::function<void(TWord
     throw Error(TErrorKind::PackageNoCollection);
 }
 
+TWordList ReadAnkiList(TByteSource &source, TImportSink &sink, const TAnkiLimits &limits)
+{
+    TWordList list;
+    TSeedingSource seeding(source);
+    list.Facts = ReadAnkiEntries(
+        seeding, [&](TWordEntry &&entry) { list.Entries.push_back(std::move(entry)); }, sink, limits);
+    list.Seed = seeding.Seed();
+    return list;
+}
+
 TImportFacts ReadAnkiPackage(TByteSource &source, TImportSink &sink, const TWordListOptions &options,
                              const TAnkiLimits &limits)
 {
-    std::vector<TWordEntry> entries;
-    TSeedingSource seeding(source);
-    const TImportFacts facts = ReadAnkiEntries(
-        seeding, [&](TWordEntry &&entry) { entries.push_back(std::move(entry)); }, sink, limits);
-    AddWordQuestions(sink, entries, options, seeding.Seed());
-    return facts;
+    const TWordList list = ReadAnkiList(source, sink, limits);
+    AddWordQuestions(sink, list.Entries, options, list.Seed);
+    return list.Facts;
 }
 
 } // namespace quenlark

@@ -36,6 +36,10 @@ bool LooksLikeAnkiPackage(std::string_view prefix) noexcept;
 TImportFacts ReadAnkiEntries(TByteSource &source, const std::function<void(TWordEntry &&)> &entry, TImportSink &sink,
                              const TAnkiLimits &limits = {});
 
+/// ReadAnkiEntries into a list, seeded by the package's bytes.
+/// @throws as ReadAnkiEntries.
+TWordList ReadAnkiList(TByteSource &source, TImportSink &sink, const TAnkiLimits &limits = {});
+
 /// ReadAnkiEntries, then the questions made of the entries (AddWordQuestions) go to sink, seeded
 /// by the package's bytes.
 /// @throws as ReadAnkiEntries.

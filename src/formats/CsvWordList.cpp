@@ -2,7 +2,9 @@
 // CSV and TSV word lists: rows of cells between a separator (tab, comma or semicolon), a cell in
 // double quotes as RFC 4180 has it ("" for a quote, line breaks inside), perhaps a first row of
 // column names, perhaps Anki's "#key:value" header lines before the rows.
+#include "formats/AnkiPackage.h"
 #include "formats/HtmlText.h"
+#include "formats/Kvtml.h"
 #include "formats/WordList.h"
 #include "formats/WrongAnswers.h"
 
@@ -200,6 +202,9 @@ public:
             Append(c);
         }
         m_afterQuote = false;
+        // What the cut part of a line held is not known: the row ends with the line.
+        if (cut)
+            m_inQuotes = false;
         return !m_inQuotes;
     }
 
@@ -315,6 +320,12 @@ TListShape LookAtList(TByteSource &source, bool windows1251)
 
 } // namespace
 
+bool IsAnkiHeaderLine(std::string_view line)
+{
+    TAnkiHeader header;
+    return TakeAnkiHeader(line, header);
+}
+
 TImportFacts ReadCsvEntries(TByteSource &source, const std::function<void(TWordEntry &&)> &entry, TImportSink &sink,
                             bool windows1251)
 {
@@ -405,9 +416,12 @@ TImportFacts ReadCsvEntries(TByteSource &source, const std::function<void(TWordE
     return facts;
 }
 
-TImportFacts ReadCsvWordList(TByteSource &source, TImportSink &sink, const TWordListOptions &options, bool windows1251)
+namespace {
+
+TWordList ReadCsvList(TByteSource &source, TImportSink &sink, bool windows1251)
 {
-    std::vector<TWordEntry> entries;
+    TWordList list;
+    std::vector<TWordEntry> &entries = list.Entries;
     // A reading that starts again forgets the entries too.
     class TRestarting final : public TImportSink
     {
@@ -432,10 +446,35 @@ TImportFacts ReadCsvWordList(TByteSource &source, TImportSink &sink, const TWord
         std::vector<TWordEntry> &m_entries;
     } restarting(sink, entries);
     TSeedingSource seeding(source);
-    const TImportFacts facts = ReadCsvEntries(
+    list.Facts = ReadCsvEntries(
         seeding, [&](TWordEntry &&entry) { entries.push_back(std::move(entry)); }, restarting, windows1251);
-    AddWordQuestions(sink, entries, options, seeding.Seed());
-    return facts;
+    list.Seed = seeding.Seed();
+    return list;
+}
+
+} // namespace
+
+TImportFacts ReadCsvWordList(TByteSource &source, TImportSink &sink, const TWordListOptions &options, bool windows1251)
+{
+    const TWordList list = ReadCsvList(source, sink, windows1251);
+    AddWordQuestions(sink, list.Entries, options, list.Seed);
+    return list.Facts;
+}
+
+bool IsWordList(TQuestionFormat format) noexcept
+{
+    return format == TQuestionFormat::Csv || format == TQuestionFormat::Kvtml || format == TQuestionFormat::AnkiPackage;
+}
+
+TWordList ReadWordList(TByteSource &source, TQuestionFormat format, TImportSink &sink)
+{
+    if (format == TQuestionFormat::Kvtml)
+        return ReadKvtmlList(source, sink);
+    if (format == TQuestionFormat::AnkiPackage)
+        return ReadAnkiList(source, sink);
+    if (format != TQuestionFormat::Csv)
+        return {};
+    return ReadCsvList(source, sink, false);
 }
 
 } // namespace quenlark

@@ -416,14 +416,21 @@ TImportFacts ReadKvtmlEntries(TByteSource &source, const std::function<void(TWor
     return facts;
 }
 
+TWordList ReadKvtmlList(TByteSource &source, TImportSink &sink)
+{
+    TWordList list;
+    TSeedingSource seeding(source);
+    list.Facts = ReadKvtmlEntries(
+        seeding, [&](TWordEntry &&entry) { list.Entries.push_back(std::move(entry)); }, sink);
+    list.Seed = seeding.Seed();
+    return list;
+}
+
 TImportFacts ReadKvtml(TByteSource &source, TImportSink &sink, const TWordListOptions &options)
 {
-    std::vector<TWordEntry> entries;
-    TSeedingSource seeding(source);
-    const TImportFacts facts = ReadKvtmlEntries(
-        seeding, [&](TWordEntry &&entry) { entries.push_back(std::move(entry)); }, sink);
-    AddWordQuestions(sink, entries, options, seeding.Seed());
-    return facts;
+    const TWordList list = ReadKvtmlList(source, sink);
+    AddWordQuestions(sink, list.Entries, options, list.Seed);
+    return list.Facts;
 }
 
 } // namespace quenlark

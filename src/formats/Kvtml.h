@@ -31,6 +31,10 @@ inline constexpr std::size_t kMaxKvtmlText = std::size_t {64} << 10;
 /// @throws what the source throws.
 TImportFacts ReadKvtmlEntries(TByteSource &source, const std::function<void(TWordEntry &&)> &entry, TImportSink &sink);
 
+/// ReadKvtmlEntries into a list, seeded by the file's bytes.
+/// @throws what the source throws.
+TWordList ReadKvtmlList(TByteSource &source, TImportSink &sink);
+
 /// ReadKvtmlEntries, then the questions made of the entries (AddWordQuestions) go to sink, seeded
 /// by the file's bytes.
 /// @throws what the source throws.

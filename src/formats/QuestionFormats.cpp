@@ -202,17 +202,28 @@ TQuestionFormat DetectFormat(std::string_view path, TByteSource &source)
     bool answer = false;
     bool title = false;
     bool answerBlock = false;
+    // A word list: Anki's header first, or a tab in every line that has text.
+    std::int64_t textLines = 0;
+    std::int64_t tabbedLines = 0;
+    bool ankiHeader = false;
     ForEachGiftItem(
         source, [&](std::int64_t, const std::string &item) { answerBlock = answerBlock || ShowsGiftAnswerBlock(item); },
         [&](std::string_view line) {
             SeeAikenLine(line, option, answer);
             title = title || IsGiftTitleLine(line);
+            if (Trim(line).empty())
+                return;
+            ankiHeader = ankiHeader || (textLines == 0 && IsAnkiHeaderLine(line));
+            ++textLines;
+            tabbedLines += line.find('\t') != std::string_view::npos ? 1 : 0;
         });
     source.Rewind();
     if (option && answer)
         return TQuestionFormat::Aiken;
     if (title || answerBlock)
         return TQuestionFormat::Gift;
+    if (ankiHeader || (textLines > 0 && tabbedLines == textLines))
+        return TQuestionFormat::Csv;
     return TQuestionFormat::Lesson;
 }
 
@@ -451,7 +462,8 @@ std::optional<TQuestionFormat> QuestionBankFormat(const std::string &path, TFile
     return format;
 }
 
-std::optional<TImportResult> ReadQuestionBankFile(const std::string &path, const TTrueFalseWords &words)
+std::optional<TImportResult> ReadQuestionBankFile(const std::string &path, const TTrueFalseWords &words,
+                                                  const TWordListOptions &wordList)
 {
     if (IsLessonFileName(path))
         return std::nullopt;
@@ -461,7 +473,7 @@ std::optional<TImportResult> ReadQuestionBankFile(const std::string &path, const
         return std::nullopt;
     TImportResult result;
     TImportCollector collector(result);
-    SetFacts(result, ReadImport(source, *format, collector, words));
+    SetFacts(result, ReadImport(source, *format, collector, words, false, wordList));
     return result;
 }
 

@@ -50,11 +50,12 @@ void ForEachGiftItem(TByteSource &source, const std::function<void(std::int64_t,
 /// numerical, matching): what its texts hold does not matter.
 bool ShowsGiftAnswerBlock(const std::string &item);
 
-/// The format of a file: a file named *.qk is always a lesson, *.gift GIFT and *.xml Moodle
-/// XML; any other file by its content: Moodle XML when it starts as one, a lesson when it reads
-/// as one without a problem, Aiken when it has an option line and an "ANSWER:" line (in any
-/// case), GIFT when a line starts with a title "::name::" or an item has an answer block of a
-/// GIFT question type; else a lesson.
+/// The format of a file: a file named *.qk is always a lesson, *.gift GIFT, *.xml Moodle XML and
+/// *.csv or *.tsv a word list; any other file by its content: Moodle XML when it starts as one, a
+/// lesson when it reads as one without a problem, Aiken when it has an option line and an
+/// "ANSWER:" line (in any case), GIFT when a line starts with a title "::name::" or an item has
+/// an answer block of a GIFT question type, a word list when it starts with Anki's header line
+/// or every line with text holds a tab; else a lesson.
 TQuestionFormat DetectFormat(std::string_view path, std::string_view bytes);
 
 /// DetectFormat of the bytes of source, read in pieces (a few passes at most, none of them a
@@ -78,7 +79,9 @@ inline constexpr std::int64_t kMaxQuestionBankSize = std::int64_t {64} << 20;
 /// name, by its content, or, unless its name is .gift or .xml, by a size no question bank has),
 /// which is then to be read as lessons are. Only a regular file is read.
 /// @throws InOutError or Error as TFileSource does.
-std::optional<TImportResult> ReadQuestionBankFile(const std::string &path, const TTrueFalseWords &words);
+/// A word list becomes questions as wordList says.
+std::optional<TImportResult> ReadQuestionBankFile(const std::string &path, const TTrueFalseWords &words,
+                                                  const TWordListOptions &wordList = {});
 
 class TFileSource;
 

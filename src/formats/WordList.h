@@ -103,6 +103,26 @@ void AddWordQuestions(TImportSink &sink, std::span<const TWordEntry> entries, co
 TImportFacts ReadCsvWordList(TByteSource &source, TImportSink &sink, const TWordListOptions &options,
                              bool windows1251 = false);
 
+/// Whether the files of a format are word lists, whose questions TWordListOptions shape.
+bool IsWordList(TQuestionFormat format) noexcept;
+
+/// The entries of a word list and the seed of its bytes.
+struct TWordList
+{
+    std::vector<TWordEntry> Entries;
+    std::uint64_t Seed = 0;
+    TImportFacts Facts;
+};
+
+/// Reads the entries of a word list of format (see IsWordList), whose problems go to sink, as
+/// ReadImport would read them before it makes them questions.
+/// @throws what the source throws.
+TWordList ReadWordList(TByteSource &source, TQuestionFormat format, TImportSink &sink);
+
+/// Whether a line is one of the header lines Anki starts its text export with ("#separator:",
+/// "#html:", "#columns:", "#tags column:" and the like).
+bool IsAnkiHeaderLine(std::string_view line);
+
 /// Reads the entries of a CSV or TSV word list alone, each to entry as it is read; the problems
 /// of its rows go to sink.
 /// @throws what the source throws.

@@ -248,7 +248,8 @@ public:
         m_kind.assign(count, 0);
         for (std::size_t e = 0; e < entries.size(); ++e) {
             const std::uint32_t key = m_keyOf[e];
-            if (m_text[key] == kNone && CanBeWrongAnswer(Text(e))) {
+            // A whole question's texts are its own: they are no wrong answers of others.
+            if (m_text[key] == kNone && !entries[e].OwnChoicesOnly && CanBeWrongAnswer(Text(e))) {
                 m_text[key] = static_cast<std::uint32_t>(e);
                 m_kind[key] = kinds[e];
             }

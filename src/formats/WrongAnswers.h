@@ -36,13 +36,13 @@ struct TWordQuestion
 
 /// Makes each entry a question whose right answer is its other side (both ways, the forward
 /// question first, for TWordDirection::Both) and hands them to question in the order of the
-/// entries. The wrong answers come from the other entries' same side, after the entry's own
-/// choices: never one that is the right answer or another wrong answer once NormalizedAnswer
-/// says so, never an answer of an entry with the same prompt (a synonym), none that a lesson
-/// reads as a mark ("@..." or "#"). They are the ones closest to the right answer (same script,
-/// same kind, similar length, a shared beginning or ending), drawn from a bounded sample, with
-/// seed breaking ties: the same entries and seed make the same questions. A question has answers
-/// answers (2 to 5) whenever the list holds that many fitting ones. Time grows as n log n.
+/// entries. The wrong answers come from the other entries' same side (of entries that are no
+/// whole question, see OwnChoicesOnly), after the entry's own choices: never one that is the right answer or another
+/// wrong answer once NormalizedAnswer says so, never an answer of an entry with the same prompt (a synonym), none that
+/// a lesson reads as a mark ("@..." or "#"). They are the ones closest to the right answer (same script, same kind,
+/// similar length, a shared beginning or ending), drawn from a bounded sample, with seed breaking ties: the same
+/// entries and seed make the same questions. A question has answers answers (2 to 5) whenever the list holds that many
+/// fitting ones. Time grows as n log n.
 void MakeQuestions(std::span<const TWordEntry> entries, TWordDirection direction, int answers, std::uint64_t seed,
                    const std::function<void(TWordQuestion &&)> &question);
 

@@ -464,7 +464,8 @@ void TestUnit1::importCommand()
             QVERIFY(dialog);
             QCOMPARE(dialog->objectName(), QString("ImportDialog"));
             QCOMPARE(dialog->nameFilters(),
-                     (QStringList {"GIFT (*.gift *.txt)", "Aiken (*.txt)", QString::fromUtf8("Все файлы (*)")}));
+                     (QStringList {"GIFT (*.gift *.txt)", "Aiken (*.txt)", QString::fromUtf8("Списки слов (*.csv *.tsv *.txt)"),
+                                  QString::fromUtf8("Все файлы (*)")}));
             dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(gift);
             QMetaObject::invokeMethod(dialog, "accept");
         },
