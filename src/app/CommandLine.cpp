@@ -320,8 +320,8 @@ std::optional<TQuestionFormat> FormatOfExtension(std::string_view path)
     return format;
 }
 
-int Convert(const std::string &in, const std::string &outName, TQuestionFormat target,
-            const TWordListOptions &wordList, std::ostream &out, std::ostream &err);
+int Convert(const std::string &in, const std::string &outName, TQuestionFormat target, const TWordListOptions &wordList,
+            std::ostream &out, std::ostream &err);
 
 std::optional<TWordDirection> DirectionNamed(std::string_view name)
 {
@@ -342,8 +342,7 @@ int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostr
     for (int i = 2; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--direction") {
-            const std::optional<TWordDirection> direction =
-                i + 1 < argc ? DirectionNamed(argv[i + 1]) : std::nullopt;
+            const std::optional<TWordDirection> direction = i + 1 < argc ? DirectionNamed(argv[i + 1]) : std::nullopt;
             if (!direction) {
                 err << ArgumentErrorText(TArgumentError::DirectionNeedsWay);
                 return kUnreadable;
@@ -394,8 +393,8 @@ int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostr
     }
 }
 
-int Convert(const std::string &in, const std::string &outName, TQuestionFormat target,
-            const TWordListOptions &wordList, std::ostream &out, std::ostream &err)
+int Convert(const std::string &in, const std::string &outName, TQuestionFormat target, const TWordListOptions &wordList,
+            std::ostream &out, std::ostream &err)
 {
     std::optional<TFileSource> source;
     TQuestionFormat format = TQuestionFormat::Lesson;
