@@ -54,6 +54,8 @@ private slots:
     void loadsQtOnlyForTheWindow();
     void wordListPackages_data();
     void wordListPackages();
+    void memoryOfHostilePackages_data();
+    void memoryOfHostilePackages();
 };
 
 void TestCommandLine::checksLessons_data()
@@ -912,6 +914,63 @@ void TestCommandLine::wordListPackages()
     QCOMPARE(outcome.err, err);
     QCOMPARE(outcome.out, out);
     QCOMPARE(outcome.status, status);
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void TestCommandLine::memoryOfHostilePackages_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("status");
+    QTest::addRow("a KVTML list nested past any depth") << QStringLiteral("deep.kvtml") << 1;
+    // Its text is cut for the lesson, and named.
+    QTest::addRow("a KVTML text of 8 MiB") << QStringLiteral("long.kvtml") << 1;
+    QTest::addRow("a collection of 64 MiB of zeros") << QStringLiteral("zeros.apkg") << 2;
+    QTest::addRow("a zstd collection of 64 MiB of zeros") << QStringLiteral("zeros.colpkg") << 2;
+}
+
+// Markup nested a million deep, a text of megabytes and a collection that unpacks to 64 MiB from
+// a few kilobytes: the readers hold a bounded part of each.
+void TestCommandLine::memoryOfHostilePackages()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the memory of a program built with AddressSanitizer is not the program's");
+#endif
+    QFETCH(QString, name);
+    QFETCH(int, status);
+    using namespace quenlark::test;
+    QTemporaryDir dir;
+    QTemporaryDir made;
+    QTemporaryDir tmp;
+    const QByteArray start = "<?xml version=\"1.0\"?>\n<kvtml version=\"2.0\"><identifiers><identifier id=\"0\"/>"
+                             "<identifier id=\"1\"/></identifiers><entries>\n";
+    const QByteArray entry = "<entry><translation id=\"0\"><text>a</text></translation><translation id=\"1\">"
+                             "<text>b</text></translation></entry>\n<entry><translation id=\"0\"><text>c</text>"
+                             "</translation><translation id=\"1\"><text>d</text></translation></entry>\n";
+    const QByteArray zeros(64 << 20, '\0');
+    if (name == u"deep.kvtml")
+        WriteFile(dir, name, start + entry + QByteArray("<x>").repeated(1 << 20));
+    else if (name == u"long.kvtml")
+        WriteFile(dir, name,
+                  start + entry + "<entry><translation id=\"0\"><text>" + QByteArray(8 << 20, 'e')
+                      + "</text></translation><translation id=\"1\"><text>f</text></translation></entry>"
+                        "</entries></kvtml>\n");
+    else if (name == u"zeros.apkg")
+        WriteFile(dir, name, Zip(made, {{"collection.anki2", zeros}}));
+    else
+        WriteFile(dir, name, Zip(made, {{"collection.anki21b", ZstdStream(zeros)}}));
+
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const auto [baseStatus, basePeakKiB] = RunMeasured({"--version"}, dir.path(), 0);
+    const auto [checked, peakKiB] = RunMeasured({"--check", name}, dir.path(), 0);
+    qputenv("TMPDIR", tmpBefore);
+    if (tmpBefore.isNull())
+        qunsetenv("TMPDIR");
+    qInfo("--check %s: exit status %d, peak %ld KiB (--version: %ld KiB)", qPrintable(name), checked, peakKiB,
+          basePeakKiB);
+    QCOMPARE(baseStatus, 0);
+    QCOMPARE(checked, status);
+    QVERIFY2(peakKiB < basePeakKiB + 24 * 1024, QByteArray::number(static_cast<qlonglong>(peakKiB)).constData());
     QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
