@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Moodle XML reader on arbitrary file bytes: every question it makes is one a lesson can
 // hold, every problem it names is at a line of the file, and the questions written back as
-// Moodle XML read in again as they are, without a problem.
+// Moodle XML read in again as they are, without a problem. The same bytes read as a lesson,
+// whatever its texts hold, give a Moodle XML file that is well-formed and a GIFT file that
+// reads back as UTF-8.
 
 #include "ImportChecks.h"
 
 #include "content/Encoding.h"
+#include "content/QuestionTable.h"
 #include "formats/HtmlText.h"
 #include "formats/MoodleXml.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -25,6 +29,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const quenlark::TImportResult again = quenlark::ReadMoodleXml(written.Bytes, quenlark::fuzz::kTrueFalseWords);
     FUZZ_CHECK(again.Problems.empty());
     FUZZ_CHECK(again.Questions == result.Questions);
+
+    // The same bytes as a lesson, written as a bank and read back.
+    static quenlark::TQuestionTable lesson;
+    lesson.Read(bytes);
+    const std::vector<quenlark::TLessonQuestion> questions = quenlark::TableQuestions(lesson);
+    const quenlark::TExportResult lessonXml = quenlark::WriteMoodleXml(questions);
+    const quenlark::TImportResult lessonBack =
+        quenlark::ReadMoodleXml(lessonXml.Bytes, quenlark::fuzz::kTrueFalseWords);
+    for (const quenlark::TImportProblem &problem : lessonBack.Problems)
+        FUZZ_CHECK(problem.Issue != quenlark::TImportIssue::XmlError);
+    FUZZ_CHECK(static_cast<std::int64_t>(lessonBack.Questions.size()) <= lessonXml.Written);
+    const quenlark::TExportResult lessonGift = quenlark::WriteGift(questions);
+    FUZZ_CHECK(quenlark::ReadGift(lessonGift.Bytes, quenlark::fuzz::kTrueFalseWords).Encoding
+               == quenlark::TextEncoding::Utf8);
 
     // The same bytes as the HTML of a text: UTF-8 in, UTF-8 out, never a line break at an end.
     if (quenlark::IsValidUtf8(bytes)) {

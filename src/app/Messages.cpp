@@ -16,6 +16,31 @@ std::string EncodingName(TextEncoding encoding, bool byteOrderMark)
     return byteOrderMark ? "UTF-8 with byte order mark" : "UTF-8";
 }
 
+/// What a system error number says of a file that was to be written.
+std::string WriteCauseText(int err)
+{
+    switch (err) {
+    case 0: return "it is not a regular file, nor a link to one";
+    case ENOENT: return "its folder or a link's target does not exist";
+    case ENOTDIR: return "a part of its path is not a folder";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case EROFS: return "the file system is read-only";
+    case EISDIR: return "it is a folder";
+    case ENOSPC: return "the disk is full";
+#ifdef EDQUOT
+    case EDQUOT: return "the disk quota is used up";
+#endif
+    case EFBIG: return "the file would pass the file size limit";
+    case ELOOP: return "too many levels of symbolic links";
+    case ENAMETOOLONG: return "the name is too long";
+    case EMFILE:
+    case ENFILE: return "too many open files";
+    case EIO: return "input/output error";
+    default: return "system error " + std::to_string(err);
+    }
+}
+
 const char *LineEndName(TLineEndStyle style)
 {
     switch (style) {
@@ -46,6 +71,7 @@ std::string ErrorText(const Error &error)
     case TErrorKind::Convert:
     case TErrorKind::NotRegularFile:
     case TErrorKind::FileChanged:
+    case TErrorKind::SizeMismatch:
     case TErrorKind::TooManyQuestions: return error.message();
     case TErrorKind::NotInEncoding:
         return "Question " + std::to_string(data.Number) + " holds characters that Windows-1251 has no byte for";
@@ -74,6 +100,9 @@ std::string ErrorText(const Error &error)
     case TErrorKind::HistoryForeign:
         return "The file " + data.Path + " is another program's database, left as it is; lessons are not recorded";
     case TErrorKind::SameFile: return "is the input file itself; write to another file";
+    case TErrorKind::WriteFailed:
+        return (data.Text == "backup" ? "The backup " : "The file ") + data.Path
+               + " was not written: " + WriteCauseText(static_cast<int>(data.Number));
     case TErrorKind::PackageDamaged: return "not a readable Anki package: " + data.Detail;
     case TErrorKind::PackageTooLarge:
         return "refused: its Anki collection unpacks to more than " + std::to_string(data.Number)
@@ -199,7 +228,8 @@ std::string DescribeImportProblem(const TImportProblem &problem)
     case TImportIssue::TextCut: return "a text takes " + count + " bytes in the lesson; only the first 200 are kept";
     case TImportIssue::OtherType: return "skipped: a question of type \"" + problem.Detail + "\"";
     case TImportIssue::MultipleSelect: return "skipped: a multiple-choice question that takes several answers";
-    case TImportIssue::EmptyAnswerDropped: return "an answer without text is left out";
+    case TImportIssue::EmptyAnswerDropped:
+        return problem.Count > 1 ? count + " answers without text are left out" : "an answer without text is left out";
     case TImportIssue::PartialCredit: return "an answer of partial credit becomes a wrong answer";
     case TImportIssue::XmlError: return "the rest of the file is not well-formed XML: " + problem.Detail;
     case TImportIssue::AnswerBreakToSpace: return "a line break in an answer becomes a space";
@@ -208,6 +238,17 @@ std::string DescribeImportProblem(const TImportProblem &problem)
                    ? "the HTML entity &" + problem.Detail + "; is not known and stays as written"
                    : count + " HTML entities are not known (the first: &" + problem.Detail + ";) and stay as written";
     case TImportIssue::SlashBreaks: return SlashesText(problem.Count);
+    case TImportIssue::NoCharacter:
+        return problem.Count == 1
+                   ? problem.Detail + " in the HTML is no character a text can hold and is left out"
+                   : count + " references and characters in the HTML are none a text can hold (the first: "
+                         + problem.Detail + ") and are left out";
+    case TImportIssue::ControlToSpace:
+        return problem.Count == 1 ? "a tab or control character becomes a space"
+                                  : count + " tabs or control characters become spaces";
+    case TImportIssue::ItemTooLong:
+        return "skipped: the question takes " + count + " bytes; one of more than " + std::to_string(kMaxItemBytes)
+               + " is not read";
     case TImportIssue::NoWrongAnswer:
         return "skipped: the list holds no other answer to be a wrong answer to \"" + problem.Detail + "\"";
     case TImportIssue::BlankRow: return "a row without text is passed over";
@@ -282,6 +323,15 @@ std::string DescribeExportProblem(const TExportProblem &problem)
     case TExportIssue::EmptyAnswerDropped: return text + " has no text and is left out";
     case TExportIssue::Trimmed: return "the spaces at the ends of " + text + " are dropped";
     case TExportIssue::BreakToSpace: return "the line breaks of the question become spaces";
+    case TExportIssue::ControlToSpace:
+        return problem.Count == 1
+                   ? "a tab or control character of " + text + " becomes a space"
+                   : std::to_string(problem.Count) + " tabs or control characters of " + text + " become spaces";
+    case TExportIssue::NotACharacter:
+        return (problem.Count == 1
+                    ? "a character of " + text + " that the file cannot hold becomes"
+                    : std::to_string(problem.Count) + " characters of " + text + " that the file cannot hold become")
+               + " U+FFFD (a byte that is no UTF-8, or U+FFFE or U+FFFF in XML)";
     }
     return {};
 }
@@ -291,6 +341,17 @@ std::string CommandLineErrorText(const Error &error)
     if (const auto *io = dynamic_cast<const InOutError *>(&error); io != nullptr && io->code() == ELOOP)
         return "too many levels of symbolic links";
     return ErrorText(error);
+}
+
+std::string OutFailureText(const Error &error)
+{
+    if (const auto *io = dynamic_cast<const InOutError *>(&error); io != nullptr) {
+        // A code given without a system error is a refusal of what stands at OUT; any other
+        // code of its own (none today) keeps its words.
+        if (io->systemError() != 0 || io->code() == 5)
+            return "not written: " + WriteCauseText(io->systemError());
+    }
+    return CommandLineErrorText(error);
 }
 
 std::string ArgumentErrorText(TArgumentError error, std::string_view argument)
@@ -377,6 +438,18 @@ std::string FormatExportReport(std::string_view fileName, TQuestionFormat format
 std::string NoOwnFileText(std::string_view reason)
 {
     return "quenlark: cannot find the program's own file: " + std::string(reason) + "\n";
+}
+
+std::string NoDisplayText()
+{
+    return "quenlark: no display can be opened for the window (DISPLAY and WAYLAND_DISPLAY are not set); "
+           "--check and --convert need none\n";
+}
+
+std::string NoPlatformText()
+{
+    return "quenlark: no display can be opened for the window (Qt's platform plugin did not start); "
+           "--check and --convert need none\n";
 }
 
 std::string WindowNotLoadedText(std::string_view reason)

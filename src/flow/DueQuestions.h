@@ -3,10 +3,12 @@
 
 #include "formats/LessonFile.h"
 #include "history/History.h"
+#include "runtime/Errors.h"
 
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,16 @@ struct TDueQuestion
     std::string Key;
 };
 
+/// A lesson file of the history that could not be read, and why.
+struct TUnreadLesson
+{
+    std::string Path;
+    Error Failure;
+};
+
+/// Adds to lessons those of more that it does not name yet.
+void AddUnread(std::vector<TUnreadLesson> &lessons, std::vector<TUnreadLesson> &&more);
+
 /// The questions due today over every lesson in the history.
 struct TDueQuestions
 {
@@ -35,18 +47,26 @@ struct TDueQuestions
     std::vector<TDueQuestion> Found;
     /// Those left out because their lesson file was moved, cannot be read or no longer holds them.
     std::int32_t Missing = 0;
+    /// The lesson files among those that could not be read, once each.
+    std::vector<TUnreadLesson> Unread;
 };
 
 /// The identity (QuestionKey) of question index of a loaded table, in file order.
 std::string KeyOfQuestion(const TQuestionTable &table, std::int32_t index);
 
 /// Gives the answers recorded before identities were kept their identities, from their lesson
-/// files where those files are unchanged (read once each).
-void FillMissingKeys(THistory &history);
+/// files where those files are unchanged (read once each). The lesson files of the history are
+/// read no further than their size (TFileLength::AtMostItsSize): some files never end.
+/// Once stop is asked for, no further file is read and nothing more is given.
+/// @return the lesson files that could not be read, whose answers stay without identities.
+std::vector<TUnreadLesson> FillMissingKeys(THistory &history, const std::stop_token &stop = {});
 
 /// The questions of the schedule due on day today (overdue ones included), each lesson file read
-/// once and a question found in it by its identity, wherever the file now holds it.
-TDueQuestions FindDue(const std::vector<TScheduledQuestion> &schedule, std::int64_t today);
+/// once, no further than its size, and a question found in it by its identity, wherever the file
+/// now holds it. Once stop is asked for, it ends between two pieces of a file with what it has,
+/// which is then of no use.
+TDueQuestions FindDue(const std::vector<TScheduledQuestion> &schedule, std::int64_t today,
+                      const std::stop_token &stop = {});
 
 /// What is due, counted as a review would find it, for the menu.
 struct TDueCount
@@ -57,12 +77,15 @@ struct TDueCount
     TScheduleSnapshot Schedule;
     /// A failure of the history met on the way, to be kept by the window's history.
     std::optional<HistoryError> Failure;
+    /// The lesson files that could not be read, once each.
+    std::vector<TUnreadLesson> Unread;
 };
 
 /// Counts what is due today through a connection of its own to the history at historyPath
 /// (THistory's default when empty): meant for a thread of its own, beside the window's history.
 /// A schedule known already (the window's) is taken while the history still matches it, rather
-/// than replayed from every answer.
-TDueCount CountDue(const std::string &historyPath, TScheduleSnapshot known = {});
+/// than replayed from every answer. Once stop is asked for, the count ends as soon as it is
+/// between two pieces of a lesson file, its result of no use: whoever asked for it has gone.
+TDueCount CountDue(const std::string &historyPath, TScheduleSnapshot known = {}, const std::stop_token &stop = {});
 
 } // namespace quenlark

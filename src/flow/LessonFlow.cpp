@@ -465,7 +465,9 @@ std::int64_t TLessonFlow::DueCount()
 {
     if (m_history == nullptr)
         return 0;
-    FillMissingKeys(*m_history);
+    // A lesson file that cannot be read counts with the moved ones: counting, done unasked, shows
+    // no box; the review names it.
+    (void)FillMissingKeys(*m_history);
     // A failure of the history is told at the end of the next lesson, as for a lesson that could
     // not be recorded: counting, done unasked, shows no box.
     return static_cast<std::int64_t>(FindDue(m_history->Schedule(), LocalToday()).Found.size());
@@ -481,9 +483,10 @@ TReviewStart TLessonFlow::StartReview()
     const std::size_t limit =
         settings.RemainingCount > 0 ? static_cast<std::size_t>(settings.RemainingCount) : SIZE_MAX;
 
-    FillMissingKeys(*m_history);
+    start.Unread = FillMissingKeys(*m_history);
     TDueQuestions due = FindDue(m_history->Schedule(), LocalToday());
     start.Missing = due.Missing;
+    AddUnread(start.Unread, std::move(due.Unread));
     if (due.Found.size() > limit)
         due.Found.resize(limit);
     std::vector<TLessonQuestion> questions;
@@ -558,6 +561,14 @@ std::int64_t TLessonFlow::SaveMistakes(const std::string &path) const
     return slashes;
 }
 
+void TLessonFlow::SaveReport(const std::string &path, std::string_view bytes) const
+{
+    TWriteRules rules;
+    if (const auto lesson = m_lessonPath.empty() ? std::nullopt : FileIdentity(m_lessonPath))
+        rules.Keep = lesson->first;
+    WriteFile(path, bytes, rules);
+}
+
 TLessonStatistics TLessonFlow::Statistics()
 {
     TLessonStatistics statistics;
@@ -588,8 +599,10 @@ TLessonStatistics TLessonFlow::Statistics()
     std::stable_sort(byDay.begin(), byDay.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &[day, k] : byDay) {
         const TSessionShare &session = sessions[k];
-        if (session.Aborted || session.Clicked == 0)
+        if (session.Aborted || session.Clicked == 0) {
+            ++statistics.LessonsLeftOut;
             continue;
+        }
         const bool round = session.RepeatRound > 0 || session.OrderMode == kMistakesOrder
                            || session.OrderMode == kHardestOrder || session.OrderMode == kReviewOrder;
         if (round)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "content/QuestionTable.h"
+#include "flow/DueQuestions.h"
 #include "flow/LessonMemory.h"
 #include "formats/ImportText.h"
 #include "formats/LessonFile.h"
@@ -38,6 +39,8 @@ struct TReviewStart
     /// Due questions left out because their lesson file was moved, cannot be read or no longer
     /// holds them.
     std::int32_t Missing = 0;
+    /// The lesson files of the history that could not be read, and why, once each.
+    std::vector<TUnreadLesson> Unread;
 };
 /// The order mode a history records for a lesson tried from the editor: every question once, in
 /// the file's order.
@@ -77,6 +80,9 @@ struct TLessonStatistics
     std::vector<TMissedQuestion> Hardest;
     /// The history file is damaged: it can be started afresh.
     bool HistoryDamaged = false;
+    /// Recorded lessons of the open lesson file that the progress leaves out: aborted, or
+    /// without a click. With no day to show, they tell a lesson taken from one never recorded.
+    std::int64_t LessonsLeftOut = 0;
 };
 
 /// A lesson from start to result: opening the lesson file, starting, drawing each question
@@ -136,6 +142,11 @@ public:
     /// @return how many slashes of questions from another format's file became line breaks,
     ///         which "/" writes in a lesson file (0 for a lesson opened from a lesson file)
     std::int64_t SaveMistakes(const std::string &path) const;
+    /// Writes a file the user asked for beside the lesson (the report of an import) by WriteFile's
+    /// rules: never onto the open lesson or bank, a new file with the umask's bits.
+    /// @throws InOutError when the file cannot be written; SameFileError when path is the
+    ///         lesson's own file (through any name)
+    void SaveReport(const std::string &path, std::string_view bytes) const;
     /// What the history holds of the open lesson. A failure of the history is kept for
     /// ReportHistoryFailure.
     TLessonStatistics Statistics();

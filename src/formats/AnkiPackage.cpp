@@ -5,6 +5,7 @@
 #include "runtime/ByteSource.h"
 #include "runtime/Errors.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -118,17 +120,118 @@ private:
     int m_fd;
 };
 
+/// A shared library opened while a package is read: libzip and libzstd, with what they bring
+/// along (OpenSSL's libcrypto among it), would take megabytes of address space of every run of the
+/// program, a lesson's check under an address space limit too.
+class TLibrary final
+{
+public:
+    explicit TLibrary(const char *name)
+        : m_name(name)
+        , m_handle(::dlopen(name, RTLD_NOW | RTLD_LOCAL))
+    {
+        if (m_handle == nullptr) {
+            const char *why = ::dlerror();
+            Damaged(why == nullptr ? name : why);
+        }
+    }
+    ~TLibrary() { ::dlclose(m_handle); }
+    TLibrary(const TLibrary &) = delete;
+    TLibrary &operator=(const TLibrary &) = delete;
+
+    template <typename TFunction>
+    void Load(TFunction &function, const char *name) const
+    {
+        void *symbol = ::dlsym(m_handle, name);
+        if (symbol == nullptr)
+            Damaged(std::string(m_name) + " has no " + name);
+        static_assert(sizeof(function) == sizeof(symbol));
+        std::memcpy(&function, &symbol, sizeof(function));
+    }
+
+private:
+    const char *m_name;
+    void *m_handle;
+};
+
+/// The functions of libzip that a package's reading calls.
+struct TLibZip final
+{
+    TLibZip()
+    {
+        Library.Load(Open, "zip_open");
+        Library.Load(Discard, "zip_discard");
+        Library.Load(ErrorInit, "zip_error_init_with_code");
+        Library.Load(ErrorText, "zip_error_strerror");
+        Library.Load(ErrorFini, "zip_error_fini");
+        Library.Load(Entries, "zip_get_num_entries");
+        Library.Load(Locate, "zip_name_locate");
+        Library.Load(StatInit, "zip_stat_init");
+        Library.Load(StatIndex, "zip_stat_index");
+        Library.Load(ArchiveError, "zip_strerror");
+        Library.Load(OpenIndex, "zip_fopen_index");
+        Library.Load(Read, "zip_fread");
+        Library.Load(FileError, "zip_file_strerror");
+        Library.Load(Close, "zip_fclose");
+    }
+
+    TLibrary Library {QUENLARK_LIBZIP_SONAME};
+    decltype(&::zip_open) Open = nullptr;
+    decltype(&::zip_discard) Discard = nullptr;
+    decltype(&::zip_error_init_with_code) ErrorInit = nullptr;
+    decltype(&::zip_error_strerror) ErrorText = nullptr;
+    decltype(&::zip_error_fini) ErrorFini = nullptr;
+    decltype(&::zip_get_num_entries) Entries = nullptr;
+    decltype(&::zip_name_locate) Locate = nullptr;
+    decltype(&::zip_stat_init) StatInit = nullptr;
+    decltype(&::zip_stat_index) StatIndex = nullptr;
+    decltype(&::zip_strerror) ArchiveError = nullptr;
+    decltype(&::zip_fopen_index) OpenIndex = nullptr;
+    decltype(&::zip_fread) Read = nullptr;
+    decltype(&::zip_file_strerror) FileError = nullptr;
+    decltype(&::zip_fclose) Close = nullptr;
+};
+
+/// The functions of libzstd that unpacking a newer collection calls.
+struct TLibZstd final
+{
+    TLibZstd()
+    {
+        Library.Load(Create, "ZSTD_createDCtx");
+        Library.Load(Free, "ZSTD_freeDCtx");
+        Library.Load(SetParameter, "ZSTD_DCtx_setParameter");
+        Library.Load(Decompress, "ZSTD_decompressStream");
+        Library.Load(IsError, "ZSTD_isError");
+        Library.Load(ErrorName, "ZSTD_getErrorName");
+        Library.Load(ContentSize, "ZSTD_getFrameContentSize");
+        Library.Load(OutSize, "ZSTD_DStreamOutSize");
+    }
+
+    TLibrary Library {QUENLARK_LIBZSTD_SONAME};
+    decltype(&::ZSTD_createDCtx) Create = nullptr;
+    decltype(&::ZSTD_freeDCtx) Free = nullptr;
+    decltype(&::ZSTD_DCtx_setParameter) SetParameter = nullptr;
+    decltype(&::ZSTD_decompressStream) Decompress = nullptr;
+    decltype(&::ZSTD_isError) IsError = nullptr;
+    decltype(&::ZSTD_getErrorName) ErrorName = nullptr;
+    decltype(&::ZSTD_getFrameContentSize) ContentSize = nullptr;
+    decltype(&::ZSTD_DStreamOutSize) OutSize = nullptr;
+};
+
 struct TZipClose
 {
-    void operator()(zip_t *zip) const noexcept { zip_discard(zip); }
+    const TLibZip *Zip;
+    void operator()(zip_t *zip) const noexcept { Zip->Discard(zip); }
 };
 struct TZipFileClose
 {
-    void operator()(zip_file_t *file) const noexcept { zip_fclose(file); }
+    const TLibZip *Zip;
+    void operator()(zip_file_t *file) const noexcept { Zip->Close(file); }
 };
 struct TZstdFree
 {
-    void operator()(ZSTD_DCtx *context) const noexcept { ZSTD_freeDCtx(context); }
+    const TLibZstd *Zstd;
+    void operator()(ZSTD_DCtx *context) const noexcept { Zstd->Free(context); }
 };
 struct TSqliteClose
 {
@@ -148,25 +251,30 @@ constexpr std::array<std::string_view, 3> kCollections = {"collection.anki21b", 
 
 /// Unpacks the zip's file index into path, through zstd when compressed says so, to at most
 /// limit bytes.
-void Unpack(zip_t *zip, zip_uint64_t index, bool compressed, const std::string &path, std::int64_t limit)
+void Unpack(const TLibZip &lib, zip_t *zip, zip_uint64_t index, bool compressed, const std::string &path,
+            std::int64_t limit)
 {
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(zip, index, 0, &stat) != 0)
-        Damaged(zip_strerror(zip));
+    lib.StatInit(&stat);
+    if (lib.StatIndex(zip, index, 0, &stat) != 0)
+        Damaged(lib.ArchiveError(zip));
     // A declared size past the limit is refused before a byte is unpacked.
     if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > static_cast<zip_uint64_t>(limit))
         Refused(TErrorKind::PackageTooLarge, limit);
-    const std::unique_ptr<zip_file_t, TZipFileClose> file(zip_fopen_index(zip, index, 0));
+    const std::unique_ptr<zip_file_t, TZipFileClose> file(lib.OpenIndex(zip, index, 0), TZipFileClose {&lib});
     if (!file)
-        Damaged(zip_strerror(zip));
-    std::unique_ptr<ZSTD_DCtx, TZstdFree> zstd;
+        Damaged(lib.ArchiveError(zip));
+    std::optional<TLibZstd> zstdLib;
+    std::unique_ptr<ZSTD_DCtx, TZstdFree> zstd(nullptr, TZstdFree {nullptr});
+    std::size_t outSize = 0;
     if (compressed) {
-        zstd.reset(ZSTD_createDCtx());
+        const TLibZstd &z = zstdLib.emplace();
+        zstd = std::unique_ptr<ZSTD_DCtx, TZstdFree>(z.Create(), TZstdFree {&z});
         if (!zstd)
             throw std::bad_alloc();
         // A frame may ask for a window of 128 MiB; Anki's take a few.
-        ZSTD_DCtx_setParameter(zstd.get(), ZSTD_d_windowLogMax, 24);
+        z.SetParameter(zstd.get(), ZSTD_d_windowLogMax, 24);
+        outSize = z.OutSize();
     }
     TNewFile out(path);
     std::int64_t written = 0;
@@ -178,12 +286,12 @@ void Unpack(zip_t *zip, zip_uint64_t index, bool compressed, const std::string &
     };
     constexpr std::size_t kPiece = std::size_t {1} << 16;
     const std::unique_ptr<char[]> piece(new char[kPiece]);
-    const std::unique_ptr<char[]> unpacked(new char[ZSTD_DStreamOutSize()]);
+    const std::unique_ptr<char[]> unpacked(new char[outSize]);
     std::size_t frameLeft = 0;
     for (;;) {
-        const zip_int64_t read = zip_fread(file.get(), piece.get(), kPiece);
+        const zip_int64_t read = lib.Read(file.get(), piece.get(), kPiece);
         if (read < 0)
-            Damaged(zip_file_strerror(file.get()));
+            Damaged(lib.FileError(file.get()));
         if (read == 0)
             break;
         if (!compressed) {
@@ -192,7 +300,7 @@ void Unpack(zip_t *zip, zip_uint64_t index, bool compressed, const std::string &
         }
         if (written == 0) {
             // A frame that says it is larger than the limit is refused before it is unpacked.
-            const unsigned long long declared = ZSTD_getFrameContentSize(piece.get(), static_cast<std::size_t>(read));
+            const unsigned long long declared = zstdLib->ContentSize(piece.get(), static_cast<std::size_t>(read));
             if (declared != ZSTD_CONTENTSIZE_UNKNOWN && declared != ZSTD_CONTENTSIZE_ERROR
                 && declared > static_cast<unsigned long long>(limit))
                 Refused(TErrorKind::PackageTooLarge, limit);
@@ -200,10 +308,10 @@ void Unpack(zip_t *zip, zip_uint64_t index, bool compressed, const std::string &
         ZSTD_inBuffer in {piece.get(), static_cast<std::size_t>(read), 0};
         // A full output buffer may leave more of the frame in zstd.
         for (bool full = true; in.pos < in.size || full;) {
-            ZSTD_outBuffer outBuffer {unpacked.get(), ZSTD_DStreamOutSize(), 0};
-            frameLeft = ZSTD_decompressStream(zstd.get(), &outBuffer, &in);
-            if (ZSTD_isError(frameLeft) != 0)
-                Damaged(std::string("zstd: ") + ZSTD_getErrorName(frameLeft));
+            ZSTD_outBuffer outBuffer {unpacked.get(), outSize, 0};
+            frameLeft = zstdLib->Decompress(zstd.get(), &outBuffer, &in);
+            if (zstdLib->IsError(frameLeft) != 0)
+                Damaged(std::string("zstd: ") + zstdLib->ErrorName(frameLeft));
             write(std::string_view(unpacked.get(), outBuffer.pos));
             full = outBuffer.pos == outBuffer.size;
         }
@@ -525,23 +633,26 @@ TImportFacts ReadAnkiEntries(TByteSource &source, const std::function<void(TWord
     }
     source.Finish();
 
+    const TLibZip lib;
     int failure = 0;
-    const std::unique_ptr<zip_t, TZipClose> zip(zip_open(package.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &failure));
+    const std::unique_ptr<zip_t, TZipClose> zip(lib.Open(package.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &failure),
+                                                TZipClose {&lib});
     if (!zip) {
         zip_error_t error;
-        zip_error_init_with_code(&error, failure);
-        std::string detail = zip_error_strerror(&error);
-        zip_error_fini(&error);
+        lib.ErrorInit(&error, failure);
+        std::string detail = lib.ErrorText(&error);
+        lib.ErrorFini(&error);
         Damaged(std::move(detail));
     }
-    if (zip_get_num_entries(zip.get(), 0) > limits.MaxFiles)
+    if (lib.Entries(zip.get(), 0) > limits.MaxFiles)
         Refused(TErrorKind::PackageTooManyFiles, limits.MaxFiles);
     for (const std::string_view name : kCollections) {
-        const zip_int64_t index = zip_name_locate(zip.get(), std::string(name).c_str(), 0);
+        const zip_int64_t index = lib.Locate(zip.get(), std::string(name).c_str(), 0);
         if (index < 0)
             continue;
         const std::string collectionPath = folder.File("collection");
-        Unpack(zip.get(), static_cast<zip_uint64_t>(index), name.ends_with('b'), collectionPath, limits.MaxCollection);
+        Unpack(lib, zip.get(), static_cast<zip_uint64_t>(index), name.ends_with('b'), collectionPath,
+               limits.MaxCollection);
         TCollection collection(collectionPath);
         // The notes are the package's lines: its problems are named by them.
         facts.LineCount = ReadNotes(collection, entry, sink);

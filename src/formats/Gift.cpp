@@ -20,6 +20,8 @@ namespace {
 constexpr std::string_view kEscapable = ":#={}~n\\";
 constexpr unsigned char kFirstPlaceholder = 0xF8;
 
+constexpr auto kSlots = static_cast<std::size_t>(kAnswerSlots);
+
 std::string HideEscapes(std::string_view text)
 {
     std::string hidden;
@@ -120,16 +122,25 @@ std::string WithoutEmphasis(std::string_view markdown)
     return text;
 }
 
-/// The text of a part of an item: its format applied, its escapes resolved. The HTML entities of
-/// no known name, kept as written, are added to unknown.
-std::string CleanText(std::string_view text, TTextFormat format, std::vector<std::string> &unknown)
+/// What the HTML texts of an item did not keep as written.
+struct THtmlNotes
+{
+    /// The entities of no known name, kept as written: counted, never held.
+    TUnknownEntities Unknown;
+    /// The references and characters that name no character, left out.
+    TLeftOutCharacters LeftOut;
+};
+
+/// The text of a part of an item: its format applied, its escapes resolved. What HTML did not
+/// keep as written is added to notes.
+std::string CleanText(std::string_view text, TTextFormat format, THtmlNotes &notes)
 {
     switch (format) {
     // Escapes first: the "\n" Moodle writes between paragraphs is then white space of the HTML.
     case TTextFormat::Html: {
         const std::string html = ShowEscapes(text);
-        const std::vector<std::string> names = UnknownEntities(html);
-        unknown.insert(unknown.end(), names.begin(), names.end());
+        CountUnknownEntities(html, notes.Unknown);
+        notes.LeftOut.Add(LeftOutCharacters(html));
         return HtmlText(html);
     }
     case TTextFormat::Markdown: return ShowEscapes(WithoutEmphasis(text));
@@ -169,9 +180,15 @@ struct TGiftAnswer
 };
 
 void ReadChoices(TImportSink &sink, std::int64_t line, const std::string &question, std::string_view block,
-                 TTextFormat format, std::vector<std::string> &unknown)
+                 TTextFormat format, THtmlNotes &notes)
 {
+    // The texts of the first answers a lesson question can hold; the others are only counted,
+    // so that a block of a million answers takes no memory.
     std::vector<TGiftAnswer> answers;
+    std::size_t count = 0;
+    std::size_t full = 0;
+    std::size_t right = 0;
+    std::int64_t empty = 0;
     bool weights = false;
     std::size_t i = 0;
     while (i < block.size()) {
@@ -195,29 +212,30 @@ void ReadChoices(TImportSink &sink, std::int64_t line, const std::string &questi
         }
         part = TrimAll(part.substr(0, part.find('#'))); // the feedback goes
         const TTextFormat answerFormat = TakeFormat(part, format);
-        answer.Text = std::string(TrimAll(CleanText(part, answerFormat, unknown)));
+        answer.Text = std::string(TrimAll(CleanText(part, answerFormat, notes)));
         // An empty answer is no choice: Moodle leaves it out as well, and it is named.
-        if (!answer.Text.empty())
-            answers.push_back(std::move(answer));
-        else
-            sink.Problem({TImportIssue::EmptyAnswerDropped, line, 0, {}});
-    }
-
-    const auto skip = [&](TImportIssue issue, std::size_t count = 0) {
-        sink.Problem({issue, line, static_cast<std::int64_t>(count), {}});
-    };
-    if (answers.size() < 2)
-        return skip(TImportIssue::TooFewAnswers, answers.size());
-    if (answers.size() > 5)
-        return skip(TImportIssue::TooManyAnswers, answers.size());
-    std::size_t full = 0;
-    std::size_t right = 0;
-    for (std::size_t k = 0; k < answers.size(); ++k) {
-        if (answers[k].Weight >= 100) {
-            ++full;
-            right = k;
+        if (answer.Text.empty()) {
+            ++empty;
+            continue;
         }
+        if (answer.Weight >= 100) {
+            ++full;
+            right = count;
+        }
+        ++count;
+        if (answers.size() < kSlots)
+            answers.push_back(std::move(answer));
     }
+    if (empty > 0)
+        sink.Problem({TImportIssue::EmptyAnswerDropped, line, empty, {}});
+
+    const auto skip = [&](TImportIssue issue, std::size_t number = 0) {
+        sink.Problem({issue, line, static_cast<std::int64_t>(number), {}});
+    };
+    if (count < 2)
+        return skip(TImportIssue::TooFewAnswers, count);
+    if (count > kSlots)
+        return skip(TImportIssue::TooManyAnswers, count);
     if (full == 0)
         return skip(weights ? TImportIssue::WeightsOnly : TImportIssue::NoRightAnswer);
     if (full > 1)
@@ -239,7 +257,7 @@ std::string_view WithoutTitle(std::string_view text)
 }
 
 /// One item: the lines between blank lines, without comments and category lines.
-void ReadItemParts(TImportSink &sink, std::int64_t line, const std::string &joined, std::vector<std::string> &unknown,
+void ReadItemParts(TImportSink &sink, std::int64_t line, const std::string &joined, THtmlNotes &notes,
                    const TTrueFalseWords &words)
 {
     std::string hidden = HideEscapes(joined);
@@ -269,14 +287,14 @@ void ReadItemParts(TImportSink &sink, std::int64_t line, const std::string &join
         raw += "_____";
         raw += after;
     }
-    const std::string question = CleanText(raw, format, unknown);
+    const std::string question = CleanText(raw, format, notes);
 
     if (block.empty())
         return skip(TImportIssue::Essay);
     if (block.front() == '#')
         return skip(TImportIssue::Numerical);
     if (block.find('~') != std::string_view::npos)
-        return ReadChoices(sink, line, question, block, format, unknown);
+        return ReadChoices(sink, line, question, block, format, notes);
     if (block.find('=') != std::string_view::npos && block.find("->") != std::string_view::npos)
         return skip(TImportIssue::Matching);
 
@@ -292,56 +310,83 @@ void ReadItemParts(TImportSink &sink, std::int64_t line, const std::string &join
 
 void ReadItem(TImportSink &sink, std::int64_t line, const std::string &joined, const TTrueFalseWords &words)
 {
-    std::vector<std::string> unknown;
+    THtmlNotes notes;
     TItemSink item(sink);
-    ReadItemParts(item, line, joined, unknown, words);
+    ReadItemParts(item, line, joined, notes, words);
     // Said of a question that is read; an item skipped is named for that alone.
-    if (item.HasQuestion() && !unknown.empty())
-        item.Problem({TImportIssue::UnknownEntity, line, static_cast<std::int64_t>(unknown.size()), unknown.front()});
+    if (item.HasQuestion() && notes.Unknown.Count > 0)
+        item.Problem({TImportIssue::UnknownEntity, line, notes.Unknown.Count, notes.Unknown.First});
+    if (item.HasQuestion() && notes.LeftOut.Count > 0)
+        item.Problem({TImportIssue::NoCharacter, line, notes.LeftOut.Count, notes.LeftOut.First});
     item.Flush();
 }
 
 /// Gathers the lines of each item, between blank lines and without comments and category
-/// lines, and hands the item to read with its first line.
+/// lines, and hands the item to read with its first line; an item longer than kMaxItemBytes
+/// (a line of it cut, or its lines joined) goes to tooLong with its first line and its bytes,
+/// its text never held.
 class TGiftItems final
 {
 public:
-    explicit TGiftItems(std::function<void(std::int64_t, const std::string &)> read) noexcept
+    using TRead = std::function<void(std::int64_t, const std::string &)>;
+    using TTooLong = std::function<void(std::int64_t, std::int64_t)>;
+
+    TGiftItems(TRead read, TTooLong tooLong) noexcept
         : m_read(std::move(read))
+        , m_tooLong(std::move(tooLong))
     {}
 
-    void Line(std::string_view raw, std::int64_t number)
+    void Line(std::string_view raw, std::int64_t number, std::int64_t length)
     {
         const std::string_view line = Trim(raw);
-        if (line.empty())
+        // A line cut is never blank: what was cut off is not known.
+        const bool cut = length > static_cast<std::int64_t>(raw.size());
+        if (line.empty() && !cut)
             return Finish();
         if (line.starts_with("//") || line.starts_with("$CATEGORY:"))
             return;
-        if (m_itemLine == 0)
+        // A line cut counts whole: where its text ends is not known.
+        const std::int64_t bytes = cut ? length : static_cast<std::int64_t>(line.size());
+        if (m_itemLine == 0) {
             m_itemLine = number;
-        else
-            m_item += '\n';
-        m_item += line;
+        } else {
+            ++m_bytes;
+            if (!m_long)
+                m_item += '\n';
+        }
+        m_bytes += bytes;
+        if (!m_long && (cut || m_bytes > static_cast<std::int64_t>(kMaxItemBytes))) {
+            m_long = true;
+            std::string().swap(m_item);
+        }
+        if (!m_long)
+            m_item += line;
     }
 
     void Finish()
     {
-        if (m_itemLine != 0)
+        if (m_itemLine != 0 && m_long)
+            m_tooLong(m_itemLine, m_bytes);
+        else if (m_itemLine != 0)
             m_read(m_itemLine, m_item);
-        m_item.clear();
-        m_itemLine = 0;
+        Restart();
     }
 
     void Restart()
     {
         m_item.clear();
         m_itemLine = 0;
+        m_bytes = 0;
+        m_long = false;
     }
 
 private:
-    std::function<void(std::int64_t, const std::string &)> m_read;
+    TRead m_read;
+    TTooLong m_tooLong;
     std::string m_item;
     std::int64_t m_itemLine = 0;
+    std::int64_t m_bytes = 0; // of the item's lines joined, as far as read
+    bool m_long = false;      // longer than kMaxItemBytes: the item is not kept
 };
 
 } // namespace
@@ -371,12 +416,13 @@ bool ShowsGiftAnswerBlock(const std::string &item)
 void ForEachGiftItem(TByteSource &source, const std::function<void(std::int64_t, const std::string &)> &item,
                      const std::function<void(std::string_view)> &line)
 {
-    TGiftItems items(item);
+    // An item too long to read shows nothing.
+    TGiftItems items(item, [](std::int64_t, std::int64_t) {});
     ReadImportLines(
         source,
-        [&](std::string_view text, std::int64_t number) {
+        [&](std::string_view text, std::int64_t number, std::int64_t length) {
             line(text);
-            items.Line(text, number);
+            items.Line(text, number, length);
         },
         [&] { items.Restart(); });
     items.Finish();
@@ -384,9 +430,13 @@ void ForEachGiftItem(TByteSource &source, const std::function<void(std::int64_t,
 
 TImportFacts ReadGift(TByteSource &source, TImportSink &sink, const TTrueFalseWords &words, bool windows1251)
 {
-    TGiftItems items([&](std::int64_t line, const std::string &item) { ReadItem(sink, line, item, words); });
+    TGiftItems items([&](std::int64_t line, const std::string &item) { ReadItem(sink, line, item, words); },
+                     [&](std::int64_t line, std::int64_t bytes) {
+                         sink.Problem({TImportIssue::ItemTooLong, line, bytes, {}});
+                     });
     TImportFacts facts = ReadImportLines(
-        source, [&](std::string_view line, std::int64_t number) { items.Line(line, number); },
+        source,
+        [&](std::string_view line, std::int64_t number, std::int64_t length) { items.Line(line, number, length); },
         [&] {
             items.Restart();
             sink.Restart();

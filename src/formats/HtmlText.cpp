@@ -4,8 +4,10 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdio>
 #include <memory>
 
 namespace quenlark {
@@ -153,24 +155,112 @@ std::string HtmlText(std::string_view html)
     return text.Finish();
 }
 
-std::vector<std::string> UnknownEntities(std::string_view html)
+namespace {
+
+/// Calls found with each entity reference of html whose name HTML 4 does not know.
+template <class Found>
+void ForEachUnknownEntity(std::string_view html, Found found)
 {
-    std::vector<std::string> unknown;
     const auto isName = [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     };
+    std::string name;
     for (std::size_t at = html.find('&'); at != std::string_view::npos; at = html.find('&', at + 1)) {
         std::size_t end = at + 1;
         while (end < html.size() && isName(html[end]))
             ++end;
         if (end == at + 1 || end >= html.size() || html[end] != ';')
             continue;
-        const std::string name(html.substr(at + 1, end - at - 1));
+        name.assign(html.substr(at + 1, end - at - 1));
         if (htmlEntityLookup(reinterpret_cast<const xmlChar *>(name.c_str())) == nullptr)
-            unknown.push_back(name);
+            found(name);
         at = end;
     }
+}
+
+} // namespace
+
+std::vector<std::string> UnknownEntities(std::string_view html)
+{
+    std::vector<std::string> unknown;
+    ForEachUnknownEntity(html, [&](const std::string &name) { unknown.push_back(name); });
     return unknown;
+}
+
+TLeftOutCharacters LeftOutCharacters(std::string_view html)
+{
+    // libxml2's rule for the characters a text holds: XML's, as IS_CHAR tells them.
+    const auto isCharacter = [](std::uint32_t c) {
+        return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+               || (c >= 0x10000 && c <= 0x10FFFF);
+    };
+    constexpr std::size_t kShown = 16;
+    TLeftOutCharacters left;
+    const auto note = [&](std::string first) {
+        if (left.Count++ == 0)
+            left.First = std::move(first);
+    };
+    const auto codePoint = [](std::uint32_t c) {
+        std::array<char, 16> text {};
+        std::snprintf(text.data(), text.size(), "U+%04X", static_cast<unsigned>(c));
+        return std::string(text.data());
+    };
+    std::size_t i = 0;
+    while (i < html.size()) {
+        const auto byte = static_cast<unsigned char>(html[i]);
+        if (byte < 0x20 && !isCharacter(byte)) {
+            note(codePoint(byte));
+            ++i;
+            continue;
+        }
+        if (html.substr(i, 2) == "\xEF\xBF" && i + 2 < html.size()
+            && (html[i + 2] == '\xBE' || html[i + 2] == '\xBF')) {
+            note(codePoint(html[i + 2] == '\xBE' ? 0xFFFE : 0xFFFF));
+            i += 3;
+            continue;
+        }
+        if (html.substr(i, 2) != "&#") {
+            ++i;
+            continue;
+        }
+        // A numeric reference as libxml2 reads it: digits up to the first that is none, a ";"
+        // after them taken with them; a value past U+10FFFF is too large however it goes on.
+        std::size_t end = i + 2;
+        const bool hex = end < html.size() && (html[end] == 'x' || html[end] == 'X');
+        end += hex ? 1 : 0;
+        const std::size_t digitsStart = end;
+        std::uint32_t value = 0;
+        for (; end < html.size(); ++end) {
+            const char c = html[end];
+            std::uint32_t digit = 0;
+            if (c >= '0' && c <= '9')
+                digit = static_cast<std::uint32_t>(c - '0');
+            else if (hex && c >= 'a' && c <= 'f')
+                digit = static_cast<std::uint32_t>(c - 'a' + 10);
+            else if (hex && c >= 'A' && c <= 'F')
+                digit = static_cast<std::uint32_t>(c - 'A' + 10);
+            else
+                break;
+            value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + digit, 0x110000);
+        }
+        const bool digits = end > digitsStart;
+        if (end < html.size() && html[end] == ';')
+            ++end;
+        if (!digits || !isCharacter(value)) {
+            const std::string_view written = html.substr(i, end - i);
+            note(written.size() > kShown ? std::string(written.substr(0, kShown)) + "..." : std::string(written));
+        }
+        i = end;
+    }
+    return left;
+}
+
+void CountUnknownEntities(std::string_view html, TUnknownEntities &unknown)
+{
+    ForEachUnknownEntity(html, [&](const std::string &name) {
+        if (unknown.Count++ == 0)
+            unknown.First = name;
+    });
 }
 
 } // namespace quenlark

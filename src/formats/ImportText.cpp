@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <optional>
 
 namespace quenlark {
@@ -97,14 +96,12 @@ private:
 struct TReadAsWindows1251
 {};
 
-using TBoundedLine = std::function<void(std::string_view, std::int64_t, bool)>;
-
 /// Splits UTF-8 text that comes in pieces into lines at CR LF, CR or LF; a line longer than
-/// limit bytes is handed on as its first limit bytes, marked cut.
+/// limit bytes is handed on as its first limit bytes, with its whole length.
 class TLineSplitter final
 {
 public:
-    TLineSplitter(const TBoundedLine &line, std::size_t limit) noexcept
+    TLineSplitter(const TImportLineHandler &line, std::size_t limit) noexcept
         : m_line(line)
         , m_limit(limit)
     {}
@@ -129,15 +126,16 @@ public:
                 ++end;
             const auto length = static_cast<std::size_t>(end - begin);
             if (end == stop) {
-                Carry(begin, length);
+                Carry({begin, length});
                 return;
             }
-            if (m_carry.empty() && !m_cut) {
-                Emit({begin, length});
+            if (m_carryLength == 0) {
+                Emit({begin, std::min(length, m_limit)}, length);
             } else {
-                Carry(begin, length);
-                Emit(m_carry);
+                Carry({begin, length});
+                Emit(m_carry, m_carryLength);
                 m_carry.clear();
+                m_carryLength = 0;
             }
             at += length + 1;
             if (*end == '\n') {
@@ -158,41 +156,36 @@ public:
         if (m_afterCr)
             m_ends.Cr = true;
         m_afterCr = false;
-        if (!m_carry.empty() || m_cut)
-            Emit(m_carry);
+        if (m_carryLength != 0)
+            Emit(m_carry, m_carryLength);
         m_carry.clear();
+        m_carryLength = 0;
     }
 
     std::int64_t Lines() const noexcept { return m_lines; }
     const TImportLineEnds &Ends() const noexcept { return m_ends; }
 
 private:
-    /// Keeps the start of a line that goes on in the next piece, up to the limit.
-    void Carry(const char *begin, std::size_t length)
+    void Emit(std::string_view text, std::size_t length) { m_line(text, ++m_lines, static_cast<std::int64_t>(length)); }
+
+    /// Keeps the start of a line the piece does not end, up to the limit, and counts the rest.
+    void Carry(std::string_view text)
     {
-        const std::size_t room = m_limit - std::min(m_limit, m_carry.size());
-        m_cut = m_cut || length > room;
-        m_carry.append(begin, std::min(length, room));
+        m_carry.append(text.substr(0, m_limit - std::min(m_limit, m_carry.size())));
+        m_carryLength += text.size();
     }
 
-    void Emit(std::string_view text)
-    {
-        const bool cut = m_cut || text.size() > m_limit;
-        m_cut = false;
-        m_line(text.substr(0, m_limit), ++m_lines, cut);
-    }
-
-    const TBoundedLine &m_line;
+    const TImportLineHandler &m_line;
     std::size_t m_limit;
-    bool m_cut = false;
     std::string m_carry;
+    std::size_t m_carryLength = 0; // of the line the carry starts
     bool m_afterCr = false;
     std::int64_t m_lines = 0;
     TImportLineEnds m_ends;
 };
 
 /// One reading of ReadImportLines; windows1251 when the text is known not to be UTF-8.
-TImportFacts ReadLinesOnce(TByteSource &source, const TBoundedLine &line, bool windows1251, std::size_t limit)
+TImportFacts ReadLinesOnce(TByteSource &source, const TImportLineHandler &line, bool windows1251, std::size_t limit)
 {
     TImportFacts facts;
     TLineSplitter lines(line, limit);
@@ -309,6 +302,19 @@ TImportFacts ReadLinesOnce(TByteSource &source, const TBoundedLine &line, bool w
     return facts;
 }
 
+/// ReadImportLines with lines of at most limit bytes.
+TImportFacts ReadLinesWithin(TByteSource &source, const TImportLineHandler &line, const std::function<void()> &restart,
+                             bool windows1251, std::size_t limit)
+{
+    try {
+        return ReadLinesOnce(source, line, windows1251, limit);
+    } catch (const TReadAsWindows1251 &) {
+        restart();
+        source.Rewind();
+        return ReadLinesOnce(source, line, true, limit);
+    }
+}
+
 /// UTF-16 text (without its byte order mark) as UTF-8.
 std::string Utf16ToUtf8(std::string_view bytes, bool littleEndian)
 {
@@ -337,13 +343,16 @@ std::string Utf16ToUtf8(std::string_view bytes, bool littleEndian)
     return text;
 }
 
-/// A text for a lesson line: line breaks become breakWith, other control characters spaces.
-std::string LessonText(std::string_view text, char breakWith)
+/// A text for a lesson line: line breaks become breakWith, other control characters spaces
+/// (counted in controls).
+std::string LessonText(std::string_view text, char breakWith, std::int64_t &controls)
 {
     std::string line(text);
     for (char &c : line) {
-        if (c != '\n' && static_cast<unsigned char>(c) < 0x20)
+        if (c != '\n' && static_cast<unsigned char>(c) < 0x20) {
             c = ' ';
+            ++controls;
+        }
     }
     // Breaks at either end of the text break nothing.
     const std::size_t first = line.find_first_not_of(" \n");
@@ -443,24 +452,20 @@ void SetFacts(TImportResult &result, const TImportFacts &facts) noexcept
     result.LineCount = facts.LineCount;
 }
 
-TImportFacts ReadImportLines(TByteSource &source, const std::function<void(std::string_view, std::int64_t)> &line,
-                             const std::function<void()> &restart, bool windows1251)
+TImportFacts ReadImportLines(TByteSource &source, const TImportLineHandler &line, const std::function<void()> &restart,
+                             bool windows1251)
 {
-    const TBoundedLine whole = [&line](std::string_view text, std::int64_t number, bool) { line(text, number); };
-    return ReadBoundedImportLines(source, whole, restart, windows1251, std::numeric_limits<std::size_t>::max());
+    return ReadLinesWithin(source, line, restart, windows1251, kMaxItemBytes);
 }
 
 TImportFacts ReadBoundedImportLines(TByteSource &source,
                                     const std::function<void(std::string_view, std::int64_t, bool)> &line,
                                     const std::function<void()> &restart, bool windows1251, std::size_t limit)
 {
-    try {
-        return ReadLinesOnce(source, line, windows1251, limit);
-    } catch (const TReadAsWindows1251 &) {
-        restart();
-        source.Rewind();
-        return ReadLinesOnce(source, line, true, limit);
-    }
+    const TImportLineHandler cut = [&line](std::string_view text, std::int64_t number, std::int64_t length) {
+        line(text, number, length > static_cast<std::int64_t>(text.size()));
+    };
+    return ReadLinesWithin(source, cut, restart, windows1251, limit);
 }
 
 bool IsSkipped(TImportIssue issue) noexcept
@@ -468,7 +473,8 @@ bool IsSkipped(TImportIssue issue) noexcept
     return issue != TImportIssue::TextCut && issue != TImportIssue::NotStarted
            && issue != TImportIssue::EmptyAnswerDropped && issue != TImportIssue::PartialCredit
            && issue != TImportIssue::AnswerBreakToSpace && issue != TImportIssue::UnknownEntity
-           && issue != TImportIssue::SlashBreaks && issue != TImportIssue::BlankRow && issue != TImportIssue::LongRow
+           && issue != TImportIssue::SlashBreaks && issue != TImportIssue::NoCharacter
+           && issue != TImportIssue::ControlToSpace && issue != TImportIssue::BlankRow && issue != TImportIssue::LongRow
            && issue != TImportIssue::MediaLeftOut;
 }
 
@@ -534,7 +540,8 @@ void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question
         return skip(TImportIssue::TooManyAnswers, static_cast<std::int64_t>(answers.size()));
 
     TLessonQuestion lesson;
-    lesson.Question = LessonText(question, '\n');
+    std::int64_t controls = 0;
+    lesson.Question = LessonText(question, '\n', controls);
     if (lesson.Question.empty())
         return skip(TImportIssue::EmptyQuestion);
     bool answerBreaks = false;
@@ -543,7 +550,7 @@ void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question
             lesson.Answers[k] = std::string(kBlankSlot);
             continue;
         }
-        std::string text = LessonText(answers[k], '\n');
+        std::string text = LessonText(answers[k], '\n', controls);
         if (text.empty())
             return skip(TImportIssue::EmptyAnswer);
         answerBreaks = answerBreaks || text.find('\n') != std::string::npos;
@@ -559,6 +566,8 @@ void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question
     }
     if (answerBreaks)
         sink.Problem({TImportIssue::AnswerBreakToSpace, line, 0, {}});
+    if (controls > 0)
+        sink.Problem({TImportIssue::ControlToSpace, line, controls, {}});
     sink.Question(std::move(lesson), line);
 }
 

@@ -58,21 +58,31 @@ enum class TImportIssue {
     AnswerBreakToSpace, ///< an answer's line breaks became spaces, as an answer is one line
     UnknownEntity,      ///< HTML: Count entities of no known name, the first Detail, stay as written
     SlashBreaks,        ///< a lesson file written of the question: Count "/" become line breaks
-    NoWrongAnswer,      ///< word list: the list holds no wrong answer for the entry (Detail: its right answer)
-    BlankRow,           ///< word list: a row without text, passed over
-    ShortRow,           ///< word list: a row of one cell, no answer
-    LongRow,            ///< word list: a row of Count cells; those past the sixth are left out, the row stays
-    FieldTooLong,       ///< word list: a row longer than Count bytes, left out
-    UnclosedQuote,      ///< word list: a quoted cell that the file ends inside, left out
-    InactiveEntries,    ///< KVTML: Count entries marked inactive, the first on this line, left out
-    NoComment,          ///< KVTML: an entry of a one-language list without a comment to ask by (Detail: its text)
-    EmptyEntry,         ///< KVTML, Anki: an entry or note without a prompt or an answer (Detail: the side it has)
-    NotKvtml,           ///< KVTML: the document's root is the element Detail, no "kvtml"
-    ClozeNote,          ///< Anki: a cloze note (Detail: its note type), no prompt and answer
-    OneFieldNote,       ///< Anki: a note of the note type Detail with fewer than two fields
-    UnknownNoteType,    ///< Anki: a note whose note type the collection does not hold
-    MediaLeftOut,       ///< Anki: Count sounds and images, the first Detail, left out of the note; it stays
+    NoCharacter,     ///< HTML: Count references or characters that name no character a text holds, the first Detail, go
+    ControlToSpace,  ///< Count control characters (but for a question's line break) became spaces
+    ItemTooLong,     ///< an item of Count bytes of UTF-8, more than kMaxItemBytes: skipped, never held whole
+    NoWrongAnswer,   ///< word list: the list holds no wrong answer for the entry (Detail: its right answer)
+    BlankRow,        ///< word list: a row without text, passed over
+    ShortRow,        ///< word list: a row of one cell, no answer
+    LongRow,         ///< word list: a row of Count cells; those past the sixth are left out, the row stays
+    FieldTooLong,    ///< word list: a row longer than Count bytes, left out
+    UnclosedQuote,   ///< word list: a quoted cell that the file ends inside, left out
+    InactiveEntries, ///< KVTML: Count entries marked inactive, the first on this line, left out
+    NoComment,       ///< KVTML: an entry of a one-language list without a comment to ask by (Detail: its text)
+    EmptyEntry,      ///< KVTML, Anki: an entry or note without a prompt or an answer (Detail: the side it has)
+    NotKvtml,        ///< KVTML: the document's root is the element Detail, no "kvtml"
+    ClozeNote,       ///< Anki: a cloze note (Detail: its note type), no prompt and answer
+    OneFieldNote,    ///< Anki: a note of the note type Detail with fewer than two fields
+    UnknownNoteType, ///< Anki: a note whose note type the collection does not hold
+    MediaLeftOut,    ///< Anki: Count sounds and images, the first Detail, left out of the note; it stays
 };
+
+/// The most bytes of text (UTF-8) one item of a GIFT or Aiken file may hold, and one line of it:
+/// more than any question of a real bank (a lesson keeps 200 bytes of a text anyway), little
+/// enough that reading one never takes much memory, even as HTML, of which libxml2's tree takes
+/// up to 90 bytes a byte. A longer item is named (ItemTooLong) and skipped without being held;
+/// the reading goes on with the next item.
+inline constexpr std::size_t kMaxItemBytes = std::size_t {256} << 10;
 
 struct TImportProblem
 {
@@ -103,8 +113,8 @@ struct TImportResult
 {
     TQuestionFormat Format = TQuestionFormat::Gift;
     /// The questions in lesson notation, texts in UTF-8, but for a line break of a question,
-    /// which is "\n" (a "/" is a slash), and a text's length, which has no limit (a lesson file
-    /// cuts it, see NewLessonFile).
+    /// which is "\n" (a "/" is a slash), and a text's length, which has no limit but the item's
+    /// (kMaxItemBytes in GIFT and Aiken; a lesson file cuts it, see NewLessonFile).
     std::vector<TLessonQuestion> Questions;
     /// The line of the file each question starts on, counted from 1.
     std::vector<std::int64_t> QuestionLines;
@@ -197,15 +207,18 @@ private:
 void SetFacts(TImportResult &result, const TImportFacts &facts) noexcept;
 
 /// Hands a GIFT or Aiken file's text to line as UTF-8, line by line, as it comes from source: a
-/// line ends at CR LF, CR or LF, and is given without its end, with its number counted from 1.
+/// line ends at CR LF, CR or LF, and is given without its end, with its number counted from 1
+/// and its length in bytes. A line longer than kMaxItemBytes is given cut to its first
+/// kMaxItemBytes bytes (and its whole length), so that no line is ever held whole.
 /// The bytes are decoded as DecodeImportText decodes them. restart is called when a file that
 /// looked like UTF-8 turns out not to be after lines were handed on: it is then read again from
 /// its start as Windows-1251 (windows1251 says so from the start: an earlier reading found it).
 /// The source's Finish comes last.
 /// @return the facts of the text (its Format is left as it is).
 /// @throws what the source throws.
-TImportFacts ReadImportLines(TByteSource &source, const std::function<void(std::string_view, std::int64_t)> &line,
-                             const std::function<void()> &restart, bool windows1251 = false);
+using TImportLineHandler = std::function<void(std::string_view text, std::int64_t number, std::int64_t length)>;
+TImportFacts ReadImportLines(TByteSource &source, const TImportLineHandler &line, const std::function<void()> &restart,
+                             bool windows1251 = false);
 
 /// ReadImportLines with lines of at most limit bytes: a longer line is handed to line as its first
 /// limit bytes (perhaps half a character) with cut true, and the rest of it is never held.
@@ -243,7 +256,7 @@ TImportResult MakeResult(TQuestionFormat format, const TImportText &text);
 
 /// Checks an item that has a question text, its answers and the index of the right one, and
 /// hands it to sink as a lesson question: line breaks in the question stay "\n", in an
-/// answer they become a space (reported); control characters become spaces. Items that a lesson
+/// answer they become a space (reported); control characters become spaces (reported). Items that a lesson
 /// cannot hold are reported and skipped.
 /// @param line the item's first line in the file
 void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,

@@ -161,6 +161,22 @@ void AddQuestionParts(TImportSink &sink, const TMoodleQuestion &question, std::v
     AddQuestion(sink, question.Line, MoodleText(question.Text, question.TextFormat, unknown), answers, right);
 }
 
+/// Names the references and characters that the HTML texts of a question held of no character
+/// (see LeftOutCharacters); the texts of other formats keep every one.
+void NameLeftOutCharacters(TImportSink &sink, const TMoodleQuestion &question)
+{
+    const auto isHtml = [](std::string_view format) { return format != "plain_text" && format != "markdown"; };
+    TLeftOutCharacters left;
+    if (isHtml(question.TextFormat))
+        left.Add(LeftOutCharacters(question.Text));
+    for (const TMoodleAnswer &answer : question.Answers) {
+        if (isHtml(answer.Format))
+            left.Add(LeftOutCharacters(answer.Text));
+    }
+    if (left.Count > 0)
+        sink.Problem({TImportIssue::NoCharacter, question.Line, left.Count, left.First});
+}
+
 void AddMoodleQuestion(TImportSink &sink, const TMoodleQuestion &question, const TTrueFalseWords &words)
 {
     std::vector<std::string> unknown;
@@ -171,6 +187,8 @@ void AddMoodleQuestion(TImportSink &sink, const TMoodleQuestion &question, const
     if (item.HasQuestion() && !unknown.empty())
         item.Problem(
             {TImportIssue::UnknownEntity, question.Line, static_cast<std::int64_t>(unknown.size()), unknown.front()});
+    if (item.HasQuestion())
+        NameLeftOutCharacters(item, question);
     item.Flush();
 }
 

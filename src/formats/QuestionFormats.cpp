@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/QuestionFormats.h"
 
+#include "content/Encoding.h"
 #include "content/LessonCheck.h"
 #include "content/QuestionTable.h"
 #include "formats/AnkiPackage.h"
@@ -71,6 +72,83 @@ bool IsGiftTitleLine(std::string_view raw)
     return line.starts_with("::") && line.find("::", 2) != std::string_view::npos;
 }
 
+/// Whether a byte of UTF-8 text is a control character a question bank cannot hold: any below
+/// U+0020 but the line break of a question.
+bool IsBankControl(char c) noexcept
+{
+    return static_cast<unsigned char>(c) < 0x20 && c != '\n';
+}
+
+/// A text as a question bank holds it, or nothing when it holds it as it is: a control character
+/// becomes a space, a byte that is no UTF-8 U+FFFD, and in XML (whose characters leave out U+FFFE
+/// and U+FFFF) so do those two. The changes are counted in controls and others.
+std::optional<std::string> BankText(std::string_view text, bool xml, std::int64_t &controls, std::int64_t &others)
+{
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    const auto isNonCharacter = [xml](std::string_view character) {
+        return xml && (character == "\xEF\xBF\xBE" || character == "\xEF\xBF\xBF");
+    };
+    const bool clean = std::none_of(text.begin(), text.end(), IsBankControl) && IsValidUtf8(text)
+                       && (!xml || text.find("\xEF\xBF") == std::string_view::npos);
+    if (clean)
+        return std::nullopt;
+    std::string bank;
+    bank.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            const bool control = IsBankControl(text[i]);
+            controls += control ? 1 : 0;
+            bank += control ? ' ' : text[i];
+            ++i;
+            continue;
+        }
+        const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                                   : lead >= 0xE0 && lead <= 0xEF ? 3
+                                   : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                                  : 0;
+        const std::string_view character = text.substr(i, length);
+        const bool whole = length != 0 && character.size() == length && IsValidUtf8(character);
+        if (whole && !isNonCharacter(character)) {
+            bank += character;
+            i += length;
+            continue;
+        }
+        // A noncharacter is replaced as one character, a byte that is no UTF-8 alone.
+        ++others;
+        bank += kReplacement;
+        i += whole ? length : 1;
+    }
+    return bank;
+}
+
+/// A lesson question with its texts as the bank of the format holds them (BankText); what
+/// changed is added to changes, each change with its text (0 the question, 1 to 5 its slots).
+/// Nothing when the question holds every text as it is.
+std::optional<TLessonQuestion> BankQuestion(const TLessonQuestion &question, TQuestionFormat format,
+                                            std::int64_t number, std::vector<TExportProblem> &changes)
+{
+    std::optional<TLessonQuestion> bank;
+    for (std::size_t k = 0; k <= question.Answers.size(); ++k) {
+        const std::string &text = k == 0 ? question.Question : question.Answers[k - 1];
+        std::int64_t controls = 0;
+        std::int64_t others = 0;
+        std::optional<std::string> held = BankText(text, format == TQuestionFormat::MoodleXml, controls, others);
+        if (!held)
+            continue;
+        if (!bank)
+            bank = question;
+        (k == 0 ? bank->Question : bank->Answers[k - 1]) = std::move(*held);
+        const auto slot = static_cast<std::int64_t>(k);
+        if (controls > 0)
+            changes.push_back({TExportIssue::ControlToSpace, number, controls, slot});
+        if (others > 0)
+            changes.push_back({TExportIssue::NotACharacter, number, others, slot});
+    }
+    return bank;
+}
+
 } // namespace
 
 bool IsLeftOut(TExportIssue issue) noexcept
@@ -85,7 +163,9 @@ bool IsLeftOut(TExportIssue issue) noexcept
     case TExportIssue::SlashBreaks:
     case TExportIssue::EmptyAnswerDropped:
     case TExportIssue::Trimmed:
-    case TExportIssue::BreakToSpace: break;
+    case TExportIssue::BreakToSpace:
+    case TExportIssue::ControlToSpace:
+    case TExportIssue::NotACharacter: break;
     }
     return false;
 }
@@ -333,6 +413,27 @@ TExportResult WriteAll(std::span<const TLessonQuestion> questions, TQuestionForm
     return result;
 }
 
+/// ExportChoices of the question as the bank of the format holds it (BankQuestion): what is
+/// changed to be held is said only of a question written, and of the texts it keeps.
+std::optional<TChoiceQuestion> BankChoices(const TLessonQuestion &question, TQuestionFormat format, std::int64_t number,
+                                           std::vector<TExportProblem> &problems)
+{
+    std::vector<TExportProblem> changes;
+    const std::optional<TLessonQuestion> bank = BankQuestion(question, format, number, changes);
+    std::optional<TChoiceQuestion> choices = ExportChoices(bank ? *bank : question, number, problems);
+    if (!choices)
+        return choices;
+    for (const TExportProblem &change : changes) {
+        if (change.Text == 0
+            || std::find(choices->Slots.begin(), choices->Slots.end(), change.Text) != choices->Slots.end())
+            problems.push_back(change);
+    }
+    // What is said of a question written goes text by text, the question first.
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const TExportProblem &a, const TExportProblem &b) { return a.Text < b.Text; });
+    return choices;
+}
+
 } // namespace
 
 TQuestionWriter::TQuestionWriter(TQuestionFormat format, TOutput output, bool lessonInUtf8, std::size_t problemsKept,
@@ -362,7 +463,7 @@ void TQuestionWriter::Add(const TLessonQuestion &question, std::int64_t line)
                  change.Count, static_cast<std::int64_t>(change.Text)});
         }
         ++m_written;
-    } else if (const std::optional<TChoiceQuestion> choices = ExportChoices(question, number, problems)) {
+    } else if (const std::optional<TChoiceQuestion> choices = BankChoices(question, m_format, number, problems)) {
         bool written = true;
         switch (m_format) {
         case TQuestionFormat::Gift: AppendGiftQuestion(m_bytes, *choices, m_written == 0); break;

@@ -104,6 +104,8 @@ enum class TExportIssue {
     EmptyAnswerDropped, ///< an answer without text is left out, as the formats read none
     Trimmed,            ///< the spaces at the ends of the text go, as the formats keep none
     BreakToSpace,       ///< Aiken: the question's line breaks become spaces, as a question is one line
+    ControlToSpace,     ///< Count control characters (but for a question's line break) become spaces
+    NotACharacter,      ///< Count bytes that are no UTF-8, or in XML the noncharacters U+FFFE and U+FFFF, become U+FFFD
 };
 
 /// Whether a question with this issue was left out; otherwise it was written, changed.
@@ -156,11 +158,13 @@ std::vector<TLessonQuestion> TableQuestions(const TQuestionTable &table);
 
 /// A GIFT file (UTF-8, CR LF) of questions whose texts are UTF-8, in lesson notation but for a
 /// line break of a question, which is "\n" (a "/" is a slash): "#" slots are left out, the
-/// line breaks written "\n", the control characters of GIFT escaped.
+/// line breaks written "\n", the control characters of GIFT escaped. A tab or other control
+/// character becomes a space and a byte that is no UTF-8 U+FFFD, each named (ControlToSpace,
+/// NotACharacter), as in every bank; in Moodle XML so do U+FFFE and U+FFFF, which XML forbids.
 TExportResult WriteGift(std::span<const TLessonQuestion> questions);
 
 /// An Aiken file (UTF-8, CR LF) of the same texts: "#" slots are left out, a question's line
-/// breaks become spaces.
+/// breaks become spaces; characters as in WriteGift.
 TExportResult WriteAiken(std::span<const TLessonQuestion> questions);
 
 /// A lesson file of the same texts (NewLessonFile); every question is written, and the texts it

@@ -113,14 +113,73 @@ private:
     int m_code;
 };
 
-/// Makes the folder at path and its missing parents; the errno of the first failure, or 0.
+/// Makes the folder at path and its missing parents, each folder it makes with mode 0700 (only
+/// its owner may look into it); folders that exist keep their modes. The errno of the first
+/// failure, or 0.
 int MakeFolders(const std::string &path)
 {
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (!error)
+    struct stat info
+    {};
+    if (::stat(path.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT)
+        return errno;
+    // Each missing folder from the top down; stat follows links, so a linked parent is used.
+    std::filesystem::path made;
+    for (const std::filesystem::path &part : std::filesystem::path(path)) {
+        made /= part;
+        if (part.empty() || part == "/" || part == "." || part == "..")
+            continue;
+        if (::mkdir(made.c_str(), 0700) == 0 || errno == EEXIST) {
+            if (::stat(made.c_str(), &info) != 0)
+                return errno;
+            if (!S_ISDIR(info.st_mode))
+                return ENOTDIR;
+            continue;
+        }
+        return errno;
+    }
+    return 0;
+}
+
+/// The folder as the file system resolves it, every link in it followed; empty, with the errno
+/// in error, when it cannot be resolved.
+std::string ResolvedFolder(const std::string &folder, int &error)
+{
+    char *resolved = ::realpath(folder.c_str(), nullptr);
+    error = resolved == nullptr ? errno : 0;
+    if (resolved == nullptr)
+        return {};
+    std::string path(resolved);
+    std::free(resolved);
+    return path;
+}
+
+/// Whether the file at path is a symbolic link.
+bool IsLink(const std::string &path) noexcept
+{
+    struct stat info
+    {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+/// Renames from to to unless to is taken; the errno of a failure (EEXIST when taken), or 0.
+int RenameWithoutReplacing(const std::string &from, const std::string &to) noexcept
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
-    return error == std::errc::file_exists ? ENOTDIR : error.value();
+    // A file system that cannot rename without replacing: the name was found free just before.
+    if (errno == EINVAL || errno == ENOSYS)
+        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    return errno;
+}
+
+/// Whether something (a file, a link, a folder) has that name.
+bool NameTaken(const std::string &path) noexcept
+{
+    struct stat info
+    {};
+    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
 /// The text of a column of the row a statement is on.
@@ -221,7 +280,12 @@ void THistory::Fail(TErrorKind kind, TErrorData data)
 void THistory::FailSqlite(int code, std::string_view step)
 {
     const std::string &path = m_path;
-    const std::string detail = m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
+    std::string detail = m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
+    // SQLite's words for a failed open ("unable to open database file") do not say why: the
+    // system's error does.
+    if (const int system = m_db != nullptr ? sqlite3_system_errno(m_db) : 0;
+        system != 0 && ((code & 0xFF) == SQLITE_CANTOPEN || (code & 0xFF) == SQLITE_IOERR))
+        detail += ": " + InOutError::FromErrno(system).message();
     switch (code & 0xFF) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
@@ -256,15 +320,39 @@ bool THistory::Open()
         return false;
     }
 
-    const std::string folder = std::filesystem::path(m_path).parent_path().string();
+    const std::filesystem::path given(m_path);
+    const std::string folder = given.parent_path().string();
     if (const int error = folder.empty() ? 0 : MakeFolders(folder); error != 0) {
         Fail(TErrorKind::HistoryNoFolder,
              {.Number = 0, .Path = folder, .Text = {}, .Detail = InOutError::FromErrno(error).message()});
         return false;
     }
+    // Links in the folders lead where the user's files are (a home at /home -> /var/home, a linked
+    // ~/.local/share): SQLite is given the folder as the file system resolves it, so that its
+    // refusal of links meets the database file's own name alone.
+    int unresolved = 0;
+    const std::string resolved = ResolvedFolder(folder.empty() ? std::string(".") : folder, unresolved);
+    if (resolved.empty()) {
+        Fail(TErrorKind::HistoryNoFolder,
+             {.Number = 0, .Path = folder, .Text = {}, .Detail = InOutError::FromErrno(unresolved).message()});
+        return false;
+    }
+    const std::string file = (std::filesystem::path(resolved) / given.filename()).string();
+
+    // The database file and its log files are never links: a link could lead the history into
+    // another program's database. A link found is named as the user's path spells it.
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        if (IsLink(file + suffix)) {
+            Fail(TErrorKind::HistoryLink, {.Number = 0, .Path = m_path + suffix, .Text = {}, .Detail = {}});
+            return false;
+        }
+    }
     // The file is made here, not by SQLite, so that only its owner may read it; the log files
     // that SQLite adds take the same permissions.
-    const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    struct stat made
+    {};
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const bool madeHere = fd >= 0 && ::fstat(fd, &made) == 0;
     if (fd >= 0) {
         ::close(fd);
     } else if (errno != EEXIST) {
@@ -272,13 +360,23 @@ bool THistory::Open()
              {.Number = 0, .Path = m_path, .Text = {}, .Detail = InOutError::FromErrno(errno).message()});
         return false;
     }
-
-    // Never through a link: a link could lead the history into another program's database.
-    if (struct stat at {}; ::lstat(m_path.c_str(), &at) == 0 && S_ISLNK(at.st_mode)) {
-        Fail(TErrorKind::HistoryLink, {.Number = 0, .Path = m_path, .Text = {}, .Detail = {}});
-        return false;
+    if (OpenDatabase(file))
+        return true;
+    // A file this open made and left empty goes again: a failed open leaves nothing behind. One
+    // that existed before, or that another trainer has written into since, stays.
+    if (madeHere) {
+        struct stat now
+        {};
+        if (::lstat(file.c_str(), &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == made.st_dev
+            && now.st_ino == made.st_ino && now.st_size == 0)
+            ::unlink(file.c_str());
     }
-    if (const int code = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    return false;
+}
+
+bool THistory::OpenDatabase(const std::string &file)
+{
+    if (const int code = sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
         code != SQLITE_OK) {
         FailSqlite(code, "open");
         return false;
@@ -762,21 +860,37 @@ void THistory::ReportFailure()
 
 std::string THistory::StartAfresh()
 {
+    return StartAfresh(static_cast<std::int64_t>(std::time(nullptr)));
+}
+
+std::string THistory::StartAfresh(std::int64_t now)
+{
     Close();
     char stamp[32];
-    const std::time_t now = std::time(nullptr);
+    const auto instant = static_cast<std::time_t>(now);
     std::tm utc {};
-    ::gmtime_r(&now, &utc);
+    ::gmtime_r(&instant, &utc);
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    const std::string aside = m_path + ".damaged-" + stamp;
-    if (::rename(m_path.c_str(), aside.c_str()) != 0 && errno != ENOENT) {
+    // A file moved aside before under the same name (the same second) stays as it is: the new
+    // one takes the first free name of "-2", "-3", ..., free with its log files' names too.
+    const std::string base = m_path + ".damaged-" + stamp;
+    std::string aside;
+    for (int number = 1;; ++number) {
+        aside = number == 1 ? base : base + "-" + std::to_string(number);
+        if (NameTaken(aside) || NameTaken(aside + "-wal") || NameTaken(aside + "-shm"))
+            continue;
+        const int error = RenameWithoutReplacing(m_path, aside);
+        if (error == 0 || error == ENOENT)
+            break;
+        if (error == EEXIST)
+            continue;
         throw HistoryError(
             TErrorKind::HistoryNotMoved,
-            {.Number = 0, .Path = m_path, .Text = aside, .Detail = InOutError::FromErrno(errno).message()});
+            {.Number = 0, .Path = m_path, .Text = aside, .Detail = InOutError::FromErrno(error).message()});
     }
     // The log files belong to the damaged database and go with it.
     for (const char *suffix : {"-wal", "-shm"})
-        ::rename((m_path + suffix).c_str(), (aside + suffix).c_str());
+        RenameWithoutReplacing(m_path + suffix, aside + suffix);
 
     m_damaged = false;
     m_failure.reset();

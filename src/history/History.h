@@ -233,13 +233,18 @@ public:
     bool Damaged() const noexcept { return m_damaged; }
 
     /// Moves the damaged database file (and its write-ahead log) aside under a name with the
-    /// time, and starts a new history at Path().
+    /// time, and starts a new history at Path(). A name taken already (a file moved aside in the
+    /// same second) is never replaced: a number is added to the new one.
     /// @return the path the damaged file now has.
     /// @throws HistoryError when the file cannot be moved.
     std::string StartAfresh();
+    /// The same at the time now (seconds since the epoch), which names the file moved aside.
+    std::string StartAfresh(std::int64_t now);
 
 private:
     bool Open();
+    /// Opens the database at file, the folder's links resolved, and brings it to this schema.
+    bool OpenDatabase(const std::string &file);
     /// Opens an existing database for reading; false (and no file made) when there is none.
     bool OpenExisting();
     void Close() noexcept;

@@ -401,8 +401,14 @@ TStatisticsDialog::TStatisticsDialog(QWidget *owner, const TLessonStatistics &st
         // The two charts side by side, above the table.
         auto *charts = new QHBoxLayout;
         if (statistics.DailyLessons.empty() && statistics.DailyRounds.empty()) {
-            auto *none = new QLabel(QStringLiteral(
-                "Этот урок ещё не записан в историю. Пройдите его — и здесь появится график ваших успехов."));
+            // A lesson taken but never finished is in the history, though no point shows it.
+            auto *none = new QLabel(
+                statistics.LessonsLeftOut > 0
+                    ? QStringLiteral("Этот урок уже начинали, но ни разу не прошли до конца: в истории есть только "
+                                     "прерванные уроки, а их график не показывает. Пройдите урок до конца — и здесь "
+                                     "появится график ваших успехов.")
+                    : QStringLiteral("Этот урок ещё не записан в историю. Пройдите его — и здесь появится график "
+                                     "ваших успехов."));
             none->setObjectName(QStringLiteral("NoHistory"));
             none->setWordWrap(true);
             layout->addWidget(none);

@@ -52,9 +52,6 @@
 #include <system_error>
 #include <utility>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 namespace quenlark {
 
 namespace {
@@ -88,9 +85,6 @@ const QString kWordListFilter = QString::fromUtf8("Списки слов (*.csv 
 const QString kKvtmlFilter = QString::fromUtf8("Словари KDE (*.kvtml)");
 const QString kAnkiFilter = QString::fromUtf8("Колоды Anki (*.apkg *.colpkg)");
 
-/// How much the thread that counts what is due gives way to the window's (a nice value).
-constexpr int kCountNiceness = 10;
-
 /// A lesson file by its name: such a file is never read as anything else.
 bool IsLessonName(const QString &path)
 {
@@ -103,6 +97,9 @@ TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent)
     , m_display(*this, Questions)
     , m_flow(Questions, State, m_random, m_display)
+    , m_dueCounter(*this, [this](const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure) {
+        DueCounted(count, failure);
+    })
 {
     m_flow.UseHistory(m_history);
     setObjectName(QStringLiteral("Form1"));
@@ -138,12 +135,7 @@ TForm1::TForm1(QWidget *parent)
     FormCreate();
 }
 
-TForm1::~TForm1()
-{
-    // The count's connection to the history closes before the history goes.
-    if (m_dueCounter.joinable())
-        m_dueCounter.join();
-}
+TForm1::~TForm1() = default;
 
 void TForm1::BuildWindow()
 {
@@ -470,7 +462,7 @@ void TForm1::ShowImportProblems(const TImportResult &imported)
     layout->addWidget(list, 1);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-    connect(save, &QPushButton::clicked, &box, [&box, &lines, &summary] {
+    connect(save, &QPushButton::clicked, &box, [this, &box, &lines, &summary] {
         RunHandler([&] {
             QFileDialog dialog(&box, QString::fromUtf8("Сохранить отчёт"));
             dialog.setObjectName(QStringLiteral("SaveReportDialog"));
@@ -480,7 +472,9 @@ void TForm1::ShowImportProblems(const TImportResult &imported)
             if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
                 return;
             const QString report = summary->text() + u'\n' + lines.join(u'\n') + u'\n';
-            ReplaceFileContents(EncodePath(dialog.selectedFiles().constFirst()), report.toStdString());
+            // A file of the user's, written as lessons are: never onto the open bank, whatever
+            // the dialog asked, and never through a link to nowhere or over a pipe or device.
+            m_flow.SaveReport(EncodePath(dialog.selectedFiles().constFirst()), report.toStdString());
         });
     });
     box.exec();
@@ -650,7 +644,7 @@ void TForm1::ReviewDueClick()
     RunHandler([this] {
         const TReviewStart start = m_flow.StartReview();
         if (start.Missing > 0)
-            ShowInformationBox(this, MissingQuestionsText(start.Missing));
+            ShowInformationBox(this, MissingQuestionsText(start.Missing) + UnreadLessonsText(start.Unread));
     });
 }
 
@@ -668,24 +662,9 @@ void TForm1::CountDue()
         return;
     }
     m_counting = true;
-    if (m_dueCounter.joinable())
-        m_dueCounter.join();
     // The window's schedule goes with the count: a lesson recorded since has carried it forward,
     // so the count need not replay every answer again.
-    m_dueCounter = std::thread([this, path = m_history.Path(), known = m_history.KeptSchedule()]() mutable {
-        // The window's thread goes first when both want the processor.
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kCountNiceness);
-        auto count = std::make_shared<TDueCount>();
-        std::exception_ptr failure;
-        try {
-            *count = quenlark::CountDue(path, std::move(known));
-        } catch (...) {
-            // Shown on the window's thread, by its one handler.
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(
-            this, [this, count, failure] { DueCounted(count, failure); }, Qt::QueuedConnection);
-    });
+    m_dueCounter.Start(m_history.Path(), m_history.KeptSchedule());
 }
 
 void TForm1::DueCounted(const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure)
@@ -756,10 +735,8 @@ void TForm1::StatisticsClick()
     // A count under way replays the schedule the window needs: it is waited for and taken,
     // rather than replayed a second time beside it. One asked for while it ran starts when it
     // ends, and is waited for too.
-    while (m_counting && m_dueCounter.joinable()) {
-        m_dueCounter.join();
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    }
+    while (m_counting)
+        m_dueCounter.Wait();
     TLessonStatistics statistics;
     RunHandler([&] { statistics = m_flow.Statistics(); });
     // A history that cannot be read is reported before the window says what it can.

@@ -9,6 +9,7 @@
 #include "formats/WordList.h"
 #include "history/History.h"
 #include "runtime/Random.h"
+#include "ui/DueCounter.h"
 #include "ui/TrainerDisplay.h"
 
 #include <QMainWindow>
@@ -18,7 +19,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 class QAction;
 class QFileDialog;
@@ -148,9 +148,9 @@ private:
     QAction *actionImport = nullptr;
     QFileDialog *m_importDialog = nullptr;
 
-    /// The thread of the last count of what is due; a count runs while m_counting, and another
-    /// follows it when one was asked for meanwhile.
-    std::thread m_dueCounter;
+    /// Counts what is due; a count runs while m_counting, and another follows it when one was
+    /// asked for meanwhile. Closing the window never waits for it.
+    TDueCounter m_dueCounter;
     bool m_counting = false;
     bool m_countAgain = false;
 };

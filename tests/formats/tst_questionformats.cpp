@@ -10,7 +10,10 @@
 #include "support/TestText.h"
 #include "support/TrueFalseWords.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <string>
@@ -108,6 +111,8 @@ private slots:
     void lessonRoundTrips();
     void writersSkipWhatTheyCannotHold_data();
     void writersSkipWhatTheyCannotHold();
+    void writersHoldOnlyCharacters_data();
+    void writersHoldOnlyCharacters();
     void detectsTheFormat_data();
     void detectsTheFormat();
     void importedLessonReadsAsALesson();
@@ -115,10 +120,17 @@ private slots:
     void moodleXml();
     void htmlText_data();
     void htmlText();
+    void htmlLeftOut_data();
+    void htmlLeftOut();
     void linesInPieces_data();
     void linesInPieces();
     void convertedLessonInPieces_data();
     void convertedLessonInPieces();
+    void itemsPastTheBound_data();
+    void itemsPastTheBound();
+    void longLinesAreCut_data();
+    void longLinesAreCut();
+    void bankFileOfAHugeItem();
 };
 
 void TestQuestionFormats::giftItems_data()
@@ -181,6 +193,12 @@ void TestQuestionFormats::giftItems_data()
                                               "line 1: skipped: fewer than two answers\n");
     QTest::newRow("an empty answer is left out, named") << QByteArray("Q{=a ~ ~b}") << Q("Q", {"@a", "b"})
                                                         << QByteArray("line 1: an answer without text is left out\n");
+    QTest::newRow("empty answers are named once, counted")
+        << QByteArray("Q{=a ~ ~b ~~ ~%0%}") << Q("Q", {"@a", "b"})
+        << QByteArray("line 1: 4 answers without text are left out\n");
+    QTest::newRow("answers past five are counted")
+        << QByteArray("Q{=a ~b ~c ~d ~e ~f ~g =h}") << QByteArray()
+        << QByteArray("line 1: skipped: 8 answers; a lesson question holds at most 5\n");
     QTest::newRow("other question types")
         << QByteArray("Short{=no one =nobody}\n\nNum{#1822:5}\n\nMatch{=a -> b =c -> d}\n\nEssay{}\n\n"
                       "::Description:: Just text\n\nBroken{=a ~b\n\nBroken}{\n\nTwo{=a ~b} blocks {=c ~d}")
@@ -226,7 +244,12 @@ void TestQuestionFormats::giftItems_data()
              {"@a", "b"})
         << QByteArray();
     QTest::newRow("control characters") << QByteArray("Q\tx\x1Ay{=a\x01 ~b}") << Q("Q x y", {"@a", "b"})
-                                        << QByteArray();
+                                        << QByteArray("line 1: 3 tabs or control characters become spaces\n");
+    QTest::newRow("HTML references of no character")
+        << QByteArray("[html]Q&#0;x{=a&\\#xD800; ~b}\n\n[html]Skipped &#0;{#1}") << Q("Qx", {"@a", "b"})
+        << QByteArray("line 1: 2 references and characters in the HTML are none a text can hold (the first: &#0;) "
+                      "and are left out\n"
+                      "line 3: skipped: a numerical question\n");
     QTest::newRow("CR LF") << QByteArray("Q1\r\n{=a ~b}\r\n\r\n// c\r\nQ2{=c ~d}\r\n")
                            << Q("Q1", {"@a", "b"}) + Q("Q2", {"@c", "d"}) << QByteArray();
     QTest::newRow("CR") << QByteArray("Q1{=a ~b}\r\rQ2\r{=c ~d}\r\rShort{=x}")
@@ -566,6 +589,72 @@ void TestQuestionFormats::writersSkipWhatTheyCannotHold()
     QCOMPARE(static_cast<int>(ReadAiken(aiken.Bytes).Questions.size()), aikenWritten);
 }
 
+void TestQuestionFormats::writersHoldOnlyCharacters_data()
+{
+    QTest::addColumn<QByteArray>("lesson");
+    QTest::addColumn<TQuestionFormat>("format");
+    QTest::addColumn<QByteArray>("problems"); // what writing names
+    QTest::addColumn<QByteArray>("back");     // the questions read back from the file
+
+    const auto rows = [](const char *name, const QByteArray &lesson, const QByteArray &problems, const QByteArray &back,
+                         const QByteArray &xmlProblems, const QByteArray &xmlBack) {
+        QTest::addRow("%s, GIFT", name) << lesson << TQuestionFormat::Gift << problems << back;
+        QTest::addRow("%s, Aiken", name) << lesson << TQuestionFormat::Aiken << problems << back;
+        QTest::addRow("%s, Moodle XML", name) << lesson << TQuestionFormat::MoodleXml << xmlProblems << xmlBack;
+    };
+    const QByteArray fffd = "\xEF\xBF\xBD";
+    const QByteArray noCharacter = " that the file cannot hold becomes U+FFFD (a byte that is no UTF-8, or U+FFFE "
+                                   "or U+FFFF in XML)\n";
+    // XML has no U+FFFE and U+FFFF; GIFT and Aiken, UTF-8 text, hold them.
+    const QByteArray nonCharacters = "\xEF\xBB\xBFQ\xEF\xBF\xBE\n@a\nb\xEF\xBF\xBF\n#\n#\n#\n";
+    rows("U+FFFE and U+FFFF", nonCharacters, QByteArray(), Q("Q\xEF\xBF\xBE", {"@a", "b\xEF\xBF\xBF"}),
+         "question 1: a character of the question" + noCharacter + "question 1: a character of answer 2" + noCharacter,
+         Q("Q" + fffd, {"@a", "b" + fffd}));
+    // В, да, нет in Windows-1251, with a NUL, an escape, a unit separator and a tab.
+    const QByteArray controls =
+        QByteArray("\xC2\x01\x1B?\n@\xE4\xE0") + '\0' + QByteArray("\xE4\xE0\n\xED\xE5\xF2\t!\n#\n#\n#\n");
+    const QByteArray controlProblems = "question 1: 2 tabs or control characters of the question become spaces\n"
+                                       "question 1: a tab or control character of answer 1 becomes a space\n"
+                                       "question 1: a tab or control character of answer 2 becomes a space\n";
+    const QByteArray controlsBack =
+        Q("\xD0\x92  ?", {"@\xD0\xB4\xD0\xB0 \xD0\xB4\xD0\xB0", "\xD0\xBD\xD0\xB5\xD1\x82 !"});
+    rows("control characters of a Windows-1251 lesson", controls, controlProblems, controlsBack, controlProblems,
+         controlsBack);
+    // A lesson that says it is UTF-8 and then is not: a GIFT or Aiken file with such a byte
+    // would be read back as Windows-1251 whole.
+    const QByteArray notUtf8 = "\xEF\xBB\xBFGr\xFC\xED\xA0\x80"
+                               "e \xD0\xAF\n@a\nb\n#\n#\n#\n";
+    const QByteArray notUtf8Problems = "question 1: 4 characters of the question that the file cannot hold become "
+                                       "U+FFFD (a byte that is no UTF-8, or U+FFFE or U+FFFF in XML)\n";
+    const QByteArray notUtf8Back = Q("Gr" + fffd.repeated(4) + "e \xD0\xAF", {"@a", "b"});
+    rows("bytes that are no UTF-8", notUtf8, notUtf8Problems, notUtf8Back, notUtf8Problems, notUtf8Back);
+    // What is said of a text left out, or of a question left out, is that alone.
+    const QByteArray dropped = "question 1: answer 3 has no text and is left out\n";
+    rows("an answer of a control character alone", "Qu\n@a\nb\n\x01\n#\n#\n", dropped, Q("Qu", {"@a", "b"}), dropped,
+         Q("Qu", {"@a", "b"}));
+    const QByteArray leftOut = "question 1: no answer is marked with \"@\"; skipped\n";
+    rows("a question left out", "Q\x01\na\x02\nb\n#\n#\n#\n", leftOut, QByteArray(), leftOut, QByteArray());
+}
+
+// Whatever a lesson's texts hold, a bank written of them reads back whole, in UTF-8, without a
+// problem (an XML file that XML forbids would end in "not well-formed"); every text the writer
+// had to change is named.
+void TestQuestionFormats::writersHoldOnlyCharacters()
+{
+    QFETCH(QByteArray, lesson);
+    QFETCH(TQuestionFormat, format);
+    QFETCH(QByteArray, problems);
+    QFETCH(QByteArray, back);
+
+    const TExportResult bank = WriteQuestions(ReadLesson(lesson), format);
+    QCOMPARE(ExportLines(bank), problems);
+    const TImportResult read = ReadImport(bank.Bytes, format, kTrueFalseWords);
+    QCOMPARE(ProblemLines(read), QByteArray());
+    QCOMPARE(read.Encoding, TextEncoding::Utf8);
+    QCOMPARE(static_cast<std::int64_t>(read.Questions.size()), bank.Written);
+    QCOMPARE(LessonLines(read.Questions), back);
+}
+
 void TestQuestionFormats::detectsTheFormat_data()
 {
     QTest::addColumn<QByteArray>("path");
@@ -705,6 +794,14 @@ void TestQuestionFormats::moodleXml_data()
         "</text></questiontext><answer fraction=\"100\"><text>a</text></answer>"
         "<answer fraction=\"0\"><text>b</text></answer></question></quiz>\n")
                                             << Q("A\xEF\xBF\xBD\xEF\xBF\xBD", {"@a", "b"}) << QByteArray();
+    QTest::newRow("HTML references of no character") << QByteArray(
+        "<quiz>\n<question type=\"multichoice\"><questiontext><text>&lt;p&gt;Q&amp;#1;x&lt;/p&gt;</text></questiontext>"
+        "<answer fraction=\"100\"><text>a&amp;#x110000;</text></answer>"
+        "<answer fraction=\"0\" format=\"plain_text\"><text>b&amp;#0;</text></answer></question></quiz>\n")
+                                                     << Q("Qx", {"@a", "b&#0;"})
+                                                     << QByteArray("line 2: 2 references and characters in the HTML "
+                                                                   "are none a text can hold (the first: &#1;) and "
+                                                                   "are left out\n");
     QTest::newRow("no quiz inside") << QByteArray("<?xml version=\"1.0\"?>\n<quiz/>\n") << QByteArray() << QByteArray();
     QTest::newRow("Windows-1251 declared")
         << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<quiz><question type=\"multichoice\">"
@@ -765,7 +862,54 @@ void TestQuestionFormats::htmlText()
     QCOMPARE(Bytes(HtmlText(Std(html))), text);
 }
 
-QTEST_APPLESS_MAIN(TestQuestionFormats)
+void TestQuestionFormats::htmlLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("first");
+
+    QTest::newRow("NUL by reference") << QByteArray("a&#0;b") << QByteArray("ab") << 1 << QByteArray("&#0;");
+    QTest::newRow("surrogates") << QByteArray("&#xD800;x&#xdfff;") << QByteArray("x") << 2 << QByteArray("&#xD800;");
+    QTest::newRow("past U+10FFFF") << QByteArray("a&#x110000;b&#4294967361;") << QByteArray("ab") << 2
+                                   << QByteArray("&#x110000;");
+    QTest::newRow("a long reference, shown cut") << QByteArray("&#") + QByteArray(30, '0') + "1;x" << QByteArray("x")
+                                                 << 1 << QByteArray("&#") + QByteArray(14, '0') + "...";
+    QTest::newRow("control characters by reference")
+        << QByteArray("&#1;&#x1F;&#11;y") << QByteArray("y") << 3 << QByteArray("&#1;");
+    QTest::newRow("noncharacters by reference")
+        << QByteArray("&#xFFFE;z&#65535;") << QByteArray("z") << 2 << QByteArray("&#xFFFE;");
+    QTest::newRow("no number") << QByteArray("a&#;b &#x;c &#zd") << QByteArray("ab c zd") << 3 << QByteArray("&#;");
+    QTest::newRow("control characters written") << QByteArray("a\x01"
+                                                              "b\x0C\x1F"
+                                                              "c")
+                                                << QByteArray("abc") << 3 << QByteArray("U+0001");
+    QTest::newRow("U+FFFE and U+FFFF written") << QByteArray("a\xEF\xBF\xBE"
+                                                             "b\xEF\xBF\xBF"
+                                                             "c")
+                                               << QByteArray("abc") << 2 << QByteArray("U+FFFE");
+    QTest::newRow("NUL written") << QByteArray("a\0b", 3) << QByteArray("a b") << 1 << QByteArray("U+0000");
+    QTest::newRow("every character a text holds")
+        << QByteArray("&#9;&#10;&#13;&#x20;&#xD7FF;&#xE000;&#xFFFD;&#x10000;&#x10FFFF;&#x80;&#65 \t\r\nB")
+        << QByteArray("\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\xC2\x80"
+                      "A B")
+        << 0 << QByteArray();
+}
+
+// What libxml2's HTML parser leaves out of a text is what is named: each row shows the text it
+// gives and what LeftOutCharacters counts of the same HTML.
+void TestQuestionFormats::htmlLeftOut()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(QByteArray, text);
+    QFETCH(int, count);
+    QFETCH(QByteArray, first);
+    QCOMPARE(Bytes(HtmlText(Std(html))), text);
+    const TLeftOutCharacters left = LeftOutCharacters(Std(html));
+    QCOMPARE(left.Count, count);
+    QCOMPARE(Bytes(left.First), first);
+}
+
 // A file read in pieces gives the lines, line ends and encoding that the whole text gives, wherever
 // the pieces split a line end, a character or a UTF-16 unit, and a file that turns out not to be
 // UTF-8 only after it passed on bytes above 127 is read again from its start as Windows-1251.
@@ -801,8 +945,9 @@ void TestQuestionFormats::linesInPieces()
         int restarted = 0;
         const TImportFacts facts = ReadImportLines(
             source,
-            [&](std::string_view line, std::int64_t number) {
+            [&](std::string_view line, std::int64_t number, std::int64_t length) {
                 QCOMPARE(number, static_cast<std::int64_t>(lines.size()) + 1);
+                QCOMPARE(length, static_cast<std::int64_t>(line.size()));
                 lines.emplace_back(line);
             },
             [&] {
@@ -886,4 +1031,176 @@ void TestQuestionFormats::convertedLessonInPieces()
     }
 }
 
+namespace {
+
+/// n bytes of filler text.
+QByteArray Filler(std::size_t n, char c = 'x')
+{
+    return QByteArray(static_cast<qsizetype>(n), c);
+}
+
+const QByteArray kBound = QByteArray::number(static_cast<qulonglong>(kMaxItemBytes));
+
+/// The problem of an item of bytes that is too long, at line.
+QByteArray TooLong(int line, std::size_t bytes)
+{
+    return "line " + QByteArray::number(line) + ": skipped: the question takes "
+           + QByteArray::number(static_cast<qulonglong>(bytes)) + " bytes; one of more than " + kBound
+           + " is not read\n";
+}
+
+} // namespace
+
+// An item longer than the bound is named with its first line and the bytes it took, whether one
+// line or many make it, and the reading goes on with the next item; an item as long as the bound
+// is read. The bytes come in pieces of 64 KiB, so that a long line spans many of them.
+void TestQuestionFormats::itemsPastTheBound_data()
+{
+    QTest::addColumn<TQuestionFormat>("format");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("lesson");
+    QTest::addColumn<QByteArray>("problems");
+
+    const std::size_t huge = 3 * kMaxItemBytes + 12345;
+    const QByteArray before("Q1{=a ~b}\n\n");
+    const QByteArray after("\n\nQ3{=c ~d}\n");
+    const QByteArray read = Q("Q1", {"@a", "b"}) + Q("Q3", {"@c", "d"});
+    // "Q" and "{=a ~b}" around the filler.
+    QTest::newRow("GIFT: an item of the bound is read")
+        << TQuestionFormat::Gift << "Q" + Filler(kMaxItemBytes - 8) + "{=a ~b}"
+        << "Q" + Filler(kMaxItemBytes - 8) + "\n@a\nb\n#\n#\n#\n"
+        << QByteArray();
+    QTest::newRow("GIFT: one byte more is not")
+        << TQuestionFormat::Gift << before + "Q" + Filler(kMaxItemBytes - 7) + "{=a ~b}" + after << read
+        << TooLong(3, kMaxItemBytes + 1);
+    QTest::newRow("GIFT: one long line among good questions")
+        << TQuestionFormat::Gift << before + "Q" + Filler(huge) + "{=a ~b}" + after << read << TooLong(3, huge + 8);
+    QTest::newRow("GIFT: an item of many short lines")
+        << TQuestionFormat::Gift
+        << before + "Q\n" + QByteArray("xy\n").repeated(static_cast<qsizetype>(huge / 3)) + "{=a ~b}" + after << read
+        << TooLong(3, 2 + huge / 3 * 3 + 7);
+    QTest::newRow("GIFT: a long answer") << TQuestionFormat::Gift << before + "Q{=" + Filler(huge) + " ~b}" + after
+                                         << read << TooLong(3, huge + 7);
+    QTest::newRow("GIFT: one line without a line end")
+        << TQuestionFormat::Gift << Filler(huge) << QByteArray() << TooLong(1, huge);
+    QTest::newRow("GIFT: a long line of spaces is no blank line")
+        << TQuestionFormat::Gift << before + Filler(huge, ' ') + "Q{=a ~b}" + after << read << TooLong(3, huge + 8);
+    QTest::newRow("GIFT: a long comment is passed over")
+        << TQuestionFormat::Gift << before + "//" + Filler(huge) + after << read << QByteArray();
+    QTest::newRow("GIFT: a hundred thousand answers")
+        << TQuestionFormat::Gift << "Q{=a " + QByteArray("~b").repeated(100000) + "}" << QByteArray()
+        << QByteArray("line 1: skipped: 100001 answers; a lesson question holds at most 5\n");
+
+    const QByteArray aikenBefore("Q1\nA) a\nB) b\nANSWER: A\n\n");
+    const QByteArray aikenAfter("\nQ3\nA) c\nB) d\nANSWER: A\n");
+    QTest::newRow("Aiken: a long question among good ones")
+        << TQuestionFormat::Aiken << aikenBefore + "Q" + Filler(huge) + "\nA) a\nB) b\nANSWER: A\n" + aikenAfter << read
+        << TooLong(6, huge + 1 + 8);
+    QTest::newRow("Aiken: a long option")
+        << TQuestionFormat::Aiken << aikenBefore + "Q2\nA) " + Filler(huge) + "\nB) b\nANSWER: B\n" + aikenAfter << read
+        << TooLong(6, 2 + huge + 3 + 4);
+    QTest::newRow("Aiken: options that pass the bound together")
+        << TQuestionFormat::Aiken
+        << aikenBefore + "Q2\n" + ("A) " + Filler(kMaxItemBytes / 4) + "\n").repeated(5) + "ANSWER: A\n" + aikenAfter
+        << read << TooLong(6, 2 + 5 * (kMaxItemBytes / 4 + 3));
+    QTest::newRow("Aiken: one line without a line end")
+        << TQuestionFormat::Aiken << Filler(huge) << QByteArray()
+        << QByteArray("line 1: skipped: the file ends before the question's ANSWER line\n");
+}
+
+void TestQuestionFormats::itemsPastTheBound()
+{
+    QFETCH(TQuestionFormat, format);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, lesson);
+    QFETCH(QByteArray, problems);
+
+    TMemorySource source(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), 1 << 16);
+    TImportResult result;
+    TImportCollector collector(result);
+    SetFacts(result, ReadImport(source, format, collector, kTrueFalseWords));
+    QCOMPARE(result.Format, format);
+    QCOMPARE(LessonLines(result.Questions), lesson);
+    QCOMPARE(ProblemLines(result), problems);
+}
+
+// No line is held longer than the bound: a longer one is handed on cut, with its whole length,
+// wherever the pieces of the text end.
+void TestQuestionFormats::longLinesAreCut_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<std::size_t>("piece");
+    QTest::addColumn<QList<qint64>>("lengths");
+
+    const auto bound = static_cast<qint64>(kMaxItemBytes);
+    const QByteArray text =
+        Filler(kMaxItemBytes) + "\n" + Filler(kMaxItemBytes + 1) + "\r\n" + "a\r" + Filler(5 * kMaxItemBytes);
+    for (const std::size_t piece : {std::size_t {0}, std::size_t {1000}, kMaxItemBytes, kMaxItemBytes + 1}) {
+        QTest::addRow("pieces of %zu", piece) << text << piece << QList<qint64> {bound, bound + 1, 1, 5 * bound};
+    }
+    QTest::newRow("Windows-1251") << "\xC0" + Filler(2 * kMaxItemBytes) << std::size_t {4096}
+                                  << QList<qint64> {2 * bound + 2};
+}
+
+void TestQuestionFormats::longLinesAreCut()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(std::size_t, piece);
+    QFETCH(QList<qint64>, lengths);
+
+    TMemorySource source(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), piece);
+    QList<qint64> seen;
+    ReadImportLines(
+        source,
+        [&](std::string_view line, std::int64_t, std::int64_t length) {
+            QCOMPARE(line.size(), std::min<std::size_t>(static_cast<std::size_t>(length), kMaxItemBytes));
+            seen.push_back(length);
+        },
+        [&] { seen.clear(); });
+    QCOMPARE(seen, lengths);
+}
+
+namespace {
+
+/// The peak resident memory of this process so far, in KiB.
+long PeakKiB()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+// The window opens a bank as the command line reads it: a 100 MB item among good questions is
+// named and skipped, and reading the file adds little to the peak memory of the process (which
+// keeps the questions read: the window runs them).
+void TestQuestionFormats::bankFileOfAHugeItem()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the memory of a program built with AddressSanitizer is not the program's");
+#endif
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("huge.gift");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Q1{=a ~b}\n\nHuge ");
+        const QByteArray piece = Filler(1 << 20);
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(file.write(piece), piece.size());
+        file.write("{=a ~b}\n\nQ3{=c ~d}\n");
+    }
+    const long before = PeakKiB();
+    const std::optional<TImportResult> result = ReadQuestionBankFile(Std(path.toUtf8()), kTrueFalseWords);
+    const long grown = PeakKiB() - before;
+    qInfo("the peak grew by %ld KiB", grown);
+    QVERIFY(result);
+    QCOMPARE(LessonLines(result->Questions), Q("Q1", {"@a", "b"}) + Q("Q3", {"@c", "d"}));
+    QCOMPARE(ProblemLines(*result), TooLong(3, (std::size_t {100} << 20) + 12));
+    QVERIFY2(grown < 32 * 1024, QByteArray::number(static_cast<qlonglong>(grown)).constData());
+}
+
+QTEST_APPLESS_MAIN(TestQuestionFormats)
 #include "tst_questionformats.moc"

@@ -84,6 +84,50 @@ QByteArray FileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+/// Sets an environment variable (a null value unsets it) for as long as it lives.
+class TVariable final
+{
+public:
+    TVariable(const char *name, const QByteArray &value)
+        : m_name(name)
+        , m_old(qgetenv(name))
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+    {
+        Set(value);
+    }
+    ~TVariable() { Set(m_wasSet ? m_old : QByteArray()); }
+    TVariable(const TVariable &) = delete;
+    TVariable &operator=(const TVariable &) = delete;
+
+private:
+    void Set(const QByteArray &value) const
+    {
+        if (value.isNull())
+            qunsetenv(m_name);
+        else
+            qputenv(m_name, value);
+    }
+
+    const char *m_name;
+    QByteArray m_old;
+    bool m_wasSet;
+};
+
+/// The mode bits of what is at path (links followed); -1 when there is nothing.
+int Mode(const QString &path)
+{
+    struct stat info
+    {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+}
+
+bool IsLink(const QString &path)
+{
+    struct stat info
+    {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 } // namespace
 
 class TestHistory final : public QObject
@@ -100,7 +144,16 @@ private slots:
     void failures_data();
     void failures();
     void damagedFileMovedAsideOnlyOnRequest();
+    void movedAsideNeverOverDamagedCopies();
     void failureNeverCostsALesson();
+    void linksInTheFoldersFollowed_data();
+    void linksInTheFoldersFollowed();
+    void databaseAndLogsNeverLinks_data();
+    void databaseAndLogsNeverLinks();
+    void failedOpenLeavesNoEmptyFile_data();
+    void failedOpenLeavesNoEmptyFile();
+    void foldersMadeForTheOwnerOnly_data();
+    void foldersMadeForTheOwnerOnly();
 };
 
 void TestHistory::whatALessonRecords_data()
@@ -429,14 +482,43 @@ void TestHistory::damagedFileMovedAsideOnlyOnRequest()
     QVERIFY_THROWS_EXCEPTION(HistoryError, history.ReportFailure());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {"history.sqlite"});
 
-    const QString aside = QString::fromStdString(history.StartAfresh());
-    QVERIFY2(QFileInfo(aside).fileName().startsWith("history.sqlite.damaged-"), qPrintable(aside));
+    // The name says when, in UTC: 2026-01-02 03:04:05.
+    const QString aside = QString::fromStdString(history.StartAfresh(1767323045));
+    QCOMPARE(QFileInfo(aside).fileName(), QString("history.sqlite.damaged-20260102T030405Z"));
+    QCOMPARE(QFileInfo(aside).path(), dir.path());
     QCOMPARE(FileBytes(aside), garbage);
     QVERIFY(!history.Damaged());
     history.Record(Session("x", "2026-01-03T00:00:00Z", {}));
     history.ReportFailure();
     QCOMPARE(Query(QByteArray::fromStdString(path), "SELECT ended_at FROM sessions"),
              QList<QByteArray> {"2026-01-03T00:00:00Z"});
+}
+
+void TestHistory::movedAsideNeverOverDamagedCopies()
+{
+    // Three damaged histories started afresh in one second, and a fourth whose free name is
+    // taken by a log file of no damaged copy: each copy keeps its bytes under a name of its own.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("history.sqlite");
+    const QString base = path + ".damaged-20260102T030405Z";
+    quenlark::test::WriteFile(dir, "history.sqlite.damaged-20260102T030405Z-4-wal", "a stray log");
+    QStringList names;
+    for (const char fill : {'a', 'b', 'c', 'd'}) {
+        QFile::remove(path);
+        quenlark::test::WriteFile(dir, "history.sqlite", QByteArray(4096, fill));
+        THistory history(QFile::encodeName(path).toStdString());
+        history.Record(Session("x", "2026-01-02T00:00:00Z", {}));
+        QVERIFY(history.Damaged());
+        const QString aside = QString::fromStdString(history.StartAfresh(1767323045));
+        QCOMPARE(FileBytes(aside), QByteArray(4096, fill));
+        names << QFileInfo(aside).fileName();
+    }
+    QCOMPARE(names,
+             (QStringList {"history.sqlite.damaged-20260102T030405Z", "history.sqlite.damaged-20260102T030405Z-2",
+                           "history.sqlite.damaged-20260102T030405Z-3", "history.sqlite.damaged-20260102T030405Z-5"}));
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(FileBytes(dir.filePath(names[k])), QByteArray(4096, "abcd"[k]));
+    QCOMPARE(FileBytes(base + "-4-wal"), QByteArray("a stray log"));
 }
 
 void TestHistory::failureNeverCostsALesson()
@@ -487,6 +569,206 @@ void TestHistory::failureNeverCostsALesson()
     flow.AbortLesson();
     QCOMPARE(Query(QByteArray::fromStdString(databasePath), "SELECT order_mode, aborted FROM sessions"),
              QList<QByteArray> {"GoLesson|1"});
+}
+
+void TestHistory::linksInTheFoldersFollowed_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("dataHome");
+    QTest::addColumn<bool>("relative");
+
+    // link is made to lead to target, both in a temporary folder; HOME is "home", and
+    // XDG_DATA_HOME, when set, is "data". A relative link leads from its own folder, as
+    // "ln -s ../x" makes it.
+    QTest::newRow("a home reached through a link") << "home"
+                                                   << "var/home" << false << false;
+    QTest::newRow("a home reached through a relative link") << "home"
+                                                            << "var/home" << false << true;
+    QTest::newRow("a linked ~/.local/share") << "home/.local/share"
+                                             << "elsewhere/share" << false << false;
+    QTest::newRow("a linked ~/.local") << "home/.local"
+                                       << "elsewhere/local" << false << true;
+    QTest::newRow("a linked XDG_DATA_HOME") << "data"
+                                            << "elsewhere/data" << true << false;
+    QTest::newRow("a linked history folder") << "home/.local/share/quenlark"
+                                             << "elsewhere/quenlark" << false << false;
+}
+
+void TestHistory::linksInTheFoldersFollowed()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(bool, dataHome);
+    QFETCH(bool, relative);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(target)));
+    QVERIFY(QDir().mkpath(QFileInfo(dir.filePath(link)).path()));
+    const QString leadsTo = relative ? QDir(QFileInfo(dir.filePath(link)).path()).relativeFilePath(dir.filePath(target))
+                                     : dir.filePath(target);
+    QVERIFY(QFile::link(leadsTo, dir.filePath(link)));
+    const TVariable home("HOME", QFile::encodeName(dir.filePath("home")));
+    const TVariable data("XDG_DATA_HOME", dataHome ? QFile::encodeName(dir.filePath("data")) : QByteArray());
+
+    const QString file = dataHome ? dir.filePath("data/quenlark/history.sqlite")
+                                  : dir.filePath("home/.local/share/quenlark/history.sqlite");
+    {
+        THistory history;
+        history.Record(Session("x", "2026-01-02T00:00:00Z", {{0, "q", 1, true, {}}}));
+        history.ReportFailure();
+        // The history keeps the path as the user's folders spell it.
+        QCOMPARE(QFile::decodeName(history.Path().c_str()), file);
+    }
+    // Read back by a second trainer, and by SQLite through the same links.
+    THistory again;
+    const std::vector<TSessionShare> sessions = again.Sessions("x");
+    again.ReportFailure();
+    QCOMPARE(sessions.size(), std::size_t(1));
+    QCOMPARE(sessions.front().EndedAt, std::string("2026-01-02T00:00:00Z"));
+    QCOMPARE(Query(QFile::encodeName(file), "SELECT COUNT(*) FROM answers"), QList<QByteArray> {"1"});
+    // The file is where the links lead, a regular file of its owner's alone.
+    const QFileInfo real(QFileInfo(file).canonicalFilePath());
+    QVERIFY2(real.filePath().startsWith(QFileInfo(dir.filePath(target)).canonicalFilePath()),
+             qPrintable(real.filePath()));
+    QVERIFY(!IsLink(file));
+    QCOMPARE(Mode(file), 0600);
+}
+
+void TestHistory::databaseAndLogsNeverLinks_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("recordedBefore");
+
+    QTest::newRow("the database file") << "" << false;
+    QTest::newRow("the write-ahead log") << "-wal" << false;
+    QTest::newRow("the shared memory file") << "-shm" << false;
+    QTest::newRow("the write-ahead log of a history") << "-wal" << true;
+    QTest::newRow("the shared memory file of a history") << "-shm" << true;
+}
+
+void TestHistory::databaseAndLogsNeverLinks()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, recordedBefore);
+
+    // The folder itself is reached through a link, which is followed; the file's own name is not.
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath("real")));
+    QVERIFY(QFile::link(dir.filePath("real"), dir.filePath("folder")));
+    const QString path = dir.filePath("folder/history.sqlite");
+    const std::string file = QFile::encodeName(path).toStdString();
+    if (recordedBefore) {
+        THistory earlier(file);
+        earlier.Record(Session("x", "2026-01-01T00:00:00Z", {}));
+        earlier.ReportFailure();
+    }
+    const QByteArray before = recordedBefore ? FileBytes(path) : QByteArray("<missing>");
+    const QByteArray theirs = "another program's file, not to be touched";
+    quenlark::test::WriteFile(dir, "theirs", theirs);
+    QVERIFY(QFile::link(dir.filePath("theirs"), path + suffix));
+
+    THistory history(file, 100);
+    history.Record(Session("x", "2026-01-02T00:00:00Z", {{0, "q", 1, true, {}}}));
+    try {
+        history.ReportFailure();
+        QFAIL("the link was not refused");
+    } catch (const HistoryError &error) {
+        QCOMPARE(error.kind(), TErrorKind::HistoryLink);
+        QCOMPARE(QFile::decodeName(error.data().Path.c_str()), path + suffix);
+    }
+    QCOMPARE(FileBytes(dir.filePath("theirs")), theirs);
+    QVERIFY(IsLink(path + suffix));
+    // Nothing made beside the link, and a history there stays as it was.
+    if (!suffix.isEmpty())
+        QCOMPARE(FileBytes(path), before);
+    QStringList expected {"history.sqlite" + suffix};
+    if (recordedBefore && !suffix.isEmpty())
+        expected << "history.sqlite";
+    expected.sort();
+    QCOMPARE(QDir(dir.filePath("real")).entryList(QDir::Files | QDir::System), expected);
+}
+
+void TestHistory::failedOpenLeavesNoEmptyFile_data()
+{
+    QTest::addColumn<bool>("emptyBefore");
+
+    QTest::newRow("no file before") << false;
+    QTest::newRow("an empty file before") << true;
+}
+
+void TestHistory::failedOpenLeavesNoEmptyFile()
+{
+    QFETCH(bool, emptyBefore);
+
+    // A folder where SQLite's log file goes: the database file can be made, the history not.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("history.sqlite");
+    QVERIFY(QDir().mkpath(path + "-wal"));
+    if (emptyBefore)
+        quenlark::test::WriteFile(dir, "history.sqlite", "");
+
+    THistory history(QFile::encodeName(path).toStdString(), 100);
+    history.Record(Session("x", "2026-01-02T00:00:00Z", {{0, "q", 1, true, {}}}));
+    try {
+        history.ReportFailure();
+        QFAIL("the failure was not reported");
+    } catch (const HistoryError &error) {
+        QCOMPARE(error.kind(), TErrorKind::HistoryUnusable);
+        QCOMPARE(QFile::decodeName(error.data().Path.c_str()), path);
+        // The cause, in the system's words as the trainer names them, after SQLite's.
+        const std::string &detail = error.data().Detail;
+        QVERIFY2(detail.size() > 20 && detail.ends_with(": File access denied"), detail.c_str());
+    }
+    // Only the empty file this open made goes; one that was there stays.
+    QCOMPARE(QFile::exists(path), emptyBefore);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System),
+             emptyBefore ? QStringList {"history.sqlite"} : QStringList {});
+    // The next lesson tries again, says nothing more, and leaves nothing either.
+    history.Record(Session("x", "2026-01-03T00:00:00Z", {}));
+    history.ReportFailure();
+    QCOMPARE(QFile::exists(path), emptyBefore);
+}
+
+void TestHistory::foldersMadeForTheOwnerOnly_data()
+{
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<QStringList>("made");
+
+    // Under HOME "home": the folder that exists, with mode 0755, and those the trainer makes.
+    QTest::newRow("every folder missing")
+        << "" << QStringList {"home", "home/.local", "home/.local/share", "home/.local/share/quenlark"};
+    QTest::newRow("~/.local/share there") << "home/.local/share" << QStringList {"home/.local/share/quenlark"};
+    QTest::newRow("the history folder there") << "home/.local/share/quenlark" << QStringList {};
+}
+
+void TestHistory::foldersMadeForTheOwnerOnly()
+{
+    QFETCH(QString, existing);
+    QFETCH(QStringList, made);
+
+    QTemporaryDir dir;
+    const TVariable home("HOME", QFile::encodeName(dir.filePath("home")));
+    const TVariable data("XDG_DATA_HOME", QByteArray());
+    const mode_t umask = ::umask(022);
+    if (!existing.isEmpty()) {
+        QVERIFY(QDir().mkpath(dir.filePath(existing)));
+        QCOMPARE(::chmod(QFile::encodeName(dir.filePath(existing)).constData(), 0755), 0);
+    }
+    {
+        THistory history;
+        history.Record(Session("x", "2026-01-02T00:00:00Z", {}));
+        history.ReportFailure();
+    }
+    ::umask(umask);
+    QCOMPARE(Query(QFile::encodeName(dir.filePath("home/.local/share/quenlark/history.sqlite")),
+                   "SELECT COUNT(*) FROM sessions"),
+             QList<QByteArray> {"1"});
+    for (const QString &folder : made)
+        QCOMPARE(Mode(dir.filePath(folder)), 0700);
+    // A folder the user made keeps its mode.
+    if (!existing.isEmpty())
+        QCOMPARE(Mode(dir.filePath(existing)), 0755);
 }
 
 QTEST_GUILESS_MAIN(TestHistory)

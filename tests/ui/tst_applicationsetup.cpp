@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ModalDialogs.h"
+#include "support/SqliteQuery.h"
 #include "ui/ApplicationSetup.h"
 #include "ui/ErrorHandler.h"
 #include "ui/Unit1.h"
@@ -14,11 +15,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
 using namespace quenlark;
 using quenlark::test::ModalAnswer;
+using quenlark::test::Query;
 
 namespace {
 
@@ -39,6 +42,58 @@ QList<QSize> Sorted(QList<QSize> sizes)
     return sizes;
 }
 
+/// Sets an environment variable (a null value unsets it) for as long as it lives.
+class TVariable final
+{
+public:
+    TVariable(const char *name, const QByteArray &value)
+        : m_name(name)
+        , m_old(qgetenv(name))
+    {
+        Set(value);
+    }
+    ~TVariable() { Set(m_old); }
+    TVariable(const TVariable &) = delete;
+    TVariable &operator=(const TVariable &) = delete;
+
+private:
+    void Set(const QByteArray &value) const
+    {
+        if (value.isNull())
+            qunsetenv(m_name);
+        else
+            qputenv(m_name, value);
+    }
+
+    const char *m_name;
+    QByteArray m_old;
+};
+
+/// Closes every result box and error box the window opens while it lives, keeping the error
+/// boxes' texts.
+class TBoxCloser final
+{
+public:
+    TBoxCloser()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal == nullptr)
+                return;
+            if (modal->objectName() == "ErrorBox")
+                m_errors << qobject_cast<QMessageBox *>(modal)->text();
+            if (modal->objectName() == "ErrorBox" || modal->objectName() == "Form3")
+                modal->close();
+        });
+        m_timer.start(10);
+    }
+    const QStringList &errors() const noexcept { return m_errors; }
+
+private:
+    QTimer m_timer;
+    QStringList m_errors;
+};
+
 } // namespace
 
 class TestApplicationSetup final : public QObject
@@ -53,11 +108,18 @@ private slots:
     void setUpGivesIconAndDesktopEntry();
     void openDialogSpeaksRussian();
     void programTextsStayAsTheyAre();
+    void historyBehindLinks_data();
+    void historyBehindLinks();
+    void historyFailureSaidOnce();
 
 private:
     /// SetUpApplication, once for the whole test, as main() calls it once.
     void SetUpOnce();
     std::unique_ptr<TForm1> ShowWindow();
+    /// A window with the one-question lesson open, and the settings for it.
+    std::unique_ptr<TForm1> WindowWithLesson();
+    /// Runs the open lesson to its end: its one question answered right.
+    static void PlayLesson(TForm1 &window);
 
     QTemporaryDir m_dir;
     bool m_setUp = false;
@@ -66,8 +128,11 @@ private:
 void TestApplicationSetup::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    // The main window creates its settings file; keep it away from the user's.
+    // The main window creates its settings file and reads its history: both are kept away from
+    // the user's.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
+    qputenv("HOME", QFile::encodeName(m_dir.filePath("home")));
 }
 
 void TestApplicationSetup::SetUpOnce()
@@ -84,6 +149,37 @@ std::unique_ptr<TForm1> TestApplicationSetup::ShowWindow()
     if (!QTest::qWaitForWindowExposed(window.get()))
         qWarning("the main window was not exposed");
     return window;
+}
+
+std::unique_ptr<TForm1> TestApplicationSetup::WindowWithLesson()
+{
+    QFile lesson(m_dir.filePath("one.qk"));
+    QFile settings(m_dir.filePath("quenlark/qk.ini"));
+    if (!lesson.open(QIODevice::WriteOnly) || !QDir().mkpath(m_dir.filePath("quenlark"))
+        || !settings.open(QIODevice::WriteOnly))
+        return nullptr;
+    lesson.write("Q\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
+    lesson.close();
+    // In file order, all questions: the lesson ends at its one answer.
+    settings.write("false\r\n200\r\n");
+    settings.close();
+    auto window = ShowWindow();
+    window->openAtStartUp(lesson.fileName());
+    if (!QTest::qWaitFor([&] { return window->lessonState().QuestionCount == 1; }))
+        return nullptr;
+    return window;
+}
+
+void TestApplicationSetup::PlayLesson(TForm1 &window)
+{
+    window.findChild<QAction *>("N6")->trigger();
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        if (button->accessibleName() == "a" && button->isVisible() && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+    QFAIL("no answer button a");
 }
 
 void TestApplicationSetup::iconComesInEverySize_data()
@@ -213,6 +309,82 @@ void TestApplicationSetup::programTextsStayAsTheyAre()
     window->openAtStartUp(m_dir.filePath("missing.qk"));
     QTRY_COMPARE(errorBox.answered(), 1);
     QCOMPARE(error, (QStringList {ApplicationTitle(), "File not found.", "OK"}));
+}
+
+void TestApplicationSetup::historyBehindLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("dataHome");
+
+    // In a folder of the test's own: HOME is "home", XDG_DATA_HOME, when set, "data".
+    QTest::newRow("a home reached through a link") << "home"
+                                                   << "var/home" << false;
+    QTest::newRow("a linked ~/.local/share") << "home/.local/share"
+                                             << "elsewhere/share" << false;
+    QTest::newRow("a linked XDG_DATA_HOME") << "data"
+                                            << "elsewhere/data" << true;
+}
+
+void TestApplicationSetup::historyBehindLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(bool, dataHome);
+
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir().mkpath(dir.filePath(target)));
+    QVERIFY(QDir().mkpath(QFileInfo(dir.filePath(link)).path()));
+    QVERIFY(QFile::link(dir.filePath(target), dir.filePath(link)));
+    const TVariable home("HOME", QFile::encodeName(dir.filePath("home")));
+    const TVariable data("XDG_DATA_HOME", dataHome ? QFile::encodeName(dir.filePath("data")) : QByteArray());
+    const QString file = dataHome ? dir.filePath("data/quenlark/history.sqlite")
+                                  : dir.filePath("home/.local/share/quenlark/history.sqlite");
+
+    const TBoxCloser boxes;
+    {
+        const auto window = WindowWithLesson();
+        QVERIFY(window);
+        PlayLesson(*window);
+        PlayLesson(*window);
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_COMPARE(Query(QFile::encodeName(file), "SELECT COUNT(*) FROM sessions"), QList<QByteArray> {"2"});
+    }
+    // Every lesson recorded, not a word of the history.
+    QCOMPARE(boxes.errors(), QStringList {});
+    QVERIFY(QFileInfo(file).canonicalFilePath().startsWith(QFileInfo(dir.filePath(target)).canonicalFilePath()));
+}
+
+void TestApplicationSetup::historyFailureSaidOnce()
+{
+    // A history that cannot be opened, whatever the lesson: a folder where its log file goes.
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const TVariable data("XDG_DATA_HOME", QFile::encodeName(dir.path()));
+    const QString file = dir.filePath("quenlark/history.sqlite");
+    QVERIFY(QDir().mkpath(file + "-wal"));
+
+    const TBoxCloser boxes;
+    {
+        const auto window = WindowWithLesson();
+        QVERIFY(window);
+        for (int lesson = 0; lesson < 3; ++lesson) {
+            PlayLesson(*window);
+            QVERIFY(!QTest::currentTestFailed());
+            // The window's count of what is due runs after each lesson, and meets the same failure.
+            QTest::qWait(100);
+        }
+        QTRY_COMPARE(boxes.errors().size(), 1);
+        QTest::qWait(200);
+    }
+    // Said once, after the first lesson, with the file and the cause.
+    QCOMPARE(boxes.errors().size(), 1);
+    const QString error = boxes.errors().front();
+    QVERIFY2(error.contains(file) && error.contains("File access denied") && error.contains("урок не записан"),
+             qPrintable(error));
+    // No empty history is left behind.
+    QVERIFY(!QFile::exists(file));
 }
 
 QTEST_MAIN(TestApplicationSetup)

@@ -6,12 +6,16 @@
 #include "ui/Unit1.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <ctime>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace quenlark;
 using quenlark::test::ModalAnswer;
@@ -35,6 +39,8 @@ private slots:
     void cleanup();
     void reviewFromTheMenu();
     void closingDuringALessonRecordsIt();
+    void closingNeverWaitsForTheCount_data();
+    void closingNeverWaitsForTheCount();
 
 private:
     QByteArray Database() const { return QFile::encodeName(m_dir->filePath("data/quenlark/history.sqlite")); }
@@ -144,6 +150,83 @@ void TestReviewDue::closingDuringALessonRecordsIt()
     QCOMPARE(Query(Database(), "SELECT s.aborted, s.right_count, COUNT(*) FROM sessions s "
                                "JOIN answers a ON a.session_id = s.id GROUP BY s.id"),
              QList<QByteArray> {"1|1|2"});
+}
+
+void TestReviewDue::closingNeverWaitsForTheCount_data()
+{
+    QTest::addColumn<QString>("lesson");
+    QTest::addColumn<bool>("counted");
+
+    // A link to a file of the system that shows size 0 and never ends: the count reads no
+    // further than its size, and finds the questions of the other lesson.
+    QTest::newRow("lesson that never ends") << "endless" << true;
+    // A lesson of 4 GB (zero bytes, taking no disk space) is still being read when the window
+    // closes, as a lesson on a stalled network mount would be.
+    QTest::newRow("lesson still being read") << "huge" << false;
+}
+
+void TestReviewDue::closingNeverWaitsForTheCount()
+{
+    QFETCH(QString, lesson);
+    QFETCH(bool, counted);
+
+    const std::string three = quenlark::test::WriteFile(*m_dir, "three.qk", kLesson);
+    const std::string other = QFile::encodeName(m_dir->filePath("other.qk")).toStdString();
+    if (lesson == "endless") {
+        QCOMPARE(::symlink("/proc/self/pagemap", other.c_str()), 0);
+    } else {
+        const int fd = ::open(other.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::ftruncate(fd, std::int64_t {4} << 30), 0);
+        ::close(fd);
+    }
+    {
+        THistory history(Database().toStdString());
+        const std::int64_t tenDaysAgo = static_cast<std::int64_t>(std::time(nullptr)) - 10 * 86400;
+        THistorySession session;
+        session.LessonPath = three;
+        session.LessonSha256 = Sha256Hex(kLesson.toStdString());
+        session.StartedAt = session.EndedAt = UtcTimestamp(tenDaysAgo);
+        session.OrderMode = "GoLesson";
+        session.Answers = {{0, "Q0", 0, true, QuestionKey("Q0", {"@R0", "W0", "#", "#", "#"})},
+                           {1, "Q1", 0, true, QuestionKey("Q1", {"W1", "@R1", "#", "#", "#"})},
+                           {2, "Q2", 0, true, QuestionKey("Q2", {"@R2", "W2", "#", "#", "#"})}};
+        history.Record(session);
+        // The other lesson comes first in the order files are read in.
+        session.LessonPath = QFile::encodeName(m_dir->filePath("a-other.qk")).toStdString();
+        QCOMPARE(::rename(other.c_str(), session.LessonPath.c_str()), 0);
+        session.LessonSha256 = "other";
+        session.Answers = {{0, "G", 0, true, QuestionKey("G", {"@A", "B", "#", "#", "#"})}};
+        history.Record(session);
+    }
+
+    auto window = ShowWindow();
+    auto *review = window->findChild<QAction *>("actionReviewDue");
+    QVERIFY(review);
+    if (counted) {
+        QTRY_COMPARE(review->text(), QString::fromUtf8("Повторить сегодня (3)"));
+        // The review names the lesson it could not read, and why.
+        QString told;
+        ModalAnswer notice(
+            [&](QWidget *modal) {
+                told = static_cast<QMessageBox *>(modal)->text();
+                modal->close();
+            },
+            "QMessageBox");
+        review->trigger();
+        QCOMPARE(notice.answered(), 1);
+        QCOMPARE(told, QString::fromUtf8("1 вопрос не найден: файл урока перемещён или изменён\n"
+                                         "Не удалось прочитать урок %1: The file holds more bytes than its size says")
+                           .arg(m_dir->filePath("a-other.qk")));
+    } else {
+        QTest::qWait(100);
+    }
+    // A bound no closing comes near: only a closing that waits for the count reaches it.
+    QElapsedTimer closing;
+    closing.start();
+    QVERIFY(window->close());
+    window.reset();
+    QVERIFY2(closing.elapsed() < 5000, QByteArray::number(closing.elapsed()).constData());
 }
 
 QTEST_MAIN(TestReviewDue)

@@ -43,6 +43,9 @@ const QByteArray kLesson = "Q0\r\n@R0\r\nW0\r\n#\r\n#\r\n#\r\n"
                            "Q1\r\nW1\r\n@R1\r\n#\r\n#\r\n#\r\n"
                            "Q2/second line\r\n@R2\r\nW2\r\n#\r\n#\r\n#\r\n";
 
+/// As the missed questions of a lesson: the lesson is aborted after one right answer.
+constexpr int kAbortAfterOne = -1;
+
 /// A day's progress, days days before today.
 TDayProgress DaysAgo(int days, double share, std::int32_t lessons)
 {
@@ -131,6 +134,14 @@ void TestStatisticsDialog::Click(TForm1 &window, const QString &answer)
 void TestStatisticsDialog::PlayLesson(TForm1 &window, const QList<int> &missed)
 {
     window.findChild<QAction *>("N6")->trigger();
+    if (missed == QList<int> {kAbortAfterOne}) {
+        // One right answer, then Прервать урок: the lesson is recorded as aborted.
+        Click(window, QStringLiteral("R%1").arg(window.lessonState().CurrentIndex));
+        ModalAnswer aborted([](QWidget *modal) { modal->close(); }, "QMessageBox");
+        window.findChild<QAction *>("N7")->trigger();
+        QCOMPARE(aborted.answered(), 1);
+        return;
+    }
     ModalAnswer result([](QWidget *modal) { modal->close(); },
                        [](QWidget *modal) { return modal->objectName() == "Form3"; });
     for (int i = 0; i < 3; ++i) {
@@ -146,12 +157,20 @@ void TestStatisticsDialog::statisticsFromTheMainWindow_data()
     QTest::addColumn<QList<QList<int>>>("lessons");
     QTest::addColumn<QList<int>>("percents");
     QTest::addColumn<QStringList>("hardest");
+    QTest::addColumn<QString>("note");
 
-    QTest::newRow("no history yet") << QList<QList<int>> {} << QList<int> {} << QStringList {};
+    QTest::newRow("no history yet") << QList<QList<int>> {} << QList<int> {} << QStringList {}
+                                    << QString::fromUtf8("ещё не записан");
     // Lessons of one day are one point: 6 of 9 questions right at the first try.
-    QTest::newRow("lessons without a miss") << QList<QList<int>> {{}, {}} << QList<int> {100} << QStringList {};
+    QTest::newRow("lessons without a miss")
+        << QList<QList<int>> {{}, {}} << QList<int> {100} << QStringList {} << QString();
     QTest::newRow("three lessons") << QList<QList<int>> {{1}, {1, 2}, {}} << QList<int> {67}
-                                   << QStringList {"Q1|R1|2", "Q2 second line|R2|1"};
+                                   << QStringList {"Q1|R1|2", "Q2 second line|R2|1"} << QString();
+    // The lesson is in the history, but no finished one: the window says just that.
+    QTest::newRow("only aborted lessons") << QList<QList<int>> {{kAbortAfterOne}, {kAbortAfterOne}} << QList<int> {}
+                                          << QStringList {} << QString::fromUtf8("ни разу не прошли до конца");
+    QTest::newRow("an aborted lesson and a finished one")
+        << QList<QList<int>> {{kAbortAfterOne}, {}} << QList<int> {100} << QStringList {} << QString();
 }
 
 void TestStatisticsDialog::statisticsFromTheMainWindow()
@@ -159,6 +178,7 @@ void TestStatisticsDialog::statisticsFromTheMainWindow()
     QFETCH(QList<QList<int>>, lessons);
     QFETCH(QList<int>, percents);
     QFETCH(QStringList, hardest);
+    QFETCH(QString, note);
 
     const auto window = WindowWithLesson();
     QVERIFY(window);
@@ -171,7 +191,7 @@ void TestStatisticsDialog::statisticsFromTheMainWindow()
 
     QList<int> shownPercents;
     QStringList shownHardest;
-    QString note;
+    QString shownNote;
     bool drillEnabled = true;
     ModalAnswer answer(
         [&](QWidget *modal) {
@@ -184,7 +204,7 @@ void TestStatisticsDialog::statisticsFromTheMainWindow()
                     shownPercents << qRound(point.y());
             }
             if (auto *label = modal->findChild<QLabel *>("NoHistory"))
-                note = label->text();
+                shownNote = label->text();
             if (auto *table = modal->findChild<QTableWidget *>("HardestQuestions")) {
                 for (int row = 0; row < table->rowCount(); ++row)
                     shownHardest << table->item(row, 0)->text() + "|" + table->item(row, 1)->text() + "|"
@@ -200,8 +220,12 @@ void TestStatisticsDialog::statisticsFromTheMainWindow()
     QCOMPARE(shownPercents, percents);
     QCOMPARE(shownHardest, hardest);
     QCOMPARE(drillEnabled, !hardest.isEmpty());
-    // Without history the window says so instead of drawing an empty chart.
-    QCOMPARE(note.contains("ещё не записан"), lessons.isEmpty());
+    // Without a point to draw the window says why instead of drawing an empty chart.
+    if (note.isEmpty())
+        QCOMPARE(shownNote, QString());
+    else
+        QVERIFY2(shownNote.contains(note), qPrintable(shownNote));
+    QCOMPARE(shownNote.contains("ещё не записан"), lessons.isEmpty());
     QCOMPARE(QFile::exists(DataFile("history.sqlite")), !lessons.isEmpty());
 }
 
