@@ -254,7 +254,6 @@ std::string DescribeImportProblem(const TImportProblem &problem)
     case TImportIssue::BlankRow: return "a row without text is passed over";
     case TImportIssue::ShortRow: return "skipped: a row of one cell, without an answer";
     case TImportIssue::LongRow: return "a row of " + count + " cells; those past the sixth are left out";
-    case TImportIssue::FieldTooLong: return "skipped: a row longer than " + count + " bytes";
     case TImportIssue::UnclosedQuote: return "skipped: the file ends inside a quoted cell that starts here";
     case TImportIssue::InactiveEntries:
         return problem.Count == 1 ? "skipped: an entry marked inactive"

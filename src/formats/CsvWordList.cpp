@@ -17,8 +17,9 @@ namespace quenlark {
 
 namespace {
 
-/// The most bytes a row keeps; a longer one is named and left out, and never held whole.
-constexpr std::size_t kMaxRowBytes = std::size_t {1} << 20;
+/// The most bytes a row keeps, as an item of GIFT and Aiken: a longer one is named and left out,
+/// and never held whole.
+constexpr std::size_t kMaxRowBytes = kMaxItemBytes;
 
 /// The rows the separator is told from.
 constexpr int kSampleRows = 20;
@@ -154,8 +155,10 @@ public:
     {}
 
     /// Takes a line; true when it ends a row, which Cells then holds.
-    bool Line(std::string_view line, std::int64_t number, bool cut)
+    /// length: the line's whole length, of which line is the start when it is longer than a row keeps.
+    bool Line(std::string_view line, std::int64_t number, std::int64_t length)
     {
+        const bool cut = static_cast<std::size_t>(length) > line.size();
         if (!m_inQuotes) {
             m_cells.clear();
             m_cells.emplace_back();
@@ -164,9 +167,12 @@ public:
             m_rowLine = number;
             m_bytes = 0;
             m_tooLong = false;
+            m_total = 0;
         } else {
             Append('\n');
+            ++m_total;
         }
+        m_total += length;
         m_tooLong = m_tooLong || cut;
         for (const char c : line) {
             if (m_inQuotes) {
@@ -218,6 +224,8 @@ public:
     std::size_t CellCount() const noexcept { return m_cellCount; }
     std::int64_t RowLine() const noexcept { return m_rowLine; }
     bool TooLong() const noexcept { return m_tooLong; }
+    /// The bytes of the row, line breaks inside quotes included.
+    std::int64_t Total() const noexcept { return m_total; }
     /// The file ended inside a quoted cell.
     bool Open() const noexcept { return m_inQuotes; }
 
@@ -248,6 +256,7 @@ private:
     std::int64_t m_rowLine = 0;
     std::size_t m_bytes = 0;
     bool m_tooLong = false;
+    std::int64_t m_total = 0;
 };
 
 /// Stops the first look at a file once it has seen enough.
@@ -270,9 +279,9 @@ TListShape LookAtList(TByteSource &source, bool windows1251)
     std::vector<std::string> sample;
     bool inHeader = true;
     try {
-        ReadBoundedImportLines(
+        ReadImportLines(
             source,
-            [&](std::string_view line, std::int64_t, bool) {
+            [&](std::string_view line, std::int64_t, std::int64_t) {
                 if (inHeader && line.starts_with('#')) {
                     TakeAnkiHeader(line, shape.Anki);
                     return;
@@ -289,7 +298,7 @@ TListShape LookAtList(TByteSource &source, bool windows1251)
                 shape = {};
                 inHeader = true;
             },
-            windows1251, kMaxRowBytes);
+            windows1251);
     } catch (const TSeenEnough &) {}
     source.Rewind();
     if (shape.Anki.Separator) {
@@ -353,18 +362,18 @@ TImportFacts ReadCsvEntries(TByteSource &source, const std::function<void(TWordE
         firstRow = true;
     };
     start();
-    const auto row = [&](std::string_view line, std::int64_t number, bool cut) {
+    const auto row = [&](std::string_view line, std::int64_t number, std::int64_t length) {
         if (inHeader && !rows->Open() && line.starts_with('#')) {
             TAnkiHeader ignored;
             TakeAnkiHeader(line, ignored);
             return;
         }
         inHeader = false;
-        if (!rows->Line(line, number, cut))
+        if (!rows->Line(line, number, length))
             return;
         const std::int64_t at = rows->RowLine();
         if (rows->TooLong())
-            return sink.Problem({TImportIssue::FieldTooLong, at, static_cast<std::int64_t>(kMaxRowBytes), {}});
+            return sink.Problem({TImportIssue::ItemTooLong, at, rows->Total(), {}});
         std::vector<std::string> &read = rows->Cells();
         std::size_t count = rows->CellCount();
         // The columns that are no note fields go, the tags become the kind of word.
@@ -403,13 +412,13 @@ TImportFacts ReadCsvEntries(TByteSource &source, const std::function<void(TWordE
         made.Kind = std::move(kind);
         entry(std::move(made));
     };
-    TImportFacts facts = ReadBoundedImportLines(
+    TImportFacts facts = ReadImportLines(
         source, row,
         [&] {
             start();
             sink.Restart();
         },
-        windows1251, kMaxRowBytes);
+        windows1251);
     if (rows->Open())
         sink.Problem({TImportIssue::UnclosedQuote, rows->RowLine(), 0, {}});
     facts.Format = TQuestionFormat::Csv;

@@ -96,14 +96,12 @@ private:
 struct TReadAsWindows1251
 {};
 
-/// Splits UTF-8 text that comes in pieces into lines at CR LF, CR or LF; a line longer than
-/// limit bytes is handed on as its first limit bytes, with its whole length.
+/// Splits UTF-8 text that comes in pieces into lines at CR LF, CR or LF.
 class TLineSplitter final
 {
 public:
-    TLineSplitter(const TImportLineHandler &line, std::size_t limit) noexcept
+    explicit TLineSplitter(const TImportLineHandler &line) noexcept
         : m_line(line)
-        , m_limit(limit)
     {}
 
     void Feed(std::string_view text)
@@ -130,7 +128,7 @@ public:
                 return;
             }
             if (m_carryLength == 0) {
-                Emit({begin, std::min(length, m_limit)}, length);
+                Emit({begin, std::min(length, kMaxItemBytes)}, length);
             } else {
                 Carry({begin, length});
                 Emit(m_carry, m_carryLength);
@@ -168,15 +166,14 @@ public:
 private:
     void Emit(std::string_view text, std::size_t length) { m_line(text, ++m_lines, static_cast<std::int64_t>(length)); }
 
-    /// Keeps the start of a line the piece does not end, up to the limit, and counts the rest.
+    /// Keeps the start of a line the piece does not end, up to kMaxItemBytes, and counts the rest.
     void Carry(std::string_view text)
     {
-        m_carry.append(text.substr(0, m_limit - std::min(m_limit, m_carry.size())));
+        m_carry.append(text.substr(0, kMaxItemBytes - std::min(kMaxItemBytes, m_carry.size())));
         m_carryLength += text.size();
     }
 
     const TImportLineHandler &m_line;
-    std::size_t m_limit;
     std::string m_carry;
     std::size_t m_carryLength = 0; // of the line the carry starts
     bool m_afterCr = false;
@@ -185,10 +182,10 @@ private:
 };
 
 /// One reading of ReadImportLines; windows1251 when the text is known not to be UTF-8.
-TImportFacts ReadLinesOnce(TByteSource &source, const TImportLineHandler &line, bool windows1251, std::size_t limit)
+TImportFacts ReadLinesOnce(TByteSource &source, const TImportLineHandler &line, bool windows1251)
 {
     TImportFacts facts;
-    TLineSplitter lines(line, limit);
+    TLineSplitter lines(line);
     // The first bytes, enough to see a byte order mark.
     std::string head;
     std::string_view piece = source.Next();
@@ -300,19 +297,6 @@ TImportFacts ReadLinesOnce(TByteSource &source, const TImportLineHandler &line, 
     facts.LineCount = lines.Lines();
     source.Finish();
     return facts;
-}
-
-/// ReadImportLines with lines of at most limit bytes.
-TImportFacts ReadLinesWithin(TByteSource &source, const TImportLineHandler &line, const std::function<void()> &restart,
-                             bool windows1251, std::size_t limit)
-{
-    try {
-        return ReadLinesOnce(source, line, windows1251, limit);
-    } catch (const TReadAsWindows1251 &) {
-        restart();
-        source.Rewind();
-        return ReadLinesOnce(source, line, true, limit);
-    }
 }
 
 /// UTF-16 text (without its byte order mark) as UTF-8.
@@ -455,17 +439,13 @@ void SetFacts(TImportResult &result, const TImportFacts &facts) noexcept
 TImportFacts ReadImportLines(TByteSource &source, const TImportLineHandler &line, const std::function<void()> &restart,
                              bool windows1251)
 {
-    return ReadLinesWithin(source, line, restart, windows1251, kMaxItemBytes);
-}
-
-TImportFacts ReadBoundedImportLines(TByteSource &source,
-                                    const std::function<void(std::string_view, std::int64_t, bool)> &line,
-                                    const std::function<void()> &restart, bool windows1251, std::size_t limit)
-{
-    const TImportLineHandler cut = [&line](std::string_view text, std::int64_t number, std::int64_t length) {
-        line(text, number, length > static_cast<std::int64_t>(text.size()));
-    };
-    return ReadLinesWithin(source, cut, restart, windows1251, limit);
+    try {
+        return ReadLinesOnce(source, line, windows1251);
+    } catch (const TReadAsWindows1251 &) {
+        restart();
+        source.Rewind();
+        return ReadLinesOnce(source, line, true);
+    }
 }
 
 bool IsSkipped(TImportIssue issue) noexcept
@@ -532,6 +512,13 @@ TImportResult MakeResult(TQuestionFormat format, const TImportText &text)
 
 void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,
                  const std::vector<std::string> &answers, std::size_t right)
+{
+    const std::vector<std::string_view> views(answers.begin(), answers.end());
+    AddQuestion(sink, line, question, views, right);
+}
+
+void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,
+                 std::span<const std::string_view> answers, std::size_t right)
 {
     const auto skip = [&](TImportIssue issue, std::int64_t count = 0) { sink.Problem({issue, line, count, {}}); };
     if (answers.size() < 2)

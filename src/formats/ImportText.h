@@ -65,7 +65,6 @@ enum class TImportIssue {
     BlankRow,        ///< word list: a row without text, passed over
     ShortRow,        ///< word list: a row of one cell, no answer
     LongRow,         ///< word list: a row of Count cells; those past the sixth are left out, the row stays
-    FieldTooLong,    ///< word list: a row longer than Count bytes, left out
     UnclosedQuote,   ///< word list: a quoted cell that the file ends inside, left out
     InactiveEntries, ///< KVTML: Count entries marked inactive, the first on this line, left out
     NoComment,       ///< KVTML: an entry of a one-language list without a comment to ask by (Detail: its text)
@@ -220,12 +219,6 @@ using TImportLineHandler = std::function<void(std::string_view text, std::int64_
 TImportFacts ReadImportLines(TByteSource &source, const TImportLineHandler &line, const std::function<void()> &restart,
                              bool windows1251 = false);
 
-/// ReadImportLines with lines of at most limit bytes: a longer line is handed to line as its first
-/// limit bytes (perhaps half a character) with cut true, and the rest of it is never held.
-TImportFacts ReadBoundedImportLines(TByteSource &source,
-                                    const std::function<void(std::string_view, std::int64_t, bool)> &line,
-                                    const std::function<void()> &restart, bool windows1251, std::size_t limit);
-
 /// The text of a GIFT or Aiken file as UTF-8, split into lines, with what the file showed.
 struct TImportText
 {
@@ -261,6 +254,9 @@ TImportResult MakeResult(TQuestionFormat format, const TImportText &text);
 /// @param line the item's first line in the file
 void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,
                  const std::vector<std::string> &answers, std::size_t right);
+/// The same of answers that are views.
+void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,
+                 std::span<const std::string_view> answers, std::size_t right);
 
 /// The changes that writing an import's questions into a lesson file made (NewLessonFile), named
 /// among its problems at the lines of their questions (questionLines, see

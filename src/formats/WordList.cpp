@@ -48,13 +48,13 @@ void TSeedingSource::Rewind()
 void AddWordQuestions(TImportSink &sink, std::span<const TWordEntry> entries, const TWordListOptions &options,
                       std::uint64_t seed)
 {
-    MakeQuestions(entries, options.Direction, options.Answers, seed, [&](TWordQuestion &&question) {
+    MakeQuestionViews(entries, options.Direction, options.Answers, seed, [&](const TWordQuestionView &question) {
         const std::int64_t line = entries[question.Entry].Line;
-        if (question.Answers.size() < 2) {
-            sink.Problem({TImportIssue::NoWrongAnswer, line, 0, std::move(question.Answers.front())});
+        if (question.Count < 2) {
+            sink.Problem({TImportIssue::NoWrongAnswer, line, 0, std::string(question.Answers.front())});
             return;
         }
-        AddQuestion(sink, line, question.Question, question.Answers, question.Right);
+        AddQuestion(sink, line, question.Question, std::span(question.Answers.data(), question.Count), question.Right);
     });
 }
 

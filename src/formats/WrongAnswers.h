@@ -3,6 +3,7 @@
 
 #include "formats/WordList.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -45,6 +46,22 @@ struct TWordQuestion
 /// fitting ones. Time grows as n log n.
 void MakeQuestions(std::span<const TWordEntry> entries, TWordDirection direction, int answers, std::uint64_t seed,
                    const std::function<void(TWordQuestion &&)> &question);
+
+/// A question of MakeQuestionViews: TWordQuestion, its texts views into the entries.
+struct TWordQuestionView
+{
+    std::size_t Entry = 0;
+    bool Backward = false;
+    std::string_view Question;
+    /// The first Count are the answers.
+    std::array<std::string_view, kMaxWordAnswers> Answers {};
+    std::size_t Count = 0;
+    std::size_t Right = 0;
+};
+
+/// MakeQuestions without a copy of a text: the views are into entries, valid while they are.
+void MakeQuestionViews(std::span<const TWordEntry> entries, TWordDirection direction, int answers, std::uint64_t seed,
+                       const std::function<void(const TWordQuestionView &)> &question);
 
 /// MakeQuestions into a vector.
 std::vector<TWordQuestion> MakeQuestions(std::span<const TWordEntry> entries, TWordDirection direction, int answers,

@@ -119,7 +119,6 @@ std::string DescribeImport(const TImportProblem &problem)
     case TImportIssue::BlankRow: return "пустая строка пропущена";
     case TImportIssue::ShortRow: return "в строке одно слово, без ответа";
     case TImportIssue::LongRow: return "в строке " + count + " ячеек, после шестой они не вошли";
-    case TImportIssue::FieldTooLong: return "строка длиннее " + count + " байт";
     case TImportIssue::UnclosedQuote: return "файл кончается внутри ячейки в кавычках, которая начинается здесь";
     case TImportIssue::InactiveEntries:
         return problem.Count == 1 ? "слово отмечено как неактивное" : "неактивных слов " + count + ", первое здесь";

@@ -1007,8 +1007,7 @@ void TestCommandLine::memoryOfHugeItems_data()
         << 1
         << "line.gift: GIFT, 0 questions, UTF-8, no line ends, 1 problem\n  line 1: " + tooLong(k200MB)
                + "out.qk: lesson, 0 questions written\n";
-    // A CSV line, a CSV-like line and binary bytes: read as a word list or a lesson, or told by their
-    // content, never held.
+    // A CSV-like line and binary bytes: read as a lesson, or told by their content, never held.
     // The largest item read, made of what takes libxml2 the most memory: an element and a text
     // every four bytes.
     constexpr qint64 kHtmlBytes = (256 << 10) - 16;
@@ -1030,14 +1029,24 @@ void TestCommandLine::memoryOfHugeItems_data()
                  "  question 1, line 1: no answer is marked with \"@\"\n"
                  "  question 1, line 1: the file ends after 1 of the question's 6 lines\n";
     };
-    // A .csv name is a word list, whose reader names a row past its bound and holds no more of it.
-    QTest::newRow("--check a 200 MB CSV line")
-        << QStringList {"--check", "line.csv"} << QByteArray() << QByteArray("a,b,c,") << k200MB << QByteArray() << 1
-        << QByteArray("line.csv: word list, 0 questions, UTF-8, no line ends, 1 problem\n"
-                      "  line 1: skipped: a row longer than 1048576 bytes\n");
+    QTest::newRow("--check a 200 MB CSV-like line of no format's name")
+        << QStringList {"--check", "line.txt"} << QByteArray() << QByteArray("a,b,c,") << k200MB << QByteArray() << 1
+        << lesson("line.txt", k200MB);
     QTest::newRow("--check a 50 MB CSV-like line told by its content")
         << QStringList {"--check", "line.txt"} << QByteArray() << QByteArray("a,b{c}=~,") << k50MB << QByteArray() << 1
         << lesson("line.txt", k50MB);
+    // A word list's row is bounded as a GIFT item is: named, skipped, never held.
+    QTest::newRow("--check a 200 MB CSV line")
+        << QStringList {"--check", "line.csv"} << QByteArray("w,x\n") << QByteArray("a,b,c,") << k200MB
+        << QByteArray("\ny,z\n") << 1
+        << "line.csv: word list, 2 questions, UTF-8, LF line ends, 1 problem\n  line 2: " + tooLong(k200MB);
+    QTest::newRow("--convert a 50 MB quoted CSV cell")
+        << QStringList {"--convert", "line.csv", "out.qk"} << QByteArray("w,x\n\"") << QByteArray("q\n,\"\"") << k50MB
+        << QByteArray("\",c\ny,z\n")
+        << 1
+        // The row: its opening quote, the cell's 50 MB of lines and the closing `",c`.
+        << "line.csv: word list, 2 questions, UTF-8, LF line ends, 1 problem\n  line 2: " + tooLong(k50MB + 4)
+               + "out.qk: lesson, 2 questions written\n";
     QTest::newRow("--convert 50 MB of binary bytes after a GIFT title")
         << QStringList {"--convert", "bytes", "out.gift"} << QByteArray("::T::Q1{=a ~b}\n\n")
         << QByteArray("\x80\xff\x01::{}\xc3", 8) << k50MB << QByteArray()

@@ -20,7 +20,7 @@ QString IssueName(TImportIssue issue)
     case TImportIssue::BlankRow: return QStringLiteral("blank");
     case TImportIssue::ShortRow: return QStringLiteral("short");
     case TImportIssue::LongRow: return QStringLiteral("long");
-    case TImportIssue::FieldTooLong: return QStringLiteral("too long");
+    case TImportIssue::ItemTooLong: return QStringLiteral("too long");
     case TImportIssue::UnclosedQuote: return QStringLiteral("unclosed");
     case TImportIssue::UnknownEntity: return QStringLiteral("entity");
     default: return QString::number(static_cast<int>(issue));
@@ -200,7 +200,8 @@ void TestCsvWordList::entries()
     }
 }
 
-// A row of 3 MiB is named and left out, and the rows after it are read.
+// A row of 3 MiB, and one of 2 MiB in quotes, are named and left out, and the rows after them
+// are read.
 void TestCsvWordList::longRowIsNamedNotHeld()
 {
     TLongLineSource source("x\t", std::size_t {3} << 20, "\nb\tc\n\"d\td\"\"" + std::string(1 << 21, 'q') + "\"\te\n");
