@@ -58,9 +58,25 @@ enum class TImportIssue {
     AnswerBreakToSpace, ///< an answer's line breaks became spaces, as an answer is one line
     UnknownEntity,      ///< HTML: Count entities of no known name, the first Detail, stay as written
     SlashBreaks,        ///< a lesson file written of the question: Count "/" become line breaks
-    NoCharacter,     ///< HTML: Count references or characters that name no character a text holds, the first Detail, go
-    ControlToSpace,  ///< Count control characters (but for a question's line break) became spaces
-    ItemTooLong,     ///< an item of Count bytes of UTF-8, more than kMaxItemBytes: skipped, never held whole
+    NoCharacter,    ///< HTML: Count references or characters that name no character a text holds, the first Detail, go
+    ControlToSpace, ///< Count control characters (but for a question's line break) became spaces
+    ItemTooLong,    ///< an item of Count bytes of UTF-8, more than kMaxItemBytes: skipped, never held whole
+
+    // What the Moodle XML reader refuses or leaves out.
+    /// an element with more than Count attributes: the file is read no further
+    XmlTooManyAttributes,
+    /// a tag or the document type declaration of more than Count bytes: the file is read no further
+    XmlMarkupTooLong,
+    /// the question does not end before the fault or refusal on line Count
+    XmlQuestionCut,
+    /// Count references to entities of the document type, the first Detail, are left out
+    DtdEntity,
+    /// a text of more than Count bytes is read to its first Count bytes
+    XmlTextCut,
+    /// an HTML element of a text has more than Count attributes
+    HtmlTooManyAttributes,
+
+    // What the word-list readers (CSV, KVTML, Anki packages) leave out or name.
     NoWrongAnswer,   ///< word list: the list holds no wrong answer for the entry (Detail: its right answer)
     BlankRow,        ///< word list: a row without text, passed over
     ShortRow,        ///< word list: a row of one cell, no answer
