@@ -76,12 +76,14 @@ enum class TImportIssue {
     /// an HTML element of a text has more than Count attributes
     HtmlTooManyAttributes,
 
-    // What the word-list readers (CSV, KVTML, Anki packages) leave out or name.
-    NoWrongAnswer,   ///< word list: the list holds no wrong answer for the entry (Detail: its right answer)
-    BlankRow,        ///< word list: a row without text, passed over
-    ShortRow,        ///< word list: a row of one cell, no answer
-    LongRow,         ///< word list: a row of Count cells; those past the sixth are left out, the row stays
-    UnclosedQuote,   ///< word list: a quoted cell that the file ends inside, left out
+    // What the word lists name.
+    NoWrongAnswer, ///< word list: the list holds no wrong answer for the entry (Detail: its right answer)
+    BlankRow,      ///< word list: a row without text, passed over
+    ShortRow,      ///< word list: a row of one cell, no answer
+    LongRow,       ///< word list: a row of Count cells; those past the sixth are left out, the row stays
+    UnclosedQuote, ///< word list: a quoted cell that the file ends inside, left out
+
+    // What the KVTML and Anki package readers name.
     InactiveEntries, ///< KVTML: Count entries marked inactive, the first on this line, left out
     NoComment,       ///< KVTML: an entry of a one-language list without a comment to ask by (Detail: its text)
     EmptyEntry,      ///< KVTML, Anki: an entry or note without a prompt or an answer (Detail: the side it has)
