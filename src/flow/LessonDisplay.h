@@ -23,6 +23,7 @@ enum class TCommand {
     SaveMistakesCommand,   ///< saves the last lesson's mistakes as a lesson file
     StatisticsCommand,     ///< the statistics window
     EditorCommand,         ///< the lesson editor: a lesson file is edited only while no lesson runs
+    LessonSummaryCommand,  ///< the summary of the lesson or round that ended last, until the next starts
 };
 
 /// The score panel's values.

@@ -30,10 +30,15 @@ namespace {
 constexpr int kSlotCount = kAnswerSlots;
 constexpr std::size_t kProblemsShown = 5;
 
-std::string Now()
+std::int64_t NowSeconds()
 {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return UtcTimestamp(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+    return std::chrono::duration_cast<std::chrono::seconds>(now).count();
+}
+
+std::string Now()
+{
+    return UtcTimestamp(NowSeconds());
 }
 
 /// A fresh random order of questions: each place, from the last, takes one of the questions
@@ -93,6 +98,7 @@ void TLessonFlow::FirstActivation()
     m_display.SetCommandEnabled(TCommand::AbortCommand, false);
     SetAnswerButtonsEnabled(false);
     SetMemoryCommandsEnabled(false);
+    m_display.SetCommandEnabled(TCommand::LessonSummaryCommand, false);
 }
 
 void TLessonFlow::OpenLesson(const std::string &path)
@@ -176,8 +182,10 @@ void TLessonFlow::BeginRunning(std::string_view mode)
 {
     m_running = true;
     m_lessonMode = mode;
-    m_startedAt = Now();
+    m_startSecond = NowSeconds();
+    m_startedAt = UtcTimestamp(*m_startSecond);
     SetMemoryCommandsEnabled(false);
+    m_display.SetCommandEnabled(TCommand::LessonSummaryCommand, false);
     m_display.SetCommandEnabled(TCommand::OpenCommand, false);
     m_display.SetCommandEnabled(TCommand::EditorCommand, false);
     m_display.SetCommandEnabled(TCommand::ParametersCommand, false);
@@ -215,7 +223,7 @@ void TLessonFlow::AnswerClick(int slot)
 {
     if (slot != m_state.CorrectSlot) {
         ++m_state.WrongCount;
-        m_memory.WrongClick();
+        m_memory.WrongClick(ShownAnswer(slot));
         AddCounter();
         m_display.SetAnswerStyle(slot, AnswerStyle::BoldStruckOut);
         return;
@@ -323,6 +331,18 @@ void TLessonFlow::Present(std::int32_t index)
     m_memory.Presented(m_state.CurrentIndex);
 }
 
+std::string_view TLessonFlow::ShownAnswer(int slot) const noexcept
+{
+    if (slot < 1 || slot > kSlotCount)
+        return {};
+    std::string_view answer = m_questions[m_state.CurrentIndex].Answers[static_cast<std::size_t>(slot - 1)];
+    if (answer == kBlankSlot)
+        return {};
+    if (IsMarkedAnswer(answer))
+        answer.remove_prefix(1);
+    return answer;
+}
+
 void TLessonFlow::StartRepeatRound()
 {
     std::vector<std::int32_t> questions = m_memory.LastMissed();
@@ -376,10 +396,22 @@ void TLessonFlow::FinishLessonMemory(bool aborted)
     // An aborted round leaves the countdown of the lessons as it found it.
     if (aborted && m_memory.InRound())
         m_state.RemainingCount = m_remainingBeforeRound;
+    // Made while the table still holds the questions shown: a review gives it back to the open
+    // lesson below.
+    m_summary = MakeLessonSummary(m_memory.Shown(), m_questions);
+    m_summary.LessonPath = m_inReview ? std::string() : m_lessonPath;
+    m_summary.OrderMode = m_lessonMode;
+    m_summary.Aborted = aborted;
+    m_summary.RightCount = m_state.RightCount;
+    m_summary.WrongCount = m_state.WrongCount;
+    m_summary.AttemptCount = m_state.AttemptCount;
+    m_summary.StartedAt = m_startSecond;
+    m_summary.EndedAt = NowSeconds();
     m_memory.Finish();
     if (m_inReview)
         EndReview();
     SetMemoryCommandsEnabled(true);
+    m_display.SetCommandEnabled(TCommand::LessonSummaryCommand, true);
 }
 
 void TLessonFlow::RecordOnClose()
@@ -567,6 +599,11 @@ void TLessonFlow::SaveReport(const std::string &path, std::string_view bytes) co
     if (const auto lesson = m_lessonPath.empty() ? std::nullopt : FileIdentity(m_lessonPath))
         rules.Keep = lesson->first;
     WriteFile(path, bytes, rules);
+}
+
+void TLessonFlow::SaveSummaryReport(const std::string &path, const TSummaryReportWords &words) const
+{
+    SaveReport(path, SummaryReport(m_summary, words));
 }
 
 TLessonStatistics TLessonFlow::Statistics()

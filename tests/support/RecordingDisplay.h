@@ -34,7 +34,7 @@ public:
         for (const TCommand command :
              {TCommand::OpenCommand, TCommand::ParametersCommand, TCommand::StartCommand, TCommand::AbortCommand,
               TCommand::PreviousAnswerCommand, TCommand::RepeatMistakesCommand, TCommand::SaveMistakesCommand,
-              TCommand::StatisticsCommand, TCommand::EditorCommand})
+              TCommand::StatisticsCommand, TCommand::EditorCommand, TCommand::LessonSummaryCommand})
             commandEnabled[command] = true;
     }
 
