@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace quenlark {
 
 namespace {
@@ -32,6 +34,11 @@ TTrainerDisplay::TTrainerDisplay(QWidget &window, const TQuestionTable &question
 void TTrainerDisplay::setWidgets(const TTrainerWidgets &widgets)
 {
     m_widgets = widgets;
+}
+
+void TTrainerDisplay::setResultClosed(std::function<void()> resultClosed)
+{
+    m_resultClosed = std::move(resultClosed);
 }
 
 void TTrainerDisplay::SetQuestionText(std::string_view text)
@@ -91,8 +98,12 @@ void TTrainerDisplay::ShowNotice(const TNotice &notice)
 
 void TTrainerDisplay::ShowResultDialog(std::int32_t right, std::int32_t wrong, std::int32_t attempts)
 {
-    TForm3 dialog(&m_window, right, wrong, attempts);
-    dialog.exec();
+    {
+        TForm3 dialog(&m_window, right, wrong, attempts);
+        dialog.exec();
+    }
+    if (m_resultClosed)
+        m_resultClosed();
 }
 
 QAction *TTrainerDisplay::CommandAction(TCommand command) const
@@ -107,6 +118,7 @@ QAction *TTrainerDisplay::CommandAction(TCommand command) const
     case TCommand::SaveMistakesCommand: return m_widgets.SaveMistakes;
     case TCommand::StatisticsCommand: return m_widgets.Statistics;
     case TCommand::EditorCommand: return m_widgets.LessonEditor;
+    case TCommand::LessonSummaryCommand: return m_widgets.LessonSummary;
     }
     return nullptr;
 }

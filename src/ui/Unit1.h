@@ -28,6 +28,7 @@ class TAnswerPanel;
 class TAutoLabel;
 class TCaptionLabel;
 class TLessonEditor;
+class TLessonSummaryDialog;
 
 /// The trainer's main window: the question area, the five answer rows, the score panel and
 /// the menu. It owns the question table and the lesson state, forwards every command to the
@@ -71,6 +72,8 @@ private slots:
     void SaveMistakesClick();
     void StatisticsClick();
     void ReviewDueClick();
+    /// "Разбор урока": the summary of the lesson that ended last, in a window beside the trainer's.
+    void LessonSummaryClick();
     /// Counts how many questions are due on a thread of its own, with a connection of its own to
     /// the history: the window goes on meanwhile. The count is shown by DueCounted.
     void CountDue();
@@ -98,6 +101,9 @@ private:
     /// notice that closes by itself, and lists every problem in a box of its own.
     void OpenImported(const std::string &path, TImportResult imported);
     void ShowImportNotice(qsizetype questions);
+    /// Shows text over the window in a notice that goes by itself, without touching the window's
+    /// layout or caption; it takes the place of the one shown before.
+    void ShowPassingNotice(const QString &text, const QString &name);
     void ShowImportProblems(const TImportResult &imported);
     QFileDialog *ImportDialog();
     /// Shows how many questions are due in the review command, and enables it when any is (and
@@ -137,6 +143,8 @@ private:
     QAction *m_statistics = nullptr;
     QAction *actionEditor = nullptr;
     QPointer<TLessonEditor> m_editor;
+    QAction *actionLessonSummary = nullptr;
+    QPointer<TLessonSummaryDialog> m_summaryWindow;
     QPointer<QWidget> m_importNotice;
     QFileDialog *OpenDialog1 = nullptr;
     QAction *actionImport = nullptr;
