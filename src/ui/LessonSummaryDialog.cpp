@@ -97,6 +97,8 @@ TLessonSummaryDialog::TLessonSummaryDialog(QWidget *owner, const TLessonSummary 
     share->setRange(0, 100);
     share->setValue(percent.value_or(0));
     share->setFormat(percent ? QStringLiteral("%p %") : QStringLiteral("—"));
+    // The number stands beside the bar: the bar itself draws none.
+    share->setTextVisible(false);
     share->setAccessibleName(QStringLiteral("Правильно с первой попытки"));
     share->setAccessibleDescription(shareText->text());
     share->setMinimumWidth(200);
@@ -130,9 +132,12 @@ TLessonSummaryDialog::TLessonSummaryDialog(QWidget *owner, const TLessonSummary 
     // One stop of the Tab key: the arrow keys move within the table.
     m_list->setTabKeyNavigation(false);
     m_list->verticalHeader()->hide();
-    m_list->horizontalHeader()->setSectionResizeMode(TLessonSummaryModel::QuestionColumn, QHeaderView::Stretch);
-    m_list->horizontalHeader()->setSectionResizeMode(TLessonSummaryModel::WrongPicksColumn, QHeaderView::Stretch);
-    m_list->horizontalHeader()->setSectionResizeMode(TLessonSummaryModel::RightAnswerColumn, QHeaderView::Stretch);
+    // The question takes the room the answers, as wide as they are up to a limit, leave.
+    QHeaderView *header = m_list->horizontalHeader();
+    header->setMaximumSectionSize(260);
+    header->setSectionResizeMode(TLessonSummaryModel::QuestionColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(TLessonSummaryModel::WrongPicksColumn, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(TLessonSummaryModel::RightAnswerColumn, QHeaderView::ResizeToContents);
     m_list->setMinimumSize(640, 200);
     layout->addWidget(m_list, 1);
 
