@@ -111,7 +111,8 @@ inline std::string MakeHistory(const std::string &dataFolder, bool everyLesson,
     const std::string building = file + ".part";
     std::filesystem::remove(building);
     {
-        THistory history(building);
+        const TSystemClock clock;
+        THistory history(clock, building);
         THistorySession first;
         first.LessonPath = LessonPath(0, lessonFolder);
         first.LessonSha256 = digests[0];

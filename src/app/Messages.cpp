@@ -238,6 +238,22 @@ std::string DescribeImportProblem(const TImportProblem &problem)
     case TImportIssue::ItemTooLong:
         return "skipped: the question takes " + count + " bytes; one of more than " + std::to_string(kMaxItemBytes)
                + " is not read";
+    case TImportIssue::XmlTooManyAttributes:
+        return "refused: an element with more than " + count + " attributes; the file is read no further";
+    case TImportIssue::XmlMarkupTooLong:
+        return "refused: a tag or document type declaration of more than " + count
+               + " bytes; the file is read no further";
+    case TImportIssue::XmlQuestionCut:
+        return "skipped: the question is cut off on line " + count + ", where the file is read no further";
+    case TImportIssue::DtdEntity:
+        return problem.Count == 1
+                   ? "the reference to the entity &" + problem.Detail + "; of the document type is left out"
+                   : count + " references to entities of the document type (the first: &" + problem.Detail
+                         + ";) are left out";
+    case TImportIssue::XmlTextCut:
+        return "a text of more than " + count + " bytes is read only to its first " + count + " bytes";
+    case TImportIssue::HtmlTooManyAttributes:
+        return "skipped: an HTML element in a text has more than " + count + " attributes";
     }
     return {};
 }

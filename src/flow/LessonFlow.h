@@ -75,8 +75,11 @@ struct TLessonStatistics
     /// first: drawn apart from the lessons.
     std::vector<TDayProgress> DailyRounds;
     /// Over every lesson in the history: how many questions fall due on each of the next
-    /// kForecastDays days; [0] is today, overdue questions included.
+    /// kForecastDays days that a review of that day would find in their lesson files; [0] is
+    /// today, overdue questions included, as many as the review would put on screen.
     std::vector<std::int64_t> DueForecast;
+    /// The local day (days since 1970-01-01) the statistics were made on: the forecast's day 0.
+    std::int64_t Today = 0;
     /// The questions missed at least once with the lowest chance of recall today, at most
     /// kHardestShown.
     std::vector<TMissedQuestion> Hardest;
@@ -130,8 +133,8 @@ public:
     /// Aborts the running lesson (N7).
     void AbortLesson();
 
-    /// Records every lesson that ends, or is aborted after an answer click, in history.
-    /// Without it nothing is recorded.
+    /// Records every lesson that ends, or is aborted after an answer click, in history, at the
+    /// times of the history's clock. Without it nothing is recorded.
     void UseHistory(THistory &history) noexcept { m_history = &history; }
     /// Starts a round over the questions the last lesson missed, each once, in a fresh random
     /// order (the command that repeats the mistakes).
@@ -189,6 +192,10 @@ public:
     void ReportHistoryFailure();
 
 private:
+    /// The time now for the history, UTC ISO 8601; empty without a history.
+    std::string NowText() const;
+    /// The time now by the history's clock, seconds since the epoch; nothing without a history.
+    std::optional<std::int64_t> NowSecond() const;
     void ShowScore();
     void ShowRemaining();
     void SetAnswerButtonsEnabled(bool enabled);

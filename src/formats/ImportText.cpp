@@ -454,7 +454,8 @@ bool IsSkipped(TImportIssue issue) noexcept
            && issue != TImportIssue::EmptyAnswerDropped && issue != TImportIssue::PartialCredit
            && issue != TImportIssue::AnswerBreakToSpace && issue != TImportIssue::UnknownEntity
            && issue != TImportIssue::SlashBreaks && issue != TImportIssue::NoCharacter
-           && issue != TImportIssue::ControlToSpace;
+           && issue != TImportIssue::ControlToSpace && issue != TImportIssue::DtdEntity
+           && issue != TImportIssue::XmlTextCut;
 }
 
 std::string_view Trim(std::string_view text) noexcept

@@ -58,6 +58,20 @@ enum class TImportIssue {
     NoCharacter,    ///< HTML: Count references or characters that name no character a text holds, the first Detail, go
     ControlToSpace, ///< Count control characters (but for a question's line break) became spaces
     ItemTooLong,    ///< an item of Count bytes of UTF-8, more than kMaxItemBytes: skipped, never held whole
+
+    // What the Moodle XML reader refuses or leaves out.
+    /// an element with more than Count attributes: the file is read no further
+    XmlTooManyAttributes,
+    /// a tag or the document type declaration of more than Count bytes: the file is read no further
+    XmlMarkupTooLong,
+    /// the question does not end before the fault or refusal on line Count
+    XmlQuestionCut,
+    /// Count references to entities of the document type, the first Detail, are left out
+    DtdEntity,
+    /// a text of more than Count bytes is read to its first Count bytes
+    XmlTextCut,
+    /// an HTML element of a text has more than Count attributes
+    HtmlTooManyAttributes,
 };
 
 /// The most bytes of text (UTF-8) one item of a GIFT or Aiken file may hold, and one line of it:

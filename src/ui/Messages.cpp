@@ -114,6 +114,18 @@ std::string DescribeImport(const TImportProblem &problem)
     case TImportIssue::ItemTooLong:
         return "вопрос занимает " + count + " байт, а вопрос больше " + std::to_string(kMaxItemBytes)
                + " байт не читается";
+    case TImportIssue::XmlTooManyAttributes:
+        return "у элемента XML больше " + count + " атрибутов, файл дальше не читается";
+    case TImportIssue::XmlMarkupTooLong:
+        return "тег или объявление типа документа длиннее " + count + " байт, файл дальше не читается";
+    case TImportIssue::XmlQuestionCut: return "вопрос не дочитан: его обрывает ошибка в строке " + count;
+    case TImportIssue::DtdEntity:
+        return problem.Count == 1
+                   ? "ссылка на сущность «&" + problem.Detail + ";» из объявления типа документа пропущена"
+                   : "ссылок на сущности из объявления типа документа пропущено: " + count + " (первая — «&"
+                         + problem.Detail + ";»)";
+    case TImportIssue::XmlTextCut: return "текст длиннее " + count + " байт прочитан только до этой длины";
+    case TImportIssue::HtmlTooManyAttributes: return "у HTML-элемента в тексте больше " + count + " атрибутов";
     }
     return {};
 }

@@ -48,6 +48,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -81,6 +82,9 @@ void CloseCompletionWithDialog(QFileDialog *dialog)
 const QString kGiftFilter = QStringLiteral("GIFT (*.gift *.txt)");
 const QString kAikenFilter = QStringLiteral("Aiken (*.txt)");
 
+/// How often the window looks whether the clock was set, the machine slept or the zone changed.
+constexpr int kClockWatchMs = 60 * 1000;
+
 /// A lesson file by its name: such a file is never read as anything else.
 bool IsLessonName(const QString &path)
 {
@@ -90,15 +94,38 @@ bool IsLessonName(const QString &path)
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
+    : TForm1(nullptr, parent)
+{}
+
+TForm1::TForm1(const TClock &clock, QWidget *parent)
+    : TForm1(&clock, parent)
+{}
+
+TForm1::TForm1(const TClock *clock, QWidget *parent)
     : QMainWindow(parent)
+    , m_systemClock(clock == nullptr ? std::make_unique<TSystemClock>() : nullptr)
+    , m_clock(clock != nullptr ? *clock : *m_systemClock)
+    , m_history(m_clock)
     , m_display(*this, Questions)
     , m_flow(Questions, State, m_random, m_display)
-    , m_dueCounter(*this, [this](const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure) {
-        DueCounted(count, failure);
-    })
+    , m_dueCounter(*this, m_clock,
+                   [this](const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure) {
+                       DueCounted(count, failure);
+                   })
+    , m_clockWatch(m_clock)
 {
     m_flow.UseHistory(m_history);
     setObjectName(QStringLiteral("Form1"));
+    m_midnightTimer = new QTimer(this);
+    m_midnightTimer->setObjectName(QStringLiteral("MidnightTimer"));
+    m_midnightTimer->setSingleShot(true);
+    // Not a moment before midnight: a coarse timer may fire early.
+    m_midnightTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_midnightTimer, &QTimer::timeout, this, &TForm1::MidnightPassed);
+    m_clockWatchTimer = new QTimer(this);
+    m_clockWatchTimer->setObjectName(QStringLiteral("ClockWatchTimer"));
+    m_clockWatchTimer->setInterval(kClockWatchMs);
+    connect(m_clockWatchTimer, &QTimer::timeout, this, &TForm1::WatchClock);
     setWindowTitle(QStringLiteral("Quenlark"));
     setAcceptDrops(true);
     BuildWindow();
@@ -302,6 +329,11 @@ bool TForm1::event(QEvent *event)
     if (!m_painted && event->type() == QEvent::Paint) {
         m_painted = true;
         QTimer::singleShot(0, this, &TForm1::CountDue);
+        // From then on the count follows the clock: at midnight, and whenever the clock moves
+        // other than by running.
+        m_clockWatch.Reset();
+        ArmMidnight();
+        m_clockWatchTimer->start();
     }
     // Every file dialog of the window, the open dialog as any other, takes its completion
     // list with it when it closes. A dialog is polished before it is first shown.
@@ -654,6 +686,29 @@ void TForm1::CountDue()
     // The window's schedule goes with the count: a lesson recorded since has carried it forward,
     // so the count need not replay every answer again.
     m_dueCounter.Start(m_history.Path(), m_history.KeptSchedule());
+}
+
+void TForm1::ArmMidnight()
+{
+    // The timer runs on the monotonic clock: a wall clock set meanwhile is the watch's to see.
+    const std::int64_t now = m_clock.Now();
+    const std::int64_t seconds = m_clock.NextLocalMidnight(now) - now;
+    m_midnightTimer->start(static_cast<int>(std::clamp<std::int64_t>(seconds * 1000, 0, 30LL * 3600 * 1000)));
+}
+
+void TForm1::MidnightPassed()
+{
+    // A timer that fires a little early finds the same day still: it is armed again for the rest.
+    ArmMidnight();
+    CountDue();
+}
+
+void TForm1::WatchClock()
+{
+    if (m_clockWatch.Look() == TClockChange::None)
+        return;
+    ArmMidnight();
+    CountDue();
 }
 
 void TForm1::DueCounted(const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure)

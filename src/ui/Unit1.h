@@ -7,6 +7,7 @@
 #include "flow/LessonFlow.h"
 #include "formats/ImportText.h"
 #include "history/History.h"
+#include "runtime/Clock.h"
 #include "runtime/Random.h"
 #include "ui/DueCounter.h"
 #include "ui/TrainerDisplay.h"
@@ -21,6 +22,7 @@
 class QAction;
 class QFileDialog;
 class QMenu;
+class QTimer;
 
 namespace quenlark {
 
@@ -38,7 +40,10 @@ class TForm1 final : public QMainWindow
     Q_OBJECT
 
 public:
+    /// The window on the system's clock.
     explicit TForm1(QWidget *parent = nullptr);
+    /// The window on a clock of its owner's, which outlives it.
+    explicit TForm1(const TClock &clock, QWidget *parent = nullptr);
     ~TForm1() override;
 
     /// Opens a lesson file as "Открыть" would, once the window has been activated.
@@ -77,6 +82,11 @@ private slots:
     /// Counts how many questions are due on a thread of its own, with a connection of its own to
     /// the history: the window goes on meanwhile. The count is shown by DueCounted.
     void CountDue();
+    /// Local midnight has come (MidnightTimer): today's count is made again.
+    void MidnightPassed();
+    /// Looks at the clock (ClockWatchTimer, every minute): a wall clock set, a sleep of the
+    /// machine or another time zone makes the count again and the midnight timer armed anew.
+    void WatchClock();
     void EditorClick();
     void AnswerClick(int slot);
 
@@ -88,6 +98,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    TForm1(const TClock *clock, QWidget *parent);
+    /// Arms MidnightTimer to the next local midnight by the clock.
+    void ArmMidnight();
     void BuildWindow();
     void BuildMenu();
     void FormCreate();
@@ -112,6 +125,9 @@ private:
     /// Tells where the mistakes went, in a notice that does not wait for a click.
     void ShowMistakesSaved(const QString &path, std::int64_t slashes);
 
+    /// The system's clock when the window's owner gave none; the clock every time comes from.
+    std::unique_ptr<TSystemClock> m_systemClock;
+    const TClock &m_clock;
     TQuestionTable Questions;
     TLessonState State;
     StdRandomSource m_random;
@@ -155,6 +171,10 @@ private:
     TDueCounter m_dueCounter;
     bool m_counting = false;
     bool m_countAgain = false;
+    /// What makes the count stale besides a lesson: midnight, a clock set, a sleep, a zone.
+    QTimer *m_midnightTimer = nullptr;
+    QTimer *m_clockWatchTimer = nullptr;
+    TClockWatch m_clockWatch;
 };
 
 } // namespace quenlark

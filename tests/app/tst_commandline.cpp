@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/LoadedObjects.h"
+#include "support/MoodleXmlCases.h"
 #include "support/Process.h"
 #include "support/SqliteQuery.h"
 #include "support/TestText.h"
@@ -59,6 +60,8 @@ private slots:
     void memoryOfLineFeeds();
     void memoryOfHugeItems_data();
     void memoryOfHugeItems();
+    void hardMoodleXml_data();
+    void hardMoodleXml();
     void loadsQtOnlyForTheWindow_data();
     void loadsQtOnlyForTheWindow();
     void windowWithoutDisplay_data();
@@ -871,6 +874,53 @@ void TestCommandLine::memoryOfLineFeeds()
     QVERIFY2(peakKiB < basePeakKiB + kSize / 1024 / 2, QByteArray::number(static_cast<qlonglong>(peakKiB)).constData());
 
     RunUnderLimit(arguments, dir.path(), name, status);
+}
+
+void TestCommandLine::hardMoodleXml_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("questions");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reported");
+    for (const quenlark::test::TMoodleXmlCase &file : quenlark::test::MoodleXmlCases())
+        QTest::newRow(file.Name.c_str()) << QByteArray::fromStdString(file.Bytes) << qint64 {file.Questions}
+                                         << file.Status << QByteArray::fromStdString(file.Reported);
+}
+
+// Files that libxml2 alone reads in quadratic time, in memory growing with the file or not at all
+// (entities grown to gigabytes, millions of comments, a 12 MB image, 200,000 attributes, a long
+// CDATA section): each is read whole, or refused where it goes past a limit, with a short report,
+// nothing on the standard error and at most 64 MiB.
+void TestCommandLine::hardMoodleXml()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, questions);
+    QFETCH(int, status);
+    QFETCH(QByteArray, reported);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    quenlark::test::WriteFile(dir, QStringLiteral("bank.xml"), bytes);
+    bytes.clear();
+
+    const auto [exitStatus, peakKiB] = RunMeasured({"--check", "bank.xml"}, dir.path(), 0, "out.txt");
+    QFile out(dir.filePath("out.txt"));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QByteArray report = out.readAll();
+    QFile err(dir.filePath("err.txt"));
+    QVERIFY(err.open(QIODevice::ReadOnly));
+    QCOMPARE(err.readAll(), QByteArray());
+    QCOMPARE(exitStatus, status);
+    const QByteArray count = QByteArray::number(questions) + (questions == 1 ? " question, " : " questions, ");
+    QVERIFY2(report.startsWith("bank.xml: Moodle XML, " + count), report.left(200).constData());
+    if (reported.isEmpty())
+        QVERIFY2(report.endsWith(", no problems\n"), report.left(400).constData());
+    else
+        QVERIFY2(report.contains("\n  " + reported), report.left(400).constData());
+    // A line of a few hundred bytes a question at most: nothing of the file is quoted at length.
+    QVERIFY2(report.size() < 200 * (questions + 2), QByteArray::number(report.size()).constData());
+#if !defined(__SANITIZE_ADDRESS__)
+    QVERIFY2(peakKiB < 64 * 1024, QByteArray::number(static_cast<qlonglong>(peakKiB)).constData());
+#endif
 }
 
 namespace {

@@ -8,13 +8,12 @@
 #include "support/FlowRun.h"
 #include "support/RecordingDisplay.h"
 #include "support/ScriptedRandom.h"
+#include "support/SettableClock.h"
 #include "support/TestText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <memory>
@@ -25,6 +24,7 @@ using quenlark::test::FlowRun;
 using quenlark::test::NumberedLesson;
 using quenlark::test::RecordingDisplay;
 using quenlark::test::ScriptedRandom;
+using quenlark::test::SettableClock;
 using quenlark::test::Std;
 
 namespace {
@@ -52,18 +52,6 @@ QByteArray Describe(const TSummaryQuestion &question)
     return Bytes(question.Question) + '|' + picks.join(',') + '|' + Bytes(question.RightAnswer);
 }
 
-void Exec(const QByteArray &path, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    char *error = nullptr;
-    const int code = sqlite3_exec(db, sql, nullptr, nullptr, &error);
-    const QByteArray message = error != nullptr ? QByteArray(error) : QByteArray();
-    sqlite3_free(error);
-    sqlite3_close(db);
-    QVERIFY2(code == SQLITE_OK, message.constData());
-}
-
 } // namespace
 
 class TestLessonSummary final : public QObject
@@ -87,19 +75,21 @@ void TestLessonSummary::picksInOrder_data()
     QTest::addColumn<QByteArrayList>("missed");
     // Questions shown that got a click, right at the first click, the three counts, aborted.
     QTest::addColumn<QList<int>>("counts");
+    // Each click comes half a minute after the step before it.
+    QTest::addColumn<int>("seconds");
 
     // s starts the lesson, a aborts it, m repeats the mistakes; any other step clicks the answer
     // that shows it.
     QTest::newRow("two misses") << QByteArrayList {"s", "W0", "V0", "W0", "R0", "R1", "U2", "R2"}
                                 << QByteArrayList {"Q0/line two|W0,V0,W0|R0", "Q2|U2|R2"}
-                                << QList<int> {3, 1, 3, 4, 7, 0};
+                                << QList<int> {3, 1, 3, 4, 7, 0} << 210;
     QTest::newRow("aborted on a missed question")
-        << QByteArrayList {"s", "R0", "V1", "a"} << QByteArrayList {"Q1|V1|R1"} << QList<int> {2, 1, 1, 1, 2, 1};
+        << QByteArrayList {"s", "R0", "V1", "a"} << QByteArrayList {"Q1|V1|R1"} << QList<int> {2, 1, 1, 1, 2, 1} << 60;
     QTest::newRow("aborted before a click")
-        << QByteArrayList {"s", "a"} << QByteArrayList {} << QList<int> {0, 0, 0, 0, 0, 1};
+        << QByteArrayList {"s", "a"} << QByteArrayList {} << QList<int> {0, 0, 0, 0, 0, 1} << 0;
     QTest::newRow("a round over the mistakes keeps its own picks")
         << QByteArrayList {"s", "W0", "R0", "R1", "R2", "m", "V0", "R0"} << QByteArrayList {"Q0/line two|V0|R0"}
-        << QList<int> {1, 0, 1, 1, 2, 0};
+        << QList<int> {1, 0, 1, 1, 2, 0} << 60;
 }
 
 void TestLessonSummary::picksInOrder()
@@ -107,8 +97,12 @@ void TestLessonSummary::picksInOrder()
     QFETCH(QByteArrayList, steps);
     QFETCH(QByteArrayList, missed);
     QFETCH(QList<int>, counts);
+    QFETCH(int, seconds);
 
     FlowRun trainer("false\r\n3\r\n", kLesson);
+    SettableClock clock;
+    THistory history(clock, Std(QFile::encodeName(trainer.Folder().filePath("history.sqlite"))));
+    trainer.flow.UseHistory(history);
     trainer.Open();
     for (const QByteArray &step : steps) {
         if (step == "s")
@@ -117,8 +111,10 @@ void TestLessonSummary::picksInOrder()
             trainer.flow.AbortLesson();
         else if (step == "m")
             trainer.flow.StartRepeatRound();
-        else
+        else {
+            clock.Pass(30);
             Click(trainer, step);
+        }
         if (QTest::currentTestFailed())
             return;
     }
@@ -137,7 +133,8 @@ void TestLessonSummary::picksInOrder()
     // The lesson's own break of the first question's line, for the window to show.
     for (const TSummaryQuestion &question : summary.Missed)
         QCOMPARE(question.LineBreak, '/');
-    QVERIFY(summary.Seconds().has_value());
+    // From the start of the lesson or round to its end, by the clock that records it.
+    QCOMPARE(summary.Seconds(), std::optional<std::int64_t>(seconds));
 }
 
 void TestLessonSummary::enabledState_data()
@@ -149,7 +146,7 @@ void TestLessonSummary::enabledState_data()
 
     // o opens the two-question lesson, s starts a lesson, w and r click a wrong and the right
     // answer, a aborts, m repeats the mistakes, t tries the lesson from the editor, v reviews
-    // what is due (two questions of the same lesson, taken ten days ago, when due is set).
+    // what is due (two questions of the same lesson, taken ten days before, when due is set).
     QTest::newRow("lesson file open") << QByteArray("o") << false << QByteArray("0");
     QTest::newRow("lesson running") << QByteArray("osw") << false << QByteArray("000");
     QTest::newRow("lesson finished") << QByteArray("oswrr") << false << QByteArray("00001");
@@ -173,8 +170,8 @@ void TestLessonSummary::enabledState()
     QFETCH(QByteArray, enabled);
 
     FlowRun trainer("false\r\n200\r\n", NumberedLesson(2));
-    const QByteArray database = QFile::encodeName(trainer.Folder().filePath("history.sqlite"));
-    THistory history(database.toStdString());
+    SettableClock clock;
+    THistory history(clock, Std(QFile::encodeName(trainer.Folder().filePath("history.sqlite"))));
     if (due) {
         // The lesson taken ten days ago, every question right: both are due today.
         TQuestionTable questions;
@@ -189,8 +186,7 @@ void TestLessonSummary::enabledState()
         earlier.StartLesson();
         while (display.results.empty())
             earlier.AnswerClick(state.CorrectSlot);
-        Exec(database, "UPDATE sessions SET started_at = strftime('%Y-%m-%dT%H:%M:%SZ', started_at, '-10 days'), "
-                       "ended_at = strftime('%Y-%m-%dT%H:%M:%SZ', ended_at, '-10 days')");
+        clock.Pass(10 * 86400);
     }
     trainer.flow.UseHistory(history);
     trainer.Activate();

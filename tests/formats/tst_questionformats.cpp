@@ -774,7 +774,8 @@ void TestQuestionFormats::moodleXml_data()
                + QByteArray(2000, ' ')
                + "\n<question type=\"multichoice\"><questiontext><text>x</questiontext>\n</quiz>\n"
         << tfQuestion("Q", false)
-        << QByteArray("line 4: the rest of the file is not well-formed XML: Opening and ending tag mismatch: text "
+        << QByteArray("line 4: skipped: the question is cut off on line 4, where the file is read no further\n"
+                      "line 4: the rest of the file is not well-formed XML: Opening and ending tag mismatch: text "
                       "line 4 and questiontext\n");
     // libxml2's reader passes such bytes on inside CDATA; each becomes U+FFFD.
     QTest::newRow("CDATA that is no UTF-8") << QByteArray(
@@ -804,6 +805,68 @@ void TestQuestionFormats::moodleXml_data()
     QTest::newRow("UTF-16 with byte order mark")
         << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2)
         << tfQuestion("\xD0\x94\xD0\xB0?", false) << QByteArray();
+    const QString utf16Declared = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n") + utf16;
+    QTest::newRow("UTF-16 without byte order mark")
+        << QByteArray(reinterpret_cast<const char *>(utf16Declared.utf16()), utf16Declared.size() * 2)
+        << tfQuestion("\xD0\x94\xD0\xB0?", false) << QByteArray();
+
+    // What a file holds beyond the question and its answers.
+    const auto choice = [](const QByteArray &text, const QByteArray &attributes = " type=\"multichoice\"") {
+        return "<question" + attributes + "><questiontext format=\"plain_text\"><text>" + text
+               + "</text></questiontext><answer fraction=\"100\"><text>a</text></answer>"
+                 "<answer fraction=\"0\"><text>b</text></answer></question>\n";
+    };
+    const QByteArray ab = Q("Q", {"@a", "b"});
+    QTest::newRow("entities of the document type left out")
+        << QByteArray("<!DOCTYPE quiz [\n<!ENTITY e \"expanded\">\n<!ENTITY f SYSTEM \"/etc/hostname\">\n]>\n<quiz>\n")
+               + choice("Q&e;&f;&amp;") + "</quiz>\n"
+        << Q("Q&", {"@a", "b"})
+        << QByteArray("line 6: 2 references to entities of the document type (the first: &e;) are left out\n");
+    QTest::newRow("an entity in an attribute")
+        << QByteArray("<!DOCTYPE quiz [<!ENTITY e \"choice\">]>\n<quiz>\n") + choice("Q", " type=\"multi&e;\"")
+               + "</quiz>\n"
+        << QByteArray() << QByteArray("line 3: skipped: a question of type \"multi\"\n");
+    QTest::newRow("a long type quoted to 100 bytes")
+        << "<quiz>\n" + choice("Q", " type=\"" + QByteArray("x") + QByteArray("\xD0\xB6").repeated(60) + "\"")
+               + "</quiz>\n"
+        << QByteArray() << "line 2: skipped: a question of type \"x" + QByteArray("\xD0\xB6").repeated(49) + "...\"\n";
+    QTest::newRow("comments and instructions, in a text and between lines")
+        << QByteArray("<?xml version=\"1.0\"?>\n<?xml-stylesheet href=\"a\"?>\n<quiz>\n<!-- one\r\ntwo\n-->\n")
+               + choice("a<!-- x -->b<?pi y?>c") + "<?pi\n?>" + choice("Q", " type=\"essay\"") + "</quiz>\n"
+        << Q("abc", {"@a", "b"}) << QByteArray("line 9: skipped: a question of type \"essay\"\n");
+    QTest::newRow("CDATA longer than a section")
+        << "<quiz>" + choice("<![CDATA[" + QByteArray(70000, 'a') + "\xC3\xA9<]]>") + "</quiz>"
+        << Q(QByteArray(70000, 'a') + "\xC3\xA9<", {"@a", "b"}) << QByteArray();
+    QTest::newRow("an error just after a question")
+        << "<quiz>\n" + choice("Q").trimmed() + "<<\n</quiz>\n"
+        << ab << QByteArray("line 2: the rest of the file is not well-formed XML: StartTag: invalid element name\n");
+    QByteArray attributes;
+    for (int k = 1; k < 1000; ++k)
+        attributes += " a" + QByteArray::number(k) + "=\"1\"";
+    QTest::newRow("1000 attributes") << "<quiz>\n" + choice("Q", " type='multichoice'" + attributes) + "</quiz>\n"
+                                     << ab << QByteArray();
+    QTest::newRow("1001 attributes")
+        << "<quiz>\n" + choice("Q") + choice("R", " type='multichoice'" + attributes + " z='1'") + choice("S")
+               + "</quiz>\n"
+        << ab
+        << QByteArray("line 3: refused: an element with more than 1000 attributes; the file is read no further\n");
+    QTest::newRow("a tag of more than 64 KiB")
+        << "<quiz>\n" + choice("Q") + "\n" + choice("R", " type='multichoice' a='" + QByteArray(70000, '>') + "'")
+               + "</quiz>\n"
+        << ab
+        << QByteArray("line 4: refused: a tag or document type declaration of more than 65536 bytes; the file is "
+                      "read no further\n");
+    QTest::newRow("a document type declaration of more than 4 KiB")
+        << "<?xml version=\"1.0\"?>\n<!DOCTYPE quiz [\n<!-- don't -->\n<!ENTITY e \"" + QByteArray(5000, 'x')
+               + "\">]>\n<quiz>" + choice("Q") + "</quiz>\n"
+        << QByteArray()
+        << QByteArray("line 2: refused: a tag or document type declaration of more than 4096 bytes; the file is "
+                      "read no further\n");
+    QTest::newRow("HTML of 1001 attributes")
+        << "<quiz>\n" + choice("Q") + "<question type=\"truefalse\"><questiontext><text><![CDATA[<p" + attributes
+               + " y z>x</p>]]></text></questiontext><answer fraction=\"100\"><text>true</text></answer></question>"
+                 "\n</quiz>\n"
+        << ab << QByteArray("line 3: skipped: an HTML element in a text has more than 1000 attributes\n");
 }
 
 // A Moodle XML bank read into lesson questions, with every item that did not come in as it was
@@ -817,6 +880,17 @@ void TestQuestionFormats::moodleXml()
     QCOMPARE(result.Format, TQuestionFormat::MoodleXml);
     QCOMPARE(ProblemLines(result), problems);
     QCOMPARE(LessonLines(result.Questions), questions);
+    QCOMPARE(result.Utf16, bytes.startsWith("\xFF\xFE") || (bytes.size() > 1 && bytes[1] == '\0'));
+
+    // Read in pieces of 7 bytes, the file gives the same, wherever a piece ends inside markup.
+    TImportResult pieces;
+    TImportCollector collector(pieces);
+    const std::string file = Std(bytes);
+    TMemorySource source(file, 7);
+    SetFacts(pieces, ReadMoodleXml(source, collector, kTrueFalseWords));
+    QCOMPARE(ProblemLines(pieces), problems);
+    QCOMPARE(LessonLines(pieces.Questions), questions);
+    QCOMPARE(pieces.LineCount, result.LineCount);
 }
 
 void TestQuestionFormats::htmlText_data()

@@ -5,6 +5,7 @@
 #include "flow/LessonSummary.h"
 #include "support/FlowRun.h"
 #include "support/ModalDialogs.h"
+#include "support/SettableClock.h"
 #include "support/TestText.h"
 #include "ui/LessonSummaryDialog.h"
 #include "ui/LessonSummaryModel.h"
@@ -251,7 +252,8 @@ void TestSummaryWindow::fromTheEndOfALessonToItsReport()
     const QByteArray lessonBytes = "Q0\r\n@R0\r\nW0\r\n#\r\n#\r\n#\r\n"
                                    "Q1\r\n@R1\r\nW1\r\n#\r\n#\r\n#\r\n";
     const QString lesson = QString::fromStdString(quenlark::test::WriteFile(folder, "two.qk", lessonBytes));
-    TForm1 window;
+    quenlark::test::SettableClock clock;
+    TForm1 window(clock);
     window.openAtStartUp(lesson);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -267,6 +269,7 @@ void TestSummaryWindow::fromTheEndOfALessonToItsReport()
     // A wrong click on the first question, then the right answers; the result window is closed.
     const auto button = [&](int slot) { return window.findChild<QPushButton *>(QStringLiteral("Button%1").arg(slot)); };
     const int right = window.lessonState().CorrectSlot;
+    clock.Pass(65);
     QTest::mouseClick(button(right == 1 ? 2 : 1), Qt::LeftButton);
     QTest::mouseClick(button(right), Qt::LeftButton);
     ModalAnswer result([](QWidget *modal) {
@@ -287,6 +290,7 @@ void TestSummaryWindow::fromTheEndOfALessonToItsReport()
     QVERIFY(opened);
     QTRY_VERIFY(opened->isVisible());
     QCOMPARE(Rows(*opened->findChild<QTableView *>("SummaryList")->model()), QStringList {"Q0|W0|R0"});
+    QCOMPARE(opened->findChild<QLabel *>("LessonTime")->text(), QString("Время: 1 мин 05 с"));
     QVERIFY(opened->findChild<QPushButton *>("RepeatMistakesButton")->isEnabled());
 
     const auto saveReport = [&](const QString &path) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ModalDialogs.h"
+#include "support/SettableClock.h"
 #include "support/TestText.h"
 #include "ui/AutoLabel.h"
 #include "ui/CaptionLabel.h"
@@ -17,6 +18,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,6 +46,9 @@ const QByteArray kLesson = "Q0\r\n@R0\r\nW0\r\nV0\r\n#\r\n#\r\n"
 class TestUnit1 final : public QObject
 {
     Q_OBJECT
+
+    /// The windows' clock: no test reads the real date or time zone.
+    quenlark::test::SettableClock m_clock;
 
 private slots:
     void init();
@@ -106,7 +111,7 @@ QString TestUnit1::WriteLesson(const QString &name, const QByteArray &bytes)
 
 std::unique_ptr<TForm1> TestUnit1::ShowWindow()
 {
-    auto window = std::make_unique<TForm1>();
+    auto window = std::make_unique<TForm1>(m_clock);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         qWarning("the main window was not exposed");
@@ -403,7 +408,7 @@ void TestUnit1::answersFromTheKeyboard()
 void TestUnit1::openAtStartUpAndDrop()
 {
     const QString first = WriteLesson("first.qk", kLesson);
-    auto window = std::make_unique<TForm1>();
+    auto window = std::make_unique<TForm1>(m_clock);
     // A name relative to the current folder, as typed on the command line.
     QVERIFY(QDir::setCurrent(m_dir->path()));
     window->openAtStartUp(QStringLiteral("first.qk"));
@@ -616,7 +621,7 @@ void TestUnit1::questionFilesByContent()
 {
     const QString aiken = WriteLesson("quiz.txt", "Question one\r\nA) x\r\nB) y\r\nANSWER: B\r\n");
     const QString gift = WriteLesson("bank.dat", "Q1{=a ~b}\n\nQ2{~c =d}\n\nQ3{T}\n");
-    auto window = std::make_unique<TForm1>();
+    auto window = std::make_unique<TForm1>(m_clock);
     window->openAtStartUp(aiken);
     window->show();
     QTRY_COMPARE(window->windowTitle(), kTitle + " | " + aiken);
@@ -668,12 +673,15 @@ void TestUnit1::fileNamesFromTheCommandLine()
     const QByteArray file = folder + "/" + name.mid(name.lastIndexOf('/') + 1);
     const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     QVERIFY(fd >= 0);
+    // A name that is no UTF-8 cannot be removed through QDir where the locale is C: the test
+    // removes it itself, so that the temporary folder goes with it.
+    const auto removeFile = qScopeGuard([&file] { ::unlink(file.constData()); });
     QCOMPARE(::write(fd, kLesson.constData(), static_cast<std::size_t>(kLesson.size())), kLesson.size());
     ::close(fd);
     if (relative)
         QVERIFY(QDir::setCurrent(m_dir->path()));
 
-    auto window = std::make_unique<TForm1>();
+    auto window = std::make_unique<TForm1>(m_clock);
     window->openFileNameAtStartUp(quenlark::test::Std(relative ? name : file));
     window->show();
     QTRY_COMPARE(window->lessonState().QuestionCount, 3);
