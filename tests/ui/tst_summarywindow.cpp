@@ -208,6 +208,8 @@ void TestSummaryWindow::windowAndItsNames()
         QList<QAccessibleInterface *> header = cell->tableCellInterface()->columnHeaderCells();
         QCOMPARE(header.size(), 1);
         headers << header.constFirst()->text(QAccessible::Name);
+        // Qt makes a header cell for each call and keeps none: it is handed to the cache to go.
+        QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header.constFirst()));
     }
     QCOMPARE(headers, (QStringList {"Вопрос", "Ваши ответы", "Правильный ответ"}));
     QCOMPARE(cells, (QStringList {"to go / went", "goed; wented", "gone"}));
