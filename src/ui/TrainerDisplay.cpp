@@ -11,6 +11,7 @@
 #include "ui/Unit3.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMessageBox>
 
 #include <utility>
@@ -49,6 +50,10 @@ void TTrainerDisplay::SetQuestionText(std::string_view text)
 void TTrainerDisplay::SetAnswerText(int slot, std::string_view text)
 {
     m_widgets.Answers->showAnswer(slot, DecodeLessonText(text, m_questions.Encoding()));
+    // A question is shown with its last slot: the keyboard starts at its first answer, not at
+    // the menu bar.
+    if (slot == kAnswerSlots)
+        m_widgets.Answers->focusFirstAnswer();
 }
 
 void TTrainerDisplay::SetAnswerStyle(int slot, AnswerStyle style)
@@ -106,6 +111,11 @@ void TTrainerDisplay::ShowResultDialog(std::int32_t right, std::int32_t wrong, s
         m_resultClosed();
 }
 
+void TTrainerDisplay::SetReviewPosition(const TReviewPosition &position)
+{
+    m_widgets.ReviewPosition->setText(ReviewPositionText(position));
+}
+
 QAction *TTrainerDisplay::CommandAction(TCommand command) const
 {
     switch (command) {
@@ -118,6 +128,7 @@ QAction *TTrainerDisplay::CommandAction(TCommand command) const
     case TCommand::SaveMistakesCommand: return m_widgets.SaveMistakes;
     case TCommand::StatisticsCommand: return m_widgets.Statistics;
     case TCommand::EditorCommand: return m_widgets.LessonEditor;
+    case TCommand::ReviewCommand: return m_widgets.ReviewDue;
     case TCommand::LessonSummaryCommand: return m_widgets.LessonSummary;
     }
     return nullptr;

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAction;
+class QLabel;
 class QWidget;
 
 namespace quenlark {
@@ -36,6 +37,8 @@ struct TTrainerWidgets
     QAction *SaveMistakes = nullptr;
     QAction *Statistics = nullptr;
     QAction *LessonEditor = nullptr;
+    QAction *ReviewDue = nullptr;
+    QLabel *ReviewPosition = nullptr; ///< in GroupBox4
     QAction *LessonSummary = nullptr;
 };
 
@@ -63,6 +66,7 @@ public:
     void SetCommandEnabled(TCommand command, bool enabled) override;
     void ShowNotice(const TNotice &notice) override;
     void ShowResultDialog(std::int32_t right, std::int32_t wrong, std::int32_t attempts) override;
+    void SetReviewPosition(const TReviewPosition &position) override;
 
 private:
     QAction *CommandAction(TCommand command) const;
