@@ -145,8 +145,9 @@ void TestLessonSummary::enabledState_data()
     QTest::addColumn<QByteArray>("enabled");
 
     // o opens the two-question lesson, s starts a lesson, w and r click a wrong and the right
-    // answer, a aborts, m repeats the mistakes, t tries the lesson from the editor, v reviews
-    // what is due (two questions of the same lesson, taken ten days before, when due is set).
+    // answer, a aborts, m repeats the mistakes, h drills the hardest questions, t tries the
+    // lesson from the editor, v reviews what is due (two questions of the same lesson, taken ten
+    // days before, when due is set).
     QTest::newRow("lesson file open") << QByteArray("o") << false << QByteArray("0");
     QTest::newRow("lesson running") << QByteArray("osw") << false << QByteArray("000");
     QTest::newRow("lesson finished") << QByteArray("oswrr") << false << QByteArray("00001");
@@ -156,6 +157,7 @@ void TestLessonSummary::enabledState_data()
     QTest::newRow("another lesson file opened") << QByteArray("osrro") << false << QByteArray("00011");
     QTest::newRow("repeat round") << QByteArray("oswrrmr") << false << QByteArray("0000101");
     QTest::newRow("repeat round aborted") << QByteArray("oswrrma") << false << QByteArray("0000101");
+    QTest::newRow("hardest questions drilled") << QByteArray("oswrrhr") << false << QByteArray("0000101");
     QTest::newRow("tried from the editor") << QByteArray("otrr") << false << QByteArray("0001");
     QTest::newRow("review with no lesson open") << QByteArray("vwrr") << true << QByteArray("0001");
     QTest::newRow("review aborted") << QByteArray("ovra") << true << QByteArray("0001");
@@ -202,6 +204,7 @@ void TestLessonSummary::enabledState()
         case 'a': trainer.flow.AbortLesson(); break;
         case 'm': trainer.flow.StartRepeatRound(); break;
         case 't': trainer.flow.StartTryRound(); break;
+        case 'h': trainer.flow.StartHardestDrill(); break;
         case 'v': QCOMPARE(trainer.flow.StartReview().Questions, due ? 2 : 0); break;
         default: QFAIL("unknown step");
         }
