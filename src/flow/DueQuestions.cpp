@@ -73,6 +73,7 @@ TDueQuestions FindDue(const std::vector<TScheduledQuestion> &schedule, std::int6
     };
     std::map<std::string, TLessonRead> lessons;
     TDueQuestions found;
+    std::map<std::string, std::size_t> missingPlaces;
     for (const TScheduledQuestion *question : due) {
         auto [place, added] = lessons.try_emplace(question->LessonPath);
         TLessonRead &lesson = place->second;
@@ -94,6 +95,11 @@ TDueQuestions FindDue(const std::vector<TScheduledQuestion> &schedule, std::int6
         const auto key = lesson.Keys.find(question->Key);
         if (key == lesson.Keys.end()) {
             ++found.Missing;
+            const auto [missingPlace, firstMissing] =
+                missingPlaces.try_emplace(question->LessonPath, found.MissingLessons.size());
+            if (firstMissing)
+                found.MissingLessons.push_back({question->LessonPath, question->LessonSha256, {}});
+            found.MissingLessons[missingPlace->second].Keys.push_back(question->Key);
             continue;
         }
         const TQuestionRecord record = lesson.Table.FileOrder(key->second);

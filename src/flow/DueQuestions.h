@@ -27,6 +27,16 @@ struct TDueQuestion
     std::string Key;
 };
 
+/// A lesson file whose due questions were not found where the history last saw them.
+struct TMissingLesson
+{
+    /// The path and digest the history last recorded them at.
+    std::string LessonPath;
+    std::string LessonSha256;
+    /// The identities (QuestionKey) of its due questions not found, in the order of the schedule.
+    std::vector<std::string> Keys;
+};
+
 /// The questions due today over every lesson in the history.
 struct TDueQuestions
 {
@@ -35,6 +45,8 @@ struct TDueQuestions
     std::vector<TDueQuestion> Found;
     /// Those left out because their lesson file was moved, cannot be read or no longer holds them.
     std::int32_t Missing = 0;
+    /// The same questions by lesson file, in the order a lesson first had one left out.
+    std::vector<TMissingLesson> MissingLessons;
 };
 
 /// The identity (QuestionKey) of question index of a loaded table, in file order.

@@ -617,6 +617,85 @@ std::vector<TMissedQuestion> THistory::MostMissed(std::string_view lessonSha256,
     return missed;
 }
 
+std::vector<TLessonSummary> THistory::Lessons()
+{
+    std::vector<TLessonSummary> lessons;
+    if (!OpenExisting())
+        return lessons;
+    // The bare columns come from the row of MAX(ended_at), the last of each path.
+    Statement last(m_db, "SELECT lesson_path, lesson_sha256, MAX(ended_at) FROM sessions GROUP BY lesson_path "
+                         "ORDER BY 3 DESC, 1");
+    int code = last.Prepared();
+    std::unordered_map<std::string, std::size_t> byPath;
+    if (code == SQLITE_OK) {
+        while ((code = sqlite3_step(*last)) == SQLITE_ROW) {
+            TLessonSummary &lesson = lessons.emplace_back();
+            lesson.LessonPath = last.Text(0);
+            lesson.LessonSha256 = last.Text(1);
+            lesson.LastTakenAt = last.Text(2);
+            byPath.emplace(lesson.LessonPath, lessons.size() - 1);
+        }
+    }
+    if (code == SQLITE_DONE) {
+        Statement shares(m_db, "SELECT lesson_path, MAX(ended_at), first_try_count, clicked_count FROM sessions "
+                               "WHERE aborted = 0 AND clicked_count > 0 AND repeat_round = 0 "
+                               "AND order_mode NOT IN ('Mistakes', 'Hardest', 'Review', 'Try') GROUP BY lesson_path");
+        code = shares.Prepared();
+        if (code == SQLITE_OK) {
+            while ((code = sqlite3_step(*shares)) == SQLITE_ROW) {
+                const auto found = byPath.find(shares.Text(0));
+                if (found == byPath.end())
+                    continue;
+                lessons[found->second].LastFirstTry = sqlite3_column_int64(*shares, 2);
+                lessons[found->second].LastClicked = sqlite3_column_int64(*shares, 3);
+            }
+        }
+    }
+    if (code != SQLITE_DONE) {
+        FailSqlite(code, "sessions");
+        lessons.clear();
+    }
+    return lessons;
+}
+
+std::vector<std::string> THistory::LessonDigests(std::string_view lessonPath)
+{
+    std::vector<std::string> digests;
+    if (!OpenExisting())
+        return digests;
+    Statement query(m_db, "SELECT DISTINCT lesson_sha256 FROM sessions WHERE lesson_path = ?1");
+    int code = query.Prepared();
+    if (code == SQLITE_OK) {
+        query.Bind(1, lessonPath);
+        while ((code = sqlite3_step(*query)) == SQLITE_ROW)
+            digests.push_back(query.Text(0));
+    }
+    if (code != SQLITE_DONE) {
+        FailSqlite(code, "sessions");
+        digests.clear();
+    }
+    return digests;
+}
+
+std::int64_t THistory::MoveLesson(std::string_view from, std::string_view to)
+{
+    if (!Open())
+        return 0;
+    // The triggers count the change in edits: the schedule is replayed with the new path.
+    Statement update(m_db, "UPDATE sessions SET lesson_path = ?2 WHERE lesson_path = ?1");
+    int code = update.Prepared();
+    if (code == SQLITE_OK) {
+        update.Bind(1, from);
+        update.Bind(2, to);
+        code = sqlite3_step(*update);
+    }
+    if (code != SQLITE_DONE) {
+        FailSqlite(code, "move lesson");
+        return 0;
+    }
+    return sqlite3_changes64(m_db);
+}
+
 const std::vector<TScheduledQuestion> &THistory::Schedule()
 {
     RefreshSchedule();
@@ -648,6 +727,15 @@ void THistory::RefreshSchedule()
     }
     if (reading && m_db != nullptr)
         sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+bool THistory::ScheduleCurrent()
+{
+    // No history is an empty schedule, at once.
+    if (!OpenExisting())
+        return true;
+    const std::optional<TScheduleStamp> stamp = ScheduleStamp();
+    return stamp && stamp == m_schedule.Stamp;
 }
 
 void THistory::AdoptSchedule(TScheduleSnapshot snapshot)

@@ -28,6 +28,7 @@ class TAnswerPanel;
 class TAutoLabel;
 class TCaptionLabel;
 class TLessonEditor;
+class TStatisticsDialog;
 
 /// The trainer's main window: the question area, the five answer rows, the score panel and
 /// the menu. It owns the question table and the lesson state, forwards every command to the
@@ -105,6 +106,8 @@ private:
     void DueCounted(const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure);
     /// Tells where the mistakes went, in a notice that does not wait for a click.
     void ShowMistakesSaved(const QString &path, std::int64_t slashes);
+    /// Points the history of the lesson recorded at from at the file at to, if it is that lesson.
+    void LessonFileChosen(const QByteArray &from, const QByteArray &to);
 
     TQuestionTable Questions;
     TLessonState State;
@@ -137,6 +140,8 @@ private:
     QAction *m_statistics = nullptr;
     QAction *actionEditor = nullptr;
     QPointer<TLessonEditor> m_editor;
+    /// The statistics window while it is open.
+    QPointer<TStatisticsDialog> m_statisticsDialog;
     QPointer<QWidget> m_importNotice;
     QFileDialog *OpenDialog1 = nullptr;
     QAction *actionImport = nullptr;

@@ -712,12 +712,13 @@ void TestReviewSchedule::everyRoundEndsInAKnownState()
     }
 
     // The phase the window knows: no lesson runs, the caption names what it named before, and
-    // what acts on the open lesson is on exactly when one is open.
+    // what acts on the open lesson is on exactly when one is open; the statistics, of every
+    // lesson, are on either way.
     QVERIFY(!lessons.flow.LessonRunning());
     QCOMPARE(lessons.display.caption, caption);
     const auto &enabled = lessons.display.commandEnabled;
     QCOMPARE(enabled.at(TCommand::StartCommand), lessonOpen);
-    QCOMPARE(enabled.at(TCommand::StatisticsCommand), lessonOpen);
+    QCOMPARE(enabled.at(TCommand::StatisticsCommand), true);
     QCOMPARE(enabled.at(TCommand::AbortCommand), false);
     QCOMPARE(enabled.at(TCommand::OpenCommand), true);
     // Mistakes to repeat or save are the open lesson's, from the round just ended (a finished one

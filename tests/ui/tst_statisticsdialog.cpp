@@ -56,10 +56,13 @@ TDayProgress DaysAgo(int days, double share, std::int32_t lessons)
 TLessonStatistics AWeek()
 {
     TLessonStatistics statistics;
+    statistics.LessonPath = "/lessons/three.qk";
     statistics.DailyLessons = {DaysAgo(9, 0.1, 1), DaysAgo(6, 0.7, 1), DaysAgo(2, 0.0, 2), DaysAgo(0, 1.0, 3)};
     statistics.DailyRounds = {DaysAgo(2, 1.0, 1)};
     statistics.DueForecast = {3, 12, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-    statistics.Hardest = {{4, "Where/is it?", 3, "There", "2026-12-01T18:40:00Z"}, {0, "Q0", 1, "R0", ""}};
+    statistics.Hardest = {{4, "Where\nis it?", 3, "There", "2026-12-01T18:40:00Z"}, {0, "Q0", 1, "R0", ""}};
+    statistics.DrillQuestions = 2;
+    statistics.Lessons = {{"/lessons/three.qk", "2026-12-01T18:40:00Z", 0.5, 3}};
     return statistics;
 }
 
@@ -165,7 +168,7 @@ void TestStatisticsDialog::statisticsFromTheMainWindow_data()
     QTest::newRow("lessons without a miss")
         << QList<QList<int>> {{}, {}} << QList<int> {100} << QStringList {} << QString();
     QTest::newRow("three lessons") << QList<QList<int>> {{1}, {1, 2}, {}} << QList<int> {67}
-                                   << QStringList {"Q1|R1|2", "Q2 second line|R2|1"} << QString();
+                                   << QStringList {"Q1|R1|2", "Q2 / second line|R2|1"} << QString();
     // The lesson is in the history, but no finished one: the window says just that.
     QTest::newRow("only aborted lessons") << QList<QList<int>> {{kAbortAfterOne}, {kAbortAfterOne}} << QList<int> {}
                                           << QStringList {} << QString::fromUtf8("ни разу не прошли до конца");
@@ -390,6 +393,7 @@ void TestStatisticsDialog::progressByDay()
     QFETCH(QStringList, labels);
 
     TLessonStatistics statistics;
+    statistics.LessonPath = "/lessons/three.qk";
     for (qsizetype k = 0; k < daysAgo.size(); ++k)
         statistics.DailyLessons.push_back(DaysAgo(daysAgo[k], shares[k], 2));
     statistics.DailyRounds = {DaysAgo(daysAgo.back(), 0.5, 1)};
@@ -477,6 +481,7 @@ void TestStatisticsDialog::dueForecast()
 
     // Without any lesson of the open file the forecast of the others still shows.
     TLessonStatistics onlyForecast;
+    onlyForecast.LessonPath = statistics.LessonPath;
     onlyForecast.DueForecast = statistics.DueForecast;
     TStatisticsDialog other(nullptr, onlyForecast);
     QVERIFY(Chart(other, "DueForecast"));
@@ -498,8 +503,8 @@ void TestStatisticsDialog::hardestQuestionsTable()
     }
     const QString missed =
         QDateTime(QDate(2026, 12, 1), QTime(18, 40), QTimeZone::utc()).toLocalTime().toString("dd.MM.yyyy HH:mm");
-    QCOMPARE(rows, (QStringList {"Where is it?|There|3|" + missed, "Q0|R0|1|—"}));
-    QCOMPARE(table->item(0, 0)->toolTip(), QString("Вопрос 5 урока"));
+    QCOMPARE(rows, (QStringList {"Where / is it?|There|3|" + missed, "Q0|R0|1|—"}));
+    QCOMPARE(table->item(0, 0)->toolTip(), QString("Вопрос 5 урока: Where / is it?"));
 }
 
 void TestStatisticsDialog::readByAScreenReader()
@@ -523,23 +528,28 @@ void TestStatisticsDialog::readByAScreenReader()
         QCOMPARE(face->text(QAccessible::Name), name);
         if (!description.isEmpty())
             QCOMPARE(face->text(QAccessible::Description), description);
-        // A focusable item inside (a chart's drawing area) is read as the chart is.
-        if (!qobject_cast<QChartView *>(widget))
-            continue;
-        int focusable = 0;
-        for (int k = 0; k < face->childCount(); ++k) {
-            QAccessibleInterface *child = face->child(k);
-            if (!child->state().focusable)
-                continue;
-            ++focusable;
-            QCOMPARE(child->text(QAccessible::Name), name);
-            QCOMPARE(child->text(QAccessible::Description), description);
-        }
-        QCOMPARE(focusable, 1);
     }
+    // Each chart is told once over the whole window: nothing inside or around it has its name, and
+    // nothing inside it takes the focus from it.
+    QMap<QString, int> told;
+    QList<QAccessibleInterface *> walk {QAccessible::queryAccessibleInterface(&dialog)};
+    while (!walk.isEmpty()) {
+        QAccessibleInterface *face = walk.takeLast();
+        ++told[face->text(QAccessible::Name)];
+        if (qobject_cast<QChartView *>(face->object()) != nullptr) {
+            for (int k = 0; k < face->childCount(); ++k)
+                QVERIFY(!face->child(k)->state().focusable);
+        }
+        for (int k = 0; k < face->childCount(); ++k)
+            walk << face->child(k);
+    }
+    QCOMPARE(told.value("График успехов урока"), 1);
+    QCOMPARE(told.value("Прогноз повторений на 14 дней"), 1);
+    QCOMPARE(told.value("Трудные вопросы"), 1);
 
     // Without a lesson in the last week it says so.
     TLessonStatistics old;
+    old.LessonPath = "/lessons/three.qk";
     old.DailyLessons = {DaysAgo(30, 0.5, 1)};
     TStatisticsDialog quiet(nullptr, old);
     QCOMPARE(Chart(quiet, "ProgressChart")->accessibleDescription(), QString("за 7 дней уроков не было"));
@@ -553,16 +563,17 @@ void TestStatisticsDialog::tabStops_data()
     QTest::addColumn<QStringList>("stops");
 
     QTest::newRow("everything") << false << true << true
-                                << QStringList {"ProgressChart", "DueForecast", "HardestQuestions", "DrillHardest",
-                                                "CloseButton"};
+                                << QStringList {"ProgressChart", "DueForecast",  "HardestQuestions", "LessonList",
+                                                "ReviewToday",   "DrillHardest", "CloseButton"};
     QTest::newRow("no forecast") << false << true << false
-                                 << QStringList {"ProgressChart", "HardestQuestions", "DrillHardest", "CloseButton"};
+                                 << QStringList {"ProgressChart", "HardestQuestions", "LessonList",
+                                                 "ReviewToday",   "DrillHardest",     "CloseButton"};
     QTest::newRow("only the forecast") << false << false << true
-                                       << QStringList {"DueForecast", "HardestQuestions", "DrillHardest",
-                                                       "CloseButton"};
+                                       << QStringList {"DueForecast", "HardestQuestions", "LessonList",
+                                                       "ReviewToday", "DrillHardest",     "CloseButton"};
     QTest::newRow("damaged history") << true << false << false
-                                     << QStringList {"HardestQuestions", "RestartHistory", "DrillHardest",
-                                                     "CloseButton"};
+                                     << QStringList {"HardestQuestions", "RestartHistory", "ReviewToday",
+                                                     "DrillHardest", "CloseButton"};
 }
 
 void TestStatisticsDialog::tabStops()
@@ -593,7 +604,7 @@ void TestStatisticsDialog::tabStops()
         visited << QApplication::focusWidget()->objectName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    QCOMPARE(visited, stops + stops);
+    QCOMPARE(visited.join(' '), (stops + stops).join(' '));
 }
 
 QTEST_MAIN(TestStatisticsDialog)

@@ -278,6 +278,7 @@ void TestSystemLook::focusFrameStandsOut()
         shown = MakeDialog(window, m_state);
     } else {
         TLessonStatistics statistics;
+        statistics.LessonPath = "/lessons/three.qk";
         statistics.DailyLessons = {{QDate::currentDate().toString(Qt::ISODate).toStdString(), 0.5, 1}};
         statistics.DueForecast = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
         shown = std::make_unique<TStatisticsDialog>(nullptr, statistics);
