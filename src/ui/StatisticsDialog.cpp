@@ -581,8 +581,13 @@ void TStatisticsDialog::ShowStatistics(const TLessonStatistics &statistics)
     // The focus stays on what had it, by name, when the same thing shows again.
     const QString focused =
         m_content != nullptr && m_content->isAncestorOf(focusWidget()) ? focusWidget()->objectName() : QString();
-    if (m_content != nullptr)
+    if (m_content != nullptr) {
+        // Out of the window at once, so that nothing finds it there; freed once what called this
+        // (a button of it, maybe) has returned.
+        m_content->hide();
+        m_content->setParent(nullptr);
         m_content->deleteLater();
+    }
     m_content = new QWidget(this);
     m_layout->addWidget(m_content);
     auto *layout = new QVBoxLayout(m_content);
