@@ -92,7 +92,8 @@ void TLessonFlow::FirstActivation()
     m_display.SetCommandEnabled(TCommand::StartCommand, false);
     m_display.SetCommandEnabled(TCommand::AbortCommand, false);
     SetAnswerButtonsEnabled(false);
-    SetMemoryCommandsEnabled(false);
+    // Nothing to repeat yet; the statistics of every lesson are there from the start.
+    SetMemoryCommandsEnabled(true);
 }
 
 void TLessonFlow::OpenLesson(const std::string &path)

@@ -136,7 +136,8 @@ public:
     /// The main window's creation: random source seeded, counters zeroed, settings file made
     /// when missing and read.
     void StartUp();
-    /// The main window's first activation: no lesson yet, Start and Abort and the answers off.
+    /// The main window's first activation: no lesson yet, Start and Abort and the answers off,
+    /// the statistics on.
     void FirstActivation();
 
     /// Opens the lesson file the user chose: loads it, shows its path in the caption, enables
