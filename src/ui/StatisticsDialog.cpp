@@ -549,7 +549,9 @@ QTableView *LessonList(const TLessonStatistics &statistics, QWidget *owner)
     if (model->rowCount() > 0)
         table->setCurrentIndex(model->index(0, 0));
     table->resizeRowsToContents();
+    // Its rows and no more, up to twelve, so that the charts take the rest.
     table->setMinimumHeight(TableHeight(table, 3));
+    table->setMaximumHeight(TableHeight(table, 12));
     return table;
 }
 
@@ -573,7 +575,8 @@ TStatisticsDialog::TStatisticsDialog(QWidget *owner, const TLessonStatistics &st
     // Wide enough for a table row on one line, never beyond the screen.
     const QRect screen =
         owner != nullptr && owner->screen() != nullptr ? owner->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
-    resize(std::min(1060, screen.width() - 40), std::min(std::max(sizeHint().height(), 560), screen.height() - 60));
+    // Tall enough for the charts to be read beside the tables, never beyond the screen.
+    resize(std::min(1060, screen.width() - 40), std::min(std::max(sizeHint().height(), 760), screen.height() - 90));
 }
 
 void TStatisticsDialog::ShowStatistics(const TLessonStatistics &statistics)
