@@ -37,7 +37,7 @@ namespace {
 /// Opens the lesson (none when "-"), then clicks Статистика at the first paint of the main window
 /// (at once) or once the review command names a count or a second has passed (counted), and
 /// prints the milliseconds to the statistics window's first paint and to its first paint filled in.
-int RunStatistics(int argc, char *argv[], const char *lesson, bool atOnce)
+int RunStatistics(int argc, char *argv[], const char *lesson, bool atOnce, bool large)
 {
     QApplication app(argc, argv);
     quenlark::SetUpApplication(app);
@@ -49,6 +49,7 @@ int RunStatistics(int argc, char *argv[], const char *lesson, bool atOnce)
     auto *statistics = form1.findChild<QAction *>(QStringLiteral("actionStatistics"));
     double start = 0;
     double painted = 0;
+    bool done = false;
     bool mainPainted = false;
     // The paints, seen from the application's event filter.
     struct TWatch final : public QObject
@@ -77,7 +78,7 @@ int RunStatistics(int argc, char *argv[], const char *lesson, bool atOnce)
             }
             return;
         }
-        if (window->objectName() != QLatin1String("StatisticsDialog") || start == 0)
+        if (window->objectName() != QLatin1String("StatisticsDialog") || start == 0 || done)
             return;
         const double now = bench::Now();
         if (painted == 0)
@@ -86,7 +87,7 @@ int RunStatistics(int argc, char *argv[], const char *lesson, bool atOnce)
             std::printf("%.3f %.3f\n", painted - start, now - start);
             std::fflush(stdout);
             QTimer::singleShot(0, [] { QCoreApplication::quit(); });
-            start = -1e18;
+            done = true;
         }
     };
     app.installEventFilter(&watch);
@@ -95,7 +96,9 @@ int RunStatistics(int argc, char *argv[], const char *lesson, bool atOnce)
     QTimer poll;
     if (!atOnce) {
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            const bool counted = review->text().contains(QLatin1Char('(')) || bench::Now() - opened > 1000;
+            // Every question of the large history is due: its count names them. The empty history's
+            // count, which names none, is over long before a second has passed.
+            const bool counted = review->text().contains(QLatin1Char('(')) || (!large && bench::Now() - opened > 1000);
             if ((withLesson && form1.lessonState().QuestionCount == 0) || !statistics->isEnabled() || !counted)
                 return;
             poll.stop();
@@ -112,7 +115,7 @@ struct Sample
     double filled = 0;
 };
 
-Sample RunChild(const std::string &self, const std::string &lesson, bool atOnce, const std::string &data)
+Sample RunChild(const std::string &self, const std::string &lesson, bool atOnce, const std::string &data, bool large)
 {
     int channel[2];
     if (pipe(channel) != 0)
@@ -122,7 +125,8 @@ Sample RunChild(const std::string &self, const std::string &lesson, bool atOnce,
         dup2(channel[1], STDOUT_FILENO);
         close(channel[0]);
         setenv("XDG_DATA_HOME", data.c_str(), 1);
-        execl("/proc/self/exe", self.c_str(), "--child", lesson.c_str(), atOnce ? "now" : "counted", nullptr);
+        execl("/proc/self/exe", self.c_str(), "--child", lesson.c_str(), atOnce ? "now" : "counted",
+              large ? "large" : nullptr, nullptr);
         _exit(127);
     }
     close(channel[1]);
@@ -155,7 +159,7 @@ double Median(std::vector<double> values)
 int main(int argc, char *argv[])
 {
     if (argc >= 4 && std::strcmp(argv[1], "--child") == 0)
-        return RunStatistics(1, argv, argv[2], std::strcmp(argv[3], "now") == 0);
+        return RunStatistics(1, argv, argv[2], std::strcmp(argv[3], "now") == 0, argc >= 5);
     int runs = 11;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0)
@@ -180,7 +184,7 @@ int main(int argc, char *argv[])
     for (int run = 0; run < runs; ++run) {
         for (TCase &each : cases) {
             for (int side = 0; side < 2; ++side) {
-                const Sample sample = RunChild(argv[0], each.Lesson, each.AtOnce, side == 0 ? empty : large);
+                const Sample sample = RunChild(argv[0], each.Lesson, each.AtOnce, side == 0 ? empty : large, side == 1);
                 each.Painted[side].push_back(sample.painted);
                 each.Filled[side].push_back(sample.filled);
             }

@@ -7,6 +7,7 @@
 #include <nettle/sha2.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -622,32 +623,38 @@ std::vector<TLessonSummary> THistory::Lessons()
     std::vector<TLessonSummary> lessons;
     if (!OpenExisting())
         return lessons;
-    // The bare columns come from the row of MAX(ended_at), the last of each path.
-    Statement last(m_db, "SELECT lesson_path, lesson_sha256, MAX(ended_at) FROM sessions GROUP BY lesson_path "
-                         "ORDER BY 3 DESC, 1");
-    int code = last.Prepared();
-    std::unordered_map<std::string, std::size_t> byPath;
+    // One pass over the sessions in the table's order, each path's texts copied once: a grouping
+    // in SQL would sort every row by its path first.
+    Statement query(m_db, "SELECT lesson_path, lesson_sha256, ended_at, aborted, clicked_count, first_try_count, "
+                          "repeat_round, order_mode FROM sessions");
+    int code = query.Prepared();
+    TSchedulePlaces byPath;
+    std::vector<std::string> lastLessonAt;
     if (code == SQLITE_OK) {
-        while ((code = sqlite3_step(*last)) == SQLITE_ROW) {
-            TLessonSummary &lesson = lessons.emplace_back();
-            lesson.LessonPath = last.Text(0);
-            lesson.LessonSha256 = last.Text(1);
-            lesson.LastTakenAt = last.Text(2);
-            byPath.emplace(lesson.LessonPath, lessons.size() - 1);
-        }
-    }
-    if (code == SQLITE_DONE) {
-        Statement shares(m_db, "SELECT lesson_path, MAX(ended_at), first_try_count, clicked_count FROM sessions "
-                               "WHERE aborted = 0 AND clicked_count > 0 AND repeat_round = 0 "
-                               "AND order_mode NOT IN ('Mistakes', 'Hardest', 'Review', 'Try') GROUP BY lesson_path");
-        code = shares.Prepared();
-        if (code == SQLITE_OK) {
-            while ((code = sqlite3_step(*shares)) == SQLITE_ROW) {
-                const auto found = byPath.find(shares.Text(0));
-                if (found == byPath.end())
-                    continue;
-                lessons[found->second].LastFirstTry = sqlite3_column_int64(*shares, 2);
-                lessons[found->second].LastClicked = sqlite3_column_int64(*shares, 3);
+        while ((code = sqlite3_step(*query)) == SQLITE_ROW) {
+            const std::string_view path = ColumnText(*query, 0);
+            const std::string_view endedAt = ColumnText(*query, 2);
+            auto found = byPath.find(path);
+            if (found == byPath.end()) {
+                found = byPath.emplace(std::string(path), lessons.size()).first;
+                lessons.emplace_back().LessonPath = path;
+                lastLessonAt.emplace_back();
+            }
+            TLessonSummary &lesson = lessons[found->second];
+            if (lesson.LastTakenAt.empty() || endedAt >= lesson.LastTakenAt) {
+                lesson.LastTakenAt = endedAt;
+                lesson.LessonSha256 = ColumnText(*query, 1);
+            }
+            // A whole lesson from the settings that got a click: the last one gives the share.
+            const std::string_view mode = ColumnText(*query, 7);
+            const bool whole = sqlite3_column_int(*query, 3) == 0 && sqlite3_column_int64(*query, 4) > 0
+                               && sqlite3_column_int(*query, 6) == 0 && mode != "Mistakes" && mode != "Hardest"
+                               && mode != "Review" && mode != "Try";
+            std::string &lastAt = lastLessonAt[found->second];
+            if (whole && (lastAt.empty() || endedAt >= lastAt)) {
+                lastAt = endedAt;
+                lesson.LastFirstTry = sqlite3_column_int64(*query, 5);
+                lesson.LastClicked = sqlite3_column_int64(*query, 4);
             }
         }
     }
@@ -655,6 +662,11 @@ std::vector<TLessonSummary> THistory::Lessons()
         FailSqlite(code, "sessions");
         lessons.clear();
     }
+    std::stable_sort(lessons.begin(), lessons.end(), [](const TLessonSummary &a, const TLessonSummary &b) {
+        if (a.LastTakenAt != b.LastTakenAt)
+            return a.LastTakenAt > b.LastTakenAt;
+        return a.LessonPath < b.LessonPath;
+    });
     return lessons;
 }
 

@@ -543,12 +543,23 @@ QTableView *LessonList(const TLessonStatistics &statistics, QWidget *owner)
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setTabKeyNavigation(false);
-    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int column = 1; column < 4; ++column)
-        table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    // Columns as wide as their headers or the widest text they can hold, measured once rather than
+    // over every row: a history of hundreds of lessons shows at once.
+    QHeaderView *header = table->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    const QFontMetrics metrics(table->font());
+    const QFontMetrics headerMetrics(header->font());
+    const QString widest[] = {QString(), QStringLiteral("00.00.0000 00:00"), QStringLiteral("100 %"),
+                              QStringLiteral("00000")};
+    for (int column = 1; column < 4; ++column) {
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        const QString title = model->headerData(column, Qt::Horizontal).toString();
+        header->resizeSection(
+            column, std::max(metrics.horizontalAdvance(widest[column]), headerMetrics.horizontalAdvance(title))
+                        + 3 * metrics.averageCharWidth());
+    }
     if (model->rowCount() > 0)
         table->setCurrentIndex(model->index(0, 0));
-    table->resizeRowsToContents();
     // Its rows and no more, up to twelve, so that the charts take the rest.
     table->setMinimumHeight(TableHeight(table, 3));
     table->setMaximumHeight(TableHeight(table, 12));
