@@ -46,10 +46,23 @@ inline std::string EmptyDataFolder()
     return folder;
 }
 
-inline std::string LessonPath(int lesson)
+/// The folder of the history's lesson files.
+inline std::string LessonFolder()
 {
-    return HistoryFolder() + "/lessons/" + std::to_string(lesson) + ".qk";
+    return HistoryFolder() + "/lessons";
 }
+
+inline std::string LessonPath(int lesson, const std::string &folder = LessonFolder())
+{
+    return folder + "/" + std::to_string(lesson) + ".qk";
+}
+
+/// What a lesson file of the history is: the lesson itself, or a link to a file of the system
+/// that shows size 0 and never ends reading, as a lesson on a stalled network mount would.
+enum class LessonFiles {
+    Lessons,
+    Endless
+};
 
 inline std::string QuestionText(int lesson, int question)
 {
@@ -76,28 +89,36 @@ inline void Exec(sqlite3 *db, const char *sql)
 }
 
 /// Makes the history in the data folder unless it is there: every session, or only those of
-/// lesson 0 (its own sessions, what the statistics window shows of it, and nothing else); the
-/// sessions go to the lessons in turn.
-inline std::string MakeHistory(const std::string &dataFolder, bool everyLesson, int lessons = kLessons)
+/// lesson 0 (its own sessions, what the statistics window shows of it, and nothing else); its
+/// lesson files in lessonFolder, as files says; the sessions go to the lessons in turn.
+inline std::string MakeHistory(const std::string &dataFolder, bool everyLesson,
+                               const std::string &lessonFolder = LessonFolder(),
+                               LessonFiles files = LessonFiles::Lessons, int lessons = kLessons)
 {
     using namespace quenlark;
     const std::string file = dataFolder + "/quenlark/history.sqlite";
     if (std::filesystem::exists(file))
         return file;
     std::filesystem::create_directories(dataFolder + "/quenlark");
-    std::filesystem::create_directories(HistoryFolder() + "/lessons");
+    std::filesystem::create_directories(lessonFolder);
     std::vector<std::string> digests(static_cast<std::size_t>(lessons));
     for (int lesson = 0; lesson < lessons; ++lesson) {
         const std::string bytes = LessonBytes(lesson);
-        std::ofstream(LessonPath(lesson), std::ios::binary) << bytes;
+        const std::string path = LessonPath(lesson, lessonFolder);
+        std::filesystem::remove(path);
+        if (files == LessonFiles::Endless)
+            std::filesystem::create_symlink("/proc/self/pagemap", path);
+        else
+            std::ofstream(path, std::ios::binary) << bytes;
         digests[static_cast<std::size_t>(lesson)] = Sha256Hex(bytes);
     }
     const std::string building = file + ".part";
     std::filesystem::remove(building);
     {
-        THistory history(building);
+        const TSystemClock clock;
+        THistory history(clock, building);
         THistorySession first;
-        first.LessonPath = LessonPath(0);
+        first.LessonPath = LessonPath(0, lessonFolder);
         first.LessonSha256 = digests[0];
         first.StartedAt = first.EndedAt = UtcTimestamp(1735732800);
         history.Record(first);
@@ -120,7 +141,7 @@ inline std::string MakeHistory(const std::string &dataFolder, bool everyLesson, 
         const int lesson = s % lessons;
         if (!everyLesson && lesson != 0)
             continue;
-        const std::string lessonPath = LessonPath(lesson);
+        const std::string lessonPath = LessonPath(lesson, lessonFolder);
         // About 27 lessons a day over most of a year, at 45 minutes apart.
         const std::string ended = UtcTimestamp(1735732800 + static_cast<std::int64_t>(s) * 2700);
         sqlite3_reset(session);
@@ -171,8 +192,16 @@ inline const std::string &LargeHistory()
 /// the first call.
 inline std::string StatisticsDataFolder()
 {
-    MakeHistory(HistoryFolder() + "/lessons-200", true, kStatisticsLessons);
+    MakeHistory(HistoryFolder() + "/lessons-200", true, LessonFolder(), LessonFiles::Lessons, kStatisticsLessons);
     return HistoryFolder() + "/lessons-200";
+}
+
+/// The data folder whose history is the large one, its lesson files links to a file that never
+/// ends reading.
+inline std::string EndlessDataFolder()
+{
+    MakeHistory(HistoryFolder() + "/endless", true, HistoryFolder() + "/endless-lessons", LessonFiles::Endless);
+    return HistoryFolder() + "/endless";
 }
 
 /// The data folder whose history holds only lesson 0's 100 sessions (10,000 answers).

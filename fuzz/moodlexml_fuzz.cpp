@@ -12,8 +12,10 @@
 #include "formats/HtmlText.h"
 #include "formats/MoodleXml.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +51,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::string text = quenlark::HtmlText(bytes);
         FUZZ_CHECK(quenlark::IsValidUtf8(text));
         FUZZ_CHECK(text.empty() || (text.front() != '\n' && text.back() != '\n'));
+        // Text without markup or references (nor a byte order mark, which the parser drops) is its
+        // words with single spaces between them, as the Moodle XML reader takes it without the
+        // parser: of the control characters XML holds only tab, LF and CR.
+        const bool xmlText = std::none_of(bytes.begin(), bytes.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+        });
+        if (xmlText && bytes.find_first_of("<&") == std::string_view::npos && !bytes.starts_with(quenlark::kUtf8Bom)) {
+            std::string words;
+            for (std::size_t at = bytes.find_first_not_of(" \t\n\r\f"); at != std::string_view::npos;) {
+                const std::size_t end = std::min(bytes.find_first_of(" \t\n\r\f", at), bytes.size());
+                words += (words.empty() ? "" : " ") + std::string(bytes.substr(at, end - at));
+                at = bytes.find_first_not_of(" \t\n\r\f", end);
+            }
+            FUZZ_CHECK(text == words);
+        }
     }
     return 0;
 }

@@ -257,13 +257,12 @@ int CheckFiles(int argc, const char *const argv[], std::ostream &out, std::ostre
         err << ArgumentErrorText(TArgumentError::CheckNeedsFiles);
         return kUnreadable;
     }
-    // A reader that went away is a report that cannot be written, not the end of the program.
-    std::signal(SIGPIPE, SIG_IGN);
     int status = kClean;
     for (int i = 2; i < argc; ++i) {
         const std::string name = argv[i];
         try {
-            TFileSource source(name);
+            // Some of the system's files never end: none is read past its size.
+            TFileSource source(name, TFileLength::AtMostItsSize);
             const std::optional<TQuestionFormat> bank = QuestionBankFormat(name, source);
             const bool problems = bank ? CheckBank(name, source, *bank, out) : CheckFile(name, source, out);
             if (problems && status == kClean)
@@ -361,7 +360,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
     try {
         if (const auto identity = FileIdentity(in))
             input = identity->first;
-        source.emplace(in);
+        source.emplace(in, TFileLength::AtMostItsSize);
         format = DetectFormat(in, *source);
     } catch (const Error &error) {
         err << in << ": " << CommandLineErrorText(error) << "\n";
@@ -371,9 +370,9 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
     std::optional<TPendingFile> pending;
     std::optional<std::string> outFailure;
     try {
-        pending.emplace(outName, TWriteRules {.ReplaceLink = false, .Mode = {}, .Keep = input});
+        pending.emplace(outName, TWriteRules {.ReplaceLink = false, .Mode = {}, .Keep = input, .Owner = {}});
     } catch (const Error &error) {
-        outFailure = CommandLineErrorText(error);
+        outFailure = OutFailureText(error);
     }
 
     // OUT is written as IN is read, so that neither is held whole. A lesson starts in
@@ -388,7 +387,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
             if (pending)
                 pending->Restart();
         } catch (const Error &error) {
-            outFailure = CommandLineErrorText(error);
+            outFailure = OutFailureText(error);
             pending.reset();
         }
         writer.emplace(
@@ -399,7 +398,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
                 try {
                     pending->Write(piece);
                 } catch (const Error &error) {
-                    outFailure = CommandLineErrorText(error);
+                    outFailure = OutFailureText(error);
                     pending.reset();
                 }
             },
@@ -436,9 +435,11 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
         if (pending)
             pending->Commit();
     } catch (const Error &error) {
-        outFailure = CommandLineErrorText(error);
+        outFailure = OutFailureText(error);
     }
 
+    // OUT is complete (or untouched) before a line of the report is written: a report that cannot
+    // be written is said, and the status is that of a failure, but OUT stays.
     bool leftOut = false;
     try {
         if (format == TQuestionFormat::Lesson) {
@@ -447,28 +448,44 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
                 WriteLessonProblems(*source, lesson, out);
                 leftOut = true;
             } else {
-                out << LessonCountText(in, static_cast<std::size_t>(lesson.QuestionCount));
+                Write(out, LessonCountText(in, static_cast<std::size_t>(lesson.QuestionCount)));
             }
         } else {
             Write(out, FormatImportHeader(in, facts, counted.Questions, counted.ProblemCount));
             WriteBankProblems(*source, format, facts, counted, std::nullopt, out);
             leftOut = counted.ProblemCount > 0;
         }
-    } catch (const TReportLost &) {
+        if (outFailure) {
+            // OUT's failure is said whether or not the report was written: the status is 2 anyway.
+            out.flush();
+            err << outName << ": " << *outFailure << "\n";
+            return kUnreadable;
+        }
+        Write(out, FormatExportReport(outName, target, writer->Written(), writer->LeftOutCount(),
+                                      writer->ProblemCount() - writer->LeftOutCount(), writer->Problems()));
+        Flush(out);
+    } catch (const TReportLost &lost) {
+        err << ReportLostText(lost.Errno);
         return kUnreadable;
     } catch (const Error &error) {
         out.flush();
         err << in << ": " << CommandLineErrorText(error) << "\n";
         return kUnreadable;
     }
-    if (outFailure) {
-        out.flush();
-        err << outName << ": " << *outFailure << "\n";
+    return leftOut || writer->ProblemCount() > 0 ? kProblems : kClean;
+}
+
+/// Writes a text that is the whole of what a command says, and tells whether it was written.
+int WriteWhole(std::ostream &out, std::ostream &err, const std::string &text)
+{
+    try {
+        Write(out, text);
+        Flush(out);
+    } catch (const TReportLost &lost) {
+        err << ReportLostText(lost.Errno);
         return kUnreadable;
     }
-    out << FormatExportReport(outName, target, writer->Written(), writer->LeftOutCount(),
-                              writer->ProblemCount() - writer->LeftOutCount(), writer->Problems());
-    return leftOut || writer->ProblemCount() > 0 ? kProblems : kClean;
+    return kClean;
 }
 
 } // namespace
@@ -478,18 +495,20 @@ std::optional<int> RunCommandLine(int argc, const char *const argv[], std::ostre
     if (argc < 2)
         return std::nullopt;
     const std::string_view first = argv[1];
+    const bool command =
+        first == "--check" || first == "--convert" || first == "--help" || first == "-h" || first == "--version";
+    // A reader that went away is a report that cannot be written (EPIPE, exit status 2), not the
+    // end of the program by a signal halfway through.
+    if (command)
+        std::signal(SIGPIPE, SIG_IGN);
     if (first == "--check")
         return CheckFiles(argc, argv, out, err);
     if (first == "--convert")
         return ConvertFile(argc, argv, out, err);
-    if (first == "--help" || first == "-h") {
-        out << kUsageText;
-        return kClean;
-    }
-    if (first == "--version") {
-        out << VersionText(QUENLARK_VERSION);
-        return kClean;
-    }
+    if (first == "--help" || first == "-h")
+        return WriteWhole(out, err, std::string(kUsageText));
+    if (first == "--version")
+        return WriteWhole(out, err, VersionText(QUENLARK_VERSION));
     if (first.starts_with("--")) {
         err << ArgumentErrorText(TArgumentError::UnknownOption, first) << kUsageText;
         return kUnreadable;

@@ -16,6 +16,31 @@ std::string EncodingName(TextEncoding encoding, bool byteOrderMark)
     return byteOrderMark ? "UTF-8 with byte order mark" : "UTF-8";
 }
 
+/// What a system error number says of a file that was to be written.
+std::string WriteCauseText(int err)
+{
+    switch (err) {
+    case 0: return "it is not a regular file, nor a link to one";
+    case ENOENT: return "its folder or a link's target does not exist";
+    case ENOTDIR: return "a part of its path is not a folder";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case EROFS: return "the file system is read-only";
+    case EISDIR: return "it is a folder";
+    case ENOSPC: return "the disk is full";
+#ifdef EDQUOT
+    case EDQUOT: return "the disk quota is used up";
+#endif
+    case EFBIG: return "the file would pass the file size limit";
+    case ELOOP: return "too many levels of symbolic links";
+    case ENAMETOOLONG: return "the name is too long";
+    case EMFILE:
+    case ENFILE: return "too many open files";
+    case EIO: return "input/output error";
+    default: return "system error " + std::to_string(err);
+    }
+}
+
 const char *LineEndName(TLineEndStyle style)
 {
     switch (style) {
@@ -46,6 +71,7 @@ std::string ErrorText(const Error &error)
     case TErrorKind::Convert:
     case TErrorKind::NotRegularFile:
     case TErrorKind::FileChanged:
+    case TErrorKind::SizeMismatch:
     case TErrorKind::TooManyQuestions: return error.message();
     case TErrorKind::NotInEncoding:
         return "Question " + std::to_string(data.Number) + " holds characters that Windows-1251 has no byte for";
@@ -74,6 +100,9 @@ std::string ErrorText(const Error &error)
     case TErrorKind::HistoryForeign:
         return "The file " + data.Path + " is another program's database, left as it is; lessons are not recorded";
     case TErrorKind::SameFile: return "is the input file itself; write to another file";
+    case TErrorKind::WriteFailed:
+        return (data.Text == "backup" ? "The backup " : "The file ") + data.Path
+               + " was not written: " + WriteCauseText(static_cast<int>(data.Number));
     }
     return error.what();
 }
@@ -188,7 +217,8 @@ std::string DescribeImportProblem(const TImportProblem &problem)
     case TImportIssue::TextCut: return "a text takes " + count + " bytes in the lesson; only the first 200 are kept";
     case TImportIssue::OtherType: return "skipped: a question of type \"" + problem.Detail + "\"";
     case TImportIssue::MultipleSelect: return "skipped: a multiple-choice question that takes several answers";
-    case TImportIssue::EmptyAnswerDropped: return "an answer without text is left out";
+    case TImportIssue::EmptyAnswerDropped:
+        return problem.Count > 1 ? count + " answers without text are left out" : "an answer without text is left out";
     case TImportIssue::PartialCredit: return "an answer of partial credit becomes a wrong answer";
     case TImportIssue::XmlError: return "the rest of the file is not well-formed XML: " + problem.Detail;
     case TImportIssue::AnswerBreakToSpace: return "a line break in an answer becomes a space";
@@ -205,6 +235,25 @@ std::string DescribeImportProblem(const TImportProblem &problem)
     case TImportIssue::ControlToSpace:
         return problem.Count == 1 ? "a tab or control character becomes a space"
                                   : count + " tabs or control characters become spaces";
+    case TImportIssue::ItemTooLong:
+        return "skipped: the question takes " + count + " bytes; one of more than " + std::to_string(kMaxItemBytes)
+               + " is not read";
+    case TImportIssue::XmlTooManyAttributes:
+        return "refused: an element with more than " + count + " attributes; the file is read no further";
+    case TImportIssue::XmlMarkupTooLong:
+        return "refused: a tag or document type declaration of more than " + count
+               + " bytes; the file is read no further";
+    case TImportIssue::XmlQuestionCut:
+        return "skipped: the question is cut off on line " + count + ", where the file is read no further";
+    case TImportIssue::DtdEntity:
+        return problem.Count == 1
+                   ? "the reference to the entity &" + problem.Detail + "; of the document type is left out"
+                   : count + " references to entities of the document type (the first: &" + problem.Detail
+                         + ";) are left out";
+    case TImportIssue::XmlTextCut:
+        return "a text of more than " + count + " bytes is read only to its first " + count + " bytes";
+    case TImportIssue::HtmlTooManyAttributes:
+        return "skipped: an HTML element in a text has more than " + count + " attributes";
     }
     return {};
 }
@@ -273,6 +322,17 @@ std::string CommandLineErrorText(const Error &error)
     if (const auto *io = dynamic_cast<const InOutError *>(&error); io != nullptr && io->code() == ELOOP)
         return "too many levels of symbolic links";
     return ErrorText(error);
+}
+
+std::string OutFailureText(const Error &error)
+{
+    if (const auto *io = dynamic_cast<const InOutError *>(&error); io != nullptr) {
+        // A code given without a system error is a refusal of what stands at OUT; any other
+        // code of its own (none today) keeps its words.
+        if (io->systemError() != 0 || io->code() == 5)
+            return "not written: " + WriteCauseText(io->systemError());
+    }
+    return CommandLineErrorText(error);
 }
 
 std::string ArgumentErrorText(TArgumentError error, std::string_view argument)
@@ -357,6 +417,18 @@ std::string FormatExportReport(std::string_view fileName, TQuestionFormat format
 std::string NoOwnFileText(std::string_view reason)
 {
     return "quenlark: cannot find the program's own file: " + std::string(reason) + "\n";
+}
+
+std::string NoDisplayText()
+{
+    return "quenlark: no display can be opened for the window (DISPLAY and WAYLAND_DISPLAY are not set); "
+           "--check and --convert need none\n";
+}
+
+std::string NoPlatformText()
+{
+    return "quenlark: no display can be opened for the window (Qt's platform plugin did not start); "
+           "--check and --convert need none\n";
 }
 
 std::string WindowNotLoadedText(std::string_view reason)

@@ -87,6 +87,10 @@ inline constexpr std::string_view kOutOfMemoryText = "not enough memory";
 /// tells nobody anything); the window keeps the number.
 std::string CommandLineErrorText(const Error &error);
 
+/// Why --convert's OUT was not written, in words: "not written: it is a folder"; the input
+/// itself keeps its own words (SameFile), and so does a failure that is no file operation's.
+std::string OutFailureText(const Error &error);
+
 /// The command line's arguments that make no command.
 enum class TArgumentError {
     CheckNeedsFiles,      ///< --check without a file
@@ -124,6 +128,12 @@ std::string FormatExportReport(std::string_view fileName, TQuestionFormat format
 
 /// The program's own file cannot be found to load the window beside it; reason is the system's.
 std::string NoOwnFileText(std::string_view reason);
+
+/// No display can be opened for the window: none is set.
+std::string NoDisplayText();
+
+/// No display can be opened for the window: Qt's platform plugin did not start.
+std::string NoPlatformText();
 
 /// The window module cannot be loaded; reason is the loader's.
 std::string WindowNotLoadedText(std::string_view reason);

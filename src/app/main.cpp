@@ -8,9 +8,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -33,6 +35,29 @@ std::string WindowModulePath()
     return self.substr(0, self.rfind('/') + 1) + QUENLARK_WINDOW_MODULE;
 }
 
+bool IsSet(const char *name)
+{
+    const char *const value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+/// Whether no display can be opened, as far as the environment tells before Qt is loaded: no
+/// platform is named (QT_QPA_PLATFORM or Qt's -platform option), neither an X display nor a
+/// Wayland one is set, and the session is no Wayland session (where Wayland's own default
+/// socket may still serve). Qt would then end the program with abort().
+bool NoDisplay(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "-platform" || argument == "--platform" || argument.starts_with("-platform="))
+            return false;
+    }
+    if (IsSet("QT_QPA_PLATFORM") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"))
+        return false;
+    const char *const session = std::getenv("XDG_SESSION_TYPE");
+    return session == nullptr || std::string_view(session) != "wayland";
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -44,6 +69,10 @@ int main(int argc, char *argv[])
     if (const auto status = quenlark::RunCommandLine(argc, argv, std::cout, std::cerr))
         return *status;
 
+    if (NoDisplay(argc, argv)) {
+        std::cerr << quenlark::NoDisplayText();
+        return 2;
+    }
     const std::string module = WindowModulePath();
     if (module.empty()) {
         std::cerr << quenlark::NoOwnFileText(std::strerror(errno));

@@ -362,8 +362,14 @@ TOpenedLesson OpenLessonDocument(const std::string &path, const TTrueFalseWords 
 TSaveResult SaveLessonFile(const std::string &path, std::string_view bytes, const std::optional<TFileStamp> &expected)
 {
     // The new file is on disk before the backup is touched: a save that cannot be written
-    // leaves the older backup as it was.
-    TPendingFile file(path, bytes);
+    // leaves the older backup as it was. A failure names the file it befell, the lesson or its
+    // backup.
+    std::optional<TPendingFile> file;
+    try {
+        file.emplace(path, bytes);
+    } catch (const InOutError &cause) {
+        throw WriteError(cause, path);
+    }
     // Looked at as late as can be, just before the backup and the rename: a file that something
     // else wrote meanwhile is neither backed up nor replaced unless the caller saves again
     // without expecting it.
@@ -373,11 +379,22 @@ TSaveResult SaveLessonFile(const std::string &path, std::string_view bytes, cons
     }
     if (const auto original = FileIdentity(path)) {
         // The backup is the file beside the lesson's name, whatever link stands there, and is
-        // as private as the lesson.
-        WriteFile(path + "~", ReadFileBytes(path), {.ReplaceLink = true, .Mode = original->second, .Keep = {}});
+        // as private as the lesson and its owner's, whoever saves.
+        const std::string backup = path + "~";
+        const std::string old = ReadFileBytes(path);
+        try {
+            WriteFile(backup, old,
+                      {.ReplaceLink = true, .Mode = original->second, .Keep = {}, .Owner = FileOwner(path)});
+        } catch (const InOutError &cause) {
+            throw WriteError(cause, backup, "backup");
+        }
     }
-    file.Commit();
-    return {TFileChange::Unchanged, file.Stamp()};
+    try {
+        file->Commit();
+    } catch (const InOutError &cause) {
+        throw WriteError(cause, path);
+    }
+    return {TFileChange::Unchanged, file->Stamp()};
 }
 
 } // namespace quenlark

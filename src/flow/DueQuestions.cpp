@@ -16,6 +16,56 @@
 
 namespace quenlark {
 
+namespace {
+
+/// A source that ends early once a stop is asked for, as if its file ended there: whoever
+/// asked takes nothing read from it then.
+class TStoppableSource final : public TByteSource
+{
+public:
+    TStoppableSource(TByteSource &source, const std::stop_token &stop) noexcept
+        : m_source(source)
+        , m_stop(stop)
+    {}
+
+    std::string_view Next() override { return m_stop.stop_requested() ? std::string_view() : m_source.Next(); }
+    void Rewind() override { m_source.Rewind(); }
+    void Finish() override
+    {
+        if (!m_stop.stop_requested())
+            m_source.Finish();
+    }
+
+private:
+    TByteSource &m_source;
+    const std::stop_token &m_stop;
+};
+
+/// Reads the lesson file at path into table, no further than its size.
+/// @return the digest of its bytes
+/// @throws Error as TFileSource and LoadLesson do.
+std::string ReadHistoryLesson(const std::string &path, TQuestionTable &table, const std::stop_token &stop)
+{
+    TFileSource file(path, TFileLength::AtMostItsSize);
+    TStoppableSource stoppable(file, stop);
+    TDigestingSource digesting(stoppable);
+    TLessonState state;
+    LoadLesson(digesting, table, state, 0);
+    return digesting.HexDigest();
+}
+
+} // namespace
+
+void AddUnread(std::vector<TUnreadLesson> &lessons, std::vector<TUnreadLesson> &&more)
+{
+    for (TUnreadLesson &lesson : more) {
+        const bool named = std::any_of(lessons.begin(), lessons.end(),
+                                       [&lesson](const TUnreadLesson &earlier) { return earlier.Path == lesson.Path; });
+        if (!named)
+            lessons.push_back(std::move(lesson));
+    }
+}
+
 std::string KeyOfQuestion(const TQuestionTable &table, std::int32_t index)
 {
     const TQuestionRecord record = table.FileOrder(index);
@@ -28,34 +78,43 @@ std::string KeyOfQuestion(const TQuestionTable &table, std::int32_t index)
     return QuestionKey(ToUtf8(record.QuestionText, table.Encoding()), views);
 }
 
-void FillMissingKeys(THistory &history)
+std::vector<TUnreadLesson> FillMissingKeys(THistory &history, const std::stop_token &stop)
 {
+    std::vector<TUnreadLesson> unread;
     for (const auto &[path, digest] : history.LessonsWithoutKeys()) {
+        if (stop.stop_requested())
+            break;
         if (!FileExists(path))
             continue;
         TQuestionTable table;
-        TLessonState state;
         std::string read;
         try {
-            TFileSource file(path);
-            TDigestingSource digesting(file);
-            LoadLesson(digesting, table, state, 0);
-            read = digesting.HexDigest();
-        } catch (const Error &) {
-            // A lesson file that cannot be read keeps its answers unknown, as a moved one does.
+            read = ReadHistoryLesson(path, table, stop);
+        } catch (const Error &error) {
+            // A lesson file that cannot be read keeps its answers unknown, as a moved one does;
+            // the caller is told which.
+            unread.push_back({path, error});
             continue;
         }
-        if (read != digest)
+        if (read != digest || stop.stop_requested())
             continue;
         history.FillQuestionKeys(digest, [&table](std::int32_t index) { return KeyOfQuestion(table, index); });
     }
+    return unread;
 }
 
-TDueQuestions FindDue(const std::vector<TScheduledQuestion> &schedule, std::int64_t today)
+TDueQuestions FindDue(const std::vector<TScheduledQuestion> &schedule, std::int64_t today, const std::stop_token &stop)
 {
+    return FindDueWithin(schedule, today, 1, stop);
+}
+
+TDueQuestions FindDueWithin(const std::vector<TScheduledQuestion> &schedule, std::int64_t today, std::int64_t days,
+                            const std::stop_token &stop)
+{
+    const std::int64_t lastDay = today + std::max<std::int64_t>(days, 1) - 1;
     std::vector<const TScheduledQuestion *> due;
     for (const TScheduledQuestion &question : schedule) {
-        if (question.DueDay <= today)
+        if (DueOn(question, lastDay))
             due.push_back(&question);
     }
     // Most overdue first; of those due the same day, the least stable first.
@@ -75,19 +134,18 @@ TDueQuestions FindDue(const std::vector<TScheduledQuestion> &schedule, std::int6
     TDueQuestions found;
     std::map<std::string, std::size_t> missingPlaces;
     for (const TScheduledQuestion *question : due) {
+        if (stop.stop_requested())
+            break;
         auto [place, added] = lessons.try_emplace(question->LessonPath);
         TLessonRead &lesson = place->second;
         if (added && FileExists(question->LessonPath)) {
             bool readable = false;
             try {
-                TFileSource file(question->LessonPath);
-                TDigestingSource digesting(file);
-                TLessonState state;
-                LoadLesson(digesting, lesson.Table, state, 0);
-                lesson.Digest = digesting.HexDigest();
+                lesson.Digest = ReadHistoryLesson(question->LessonPath, lesson.Table, stop);
                 readable = true;
-            } catch (const Error &) {
-                // Its questions are counted with those of moved files, and named once.
+            } catch (const Error &error) {
+                // Its questions are counted with those of moved files, and the file is named once.
+                found.Unread.push_back({question->LessonPath, error});
             }
             for (std::int32_t index = 0; readable && index < lesson.Table.LoadedCount(); ++index)
                 lesson.Keys.try_emplace(KeyOfQuestion(lesson.Table, index), index);
@@ -112,18 +170,36 @@ TDueQuestions FindDue(const std::vector<TScheduledQuestion> &schedule, std::int6
         shown.LessonSha256 = lesson.Digest;
         shown.QuestionIndex = key->second;
         shown.Key = question->Key;
+        shown.DueDay = question->DueDay;
     }
     return found;
 }
 
-TDueCount CountDue(const std::string &historyPath, TScheduleSnapshot known)
+std::vector<std::int64_t> DueForecast(const std::vector<TScheduledQuestion> &schedule, std::int64_t today,
+                                      std::size_t days)
 {
-    THistory history(historyPath);
+    std::vector<std::int64_t> forecast(days, 0);
+    for (const TDueQuestion &question : FindDueWithin(schedule, today, static_cast<std::int64_t>(days)).Found) {
+        const std::int64_t ahead = std::max<std::int64_t>(question.DueDay - today, 0);
+        ++forecast[static_cast<std::size_t>(ahead)];
+    }
+    return forecast;
+}
+
+TDueCount CountDue(const TClock &clock, const std::string &historyPath, TScheduleSnapshot known,
+                   const std::stop_token &stop)
+{
+    THistory history(clock, historyPath);
     history.AdoptSchedule(std::move(known));
-    FillMissingKeys(history);
     TDueCount count;
+    count.Unread = FillMissingKeys(history, stop);
+    if (stop.stop_requested())
+        return count;
     count.Schedule = history.ScheduleSnapshot();
-    count.Due = static_cast<std::int64_t>(FindDue(count.Schedule.Questions, LocalToday()).Found.size());
+    count.Today = clock.LocalToday();
+    TDueQuestions due = FindDue(count.Schedule.Questions, count.Today, stop);
+    count.Due = static_cast<std::int64_t>(due.Found.size());
+    AddUnread(count.Unread, std::move(due.Unread));
     count.Failure = history.PendingFailure();
     return count;
 }

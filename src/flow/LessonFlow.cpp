@@ -18,7 +18,6 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <numeric>
 #include <unordered_map>
@@ -29,12 +28,6 @@ namespace {
 
 constexpr int kSlotCount = kAnswerSlots;
 constexpr std::size_t kProblemsShown = 5;
-
-std::string Now()
-{
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return UtcTimestamp(std::chrono::duration_cast<std::chrono::seconds>(now).count());
-}
 
 /// A fresh random order of questions: each place, from the last, takes one of the questions
 /// not yet placed, so every order is equally likely.
@@ -177,7 +170,7 @@ void TLessonFlow::BeginRunning(std::string_view mode)
 {
     m_running = true;
     m_lessonMode = mode;
-    m_startedAt = Now();
+    m_startedAt = NowText();
     SetMemoryCommandsEnabled(false);
     m_display.SetCommandEnabled(TCommand::OpenCommand, false);
     m_display.SetCommandEnabled(TCommand::EditorCommand, false);
@@ -409,6 +402,12 @@ void TLessonFlow::SetMemoryCommandsEnabled(bool idle)
     m_display.SetCommandEnabled(TCommand::StatisticsCommand, idle);
 }
 
+std::string TLessonFlow::NowText() const
+{
+    // Only a recorded lesson needs its times, and the history's clock gives them.
+    return m_history != nullptr ? UtcTimestamp(m_history->Clock().Now()) : std::string();
+}
+
 void TLessonFlow::RecordLesson(bool aborted)
 {
     if (m_history == nullptr)
@@ -417,7 +416,7 @@ void TLessonFlow::RecordLesson(bool aborted)
     session.LessonPath = m_lessonPath;
     session.LessonSha256 = m_lessonDigest;
     session.StartedAt = m_startedAt;
-    session.EndedAt = Now();
+    session.EndedAt = NowText();
     session.OrderMode = m_lessonMode;
     session.RepeatRound = m_memory.Round();
     session.RightCount = m_state.RightCount;
@@ -442,7 +441,7 @@ void TLessonFlow::RecordReview(bool aborted)
     // One session per lesson file, in the order the review first showed a question of it.
     std::vector<THistorySession> sessions;
     std::map<std::string, std::size_t> byLesson;
-    const std::string endedAt = Now();
+    const std::string endedAt = NowText();
     for (const TShownQuestion &shown : m_memory.Shown()) {
         const TReviewOrigin &origin = m_review[static_cast<std::size_t>(shown.Index)];
         auto [found, added] = byLesson.try_emplace(origin.LessonPath + '\n' + origin.LessonSha256, sessions.size());
@@ -471,10 +470,12 @@ std::int64_t TLessonFlow::DueCount()
 {
     if (m_history == nullptr)
         return 0;
-    FillMissingKeys(*m_history);
+    // A lesson file that cannot be read counts with the moved ones: counting, done unasked, shows
+    // no box; the review names it.
+    (void)FillMissingKeys(*m_history);
     // A failure of the history is told at the end of the next lesson, as for a lesson that could
     // not be recorded: counting, done unasked, shows no box.
-    return static_cast<std::int64_t>(FindDue(m_history->Schedule(), LocalToday()).Found.size());
+    return static_cast<std::int64_t>(FindDue(m_history->Schedule(), m_history->Clock().LocalToday()).Found.size());
 }
 
 TReviewStart TLessonFlow::StartReview()
@@ -487,8 +488,8 @@ TReviewStart TLessonFlow::StartReview()
     const std::size_t limit =
         settings.RemainingCount > 0 ? static_cast<std::size_t>(settings.RemainingCount) : SIZE_MAX;
 
-    FillMissingKeys(*m_history);
-    TDueQuestions due = FindDue(m_history->Schedule(), LocalToday());
+    start.Unread = FillMissingKeys(*m_history);
+    TDueQuestions due = FindDue(m_history->Schedule(), m_history->Clock().LocalToday());
     start.Missing = due.Missing;
     std::vector<std::string> missing;
     for (const TMissingLesson &lesson : due.MissingLessons)
@@ -496,6 +497,7 @@ TReviewStart TLessonFlow::StartReview()
     std::sort(missing.begin(), missing.end());
     start.MissingChanged = !missing.empty() && missing != m_missingTold;
     m_missingTold = std::move(missing);
+    AddUnread(start.Unread, std::move(due.Unread));
     if (due.Found.size() > limit)
         due.Found.resize(limit);
     std::vector<TLessonQuestion> questions;
@@ -570,6 +572,14 @@ std::int64_t TLessonFlow::SaveMistakes(const std::string &path) const
     return slashes;
 }
 
+void TLessonFlow::SaveReport(const std::string &path, std::string_view bytes) const
+{
+    TWriteRules rules;
+    if (const auto lesson = m_lessonPath.empty() ? std::nullopt : FileIdentity(m_lessonPath))
+        rules.Keep = lesson->first;
+    WriteFile(path, bytes, rules);
+}
+
 TLessonStatistics TLessonFlow::Statistics(bool withSchedule)
 {
     TLessonStatistics statistics;
@@ -577,6 +587,7 @@ TLessonStatistics TLessonFlow::Statistics(bool withSchedule)
         return statistics;
     statistics.LessonPath = m_lessonPath;
     statistics.ScheduleKnown = withSchedule;
+    statistics.Today = m_history->Clock().LocalToday();
     statistics.HistoryDamaged = m_history->Damaged();
     for (const TLessonSummary &lesson : m_history->Lessons()) {
         TLessonEntry &entry = statistics.Lessons.emplace_back();
@@ -591,10 +602,11 @@ TLessonStatistics TLessonFlow::Statistics(bool withSchedule)
     if (!withSchedule)
         return statistics;
 
-    // What a review would find today, by lesson file; every lesson listed has a count.
-    FillMissingKeys(*m_history);
+    // What a review would find today, by lesson file; every lesson listed has a count. As the
+    // review does: a lesson file that cannot be read counts with the moved ones.
+    (void)FillMissingKeys(*m_history);
     const std::vector<TScheduledQuestion> &schedule = m_history->Schedule();
-    const std::int64_t today = LocalToday();
+    const std::int64_t today = statistics.Today;
     const TDueQuestions due = FindDue(schedule, today);
     std::unordered_map<std::string, std::int64_t> dueByLesson;
     for (const TDueQuestion &question : due.Found)
@@ -606,13 +618,9 @@ TLessonStatistics TLessonFlow::Statistics(bool withSchedule)
     for (const TMissingLesson &lesson : due.MissingLessons)
         statistics.MissingLessons.push_back({lesson.LessonPath, static_cast<std::int32_t>(lesson.Keys.size())});
 
-    // The forecast over every lesson: overdue questions fall due today.
-    statistics.DueForecast.assign(kForecastDays, 0);
-    for (const TScheduledQuestion &question : schedule) {
-        const std::int64_t ahead = std::max<std::int64_t>(question.DueDay - today, 0);
-        if (ahead < static_cast<std::int64_t>(kForecastDays))
-            ++statistics.DueForecast[static_cast<std::size_t>(ahead)];
-    }
+    // The forecast over every lesson, of the questions a review would find on each day:
+    // overdue questions fall due today.
+    statistics.DueForecast = DueForecast(schedule, today, kForecastDays);
     if (!m_lessonPath.empty()) {
         statistics.Hardest = Hardest(SIZE_MAX);
         statistics.DrillQuestions = std::min(statistics.Hardest.size(), DrillLimit());
@@ -643,7 +651,7 @@ void TLessonFlow::LessonProgress(TLessonStatistics &statistics)
     std::vector<TSessionShare> sessions = m_history->Sessions(m_lessonDigest);
     std::vector<std::pair<std::int64_t, std::size_t>> byDay;
     for (std::size_t k = 0; k < sessions.size(); ++k)
-        byDay.emplace_back(LocalDay(ParseUtcTimestamp(sessions[k].EndedAt)), k);
+        byDay.emplace_back(m_history->Clock().LocalDay(ParseUtcTimestamp(sessions[k].EndedAt)), k);
     std::stable_sort(byDay.begin(), byDay.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &[day, k] : byDay) {
         const TSessionShare &session = sessions[k];
@@ -704,7 +712,7 @@ std::vector<TMissedQuestion> TLessonFlow::Hardest(std::size_t limit)
     for (std::int32_t index = 0; index < m_questions.LoadedCount(); ++index)
         keys.try_emplace(KeyOf(index), index);
 
-    const std::int64_t today = LocalToday();
+    const std::int64_t today = m_history->Clock().LocalToday();
     std::vector<std::pair<double, TMissedQuestion>> ranked;
     for (const TScheduledQuestion &question : m_history->Schedule()) {
         const auto found = keys.find(question.Key);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "content/QuestionTable.h"
+#include "flow/DueQuestions.h"
 #include "flow/LessonMemory.h"
 #include "formats/ImportText.h"
 #include "formats/LessonFile.h"
@@ -42,6 +43,8 @@ struct TReviewStart
     /// Whether those left out are others than the last review left out (the first time, any):
     /// they are to be named once per change.
     bool MissingChanged = false;
+    /// The lesson files of the history that could not be read, and why, once each.
+    std::vector<TUnreadLesson> Unread;
 };
 
 /// What pointing the trainer at a moved lesson file came to.
@@ -110,8 +113,11 @@ struct TLessonStatistics
     /// first: drawn apart from the lessons.
     std::vector<TDayProgress> DailyRounds;
     /// Over every lesson in the history: how many questions fall due on each of the next
-    /// kForecastDays days; [0] is today, overdue questions included.
+    /// kForecastDays days that a review of that day would find in their lesson files; [0] is
+    /// today, overdue questions included, as many as the review would put on screen.
     std::vector<std::int64_t> DueForecast;
+    /// The local day (days since 1970-01-01) the statistics were made on: the forecast's day 0.
+    std::int64_t Today = 0;
     /// The open lesson's questions missed at least once, the lowest chance of recall today first;
     /// a line break of a question is an LF.
     std::vector<TMissedQuestion> Hardest;
@@ -166,8 +172,8 @@ public:
     /// Aborts the running lesson (N7).
     void AbortLesson();
 
-    /// Records every lesson that ends, or is aborted after an answer click, in history.
-    /// Without it nothing is recorded.
+    /// Records every lesson that ends, or is aborted after an answer click, in history, at the
+    /// times of the history's clock. Without it nothing is recorded.
     void UseHistory(THistory &history) noexcept { m_history = &history; }
     /// Starts a round over the questions the last lesson missed, each once, in a fresh random
     /// order (the command that repeats the mistakes).
@@ -180,6 +186,11 @@ public:
     /// @return how many slashes of questions from another format's file became line breaks,
     ///         which "/" writes in a lesson file (0 for a lesson opened from a lesson file)
     std::int64_t SaveMistakes(const std::string &path) const;
+    /// Writes a file the user asked for beside the lesson (the report of an import) by WriteFile's
+    /// rules: never onto the open lesson or bank, a new file with the umask's bits.
+    /// @throws InOutError when the file cannot be written; SameFileError when path is the
+    ///         lesson's own file (through any name)
+    void SaveReport(const std::string &path, std::string_view bytes) const;
     /// What the history holds of the open lesson, if one is open, and of every lesson. Without
     /// withSchedule nothing that needs the review schedule is read (ScheduleKnown is false), so
     /// that a history of any size shows at once. A failure of the history is kept for
@@ -222,6 +233,8 @@ public:
     void ReportHistoryFailure();
 
 private:
+    /// The time now for the history, UTC ISO 8601; empty without a history.
+    std::string NowText() const;
     void ShowScore();
     void ShowRemaining();
     void SetAnswerButtonsEnabled(bool enabled);

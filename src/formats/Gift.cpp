@@ -20,6 +20,8 @@ namespace {
 constexpr std::string_view kEscapable = ":#={}~n\\";
 constexpr unsigned char kFirstPlaceholder = 0xF8;
 
+constexpr auto kSlots = static_cast<std::size_t>(kAnswerSlots);
+
 std::string HideEscapes(std::string_view text)
 {
     std::string hidden;
@@ -123,8 +125,8 @@ std::string WithoutEmphasis(std::string_view markdown)
 /// What the HTML texts of an item did not keep as written.
 struct THtmlNotes
 {
-    /// The entities of no known name, kept as written.
-    std::vector<std::string> Unknown;
+    /// The entities of no known name, kept as written: counted, never held.
+    TUnknownEntities Unknown;
     /// The references and characters that name no character, left out.
     TLeftOutCharacters LeftOut;
 };
@@ -137,8 +139,7 @@ std::string CleanText(std::string_view text, TTextFormat format, THtmlNotes &not
     // Escapes first: the "\n" Moodle writes between paragraphs is then white space of the HTML.
     case TTextFormat::Html: {
         const std::string html = ShowEscapes(text);
-        const std::vector<std::string> names = UnknownEntities(html);
-        notes.Unknown.insert(notes.Unknown.end(), names.begin(), names.end());
+        CountUnknownEntities(html, notes.Unknown);
         notes.LeftOut.Add(LeftOutCharacters(html));
         return HtmlText(html);
     }
@@ -181,7 +182,13 @@ struct TGiftAnswer
 void ReadChoices(TImportSink &sink, std::int64_t line, const std::string &question, std::string_view block,
                  TTextFormat format, THtmlNotes &notes)
 {
+    // The texts of the first answers a lesson question can hold; the others are only counted,
+    // so that a block of a million answers takes no memory.
     std::vector<TGiftAnswer> answers;
+    std::size_t count = 0;
+    std::size_t full = 0;
+    std::size_t right = 0;
+    std::int64_t empty = 0;
     bool weights = false;
     std::size_t i = 0;
     while (i < block.size()) {
@@ -207,27 +214,28 @@ void ReadChoices(TImportSink &sink, std::int64_t line, const std::string &questi
         const TTextFormat answerFormat = TakeFormat(part, format);
         answer.Text = std::string(TrimAll(CleanText(part, answerFormat, notes)));
         // An empty answer is no choice: Moodle leaves it out as well, and it is named.
-        if (!answer.Text.empty())
-            answers.push_back(std::move(answer));
-        else
-            sink.Problem({TImportIssue::EmptyAnswerDropped, line, 0, {}});
-    }
-
-    const auto skip = [&](TImportIssue issue, std::size_t count = 0) {
-        sink.Problem({issue, line, static_cast<std::int64_t>(count), {}});
-    };
-    if (answers.size() < 2)
-        return skip(TImportIssue::TooFewAnswers, answers.size());
-    if (answers.size() > 5)
-        return skip(TImportIssue::TooManyAnswers, answers.size());
-    std::size_t full = 0;
-    std::size_t right = 0;
-    for (std::size_t k = 0; k < answers.size(); ++k) {
-        if (answers[k].Weight >= 100) {
-            ++full;
-            right = k;
+        if (answer.Text.empty()) {
+            ++empty;
+            continue;
         }
+        if (answer.Weight >= 100) {
+            ++full;
+            right = count;
+        }
+        ++count;
+        if (answers.size() < kSlots)
+            answers.push_back(std::move(answer));
     }
+    if (empty > 0)
+        sink.Problem({TImportIssue::EmptyAnswerDropped, line, empty, {}});
+
+    const auto skip = [&](TImportIssue issue, std::size_t number = 0) {
+        sink.Problem({issue, line, static_cast<std::int64_t>(number), {}});
+    };
+    if (count < 2)
+        return skip(TImportIssue::TooFewAnswers, count);
+    if (count > kSlots)
+        return skip(TImportIssue::TooManyAnswers, count);
     if (full == 0)
         return skip(weights ? TImportIssue::WeightsOnly : TImportIssue::NoRightAnswer);
     if (full > 1)
@@ -306,55 +314,79 @@ void ReadItem(TImportSink &sink, std::int64_t line, const std::string &joined, c
     TItemSink item(sink);
     ReadItemParts(item, line, joined, notes, words);
     // Said of a question that is read; an item skipped is named for that alone.
-    const std::vector<std::string> &unknown = notes.Unknown;
-    if (item.HasQuestion() && !unknown.empty())
-        item.Problem({TImportIssue::UnknownEntity, line, static_cast<std::int64_t>(unknown.size()), unknown.front()});
+    if (item.HasQuestion() && notes.Unknown.Count > 0)
+        item.Problem({TImportIssue::UnknownEntity, line, notes.Unknown.Count, notes.Unknown.First});
     if (item.HasQuestion() && notes.LeftOut.Count > 0)
         item.Problem({TImportIssue::NoCharacter, line, notes.LeftOut.Count, notes.LeftOut.First});
     item.Flush();
 }
 
 /// Gathers the lines of each item, between blank lines and without comments and category
-/// lines, and hands the item to read with its first line.
+/// lines, and hands the item to read with its first line; an item longer than kMaxItemBytes
+/// (a line of it cut, or its lines joined) goes to tooLong with its first line and its bytes,
+/// its text never held.
 class TGiftItems final
 {
 public:
-    explicit TGiftItems(std::function<void(std::int64_t, const std::string &)> read) noexcept
+    using TRead = std::function<void(std::int64_t, const std::string &)>;
+    using TTooLong = std::function<void(std::int64_t, std::int64_t)>;
+
+    TGiftItems(TRead read, TTooLong tooLong) noexcept
         : m_read(std::move(read))
+        , m_tooLong(std::move(tooLong))
     {}
 
-    void Line(std::string_view raw, std::int64_t number)
+    void Line(std::string_view raw, std::int64_t number, std::int64_t length)
     {
         const std::string_view line = Trim(raw);
-        if (line.empty())
+        // A line cut is never blank: what was cut off is not known.
+        const bool cut = length > static_cast<std::int64_t>(raw.size());
+        if (line.empty() && !cut)
             return Finish();
         if (line.starts_with("//") || line.starts_with("$CATEGORY:"))
             return;
-        if (m_itemLine == 0)
+        // A line cut counts whole: where its text ends is not known.
+        const std::int64_t bytes = cut ? length : static_cast<std::int64_t>(line.size());
+        if (m_itemLine == 0) {
             m_itemLine = number;
-        else
-            m_item += '\n';
-        m_item += line;
+        } else {
+            ++m_bytes;
+            if (!m_long)
+                m_item += '\n';
+        }
+        m_bytes += bytes;
+        if (!m_long && (cut || m_bytes > static_cast<std::int64_t>(kMaxItemBytes))) {
+            m_long = true;
+            std::string().swap(m_item);
+        }
+        if (!m_long)
+            m_item += line;
     }
 
     void Finish()
     {
-        if (m_itemLine != 0)
+        if (m_itemLine != 0 && m_long)
+            m_tooLong(m_itemLine, m_bytes);
+        else if (m_itemLine != 0)
             m_read(m_itemLine, m_item);
-        m_item.clear();
-        m_itemLine = 0;
+        Restart();
     }
 
     void Restart()
     {
         m_item.clear();
         m_itemLine = 0;
+        m_bytes = 0;
+        m_long = false;
     }
 
 private:
-    std::function<void(std::int64_t, const std::string &)> m_read;
+    TRead m_read;
+    TTooLong m_tooLong;
     std::string m_item;
     std::int64_t m_itemLine = 0;
+    std::int64_t m_bytes = 0; // of the item's lines joined, as far as read
+    bool m_long = false;      // longer than kMaxItemBytes: the item is not kept
 };
 
 } // namespace
@@ -384,12 +416,13 @@ bool ShowsGiftAnswerBlock(const std::string &item)
 void ForEachGiftItem(TByteSource &source, const std::function<void(std::int64_t, const std::string &)> &item,
                      const std::function<void(std::string_view)> &line)
 {
-    TGiftItems items(item);
+    // An item too long to read shows nothing.
+    TGiftItems items(item, [](std::int64_t, std::int64_t) {});
     ReadImportLines(
         source,
-        [&](std::string_view text, std::int64_t number) {
+        [&](std::string_view text, std::int64_t number, std::int64_t length) {
             line(text);
-            items.Line(text, number);
+            items.Line(text, number, length);
         },
         [&] { items.Restart(); });
     items.Finish();
@@ -397,9 +430,13 @@ void ForEachGiftItem(TByteSource &source, const std::function<void(std::int64_t,
 
 TImportFacts ReadGift(TByteSource &source, TImportSink &sink, const TTrueFalseWords &words, bool windows1251)
 {
-    TGiftItems items([&](std::int64_t line, const std::string &item) { ReadItem(sink, line, item, words); });
+    TGiftItems items([&](std::int64_t line, const std::string &item) { ReadItem(sink, line, item, words); },
+                     [&](std::int64_t line, std::int64_t bytes) {
+                         sink.Problem({TImportIssue::ItemTooLong, line, bytes, {}});
+                     });
     TImportFacts facts = ReadImportLines(
-        source, [&](std::string_view line, std::int64_t number) { items.Line(line, number); },
+        source,
+        [&](std::string_view line, std::int64_t number, std::int64_t length) { items.Line(line, number, length); },
         [&] {
             items.Restart();
             sink.Restart();

@@ -155,23 +155,35 @@ std::string HtmlText(std::string_view html)
     return text.Finish();
 }
 
-std::vector<std::string> UnknownEntities(std::string_view html)
+namespace {
+
+/// Calls found with each entity reference of html whose name HTML 4 does not know.
+template <class Found>
+void ForEachUnknownEntity(std::string_view html, Found found)
 {
-    std::vector<std::string> unknown;
     const auto isName = [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     };
+    std::string name;
     for (std::size_t at = html.find('&'); at != std::string_view::npos; at = html.find('&', at + 1)) {
         std::size_t end = at + 1;
         while (end < html.size() && isName(html[end]))
             ++end;
         if (end == at + 1 || end >= html.size() || html[end] != ';')
             continue;
-        const std::string name(html.substr(at + 1, end - at - 1));
+        name.assign(html.substr(at + 1, end - at - 1));
         if (htmlEntityLookup(reinterpret_cast<const xmlChar *>(name.c_str())) == nullptr)
-            unknown.push_back(name);
+            found(name);
         at = end;
     }
+}
+
+} // namespace
+
+std::vector<std::string> UnknownEntities(std::string_view html)
+{
+    std::vector<std::string> unknown;
+    ForEachUnknownEntity(html, [&](const std::string &name) { unknown.push_back(name); });
     return unknown;
 }
 
@@ -241,6 +253,14 @@ TLeftOutCharacters LeftOutCharacters(std::string_view html)
         i = end;
     }
     return left;
+}
+
+void CountUnknownEntities(std::string_view html, TUnknownEntities &unknown)
+{
+    ForEachUnknownEntity(html, [&](const std::string &name) {
+        if (unknown.Count++ == 0)
+            unknown.First = name;
+    });
 }
 
 } // namespace quenlark

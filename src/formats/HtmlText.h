@@ -46,4 +46,15 @@ struct TLeftOutCharacters
 /// The references and characters of html that HtmlText does not keep (see TLeftOutCharacters).
 TLeftOutCharacters LeftOutCharacters(std::string_view html);
 
+/// How many entity references of no known name texts hold, and the first of them.
+struct TUnknownEntities
+{
+    std::int64_t Count = 0;
+    std::string First;
+};
+
+/// Adds the unknown entity references of html (as UnknownEntities names them) to unknown, without
+/// holding their names.
+void CountUnknownEntities(std::string_view html, TUnknownEntities &unknown);
+
 } // namespace quenlark

@@ -100,7 +100,7 @@ struct TReadAsWindows1251
 class TLineSplitter final
 {
 public:
-    explicit TLineSplitter(const std::function<void(std::string_view, std::int64_t)> &line) noexcept
+    explicit TLineSplitter(const TImportLineHandler &line) noexcept
         : m_line(line)
     {}
 
@@ -124,15 +124,16 @@ public:
                 ++end;
             const auto length = static_cast<std::size_t>(end - begin);
             if (end == stop) {
-                m_carry.append(begin, length);
+                Carry({begin, length});
                 return;
             }
-            if (m_carry.empty()) {
-                Emit({begin, length});
+            if (m_carryLength == 0) {
+                Emit({begin, std::min(length, kMaxItemBytes)}, length);
             } else {
-                m_carry.append(begin, length);
-                Emit(m_carry);
+                Carry({begin, length});
+                Emit(m_carry, m_carryLength);
                 m_carry.clear();
+                m_carryLength = 0;
             }
             at += length + 1;
             if (*end == '\n') {
@@ -153,27 +154,35 @@ public:
         if (m_afterCr)
             m_ends.Cr = true;
         m_afterCr = false;
-        if (!m_carry.empty())
-            Emit(m_carry);
+        if (m_carryLength != 0)
+            Emit(m_carry, m_carryLength);
         m_carry.clear();
+        m_carryLength = 0;
     }
 
     std::int64_t Lines() const noexcept { return m_lines; }
     const TImportLineEnds &Ends() const noexcept { return m_ends; }
 
 private:
-    void Emit(std::string_view text) { m_line(text, ++m_lines); }
+    void Emit(std::string_view text, std::size_t length) { m_line(text, ++m_lines, static_cast<std::int64_t>(length)); }
 
-    const std::function<void(std::string_view, std::int64_t)> &m_line;
+    /// Keeps the start of a line the piece does not end, up to kMaxItemBytes, and counts the rest.
+    void Carry(std::string_view text)
+    {
+        m_carry.append(text.substr(0, kMaxItemBytes - std::min(kMaxItemBytes, m_carry.size())));
+        m_carryLength += text.size();
+    }
+
+    const TImportLineHandler &m_line;
     std::string m_carry;
+    std::size_t m_carryLength = 0; // of the line the carry starts
     bool m_afterCr = false;
     std::int64_t m_lines = 0;
     TImportLineEnds m_ends;
 };
 
 /// One reading of ReadImportLines; windows1251 when the text is known not to be UTF-8.
-TImportFacts ReadLinesOnce(TByteSource &source, const std::function<void(std::string_view, std::int64_t)> &line,
-                           bool windows1251)
+TImportFacts ReadLinesOnce(TByteSource &source, const TImportLineHandler &line, bool windows1251)
 {
     TImportFacts facts;
     TLineSplitter lines(line);
@@ -427,8 +436,8 @@ void SetFacts(TImportResult &result, const TImportFacts &facts) noexcept
     result.LineCount = facts.LineCount;
 }
 
-TImportFacts ReadImportLines(TByteSource &source, const std::function<void(std::string_view, std::int64_t)> &line,
-                             const std::function<void()> &restart, bool windows1251)
+TImportFacts ReadImportLines(TByteSource &source, const TImportLineHandler &line, const std::function<void()> &restart,
+                             bool windows1251)
 {
     try {
         return ReadLinesOnce(source, line, windows1251);
@@ -445,7 +454,8 @@ bool IsSkipped(TImportIssue issue) noexcept
            && issue != TImportIssue::EmptyAnswerDropped && issue != TImportIssue::PartialCredit
            && issue != TImportIssue::AnswerBreakToSpace && issue != TImportIssue::UnknownEntity
            && issue != TImportIssue::SlashBreaks && issue != TImportIssue::NoCharacter
-           && issue != TImportIssue::ControlToSpace;
+           && issue != TImportIssue::ControlToSpace && issue != TImportIssue::DtdEntity
+           && issue != TImportIssue::XmlTextCut;
 }
 
 std::string_view Trim(std::string_view text) noexcept

@@ -57,7 +57,29 @@ enum class TImportIssue {
     SlashBreaks,        ///< a lesson file written of the question: Count "/" become line breaks
     NoCharacter,    ///< HTML: Count references or characters that name no character a text holds, the first Detail, go
     ControlToSpace, ///< Count control characters (but for a question's line break) became spaces
+    ItemTooLong,    ///< an item of Count bytes of UTF-8, more than kMaxItemBytes: skipped, never held whole
+
+    // What the Moodle XML reader refuses or leaves out.
+    /// an element with more than Count attributes: the file is read no further
+    XmlTooManyAttributes,
+    /// a tag or the document type declaration of more than Count bytes: the file is read no further
+    XmlMarkupTooLong,
+    /// the question does not end before the fault or refusal on line Count
+    XmlQuestionCut,
+    /// Count references to entities of the document type, the first Detail, are left out
+    DtdEntity,
+    /// a text of more than Count bytes is read to its first Count bytes
+    XmlTextCut,
+    /// an HTML element of a text has more than Count attributes
+    HtmlTooManyAttributes,
 };
+
+/// The most bytes of text (UTF-8) one item of a GIFT or Aiken file may hold, and one line of it:
+/// more than any question of a real bank (a lesson keeps 200 bytes of a text anyway), little
+/// enough that reading one never takes much memory, even as HTML, of which libxml2's tree takes
+/// up to 90 bytes a byte. A longer item is named (ItemTooLong) and skipped without being held;
+/// the reading goes on with the next item.
+inline constexpr std::size_t kMaxItemBytes = std::size_t {256} << 10;
 
 struct TImportProblem
 {
@@ -88,8 +110,8 @@ struct TImportResult
 {
     TQuestionFormat Format = TQuestionFormat::Gift;
     /// The questions in lesson notation, texts in UTF-8, but for a line break of a question,
-    /// which is "\n" (a "/" is a slash), and a text's length, which has no limit (a lesson file
-    /// cuts it, see NewLessonFile).
+    /// which is "\n" (a "/" is a slash), and a text's length, which has no limit but the item's
+    /// (kMaxItemBytes in GIFT and Aiken; a lesson file cuts it, see NewLessonFile).
     std::vector<TLessonQuestion> Questions;
     /// The line of the file each question starts on, counted from 1.
     std::vector<std::int64_t> QuestionLines;
@@ -182,15 +204,18 @@ private:
 void SetFacts(TImportResult &result, const TImportFacts &facts) noexcept;
 
 /// Hands a GIFT or Aiken file's text to line as UTF-8, line by line, as it comes from source: a
-/// line ends at CR LF, CR or LF, and is given without its end, with its number counted from 1.
+/// line ends at CR LF, CR or LF, and is given without its end, with its number counted from 1
+/// and its length in bytes. A line longer than kMaxItemBytes is given cut to its first
+/// kMaxItemBytes bytes (and its whole length), so that no line is ever held whole.
 /// The bytes are decoded as DecodeImportText decodes them. restart is called when a file that
 /// looked like UTF-8 turns out not to be after lines were handed on: it is then read again from
 /// its start as Windows-1251 (windows1251 says so from the start: an earlier reading found it).
 /// The source's Finish comes last.
 /// @return the facts of the text (its Format is left as it is).
 /// @throws what the source throws.
-TImportFacts ReadImportLines(TByteSource &source, const std::function<void(std::string_view, std::int64_t)> &line,
-                             const std::function<void()> &restart, bool windows1251 = false);
+using TImportLineHandler = std::function<void(std::string_view text, std::int64_t number, std::int64_t length)>;
+TImportFacts ReadImportLines(TByteSource &source, const TImportLineHandler &line, const std::function<void()> &restart,
+                             bool windows1251 = false);
 
 /// The text of a GIFT or Aiken file as UTF-8, split into lines, with what the file showed.
 struct TImportText

@@ -21,14 +21,19 @@ bool LooksLikeMoodleXml(std::string_view prefix) noexcept;
 /// How many bytes of a file LooksLikeMoodleXml needs to see.
 inline constexpr std::size_t kMoodleXmlPrefix = 4096;
 
-/// Reads a Moodle XML question bank with libxml2's streaming reader: a "multichoice" question
+/// Reads a Moodle XML question bank with libxml2's push parser: a "multichoice" question
 /// with single true, two to five answers and one answer of full credit becomes a lesson
 /// question, the right answer first in the file's order; a "truefalse" question becomes one
 /// with the answers words names; "category" entries are passed over; every other
 /// question is skipped with its type and line; an answer without text is left out and named.
-/// HTML texts go through HtmlText. In a file that is not well-formed XML the fault is reported
-/// with its line; the questions the reader delivered before it (it parses ahead in blocks of a
-/// few hundred bytes) are kept.
+/// HTML texts go through HtmlText. Only the texts of the question and its answers are kept (each
+/// to 256 KiB, named when cut); comments, processing instructions and every other text (a
+/// "<file>" of any size, feedback) are passed over without being held. The entities of a document
+/// type are never expanded: each reference is left out and named. Markup past limits no real bank
+/// comes near (an element of more than 1,000 attributes, a tag of more than 64 KiB, a document
+/// type declaration of more than 4 KiB) stops the reading, named with its line. In a file that is
+/// not well-formed XML the fault is reported with its line: every question that ends before it is
+/// read, and the one it cuts off is named. A quoted name or message is cut to 100 bytes.
 TImportResult ReadMoodleXml(std::string_view bytes, const TTrueFalseWords &words);
 
 /// ReadMoodleXml of the bytes of source, each question and problem handed to sink as it is read;

@@ -15,6 +15,7 @@ const char *KindName(TErrorKind kind)
     case TErrorKind::Convert: return "Convert";
     case TErrorKind::NotRegularFile: return "NotRegularFile";
     case TErrorKind::FileChanged: return "FileChanged";
+    case TErrorKind::SizeMismatch: return "SizeMismatch";
     case TErrorKind::TooManyQuestions: return "TooManyQuestions";
     case TErrorKind::NotInEncoding: return "NotInEncoding";
     case TErrorKind::HistoryDamaged: return "HistoryDamaged";
@@ -30,6 +31,7 @@ const char *KindName(TErrorKind kind)
     case TErrorKind::HistoryLink: return "HistoryLink";
     case TErrorKind::HistoryForeign: return "HistoryForeign";
     case TErrorKind::SameFile: return "SameFile";
+    case TErrorKind::WriteFailed: return "WriteFailed";
     }
     return "Error";
 }
@@ -56,6 +58,9 @@ std::string SettledText(TErrorKind kind, const TErrorData &data)
     case TErrorKind::Convert: return "'" + data.Text + "' is not a valid integer value";
     case TErrorKind::NotRegularFile: return NotRegularFileText(data.Text);
     case TErrorKind::FileChanged: return std::string(kFileChangedMessage);
+    case TErrorKind::SizeMismatch:
+        return data.Number > 0 ? "The file holds more bytes than its size says"
+                               : "The file holds fewer bytes than its size says";
     case TErrorKind::TooManyQuestions: return "The lesson has more questions than the trainer can hold";
     default: return {};
     }
@@ -78,9 +83,15 @@ InOutError::InOutError(int code)
     : InOutError(code, InOutMessage(code))
 {}
 
-InOutError::InOutError(int code, std::string message)
+InOutError::InOutError(int code, std::string message, int systemError)
     : Error(TErrorKind::InOut, {.Number = code, .Path = {}, .Text = {}, .Detail = {}}, std::move(message))
     , m_code(code)
+    , m_systemError(systemError)
+{}
+
+WriteError::WriteError(const InOutError &cause, std::string path, std::string what)
+    : Error(TErrorKind::WriteFailed,
+            {.Number = cause.systemError(), .Path = std::move(path), .Text = std::move(what), .Detail = {}})
 {}
 
 ConvertError::ConvertError(std::string_view text)
@@ -106,6 +117,13 @@ std::string InOutMessage(int code)
 }
 
 InOutError InOutError::FromErrno(int err)
+{
+    InOutError error = Coded(err);
+    error.m_systemError = err;
+    return error;
+}
+
+InOutError InOutError::Coded(int err)
 {
     switch (err) {
     case ENOENT: return InOutError(2);

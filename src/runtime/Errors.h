@@ -16,6 +16,7 @@ enum class TErrorKind {
     Convert,             ///< a text (Text) that is not an integer
     NotRegularFile,      ///< Text names what the file is: "fifo", "char", "block", "socket" or empty
     FileChanged,         ///< the file changed while it was read
+    SizeMismatch,        ///< unchanged, the file held more (Number 1) or fewer (Number -1) bytes than its size
     TooManyQuestions,    ///< the lesson has more questions than the table can hold
     NotInEncoding,       ///< question Number holds characters that Windows-1251 has no byte for
     HistoryDamaged,      ///< the history file Path is damaged; lessons are not recorded
@@ -31,6 +32,9 @@ enum class TErrorKind {
     HistoryLink,         ///< the history file Path is a symbolic link, which is never followed
     HistoryForeign,      ///< the file Path is another program's database, left as it is
     SameFile,            ///< a write would replace the file that is read or the open lesson
+    WriteFailed,         ///< the file Path (Text "backup": the editor's backup of a lesson) was not
+                         ///< written; Number is the system's error (errno), 0 when what stands at
+                         ///< Path is no regular file nor a link to one
 };
 
 /// What a failure names, as far as its kind uses it.
@@ -53,7 +57,7 @@ public:
     const TErrorData &data() const noexcept { return m_data; }
 
     /// The text of a failed file operation, number conversion or reading (InOut, Convert,
-    /// NotRegularFile, FileChanged, TooManyQuestions); unlike what(), it may hold NUL bytes (a
+    /// NotRegularFile, FileChanged, SizeMismatch, TooManyQuestions); unlike what(), it may hold NUL bytes (a
     /// settings line can). Empty for the other kinds, which only the interface words.
     const std::string &message() const noexcept { return m_message; }
 
@@ -80,11 +84,24 @@ public:
     static InOutError FromErrno(int err);
 
     int code() const noexcept { return m_code; }
+    /// The system error number the error was made from (FromErrno), or 0.
+    int systemError() const noexcept { return m_systemError; }
 
 private:
-    InOutError(int code, std::string message);
+    InOutError(int code, std::string message, int systemError = 0);
+    /// The error of FromErrno before it keeps err.
+    static InOutError Coded(int err);
 
     int m_code;
+    int m_systemError;
+};
+
+/// A file of the user's that was not written, naming the file and why; what failed is cause.
+class WriteError final : public Error
+{
+public:
+    /// what: "backup" for the editor's backup of a lesson, else empty.
+    WriteError(const InOutError &cause, std::string path, std::string what = {});
 };
 
 /// A text that is not a valid integer: "'<text>' is not a valid integer value".

@@ -34,7 +34,8 @@ void RequireRegularFile(mode_t mode)
 
 } // namespace
 
-TFileSource::TFileSource(const std::string &path)
+TFileSource::TFileSource(const std::string &path, TFileLength length)
+    : m_length(length)
 {
     // Looked at before it is opened: opening a named pipe waits for a writer, and opening a
     // device may do something to it.
@@ -77,9 +78,9 @@ std::string_view TFileSource::Next()
         m_read += got;
         m_atEnd = got == 0;
         // A file that keeps growing would be read for ever. A file that shows size 0 may
-        // still have contents (the system's own files do).
-        if (m_opened.Size > 0 && m_read > m_opened.Size)
-            throw Error(TErrorKind::FileChanged);
+        // still have contents (the system's own files do), and may never end.
+        if (m_read > m_opened.Size && (m_opened.Size > 0 || m_length == TFileLength::AtMostItsSize))
+            ThrowLengthError(true);
         return {m_buffer.get(), static_cast<std::size_t>(got)};
     }
 }
@@ -98,8 +99,23 @@ void TFileSource::Finish()
     {};
     if (::fstat(m_fd, &info) != 0)
         ThrowSystemError(errno);
-    if (StampOf(info) != m_opened || (m_atEnd && m_opened.Size > 0 && m_read != m_opened.Size))
+    if (StampOf(info) != m_opened)
         throw Error(TErrorKind::FileChanged);
+    if (m_atEnd && m_opened.Size > 0 && m_read != m_opened.Size)
+        ThrowLengthError(m_read > m_opened.Size);
+}
+
+void TFileSource::ThrowLengthError(bool more) const
+{
+    struct stat info
+    {};
+    if (::fstat(m_fd, &info) != 0)
+        ThrowSystemError(errno);
+    // A file written while it is read shows it in its size or modification time; one of the
+    // system's files keeps both and holds what it holds.
+    if (StampOf(info) != m_opened)
+        throw Error(TErrorKind::FileChanged);
+    throw Error(TErrorKind::SizeMismatch, {.Number = more ? 1 : -1, .Path = {}, .Text = {}, .Detail = {}});
 }
 
 } // namespace quenlark

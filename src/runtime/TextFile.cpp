@@ -7,12 +7,16 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <system_error>
 #include <utility>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace quenlark {
@@ -84,20 +88,67 @@ std::string LinkTarget(const std::string &path, std::error_code &error)
     return std::filesystem::weakly_canonical(target, error).string();
 }
 
-/// What the temporary files of a rewrite of path start with: "<path>.".
-std::string TemporaryPrefix(const std::string &path)
+// The trainer's temporary files. A write goes to an unnamed file of the target's folder
+// (O_TMPFILE): a run killed while it writes leaves nothing. A new file gets its name by a link
+// straight to it; a file that is replaced gets a marked name just before the rename over it, and
+// only a run killed between that link and the rename leaves a file behind. That name is
+// "<file>.quenlark-<process id>.<6 letters or digits>.tmp", which no file of the user's carries by
+// chance, and the file carries the extended attribute "user.quenlark.temporary" naming the file it
+// was to replace. The clean-up removes only a regular file with both, of a process that no longer
+// runs; where the attribute cannot be read (a file system without user attributes) a leftover is
+// left rather than a file of the user's risked. A folder without O_TMPFILE gets the marked file at
+// once, with the attribute, and the same clean-up.
+
+/// What a temporary file's name holds between the file's name and its process id.
+constexpr std::string_view kTemporaryMark = ".quenlark-";
+/// What a temporary file's name ends with.
+constexpr std::string_view kTemporarySuffix = ".tmp";
+/// The letters or digits after the process id.
+constexpr std::size_t kTemporaryRandom = 6;
+/// The extended attribute of a temporary file; its value is the name of the file it replaces.
+constexpr char kTemporaryAttribute[] = "user.quenlark.temporary";
+
+/// The folder of path, "." for a name without one.
+std::string FolderOfPath(const std::string &path)
 {
-    return path + ".";
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-/// The process that made a temporary file called "<prefix><pid>.XXXXXX", or 0 for any other name.
-pid_t TemporaryOwner(std::string_view name, std::string_view prefix) noexcept
+/// The last component of path.
+std::string NameOfPath(const std::string &path)
 {
-    if (!name.starts_with(prefix))
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// A marked temporary name for path, of this process, with letters drawn afresh each call.
+std::string MarkedTemporary(const std::string &path)
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string name = path + std::string(kTemporaryMark) + std::to_string(::getpid()) + ".";
+    for (std::size_t i = 0; i < kTemporaryRandom; ++i)
+        name += kLetters[pick(device)];
+    return name + std::string(kTemporarySuffix);
+}
+
+/// The process that made a temporary file of the file called target, by the temporary's name
+/// "<target>.quenlark-<pid>.XXXXXX.tmp"; 0 for any other name.
+pid_t TemporaryOwner(std::string_view name, std::string_view target) noexcept
+{
+    if (!name.starts_with(target))
         return 0;
-    name.remove_prefix(prefix.size());
+    name.remove_prefix(target.size());
+    if (!name.starts_with(kTemporaryMark) || !name.ends_with(kTemporarySuffix))
+        return 0;
+    name.remove_prefix(kTemporaryMark.size());
+    name.remove_suffix(kTemporarySuffix.size());
     const std::size_t dot = name.find('.');
-    if (dot == 0 || dot == std::string_view::npos || dot > 9 || name.size() - dot - 1 != 6)
+    if (dot == 0 || dot == std::string_view::npos || dot > 9 || name.size() - dot - 1 != kTemporaryRandom)
         return 0;
     pid_t pid = 0;
     for (const char digit : name.substr(0, dot)) {
@@ -110,6 +161,43 @@ pid_t TemporaryOwner(std::string_view name, std::string_view prefix) noexcept
             return 0;
     }
     return pid;
+}
+
+/// Whether the file open as fd carries the temporary's attribute for the file named target.
+bool CarriesTemporaryMark(int fd, const std::string &target) noexcept
+{
+    std::string value(target.size() + 1, '\0');
+    const ssize_t length = ::fgetxattr(fd, kTemporaryAttribute, value.data(), value.size());
+    return length >= 0 && static_cast<std::size_t>(length) == target.size()
+           && value.compare(0, target.size(), target) == 0;
+}
+
+/// The inode flags of the folder (FS_APPEND_FL, FS_IMMUTABLE_FL); 0 where it has none to tell.
+int FolderFlags(const std::string &folder) noexcept
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+        flags = 0;
+    ::close(fd);
+    return flags;
+}
+
+/// Refuses what stands at a write's path and is no regular file: a folder by its own error,
+/// anything else (a pipe, a device, a socket) as "File access denied".
+[[noreturn]] void RefuseNotRegular(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        ThrowSystemError(EISDIR);
+    throw InOutError(5);
+}
+
+/// Whether an unnamed file can later be given a name: linkat needs it by its /proc name.
+bool CanNameUnnamedFiles() noexcept
+{
+    return ::access("/proc/self/fd", X_OK) == 0;
 }
 
 } // namespace
@@ -179,8 +267,11 @@ void ReplaceFileContents(const std::string &linkOrPath, std::string_view bytes)
 
     // A link must not lead the rename onto a device or a pipe elsewhere: what it leads to is
     // replaced only when it is a regular file. A pipe or device standing at path itself is
-    // replaced like a damaged file.
-    if (struct stat target {}; path != linkOrPath && ::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode))
+    // replaced like a damaged file, as a new file would be.
+    struct stat old
+    {};
+    const bool found = ::stat(path.c_str(), &old) == 0;
+    if (found && path != linkOrPath && !S_ISREG(old.st_mode))
         throw InOutError(5);
 
     // A file that may not be written keeps its contents, even though the folder would
@@ -188,31 +279,9 @@ void ReplaceFileContents(const std::string &linkOrPath, std::string_view bytes)
     if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
         ThrowSystemError(errno);
 
-    // Named after this process, so that a later start can tell a rewrite that was killed
-    // halfway from one that is under way.
-    std::string temporary = TemporaryPrefix(path) + std::to_string(::getpid()) + ".XXXXXX";
-    FileHandle file(::mkstemp(temporary.data()));
-    if (file.get() < 0)
-        ThrowSystemError(errno);
-
-    try {
-        struct stat old
-        {};
-        const mode_t mode = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)
-                                ? (old.st_mode & 07777)
-                                : (S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
-        if (::fchmod(file.get(), mode) != 0)
-            ThrowSystemError(errno);
-        WriteAll(file.get(), bytes);
-        if (::fsync(file.get()) != 0)
-            ThrowSystemError(errno);
-        file.close();
-        if (::rename(temporary.c_str(), path.c_str()) != 0)
-            ThrowSystemError(errno);
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
+    TPendingFile file(TPendingFile::TResolved {}, path, found && S_ISREG(old.st_mode) ? &old : nullptr, {});
+    file.Write(bytes);
+    file.Commit();
 }
 
 std::optional<std::pair<TFileIdentity, mode_t>> FileIdentity(const std::string &path)
@@ -225,6 +294,18 @@ std::optional<std::pair<TFileIdentity, mode_t>> FileIdentity(const std::string &
         ThrowSystemError(errno);
     }
     return std::pair {TFileIdentity {info.st_dev, info.st_ino}, static_cast<mode_t>(info.st_mode & 07777)};
+}
+
+std::optional<TFileOwner> FileOwner(const std::string &path)
+{
+    struct stat info
+    {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        ThrowSystemError(errno);
+    }
+    return TFileOwner {info.st_uid, info.st_gid};
 }
 
 TPendingFile::TPendingFile(const std::string &path, std::string_view bytes, const TWriteRules &rules)
@@ -247,22 +328,22 @@ TPendingFile::TPendingFile(const std::string &path, const TWriteRules &rules)
     struct stat old
     {};
     bool replaces = false;
-    m_target = path;
+    std::string target = path;
     if (exists && S_ISLNK(at.st_mode) && !rules.ReplaceLink) {
         // A link is written through only to a regular file: one that leads nowhere could plant
         // a new file wherever it points, one to a device or pipe would have it replaced.
         if (::stat(path.c_str(), &old) != 0)
             ThrowSystemError(errno);
         if (!S_ISREG(old.st_mode))
-            throw InOutError(5);
+            RefuseNotRegular(old.st_mode);
         std::error_code linkError;
-        m_target = LinkTarget(path, linkError);
+        target = LinkTarget(path, linkError);
         if (linkError)
             ThrowSystemError(linkError.value());
         replaces = true;
     } else if (exists && !S_ISLNK(at.st_mode)) {
         if (!S_ISREG(at.st_mode))
-            throw InOutError(5);
+            RefuseNotRegular(at.st_mode);
         old = at;
         replaces = true;
     }
@@ -270,25 +351,81 @@ TPendingFile::TPendingFile(const std::string &path, const TWriteRules &rules)
         throw SameFileError();
     // A file that may not be written keeps its contents, even though the folder would let the
     // rename through.
-    if (replaces && ::access(m_target.c_str(), W_OK) != 0)
+    if (replaces && ::access(target.c_str(), W_OK) != 0)
         ThrowSystemError(errno);
+    Open(std::move(target), replaces ? &old : nullptr, rules);
+}
 
-    RemoveLeftoverTemporaries(m_target);
-    // Named after this process, so that a later start can tell a rewrite that was killed
-    // halfway from one that is under way.
-    std::string temporary = TemporaryPrefix(m_target) + std::to_string(::getpid()) + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
+TPendingFile::TPendingFile(TResolved, std::string target, const struct stat *old, const TWriteRules &rules)
+{
+    Open(std::move(target), old, rules);
+}
+
+void TPendingFile::Open(std::string target, const struct stat *old, const TWriteRules &rules)
+{
+    m_target = std::move(target);
+    m_new = old == nullptr;
+    const std::string folder = FolderOfPath(m_target);
+    // In an append-only folder a name can be added but never taken away: a rename there fails
+    // and its temporary file could never be removed. Only a new file, linked straight to its
+    // name, can be written there.
+    const int flags = FolderFlags(folder);
+    if ((flags & FS_IMMUTABLE_FL) != 0 || (!m_new && (flags & FS_APPEND_FL) != 0))
+        ThrowSystemError(EPERM);
+
+    RemoveLeftoverTemporaries(m_target, rules.Keep);
+    // The mode a new file is created with is the umask's (0666 & ~umask, or the folder's
+    // default ACL), as for any program's new file; the unnamed file gets it from the kernel.
+    const bool unnamed = CanNameUnnamedFiles();
+    int fd = unnamed ? ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666) : -1;
+    // A file system without O_TMPFILE says so in one of these ways; any other failure is the write's.
+    if (fd < 0 && unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         ThrowSystemError(errno);
+    if (fd < 0) {
+        if ((flags & FS_APPEND_FL) != 0)
+            ThrowSystemError(EPERM);
+        // No unnamed files here: the temporary file has its marked name from the start.
+        for (int attempt = 0; fd < 0; ++attempt) {
+            std::string temporary = MarkedTemporary(m_target);
+            fd = ::open(temporary.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0666);
+            if (fd >= 0)
+                m_temporary = std::move(temporary);
+            else if (errno != EEXIST || attempt == 100)
+                ThrowSystemError(errno);
+        }
+    }
     m_fd = fd;
-    m_temporary = std::move(temporary);
 
     try {
-        const mode_t mode = rules.Mode ? *rules.Mode
-                            : replaces ? static_cast<mode_t>(old.st_mode & 07777)
-                                       : static_cast<mode_t>(S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
-        if (::fchmod(m_fd, mode) != 0)
+        // The mark that the clean-up asks of a leftover besides its name. Where the file system
+        // keeps no such attribute the write goes on: its leftover, if any, is then never removed.
+        const std::string name = NameOfPath(m_target);
+        static_cast<void>(::fsetxattr(m_fd, kTemporaryAttribute, name.data(), name.size(), 0));
+
+        struct stat made
+        {};
+        if (::fstat(m_fd, &made) != 0)
             ThrowSystemError(errno);
+        std::optional<TFileOwner> owner = rules.Owner;
+        if (!owner && old != nullptr)
+            owner = TFileOwner {old->st_uid, old->st_gid};
+        if (owner && (owner->User != made.st_uid || owner->Group != made.st_gid)) {
+            // A file replaced by another user, the superuser above all, stays its owner's: the
+            // new file takes the old one's owner and group, or what of them this user may give.
+            if (::fchown(m_fd, owner->User, owner->Group) != 0)
+                static_cast<void>(::fchown(m_fd, static_cast<uid_t>(-1), owner->Group));
+        }
+        std::optional<mode_t> mode = rules.Mode;
+        if (!mode && old != nullptr)
+            mode = static_cast<mode_t>(old->st_mode & 07777);
+        if (mode) {
+            // The set-id bits are never carried onto new contents: under another owner they would
+            // run them as the old one, and the kernel drops them from a file an ordinary user
+            // writes anyway, so that the superuser's writes and everybody else's agree.
+            *mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+            if (::fchmod(m_fd, *mode) != 0)
+                ThrowSystemError(errno);
+        }
     } catch (...) {
         Discard();
         throw;
@@ -347,17 +484,39 @@ void TPendingFile::Commit()
 {
     Sync();
     try {
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0)
-            ThrowSystemError(errno);
-        if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        bool placed = false;
+        if (m_temporary.empty()) {
+            const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+            // A new file is linked straight to its name: no temporary name is ever seen.
+            if (m_new) {
+                placed = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+                if (!placed && errno != EEXIST)
+                    ThrowSystemError(errno);
+            }
+            // A file to replace (or one that came at the new name meanwhile) is replaced by a
+            // rename from the marked name, which is linked only now.
+            for (int attempt = 0; !placed && m_temporary.empty(); ++attempt) {
+                std::string temporary = MarkedTemporary(m_target);
+                if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                    m_temporary = std::move(temporary);
+                else if (errno != EEXIST || attempt == 100)
+                    ThrowSystemError(errno);
+            }
+        }
+        if (!placed && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
             ThrowSystemError(errno);
     } catch (...) {
         Discard();
         throw;
     }
     m_temporary.clear();
+    // The file in its place is the user's, without the temporary's mark. A file whose mode
+    // forbids this user to write it keeps the mark, which nothing but the clean-up reads, and
+    // that only on a temporary's name.
+    static_cast<void>(::fremovexattr(m_fd, kTemporaryAttribute));
+    // The bytes are on disk (Sync): closing cannot lose them any more.
+    ::close(m_fd);
+    m_fd = -1;
 }
 
 void WriteFile(const std::string &path, std::string_view bytes, const TWriteRules &rules)
@@ -365,24 +524,44 @@ void WriteFile(const std::string &path, std::string_view bytes, const TWriteRule
     TPendingFile(path, bytes, rules).Commit();
 }
 
-void RemoveLeftoverTemporaries(const std::string &linkOrPath)
+void RemoveLeftoverTemporaries(const std::string &linkOrPath, const std::optional<TFileIdentity> &keep)
 {
     // Whatever stands in the way is left as it is: tidying up is no reason to fail.
     std::error_code error;
-    const std::filesystem::path path = LinkTarget(linkOrPath, error);
+    const std::string path = LinkTarget(linkOrPath, error);
     if (error)
         return;
-    const std::string prefix = TemporaryPrefix(path.filename().string());
-    std::filesystem::directory_iterator entry(path.parent_path(), error);
+    const std::string folder = FolderOfPath(path);
+    const std::string target = NameOfPath(path);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    const FileHandle folderHandle(dir);
+    std::filesystem::directory_iterator entry(folder, error);
     for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-        const pid_t owner = TemporaryOwner(entry->path().filename().string(), prefix);
+        const std::string name = entry->path().filename().string();
+        const pid_t owner = TemporaryOwner(name, target);
         if (owner <= 0)
             continue;
         // A process that still runs may be writing its file; this one is writing none.
         const bool ended = owner == ::getpid() || (::kill(owner, 0) != 0 && errno == ESRCH);
-        std::error_code ignored;
-        if (ended && entry->is_regular_file(ignored))
-            std::filesystem::remove(entry->path(), ignored);
+        struct stat at
+        {};
+        if (!ended || ::fstatat(dir, name.c_str(), &at, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(at.st_mode))
+            continue;
+        // Never the file that is read (the input of --convert), whatever it is called.
+        if (keep && *keep == TFileIdentity {at.st_dev, at.st_ino})
+            continue;
+        const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const FileHandle file(fd);
+        struct stat opened
+        {};
+        if (::fstat(fd, &opened) != 0 || opened.st_dev != at.st_dev || opened.st_ino != at.st_ino
+            || !CarriesTemporaryMark(fd, target))
+            continue;
+        static_cast<void>(::unlinkat(dir, name.c_str(), 0));
     }
 }
 

@@ -95,12 +95,12 @@ bool FileExists(const std::string &path);
 
 /// Replaces the contents of the file at path with bytes, so that the old contents stay
 /// whole until the new ones are safely on disk: the bytes go to a temporary file in the
-/// same folder, which is flushed and then renamed over path. On failure the temporary
-/// file is removed and the old file is left as it was. When path is a symbolic link, the
+/// same folder (see TPendingFile), which is flushed and then renamed over path. On failure the
+/// temporary file is removed and the old file is left as it was. When path is a symbolic link, the
 /// file it leads to is replaced (or created, when the link leads nowhere) and the link stays.
-/// The temporary file is called "<file>.<process id>.XXXXXX". A link that leads to anything
-/// but a regular file (a folder, a pipe, a device) fails with "File access denied"; a pipe
-/// or device at path itself is replaced by the file.
+/// A link that leads to anything but a regular file (a folder, a pipe, a device) fails with "File
+/// access denied"; a pipe or device at path itself is replaced by the file. The settings file's
+/// writer alone: every file of the user's is written with WriteFile.
 /// @throws InOutError naming the step that failed.
 void ReplaceFileContents(const std::string &path, std::string_view bytes);
 
@@ -117,6 +117,19 @@ struct TFileIdentity
 /// @throws InOutError when path cannot be looked up for any other reason (a link loop, no access).
 std::optional<std::pair<TFileIdentity, mode_t>> FileIdentity(const std::string &path);
 
+/// Who owns a file: its user and group.
+struct TFileOwner
+{
+    uid_t User = 0;
+    gid_t Group = 0;
+
+    friend bool operator==(const TFileOwner &, const TFileOwner &) = default;
+};
+
+/// The owner of the file at path, links followed; nothing when there is none.
+/// @throws InOutError when path cannot be looked up for any other reason.
+std::optional<TFileOwner> FileOwner(const std::string &path);
+
 /// How WriteFile treats what it finds at its path, besides the rules every write keeps: only
 /// a regular file or nothing is replaced (a folder, a pipe, a device or a socket is left and is
 /// an error), and a link is followed only to a regular file (a dangling link or a link to
@@ -127,18 +140,26 @@ struct TWriteRules
     /// write wherever somebody else's link points.
     bool ReplaceLink = false;
     /// The permission bits the file gets, whatever it had; without them a file that is replaced
-    /// keeps its own bits and a new one is made rw-r--r--.
+    /// keeps its own bits and a new one gets 0666 less the umask. Set-id bits are never given.
     std::optional<mode_t> Mode;
     /// A file that must not be replaced (the file being read, the open lesson): writing onto it
     /// through any name fails with SameFileError.
     std::optional<TFileIdentity> Keep;
+    /// The owner and group the file gets where this user may give them (the superuser always
+    /// may), whatever it had: a lesson's backup is the lesson owner's. Without them a file that is
+    /// replaced keeps its own, and a new one is this user's.
+    std::optional<TFileOwner> Owner;
 };
 
-/// A file written beside its path but not yet in its place: the bytes are on disk in a
-/// temporary file "<file>.<process id>.XXXXXX" of the same folder, and Commit renames it over the
-/// file. Until then nothing at the path has changed; the temporary file is removed when the
-/// object goes without Commit, or when Commit fails. Leftovers of killed runs that wrote the same
-/// file are removed first.
+/// A file written beside its path but not yet in its place: the bytes are on disk in an unnamed
+/// file of the same folder (O_TMPFILE), and Commit gives it the path's name: a new file by a link
+/// straight to it, a file that stands by a rename from the temporary name
+/// "<file>.quenlark-<process id>.XXXXXX.tmp", linked just before. Until then nothing at the path has
+/// changed, and a run killed before Commit leaves nothing; where a folder has no unnamed files the
+/// temporary has its name from the start. The temporary is removed when the object goes without
+/// Commit, or when Commit fails. Leftovers of killed runs that wrote the same file are removed
+/// first (RemoveLeftoverTemporaries). A replaced file keeps its owner and group where this user
+/// may give them (always for the superuser), so that a rewrite never hands a file to another user.
 class TPendingFile final
 {
 public:
@@ -173,8 +194,21 @@ private:
     /// Puts the bytes written so far on disk and takes the file's stamp.
     void Sync();
 
+    /// The settings file's writer, whose path and checks are its own.
+    friend void ReplaceFileContents(const std::string &path, std::string_view bytes);
+    struct TResolved
+    {};
+    /// A file written at target, whose links are followed already; old is what stands there, or
+    /// nullptr for a new file.
+    TPendingFile(TResolved, std::string target, const struct stat *old, const TWriteRules &rules);
+    /// Makes the temporary file for target, with its mark, owner and mode.
+    void Open(std::string target, const struct stat *old, const TWriteRules &rules);
+
     std::string m_target;
+    /// The temporary file's name, once it has one; empty while it is unnamed.
     std::string m_temporary;
+    /// Whether nothing stood at the target when the file was begun.
+    bool m_new = false;
     int m_fd = -1;
     TFileStamp m_stamp;
 };
@@ -182,11 +216,13 @@ private:
 /// Writes bytes to the file at path with TPendingFile and its rules.
 void WriteFile(const std::string &path, std::string_view bytes, const TWriteRules &rules = {});
 
-/// Removes the temporary files that a ReplaceFileContents of path left behind when its
-/// process was killed before the rename: those of processes that no longer run. A link at
-/// path is followed, as ReplaceFileContents follows it. Nothing else is touched, and a file
-/// that cannot be removed is left.
-void RemoveLeftoverTemporaries(const std::string &path);
+/// Removes the temporary files that a write of path (TPendingFile, ReplaceFileContents) left
+/// behind when its process was killed before the rename: regular files of processes that no longer
+/// run, each with the temporary's marked name and its extended attribute naming path's file. A link
+/// at path is followed, as the writers follow it. Nothing else is touched: no file of another name,
+/// none without the attribute (nor on a file system that keeps none), never keep; a file that
+/// cannot be removed is left.
+void RemoveLeftoverTemporaries(const std::string &path, const std::optional<TFileIdentity> &keep = std::nullopt);
 
 /// Creates the folder at path and its missing parents.
 /// @throws InOutError when a folder cannot be made (a regular file in the way, no access).

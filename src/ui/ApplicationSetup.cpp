@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ApplicationSetup.h"
 
+#include "ui/QuitSignals.h"
 #include "ui/SystemLook.h"
 #include "ui/Unit1.h"
 
@@ -109,11 +110,19 @@ void SetUpApplication(QApplication &app)
     QApplication::setStyle(new TFocusFrameStyle);
 }
 
-int RunWindow(int &argc, char *argv[])
+int RunWindow(int &argc, char *argv[], QtMessageHandler startUp)
 {
+    // Before the application starts any thread of its own.
+    TQuitSignals::Block();
+    const QtMessageHandler before = startUp != nullptr ? qInstallMessageHandler(startUp) : nullptr;
     QApplication app(argc, argv);
+    if (startUp != nullptr)
+        qInstallMessageHandler(before);
     SetUpApplication(app);
     TForm1 form1;
+    // A signal to end closes the window as its close box does.
+    TQuitSignals quit;
+    QObject::connect(&quit, &TQuitSignals::closeAsked, &form1, &QWidget::close);
     // The lesson's name as the file system spells it: Qt has taken its own options out of
     // argv, and a QString would spoil a name that is no valid UTF-8.
     if (argc > 1)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QtGlobal>
+
 class QApplication;
 class QCoreApplication;
 class QIcon;
@@ -26,9 +28,12 @@ bool LoadQtTranslations(QCoreApplication &app, const QString &folder);
 void SetUpApplication(QApplication &app);
 
 /// The window's whole run: the application object set up, the main window shown with the
-/// lesson named by argv[1] when there is one, and the event loop until the window closes.
-/// argc lives as long as the application object, which this function makes and ends.
+/// lesson named by argv[1] when there is one, and the event loop until the window closes, as
+/// it does on SIGTERM and SIGHUP too (TQuitSignals). argc lives as long as the application object, which this function
+/// makes and ends.
+/// Qt's messages while the application object is made go to startUp when it is given (a fatal
+/// one there is a platform plugin that did not start).
 /// @return the event loop's exit status.
-int RunWindow(int &argc, char *argv[]);
+int RunWindow(int &argc, char *argv[], QtMessageHandler startUp = nullptr);
 
 } // namespace quenlark

@@ -3,6 +3,9 @@
 
 #include "ui/TextCodec.h"
 
+#include <QDir>
+
+#include <cerrno>
 #include <string>
 
 namespace quenlark {
@@ -17,6 +20,31 @@ QString FromUtf8(const std::string &text)
 std::string Quoted(const std::string &path)
 {
     return "«" + path + "»";
+}
+
+/// What a system error number says of a file that was to be written.
+std::string WriteCauseRu(int err)
+{
+    switch (err) {
+    case 0: return "это не обычный файл и не ссылка на файл";
+    case ENOENT: return "нет такой папки";
+    case ENOTDIR: return "часть пути — не папка";
+    case EACCES:
+    case EPERM: return "нет доступа";
+    case EROFS: return "диск только для чтения";
+    case EISDIR: return "на этом месте папка";
+    case ENOSPC: return "на диске нет места";
+#ifdef EDQUOT
+    case EDQUOT: return "исчерпана дисковая квота";
+#endif
+    case EFBIG: return "файл превысил допустимый размер";
+    case ELOOP: return "слишком много символических ссылок";
+    case ENAMETOOLONG: return "слишком длинное имя";
+    case EMFILE:
+    case ENFILE: return "открыто слишком много файлов";
+    case EIO: return "ошибка ввода-вывода";
+    default: return "системная ошибка " + std::to_string(err);
+    }
 }
 
 std::string Describe(const TLessonProblem &problem)
@@ -65,7 +93,9 @@ std::string DescribeImport(const TImportProblem &problem)
     case TImportIssue::TextCut: return "в тексте " + count + " байт, останутся первые 200";
     case TImportIssue::OtherType: return "вопрос типа «" + problem.Detail + "»";
     case TImportIssue::MultipleSelect: return "вопрос с выбором нескольких ответов";
-    case TImportIssue::EmptyAnswerDropped: return "ответ без текста не вошёл в вопрос";
+    case TImportIssue::EmptyAnswerDropped:
+        return problem.Count > 1 ? "ответы без текста (" + count + ") не вошли в вопрос"
+                                 : "ответ без текста не вошёл в вопрос";
     case TImportIssue::PartialCredit: return "ответ с частью балла стал неправильным";
     case TImportIssue::XmlError: return "файл XML дальше этой строки не читается";
     case TImportIssue::AnswerBreakToSpace: return "перенос строки в ответе стал пробелом";
@@ -81,6 +111,21 @@ std::string DescribeImport(const TImportProblem &problem)
     case TImportIssue::ControlToSpace:
         return problem.Count == 1 ? "табуляция или управляющий знак стал пробелом"
                                   : "табуляций и управляющих знаков, ставших пробелами: " + count;
+    case TImportIssue::ItemTooLong:
+        return "вопрос занимает " + count + " байт, а вопрос больше " + std::to_string(kMaxItemBytes)
+               + " байт не читается";
+    case TImportIssue::XmlTooManyAttributes:
+        return "у элемента XML больше " + count + " атрибутов, файл дальше не читается";
+    case TImportIssue::XmlMarkupTooLong:
+        return "тег или объявление типа документа длиннее " + count + " байт, файл дальше не читается";
+    case TImportIssue::XmlQuestionCut: return "вопрос не дочитан: его обрывает ошибка в строке " + count;
+    case TImportIssue::DtdEntity:
+        return problem.Count == 1
+                   ? "ссылка на сущность «&" + problem.Detail + ";» из объявления типа документа пропущена"
+                   : "ссылок на сущности из объявления типа документа пропущено: " + count + " (первая — «&"
+                         + problem.Detail + ";»)";
+    case TImportIssue::XmlTextCut: return "текст длиннее " + count + " байт прочитан только до этой длины";
+    case TImportIssue::HtmlTooManyAttributes: return "у HTML-элемента в тексте больше " + count + " атрибутов";
     }
     return {};
 }
@@ -134,6 +179,11 @@ std::string HistoryMessage(const Error &error)
                + " — база данных другой программы, а не история уроков: она оставлена как есть, уроки не "
                  "записываются.";
     case TErrorKind::SameFile: return "Этот файл нельзя заменить: это открытый урок. Выберите другое имя.";
+    case TErrorKind::WriteFailed:
+        if (data.Text == "backup")
+            return "Урок не сохранён: не удалось записать его резервную копию " + path + " ("
+                   + WriteCauseRu(static_cast<int>(data.Number)) + ").";
+        return "Файл " + path + " не записан (" + WriteCauseRu(static_cast<int>(data.Number)) + ").";
     case TErrorKind::NotInEncoding:
         return "Вопрос " + std::to_string(data.Number) + ": в кодировке Windows-1251 нет некоторых знаков его текста.";
     // The failures of reading and converting show the same text everywhere.
@@ -141,6 +191,7 @@ std::string HistoryMessage(const Error &error)
     case TErrorKind::Convert:
     case TErrorKind::NotRegularFile:
     case TErrorKind::FileChanged:
+    case TErrorKind::SizeMismatch:
     case TErrorKind::TooManyQuestions: break;
     }
     return error.message();
@@ -212,6 +263,15 @@ QString MissingQuestionsText(std::int32_t count)
                                                           : "вопросов не найдены";
     return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(words)
            + QString::fromUtf8(": файл урока перемещён или изменён");
+}
+
+QString UnreadLessonsText(const std::vector<TUnreadLesson> &lessons)
+{
+    QString text;
+    for (const TUnreadLesson &lesson : lessons)
+        text += QString::fromUtf8("\nНе удалось прочитать урок %1: %2")
+                    .arg(QDir::toNativeSeparators(DecodePath(lesson.Path)), ErrorMessage(lesson.Failure));
+    return text;
 }
 
 QString NoticeText(const TNotice &notice)

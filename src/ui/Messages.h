@@ -5,6 +5,7 @@
 // sentences.
 
 #include "content/LessonCheck.h"
+#include "flow/DueQuestions.h"
 #include "flow/LessonDisplay.h"
 #include "formats/ImportText.h"
 #include "runtime/Errors.h"
@@ -43,6 +44,9 @@ QString NoticeText(const TNotice &notice);
 
 /// What a review says of the due questions it could not find: "3 вопроса не найдены: …".
 QString MissingQuestionsText(std::int32_t count);
+
+/// A line for each lesson file of the history that could not be read, naming it and why.
+QString UnreadLessonsText(const std::vector<TUnreadLesson> &lessons);
 
 /// The problems as lines "вопрос N, строка L: …", the first shown of them, and how many more.
 QString ProblemListRu(const std::vector<TLessonProblem> &problems, std::size_t shown);

@@ -46,13 +46,11 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <system_error>
 #include <utility>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace quenlark {
 
@@ -83,8 +81,8 @@ void CloseCompletionWithDialog(QFileDialog *dialog)
 const QString kGiftFilter = QStringLiteral("GIFT (*.gift *.txt)");
 const QString kAikenFilter = QStringLiteral("Aiken (*.txt)");
 
-/// How much the thread that counts what is due gives way to the window's (a nice value).
-constexpr int kCountNiceness = 10;
+/// How often the window looks whether the clock was set, the machine slept or the zone changed.
+constexpr int kClockWatchMs = 60 * 1000;
 
 /// A lesson file by its name: such a file is never read as anything else.
 bool IsLessonName(const QString &path)
@@ -95,12 +93,38 @@ bool IsLessonName(const QString &path)
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
+    : TForm1(nullptr, parent)
+{}
+
+TForm1::TForm1(const TClock &clock, QWidget *parent)
+    : TForm1(&clock, parent)
+{}
+
+TForm1::TForm1(const TClock *clock, QWidget *parent)
     : QMainWindow(parent)
+    , m_systemClock(clock == nullptr ? std::make_unique<TSystemClock>() : nullptr)
+    , m_clock(clock != nullptr ? *clock : *m_systemClock)
+    , m_history(m_clock)
     , m_display(*this, Questions)
     , m_flow(Questions, State, m_random, m_display)
+    , m_dueCounter(*this, m_clock,
+                   [this](const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure) {
+                       DueCounted(count, failure);
+                   })
+    , m_clockWatch(m_clock)
 {
     m_flow.UseHistory(m_history);
     setObjectName(QStringLiteral("Form1"));
+    m_midnightTimer = new QTimer(this);
+    m_midnightTimer->setObjectName(QStringLiteral("MidnightTimer"));
+    m_midnightTimer->setSingleShot(true);
+    // Not a moment before midnight: a coarse timer may fire early.
+    m_midnightTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_midnightTimer, &QTimer::timeout, this, &TForm1::MidnightPassed);
+    m_clockWatchTimer = new QTimer(this);
+    m_clockWatchTimer->setObjectName(QStringLiteral("ClockWatchTimer"));
+    m_clockWatchTimer->setInterval(kClockWatchMs);
+    connect(m_clockWatchTimer, &QTimer::timeout, this, &TForm1::WatchClock);
     setWindowTitle(QStringLiteral("Quenlark"));
     setAcceptDrops(true);
     BuildWindow();
@@ -133,12 +157,7 @@ TForm1::TForm1(QWidget *parent)
     FormCreate();
 }
 
-TForm1::~TForm1()
-{
-    // The count's connection to the history closes before the history goes.
-    if (m_dueCounter.joinable())
-        m_dueCounter.join();
-}
+TForm1::~TForm1() = default;
 
 void TForm1::BuildWindow()
 {
@@ -291,6 +310,11 @@ bool TForm1::event(QEvent *event)
     if (!m_painted && event->type() == QEvent::Paint) {
         m_painted = true;
         QTimer::singleShot(0, this, &TForm1::CountDue);
+        // From then on the count follows the clock: at midnight, and whenever the clock moves
+        // other than by running.
+        m_clockWatch.Reset();
+        ArmMidnight();
+        m_clockWatchTimer->start();
     }
     // Every file dialog of the window, the open dialog as any other, takes its completion
     // list with it when it closes. A dialog is polished before it is first shown.
@@ -420,7 +444,7 @@ void TForm1::ShowImportProblems(const TImportResult &imported)
     layout->addWidget(list, 1);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-    connect(save, &QPushButton::clicked, &box, [&box, &lines, &summary] {
+    connect(save, &QPushButton::clicked, &box, [this, &box, &lines, &summary] {
         RunHandler([&] {
             QFileDialog dialog(&box, QString::fromUtf8("Сохранить отчёт"));
             dialog.setObjectName(QStringLiteral("SaveReportDialog"));
@@ -430,7 +454,9 @@ void TForm1::ShowImportProblems(const TImportResult &imported)
             if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
                 return;
             const QString report = summary->text() + u'\n' + lines.join(u'\n') + u'\n';
-            ReplaceFileContents(EncodePath(dialog.selectedFiles().constFirst()), report.toStdString());
+            // A file of the user's, written as lessons are: never onto the open bank, whatever
+            // the dialog asked, and never through a link to nowhere or over a pipe or device.
+            m_flow.SaveReport(EncodePath(dialog.selectedFiles().constFirst()), report.toStdString());
         });
     });
     box.exec();
@@ -591,7 +617,7 @@ void TForm1::ReviewDueClick()
         const TReviewStart start = m_flow.StartReview();
         // Said once for the same questions left out; the statistics window names their lessons.
         if (start.MissingChanged)
-            ShowInformationBox(this, MissingQuestionsText(start.Missing));
+            ShowInformationBox(this, MissingQuestionsText(start.Missing) + UnreadLessonsText(start.Unread));
     });
 }
 
@@ -609,24 +635,32 @@ void TForm1::CountDue()
         return;
     }
     m_counting = true;
-    if (m_dueCounter.joinable())
-        m_dueCounter.join();
     // The window's schedule goes with the count: a lesson recorded since has carried it forward,
     // so the count need not replay every answer again.
-    m_dueCounter = std::thread([this, path = m_history.Path(), known = m_history.KeptSchedule()]() mutable {
-        // The window's thread goes first when both want the processor.
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kCountNiceness);
-        auto count = std::make_shared<TDueCount>();
-        std::exception_ptr failure;
-        try {
-            *count = quenlark::CountDue(path, std::move(known));
-        } catch (...) {
-            // Shown on the window's thread, by its one handler.
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(
-            this, [this, count, failure] { DueCounted(count, failure); }, Qt::QueuedConnection);
-    });
+    m_dueCounter.Start(m_history.Path(), m_history.KeptSchedule());
+}
+
+void TForm1::ArmMidnight()
+{
+    // The timer runs on the monotonic clock: a wall clock set meanwhile is the watch's to see.
+    const std::int64_t now = m_clock.Now();
+    const std::int64_t seconds = m_clock.NextLocalMidnight(now) - now;
+    m_midnightTimer->start(static_cast<int>(std::clamp<std::int64_t>(seconds * 1000, 0, 30LL * 3600 * 1000)));
+}
+
+void TForm1::MidnightPassed()
+{
+    // A timer that fires a little early finds the same day still: it is armed again for the rest.
+    ArmMidnight();
+    CountDue();
+}
+
+void TForm1::WatchClock()
+{
+    if (m_clockWatch.Look() == TClockChange::None)
+        return;
+    ArmMidnight();
+    CountDue();
 }
 
 void TForm1::DueCounted(const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure)

@@ -7,7 +7,9 @@
 #include "flow/LessonFlow.h"
 #include "formats/ImportText.h"
 #include "history/History.h"
+#include "runtime/Clock.h"
 #include "runtime/Random.h"
+#include "ui/DueCounter.h"
 #include "ui/TrainerDisplay.h"
 
 #include <QMainWindow>
@@ -16,11 +18,11 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <thread>
 
 class QAction;
 class QFileDialog;
 class QMenu;
+class QTimer;
 
 namespace quenlark {
 
@@ -38,7 +40,10 @@ class TForm1 final : public QMainWindow
     Q_OBJECT
 
 public:
+    /// The window on the system's clock.
     explicit TForm1(QWidget *parent = nullptr);
+    /// The window on a clock of its owner's, which outlives it.
+    explicit TForm1(const TClock &clock, QWidget *parent = nullptr);
     ~TForm1() override;
 
     /// Opens a lesson file as "Открыть" would, once the window has been activated.
@@ -75,6 +80,11 @@ private slots:
     /// Counts how many questions are due on a thread of its own, with a connection of its own to
     /// the history: the window goes on meanwhile. The count is shown by DueCounted.
     void CountDue();
+    /// Local midnight has come (MidnightTimer): today's count is made again.
+    void MidnightPassed();
+    /// Looks at the clock (ClockWatchTimer, every minute): a wall clock set, a sleep of the
+    /// machine or another time zone makes the count again and the midnight timer armed anew.
+    void WatchClock();
     void EditorClick();
     void AnswerClick(int slot);
 
@@ -86,6 +96,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    TForm1(const TClock *clock, QWidget *parent);
+    /// Arms MidnightTimer to the next local midnight by the clock.
+    void ArmMidnight();
     void BuildWindow();
     void BuildMenu();
     void FormCreate();
@@ -109,6 +122,9 @@ private:
     /// Points the history of the lesson recorded at from at the file at to, if it is that lesson.
     void LessonFileChosen(const QByteArray &from, const QByteArray &to);
 
+    /// The system's clock when the window's owner gave none; the clock every time comes from.
+    std::unique_ptr<TSystemClock> m_systemClock;
+    const TClock &m_clock;
     TQuestionTable Questions;
     TLessonState State;
     StdRandomSource m_random;
@@ -147,11 +163,15 @@ private:
     QAction *actionImport = nullptr;
     QFileDialog *m_importDialog = nullptr;
 
-    /// The thread of the last count of what is due; a count runs while m_counting, and another
-    /// follows it when one was asked for meanwhile.
-    std::thread m_dueCounter;
+    /// Counts what is due; a count runs while m_counting, and another follows it when one was
+    /// asked for meanwhile. Closing the window never waits for it.
+    TDueCounter m_dueCounter;
     bool m_counting = false;
     bool m_countAgain = false;
+    /// What makes the count stale besides a lesson: midnight, a clock set, a sleep, a zone.
+    QTimer *m_midnightTimer = nullptr;
+    QTimer *m_clockWatchTimer = nullptr;
+    TClockWatch m_clockWatch;
 };
 
 } // namespace quenlark

@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/LoadedObjects.h"
+#include "support/MoodleXmlCases.h"
 #include "support/Process.h"
+#include "support/SqliteQuery.h"
 #include "support/TestText.h"
 #include "support/WriteTargets.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -47,10 +54,20 @@ private slots:
     void helpAndVersion();
     void convertTargets_data();
     void convertTargets();
+    void convertTakesTheUmask_data();
+    void convertTakesTheUmask();
     void memoryOfLineFeeds_data();
     void memoryOfLineFeeds();
+    void memoryOfHugeItems_data();
+    void memoryOfHugeItems();
+    void hardMoodleXml_data();
+    void hardMoodleXml();
     void loadsQtOnlyForTheWindow_data();
     void loadsQtOnlyForTheWindow();
+    void windowWithoutDisplay_data();
+    void windowWithoutDisplay();
+    void signalClosesTheWindow_data();
+    void signalClosesTheWindow();
 };
 
 void TestCommandLine::checksLessons_data()
@@ -114,6 +131,17 @@ void TestCommandLine::checksLessons_data()
     QTest::newRow("link loop") << QStringList {"loop.qk", "loop.gift"} << 2 << QByteArrayList {}
                                << QByteArray("loop.qk: too many levels of symbolic links\n"
                                              "loop.gift: too many levels of symbolic links\n");
+    // The system's files: /proc's show size 0 and some never end; /sys's show 4096 and hold less.
+    QTest::newRow("file that never ends")
+        << QStringList {"/proc/self/pagemap", "good.qk"} << 2
+        << QByteArrayList {"good.qk: 1 question, Windows-1251, CR LF line ends, no problems"}
+        << QByteArray("/proc/self/pagemap: The file holds more bytes than its size says\n");
+    QTest::newRow("file of size 0 that holds more")
+        << QStringList {"/proc/self/stat"} << 2 << QByteArrayList {}
+        << QByteArray("/proc/self/stat: The file holds more bytes than its size says\n");
+    QTest::newRow("file that holds less than its size")
+        << QStringList {"/sys/devices/system/cpu/online"} << 2 << QByteArrayList {}
+        << QByteArray("/sys/devices/system/cpu/online: The file holds fewer bytes than its size says\n");
     QTest::newRow("no file") << QStringList {} << 2 << QByteArrayList {}
                              << QByteArray("quenlark: --check needs at least one lesson file\n");
 }
@@ -227,6 +255,10 @@ void TestCommandLine::converts_data()
         << lateQuestion + ("\r\n" + lateQuestion).repeated(4999)
                + "\r\n\xD0\x94"
                  "a{\r\n\t=x\r\n\t~y\r\n}\r\n";
+    QTest::newRow("IN that never ends") << QStringList {"/proc/self/pagemap", "out.qk"} << 2 << QByteArray()
+                                        << QByteArray(
+                                               "/proc/self/pagemap: The file holds more bytes than its size says\n")
+                                        << QByteArray("old");
     QTest::newRow("skipped items, to Aiken by .txt")
         << QStringList {"skips.gift", "out.txt"} << 1
         << QByteArray("skips.gift: GIFT, 1 question, UTF-8, LF line ends, 1 problem\n"
@@ -355,7 +387,8 @@ void TestCommandLine::converts_data()
     QTest::newRow("OUT cannot be written")
         << QStringList {"clean.gift", "nowhere/out.qk"} << 2
         << QByteArray("clean.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\n")
-        << QByteArray("nowhere/out.qk: File not found\n") << QByteArray("old");
+        << QByteArray("nowhere/out.qk: not written: its folder or a link's target does not exist\n")
+        << QByteArray("old");
     QTest::newRow("no format for OUT") << QStringList {"clean.gift", "out.doc"} << 2 << QByteArray()
                                        << QByteArray("quenlark: out.doc: the extension names no format; add --to qk, "
                                                      "gift, aiken or xml\n")
@@ -526,27 +559,72 @@ void TestCommandLine::convertListsTheFirstLeftOut()
 
 void TestCommandLine::reportThatCannotBeWritten_data()
 {
-    QTest::addColumn<QString>("redirect");
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("redirect"); // of the program's standard output; empty: a pipe nobody reads
+    QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("err");
 
     const QByteArray full = "quenlark: the report cannot be written: No space left on device\n";
-    QTest::newRow("disk full") << ">/dev/full"
-                               << "bad.qk" << full;
-    QTest::newRow("disk full, GIFT") << ">/dev/full"
-                                     << "bank.gift" << full;
-    QTest::newRow("disk full, Aiken") << ">/dev/full"
-                                      << "bank.txt" << full;
-    QTest::newRow("closed") << ">&-"
-                            << "bad.qk" << QByteArray("quenlark: the report cannot be written: Bad file descriptor\n");
-    QTest::newRow("reader gone") << "| true"
-                                 << "bad.qk" << QByteArray("quenlark: the report cannot be written: Broken pipe\n");
+    const QByteArray gone = "quenlark: the report cannot be written: Broken pipe\n";
+    const QStringList twice {"--check", "bad.qk", "bad.qk"};
+    QTest::newRow("disk full") << ">/dev/full" << twice << full;
+    QTest::newRow("disk full, GIFT") << ">/dev/full" << QStringList {"--check", "bank.gift", "bank.gift"} << full;
+    QTest::newRow("disk full, Aiken") << ">/dev/full" << QStringList {"--check", "bank.txt", "bank.txt"} << full;
+    QTest::newRow("closed") << ">&-" << twice
+                            << QByteArray("quenlark: the report cannot be written: Bad file descriptor\n");
+    QTest::newRow("reader gone") << "| true" << twice << gone;
+    QTest::newRow("no reader") << "" << QStringList {"--check", "bank.gift"} << gone;
+    // OUT is written whole before its report: it stays whole when the report is lost.
+    QTest::newRow("convert, disk full") << ">/dev/full" << QStringList {"--convert", "bank.gift", "out.qk"} << full;
+    QTest::newRow("convert with problems, disk full")
+        << ">/dev/full" << QStringList {"--convert", "mixed.qk", "out.gift"} << full;
+    QTest::newRow("convert, no reader") << "" << QStringList {"--convert", "bank.txt", "out.gift"} << gone;
+    QTest::newRow("help, disk full") << ">/dev/full" << QStringList {"--help"} << full;
 }
 
+namespace {
+
+/// Runs script with /bin/sh in folder, its standard output a pipe whose reading end was closed
+/// before the shell started, its standard error into the file err.txt.
+/// @return what the script wrote to standard error
+QByteArray RunIntoPipeWithoutReader(const QString &script, const QString &folder)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "pipe failed";
+    ::close(channel[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, channel[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, channel[1]);
+    const QByteArray err = QFile::encodeName(QDir(folder).filePath("err.txt"));
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const QByteArray text = script.toUtf8();
+    const QByteArray self = QUENLARK_EXECUTABLE;
+    char *argv[] = {const_cast<char *>("/bin/sh"), const_cast<char *>("-c"), const_cast<char *>(text.constData()),
+                    const_cast<char *>(self.constData()), nullptr};
+    const QByteArray here = QDir::currentPath().toLocal8Bit();
+    if (!QDir::setCurrent(folder))
+        return "no folder";
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, "/bin/sh", &actions, nullptr, argv, environ);
+    QDir::setCurrent(QString::fromLocal8Bit(here));
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(channel[1]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(child, &status, 0) != child)
+        return "spawn failed";
+    QFile written(QString::fromLocal8Bit(err));
+    return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray("no err.txt");
+}
+
+} // namespace
+
+// A report that cannot be written is exit status 2, whatever the command and however the output
+// is lost: a reader that went away does not end the program by its signal.
 void TestCommandLine::reportThatCannotBeWritten()
 {
     QFETCH(QString, redirect);
-    QFETCH(QString, name);
+    QFETCH(QStringList, arguments);
     QFETCH(QByteArray, err);
 
     QTemporaryDir dir;
@@ -555,10 +633,35 @@ void TestCommandLine::reportThatCannotBeWritten()
     quenlark::test::WriteFile(dir, "bad.qk", QByteArray("Q\na\nb\n#\n#\n#\n").repeated(20000));
     quenlark::test::WriteFile(dir, "bank.gift", "Q1{=a ~b}\n");
     quenlark::test::WriteFile(dir, "bank.txt", "Q1\nA) a\nB) b\nANSWER: A\n");
-    const QString script = QStringLiteral("{ \"$0\" --check %2 %2; echo \"status $?\" >&2; } %1").arg(redirect, name);
-    const Outcome outcome = quenlark::test::RunWithoutDisplay(
-        QStringLiteral("/bin/sh"), {"-c", script, QStringLiteral(QUENLARK_EXECUTABLE)}, dir.path());
-    QCOMPARE(outcome.err, err + "status 2\n");
+    quenlark::test::WriteFile(dir, "mixed.qk",
+                              "Q\n@a\nb\n#\n#\n#\n" + QByteArray("Q\na\nb\n#\n#\n#\n").repeated(20000));
+    const bool convert = arguments.first() == "--convert";
+    QByteArray whole;
+    if (convert) {
+        // OUT as a conversion whose report is read writes it.
+        const Outcome reference =
+            quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE),
+                                              {"--convert", arguments.at(1), "whole-" + arguments.at(2)}, dir.path());
+        QVERIFY(reference.status == 0 || reference.status == 1);
+        QFile file(dir.filePath("whole-" + arguments.at(2)));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        whole = file.readAll();
+        QVERIFY(!whole.isEmpty());
+    }
+    const QString script =
+        QStringLiteral("{ \"$0\" %2; echo \"status $?\" >&2; } %1").arg(redirect, arguments.join(' '));
+    const QByteArray told =
+        redirect.isEmpty()
+            ? RunIntoPipeWithoutReader(script, dir.path())
+            : quenlark::test::RunWithoutDisplay(QStringLiteral("/bin/sh"),
+                                                {"-c", script, QStringLiteral(QUENLARK_EXECUTABLE)}, dir.path())
+                  .err;
+    QCOMPARE(told, err + "status 2\n");
+    if (convert) {
+        QFile out(dir.filePath(arguments.at(2)));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.readAll(), whole);
+    }
 }
 
 void TestCommandLine::helpAndVersion()
@@ -609,12 +712,59 @@ void TestCommandLine::convertTargets()
     const bool writes = WriteFileWrites(target);
     Snapshot expected = before;
     if (writes)
-        expected.insert(WrittenName(target), RegularEntry(target == WriteTarget::PrivateFile ? 0600 : 0644, lesson));
+        expected.insert(WrittenName(target), RegularEntry(target == WriteTarget::PrivateFile ? 0600
+                                                          : target == WriteTarget::Nothing   ? NewFileMode()
+                                                                                             : 0644,
+                                                          lesson));
     QCOMPARE(outcome.status, writes ? 0 : 2);
-    QCOMPARE(outcome.err.isEmpty(), writes);
-    QVERIFY2(outcome.err.isEmpty() || outcome.err.startsWith(TargetName(target).toUtf8() + ": "),
-             outcome.err.constData());
+    // A refusal names OUT and says in words why.
+    QByteArray why;
+    switch (target) {
+    case WriteTarget::Device:
+    case WriteTarget::Fifo: why = "not written: it is not a regular file, nor a link to one"; break;
+    case WriteTarget::Folder: why = "not written: it is a folder"; break;
+    case WriteTarget::DanglingLink: why = "not written: its folder or a link's target does not exist"; break;
+    case WriteTarget::InputThroughLink: why = "is the input file itself; write to another file"; break;
+    case WriteTarget::ReadOnlyFolder: why = "not written: permission denied"; break;
+    case WriteTarget::FileSizeLimit: why = "not written: the file would pass the file size limit"; break;
+    default: break;
+    }
+    QCOMPARE(outcome.err, why.isEmpty() ? QByteArray() : TargetName(target).toUtf8() + ": " + why + "\n");
     QCOMPARE(TakeSnapshot(dir.path()), expected);
+}
+
+void TestCommandLine::convertTakesTheUmask_data()
+{
+    QTest::addColumn<QString>("umask");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("022") << "022"
+                         << "644";
+    QTest::newRow("077") << "077"
+                         << "600";
+    QTest::newRow("027") << "027"
+                         << "640";
+    QTest::newRow("002") << "002"
+                         << "664";
+}
+
+// A new OUT gets the permissions the user's umask gives new files, as any program's new file.
+void TestCommandLine::convertTakesTheUmask()
+{
+    QFETCH(QString, umask);
+    QFETCH(QString, mode);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    quenlark::test::WriteFile(dir, QStringLiteral("in.qk"), "Question\r\n@right\r\nwrong\r\n#\r\n#\r\n#\r\n");
+    const Outcome outcome = quenlark::test::RunWithoutDisplay(
+        QStringLiteral("/bin/sh"),
+        {"-c", QStringLiteral("umask %1; exec \"$0\" --convert in.qk out.qk").arg(umask),
+         QStringLiteral(QUENLARK_EXECUTABLE)},
+        dir.path());
+    QCOMPARE(outcome.status, 0);
+    struct stat info
+    {};
+    QCOMPARE(::stat(QFile::encodeName(dir.filePath(QStringLiteral("out.qk"))).constData(), &info), 0);
+    QCOMPARE(QString::number(info.st_mode & 07777, 8), mode);
 }
 
 namespace {
@@ -622,7 +772,8 @@ namespace {
 /// Runs the program in a child of its own, with an address space limit when limit is not 0.
 /// @return the exit status (-1 for a signal) and the program's peak resident memory in KiB,
 ///         measured by peak_memory: a child of this large test process would start as large.
-std::pair<int, long> RunMeasured(const QStringList &arguments, const QString &folder, rlim_t limit)
+std::pair<int, long> RunMeasured(const QStringList &arguments, const QString &folder, rlim_t limit,
+                                 const char *output = "/dev/null")
 {
     std::vector<QByteArray> bytes {QByteArray(QUENLARK_PEAK_MEMORY), QByteArray("peak.txt"),
                                    QByteArray(QUENLARK_EXECUTABLE)};
@@ -637,7 +788,7 @@ std::pair<int, long> RunMeasured(const QStringList &arguments, const QString &fo
     if (child == 0) {
         if (::chdir(QFile::encodeName(folder).constData()) != 0)
             ::_exit(120);
-        const int null = ::open("/dev/null", O_WRONLY);
+        const int null = ::open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(null, 1);
         ::dup2(err, 2);
@@ -725,6 +876,53 @@ void TestCommandLine::memoryOfLineFeeds()
     RunUnderLimit(arguments, dir.path(), name, status);
 }
 
+void TestCommandLine::hardMoodleXml_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("questions");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reported");
+    for (const quenlark::test::TMoodleXmlCase &file : quenlark::test::MoodleXmlCases())
+        QTest::newRow(file.Name.c_str()) << QByteArray::fromStdString(file.Bytes) << qint64 {file.Questions}
+                                         << file.Status << QByteArray::fromStdString(file.Reported);
+}
+
+// Files that libxml2 alone reads in quadratic time, in memory growing with the file or not at all
+// (entities grown to gigabytes, millions of comments, a 12 MB image, 200,000 attributes, a long
+// CDATA section): each is read whole, or refused where it goes past a limit, with a short report,
+// nothing on the standard error and at most 64 MiB.
+void TestCommandLine::hardMoodleXml()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, questions);
+    QFETCH(int, status);
+    QFETCH(QByteArray, reported);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    quenlark::test::WriteFile(dir, QStringLiteral("bank.xml"), bytes);
+    bytes.clear();
+
+    const auto [exitStatus, peakKiB] = RunMeasured({"--check", "bank.xml"}, dir.path(), 0, "out.txt");
+    QFile out(dir.filePath("out.txt"));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QByteArray report = out.readAll();
+    QFile err(dir.filePath("err.txt"));
+    QVERIFY(err.open(QIODevice::ReadOnly));
+    QCOMPARE(err.readAll(), QByteArray());
+    QCOMPARE(exitStatus, status);
+    const QByteArray count = QByteArray::number(questions) + (questions == 1 ? " question, " : " questions, ");
+    QVERIFY2(report.startsWith("bank.xml: Moodle XML, " + count), report.left(200).constData());
+    if (reported.isEmpty())
+        QVERIFY2(report.endsWith(", no problems\n"), report.left(400).constData());
+    else
+        QVERIFY2(report.contains("\n  " + reported), report.left(400).constData());
+    // A line of a few hundred bytes a question at most: nothing of the file is quoted at length.
+    QVERIFY2(report.size() < 200 * (questions + 2), QByteArray::number(report.size()).constData());
+#if !defined(__SANITIZE_ADDRESS__)
+    QVERIFY2(peakKiB < 64 * 1024, QByteArray::number(static_cast<qlonglong>(peakKiB)).constData());
+#endif
+}
+
 namespace {
 
 // Enough to start, little more: the work either fits or ends with a message, never an abort.
@@ -741,6 +939,148 @@ void RunUnderLimit(const QStringList &arguments, const QString &folder, const QS
 }
 
 } // namespace
+
+namespace {
+
+/// A file of head, size bytes of filler (the bytes of unit over and over) and tail, written in
+/// pieces so that the test never holds it.
+void WriteHugeFile(const QString &path, const QByteArray &head, const QByteArray &unit, qint64 size,
+                   const QByteArray &tail)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(head) == head.size());
+    const QByteArray piece = unit.repeated((1 << 20) / unit.size());
+    for (qint64 left = size; left > 0; left -= piece.size())
+        QVERIFY(file.write(piece.constData(), std::min<qint64>(left, piece.size())) > 0);
+    QVERIFY(file.write(tail) == tail.size());
+}
+
+} // namespace
+
+void TestCommandLine::memoryOfHugeItems_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("report");
+
+    constexpr qint64 k100MB = 100 << 20;
+    constexpr qint64 k200MB = 200 << 20;
+    // Under the size past which a file without a bank's name is a lesson, so that it is told by
+    // its content.
+    constexpr qint64 k50MB = 50 << 20;
+    const QByteArray good("Q1{=a ~b}\n\n");
+    const QByteArray goodAfter("{=a ~b}\n\nQ3{=c ~d}\n");
+    const auto tooLong = [](qint64 bytes) {
+        return "skipped: the question takes " + QByteArray::number(bytes)
+               + " bytes; one of more than 262144 is not read\n";
+    };
+    QTest::newRow("--check a 100 MB GIFT item among good questions")
+        << QStringList {"--check", "item.gift"} << good + "Huge " << QByteArray("x") << k100MB << goodAfter << 1
+        << "item.gift: GIFT, 2 questions, UTF-8, LF line ends, 1 problem\n  line 3: " + tooLong(k100MB + 12);
+    QTest::newRow("--convert a 100 MB GIFT item among good questions")
+        << QStringList {"--convert", "item.gift", "out.gift"} << good + "Huge " << QByteArray("x") << k100MB
+        << goodAfter << 1
+        << "item.gift: GIFT, 2 questions, UTF-8, LF line ends, 1 problem\n  line 3: " + tooLong(k100MB + 12)
+               + "out.gift: GIFT, 2 questions written\n";
+    QTest::newRow("--check a 100 MB GIFT answer")
+        << QStringList {"--check", "answer.gift"} << good + "Q2{=" << QByteArray("a") << k100MB
+        << QByteArray(" ~b}\n\nQ3{=c ~d}\n") << 1
+        << "answer.gift: GIFT, 2 questions, UTF-8, LF line ends, 1 problem\n  line 3: " + tooLong(k100MB + 8);
+    QTest::newRow("--check a 50 MB Aiken question")
+        << QStringList {"--check", "aiken.txt"} << QByteArray("Q1\nA) a\nB) b\nANSWER: A\n\nQ") << QByteArray("y")
+        << k50MB << QByteArray("\nA) a\nB) b\nANSWER: B\n\nQ3\nA) c\nB) d\nANSWER: A\n") << 1
+        << "aiken.txt: Aiken, 2 questions, UTF-8, LF line ends, 1 problem\n  line 6: " + tooLong(k50MB + 1 + 8);
+    QTest::newRow("--convert a 50 MB Aiken question")
+        << QStringList {"--convert", "aiken.txt", "out.qk"} << QByteArray("Q1\nA) a\nB) b\nANSWER: A\n\nQ")
+        << QByteArray("y") << k50MB << QByteArray("\nA) a\nB) b\nANSWER: B\n\nQ3\nA) c\nB) d\nANSWER: A\n") << 1
+        << "aiken.txt: Aiken, 2 questions, UTF-8, LF line ends, 1 problem\n  line 6: " + tooLong(k50MB + 1 + 8)
+               + "out.qk: lesson, 2 questions written\n";
+    QTest::newRow("--check 200 MB of GIFT without a line end")
+        << QStringList {"--check", "line.gift"} << QByteArray() << QByteArray("z") << k200MB << QByteArray() << 1
+        << "line.gift: GIFT, 0 questions, UTF-8, no line ends, 1 problem\n  line 1: " + tooLong(k200MB);
+    QTest::newRow("--convert 200 MB of GIFT without a line end")
+        << QStringList {"--convert", "line.gift", "out.qk"} << QByteArray() << QByteArray("z") << k200MB << QByteArray()
+        << 1
+        << "line.gift: GIFT, 0 questions, UTF-8, no line ends, 1 problem\n  line 1: " + tooLong(k200MB)
+               + "out.qk: lesson, 0 questions written\n";
+    // A CSV-like line and binary bytes: read as a lesson, or told by their content, never held.
+    // The largest item read, made of what takes libxml2 the most memory: an element and a text
+    // every four bytes.
+    constexpr qint64 kHtmlBytes = (256 << 10) - 16;
+    QTest::newRow("--check a GIFT item of the most bytes, in HTML")
+        << QStringList {"--check", "html.gift"} << QByteArray("[html]") << QByteArray("<a>x") << kHtmlBytes
+        << QByteArray("{=a ~b}\n") << 1
+        << "html.gift: GIFT, 1 question, UTF-8, LF line ends, 1 problem\n  line 1: a text takes "
+               + QByteArray::number(kHtmlBytes / 4) + " bytes in the lesson; only the first 200 are kept\n";
+    QTest::newRow("--convert a GIFT item of the most bytes, in HTML")
+        << QStringList {"--convert", "html.gift", "out.xml"} << QByteArray("[html]") << QByteArray("<a>x") << kHtmlBytes
+        << QByteArray("{=a ~b}\n") << 0
+        << QByteArray("html.gift: GIFT, 1 question, UTF-8, LF line ends, no problems\nout.xml: Moodle XML, 1 question "
+                      "written\n");
+    const auto lesson = [](const char *name, qint64 bytes) {
+        return QByteArray(name)
+               + ": 1 question, Windows-1251, no line ends, 3 problems\n  question 1, line 1: the line has "
+               + QByteArray::number(bytes)
+               + " bytes; only the first 200 are kept\n"
+                 "  question 1, line 1: no answer is marked with \"@\"\n"
+                 "  question 1, line 1: the file ends after 1 of the question's 6 lines\n";
+    };
+    QTest::newRow("--check a 200 MB CSV line")
+        << QStringList {"--check", "line.csv"} << QByteArray() << QByteArray("a,b,c,") << k200MB << QByteArray() << 1
+        << lesson("line.csv", k200MB);
+    QTest::newRow("--check a 50 MB CSV line told by its content")
+        << QStringList {"--check", "line.csv"} << QByteArray() << QByteArray("a,b{c}=~,") << k50MB << QByteArray() << 1
+        << lesson("line.csv", k50MB);
+    QTest::newRow("--convert 50 MB of binary bytes after a GIFT title")
+        << QStringList {"--convert", "bytes", "out.gift"} << QByteArray("::T::Q1{=a ~b}\n\n")
+        << QByteArray("\x80\xff\x01::{}\xc3", 8) << k50MB << QByteArray()
+        << 1
+        // The item is counted in UTF-8: 8 bytes of Windows-1251 take 11.
+        << "bytes: GIFT, 1 question, Windows-1251, LF line ends, 1 problem\n  line 3: " + tooLong(k50MB / 8 * 11)
+               + "out.gift: GIFT, 1 question written\n";
+}
+
+// One item, one answer or one line of hundreds of megabytes is named and skipped by the reader
+// of its format, and the rest of the file read: --check and --convert take little memory
+// whatever its size, and the same under an address space limit of 64 MiB.
+void TestCommandLine::memoryOfHugeItems()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the memory of a program built with AddressSanitizer is not the program's");
+#endif
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, unit);
+    QFETCH(qint64, size);
+    QFETCH(QByteArray, tail);
+    QFETCH(int, status);
+    QFETCH(QByteArray, report);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    WriteHugeFile(dir.filePath(arguments[1]), head, unit, size, tail);
+
+    const auto [measured, peakKiB] = RunMeasured(arguments, dir.path(), 0, "out.txt");
+    QFile out(dir.filePath("out.txt"));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QByteArray written = out.read(1 << 16);
+    qInfo("%s: exit status %d, peak %ld KiB", qPrintable(arguments.join(' ')), measured, peakKiB);
+    QCOMPARE(measured, status);
+    if (!report.isEmpty())
+        QCOMPARE(written, report);
+    QVERIFY2(peakKiB < 32 * 1024, QByteArray::number(static_cast<qlonglong>(peakKiB)).constData());
+
+    const auto [limited, ignored] = RunMeasured(arguments, dir.path(), rlim_t {64} << 20);
+    Q_UNUSED(ignored);
+    QFile err(dir.filePath("err.txt"));
+    QVERIFY(err.open(QIODevice::ReadOnly));
+    QCOMPARE(err.readAll(), QByteArray());
+    QCOMPARE(limited, status);
+}
 
 void TestCommandLine::loadsQtOnlyForTheWindow_data()
 {
@@ -781,6 +1121,94 @@ void TestCommandLine::loadsQtOnlyForTheWindow()
         QVERIFY2(loaded.files.filter(QRegularExpression("(^|/)libc\\.so")).size() > 0,
                  qPrintable(loaded.files.join('\n')));
     }
+}
+
+void TestCommandLine::windowWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("display");     // DISPLAY; empty: not set
+    QTest::addColumn<QByteArray>("sentence"); // the end of standard error
+
+    const QByteArray none = "quenlark: no display can be opened for the window (DISPLAY and WAYLAND_DISPLAY are "
+                            "not set); --check and --convert need none\n";
+    QTest::newRow("no lesson") << QStringList {} << QString() << none;
+    QTest::newRow("a lesson") << QStringList {"lesson.qk"} << QString() << none;
+    // An X display that no server serves: Qt's own messages say which, then the sentence.
+    QTest::newRow("no server") << QStringList {"lesson.qk"} << QStringLiteral(":999")
+                               << QByteArray("quenlark: no display can be opened for the window (Qt's platform "
+                                             "plugin did not start); --check and --convert need none\n");
+}
+
+// With no display the window cannot open: the program says so in a sentence and ends with a
+// failure's status, not by Qt's abort().
+void TestCommandLine::windowWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, display);
+    QFETCH(QByteArray, sentence);
+    QTemporaryDir home;
+    quenlark::test::WriteFile(home, "lesson.qk", "Q\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        environment.remove(name);
+    if (!display.isEmpty())
+        environment.insert("DISPLAY", display);
+    for (const char *folder : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+        environment.insert(folder, home.path());
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(home.path());
+    process.start(QStringLiteral(QUENLARK_EXECUTABLE), arguments);
+    QVERIFY(process.waitForFinished(60000));
+    const QByteArray err = process.readAllStandardError();
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(display.isEmpty() ? err == sentence : err.endsWith(sentence), err.constData());
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+}
+
+void TestCommandLine::signalClosesTheWindow_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int {SIGTERM};
+    QTest::newRow("SIGHUP") << int {SIGHUP};
+}
+
+// A signal to end the program during a lesson closes the window as its close box does: the lesson
+// is recorded as aborted, and the program ends normally.
+void TestCommandLine::signalClosesTheWindow()
+{
+    QFETCH(int, signal);
+    QTemporaryDir home;
+    const QByteArray question = "Q\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n";
+    quenlark::test::WriteFile(home, "lesson.qk", question.repeated(3));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const char *folder : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+        environment.insert(folder, home.path());
+    environment.insert("LD_PRELOAD", QUENLARK_START_LESSON);
+    // A program built with AddressSanitizer wants its runtime first of all preloaded libraries.
+    environment.insert("ASAN_OPTIONS", "verify_asan_link_order=0");
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(home.path());
+    process.start(QStringLiteral(QUENLARK_EXECUTABLE), {"lesson.qk"});
+    QByteArray out;
+    QDeadlineTimer deadline(60000);
+    while (!out.contains("lesson running\n") && process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        process.waitForReadyRead(100);
+        out += process.readAllStandardOutput();
+    }
+    QVERIFY2(out.contains("lesson running\n"), process.readAllStandardError().constData());
+    QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(quenlark::test::Query(QFile::encodeName(home.filePath("quenlark/history.sqlite")),
+                                   "SELECT aborted, attempt_count FROM sessions"),
+             QList<QByteArray> {"1|1"});
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <cerrno>
+
 using namespace quenlark;
 using quenlark::test::Bytes;
 using quenlark::test::Std;
@@ -44,6 +46,13 @@ void TestEnglishMessages::namesFailures_data()
     QTest::newRow("not in the encoding") << TErrorKind::NotInEncoding << qint64(7) << QByteArray() << QByteArray()
                                          << QByteArray()
                                          << QByteArray("Question 7 holds characters that Windows-1251 has no byte for");
+    QTest::newRow("backup in the way") << TErrorKind::WriteFailed << qint64(EISDIR) << QByteArray("/h/l.qk~")
+                                       << QByteArray("backup") << QByteArray()
+                                       << QByteArray("The backup /h/l.qk~ was not written: it is a folder");
+    QTest::newRow("file too large") << TErrorKind::WriteFailed << qint64(EFBIG) << QByteArray("/h/l.qk") << QByteArray()
+                                    << QByteArray()
+                                    << QByteArray("The file /h/l.qk was not written: the file would pass the file size "
+                                                  "limit");
     // The failures of reading keep the core's own text.
     QTest::newRow("named pipe") << TErrorKind::NotRegularFile << qint64(0) << QByteArray() << QByteArray("fifo")
                                 << QByteArray() << QByteArray("Not a regular file: a named pipe (FIFO)");

@@ -5,11 +5,15 @@
 // its own name, and a backup a link at its name), no link is followed to anything but a regular
 // file, no temporary file is left, modes are kept, and the input survives every writer but the
 // settings writer and the editor's save. Whether a write succeeds is foretold from what stands at
-// its path, so a writer that refused everything would fail too.
+// its path, so a writer that refused everything would fail too. Beside the targets stand files of
+// the user's whose names look like temporaries; no write touches them. A second test puts such
+// names, and a true leftover of a killed write, beside the file of every writer.
 #include "editor/LessonDocument.h"
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
+#include "settings/Settings.h"
 #include "support/FlowRun.h"
+#include "support/Leftovers.h"
 #include "support/Process.h"
 #include "support/WriteTargets.h"
 
@@ -33,9 +37,10 @@ enum class Writer {
     EditorSave, ///< SaveLessonFile: the old file to NAME~ first
     Mistakes,   ///< the open lesson's mistakes
     Convert,    ///< quenlark --convert INPUT PATH --to qk
+    Report,     ///< the report of an import, beside the open lesson
 };
 
-constexpr const char *kWriterNames[] = {"settings", "write", "editor save", "mistakes", "convert"};
+constexpr const char *kWriterNames[] = {"settings", "write", "editor save", "mistakes", "convert", "report"};
 
 /// What --convert writes of a lesson, converted in a folder of its own.
 QByteArray Converted(const QByteArray &lesson)
@@ -92,7 +97,8 @@ bool ShouldSucceed(Writer writer, const Snapshot &before, const QString &path, b
     const QByteArray at = Kind(before, path);
     const QString resolved = Resolved(before, path);
     const QByteArray end = Kind(before, resolved);
-    const bool keepsInput = writer == Writer::Plain || writer == Writer::Mistakes || writer == Writer::Convert;
+    const bool keepsInput =
+        writer == Writer::Plain || writer == Writer::Mistakes || writer == Writer::Convert || writer == Writer::Report;
     if (keepsInput && resolved == QString::fromLatin1(kSceneInput))
         return false;
     bool target = false;
@@ -119,6 +125,8 @@ class TestWriteSequences final : public QObject
 
 private slots:
     void randomWritesKeepTheRules();
+    void userFilesBesideEveryWriterSurvive_data();
+    void userFilesBesideEveryWriterSurvive();
 };
 
 void TestWriteSequences::randomWritesKeepTheRules()
@@ -150,6 +158,17 @@ void TestWriteSequences::randomWritesKeepTheRules()
         QCOMPARE(::mkfifo(QFile::encodeName(scene.filePath(QStringLiteral("elsewhere/pipe"))).constData(), 0644), 0);
         QVERIFY(QFile::link(QStringLiteral("elsewhere/pipe"), scene.filePath(QStringLiteral("pipe-link.qk"))));
         QVERIFY(QFile::link(QStringLiteral("elsewhere"), scene.filePath(QStringLiteral("folder-link.qk"))));
+        // Files of the user's beside the target, the input and the backup, named as temporaries
+        // might be.
+        const pid_t ended = EndedProcess();
+        for (const QString &file :
+             {QStringLiteral("out.qk"), QString::fromLatin1(kSceneInput), QStringLiteral("out.qk~")}) {
+            for (const QString &pattern : kUserNamesBeside) {
+                const QString name = UserName(pattern, file, ended);
+                if (!QFileInfo::exists(scene.filePath(name)) && !QFileInfo(scene.filePath(name)).isSymLink())
+                    WriteBytes(scene.filePath(name), "the user's " + name.toUtf8() + "\n", 0644);
+            }
+        }
         const QString input = scene.filePath(QString::fromLatin1(kSceneInput));
         trainer.UseLessonFile(Std(QFile::encodeName(input)));
         // Every question missed once: the mistakes are the whole lesson.
@@ -167,7 +186,7 @@ void TestWriteSequences::randomWritesKeepTheRules()
              {"out.qk~", kSceneInput, "elsewhere/real.qk", "elsewhere", "new.qk", "pipe-link.qk", "folder-link.qk"})
             paths << QString::fromLatin1(other);
         for (int step = 0; step < 6; ++step) {
-            const auto writer = static_cast<Writer>(below(5));
+            const auto writer = static_cast<Writer>(below(6));
             const QString path = paths[below(paths.size())];
             const bool limited = below(5) == 0;
             const QByteArray bytes =
@@ -195,10 +214,12 @@ void TestWriteSequences::randomWritesKeepTheRules()
                     switch (writer) {
                     case Writer::Settings: ReplaceFileContents(file, Std(bytes)); break;
                     case Writer::Plain:
-                        WriteFile(file, Std(bytes), {.ReplaceLink = false, .Mode = {}, .Keep = inputIdentity->first});
+                        WriteFile(file, Std(bytes),
+                                  {.ReplaceLink = false, .Mode = {}, .Keep = inputIdentity->first, .Owner = {}});
                         break;
                     case Writer::EditorSave: SaveLessonFile(file, Std(bytes)); break;
                     case Writer::Mistakes: trainer.flow.SaveMistakes(file); break;
+                    case Writer::Report: trainer.flow.SaveReport(file, Std(bytes)); break;
                     case Writer::Convert: {
                         const ProcessOutcome outcome = RunWithoutDisplay(
                             QStringLiteral(QUENLARK_EXECUTABLE),
@@ -244,7 +265,7 @@ void TestWriteSequences::randomWritesKeepTheRules()
 
             // The file is the written bytes, with the mode its writer gives.
             const QByteArray old = before.value(resolved);
-            mode_t mode = Kind(before, resolved) == "file" ? ModeOf(old) : 0644;
+            mode_t mode = Kind(before, resolved) == "file" ? ModeOf(old) : NewFileMode();
             if (writer == Writer::Mistakes)
                 mode = kSceneInputMode;
             QVERIFY2(after.value(resolved) == RegularEntry(mode, written), log + ": " + after.value(resolved).left(40));
@@ -252,6 +273,141 @@ void TestWriteSequences::randomWritesKeepTheRules()
                 QVERIFY2(after.value(changed[1]) == RegularEntry(ModeOf(old), BytesOf(old)), log + ": the backup");
         }
     }
+}
+
+namespace {
+
+/// The writers of the table of names beside their files.
+enum class BesideWriter {
+    Convert,         ///< --convert lesson.qk out.qk
+    ConvertLeftover, ///< --convert of an input named and marked as a leftover of OUT
+    ConvertBackup,   ///< --convert of an input named as a dated backup of OUT
+    EditorSave,      ///< the editor's save of out.qk, which backs it up to out.qk~
+    StartUp,         ///< the trainer's start with no settings file
+    Settings,        ///< the settings written
+    Mistakes,        ///< the mistakes saved as out.qk
+    Report,          ///< the report of an import saved as out.qk
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(BesideWriter)
+
+void TestWriteSequences::userFilesBesideEveryWriterSurvive_data()
+{
+    QTest::addColumn<BesideWriter>("writer");
+    QTest::addColumn<QString>("pattern");
+    for (const auto &[writer, name] :
+         {std::pair {BesideWriter::Convert, "convert"},
+          std::pair {BesideWriter::ConvertLeftover, "convert of a marked input"},
+          std::pair {BesideWriter::ConvertBackup, "convert of a backup"},
+          std::pair {BesideWriter::EditorSave, "editor save"}, std::pair {BesideWriter::StartUp, "start-up"},
+          std::pair {BesideWriter::Settings, "settings"}, std::pair {BesideWriter::Mistakes, "mistakes"},
+          std::pair {BesideWriter::Report, "import report"}}) {
+        for (const QString &pattern : kUserNamesBeside)
+            QTest::addRow("%s, %s", name, qPrintable(pattern)) << writer << pattern;
+    }
+}
+
+// Beside the file each writer writes (OUT, the lesson and its backup, qk.ini) stand a file of the
+// user's named as the row says and a leftover of a write of that file killed before its rename.
+// The write replaces its file and removes the leftover; the user's file stays as it was, and so
+// does the input of --convert, even when it is named and marked as a leftover of OUT.
+void TestWriteSequences::userFilesBesideEveryWriterSurvive()
+{
+    QFETCH(BesideWriter, writer);
+    QFETCH(QString, pattern);
+    FlowRun trainer(writer == BesideWriter::StartUp ? QByteArray() : QByteArray("false\r\n200\r\n"), QByteArray());
+    const QDir scene(trainer.Folder().path());
+    const bool settings = writer == BesideWriter::StartUp || writer == BesideWriter::Settings;
+    const QString folder = settings ? scene.filePath(QStringLiteral("quenlark")) : scene.path();
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = settings ? QStringLiteral("qk.ini") : QStringLiteral("out.qk");
+    const QByteArray lesson = "Question\r\n@right\r\nwrong\r\n#\r\n#\r\n#\r\n";
+    WriteBytes(scene.filePath(QString::fromLatin1(kSceneInput)), lesson, 0644);
+    if (writer != BesideWriter::StartUp)
+        WriteBytes(QDir(folder).filePath(target), settings ? "true\r\n7\r\n" : kOldBytes, 0644);
+
+    // The files beside the target (and beside the editor's backup): the user's, then a leftover.
+    const pid_t ended = EndedProcess();
+    QStringList besides {target};
+    if (writer == BesideWriter::EditorSave)
+        besides << target + u'~';
+    QStringList leftovers;
+    for (const QString &file : besides) {
+        const QString name = UserName(pattern, file, ended);
+        if (!QFileInfo::exists(QDir(folder).filePath(name)))
+            WriteBytes(QDir(folder).filePath(name), "the user's own\n", 0600);
+        leftovers << QDir(folder).filePath(LeftoverName(file, ended));
+        if (!MakeLeftover(leftovers.constLast(), file))
+            QSKIP("this file system keeps no user attributes");
+    }
+    // The input of --convert named as the row's file, or as a leftover of OUT with its mark.
+    QString input = QString::fromLatin1(kSceneInput);
+    if (writer == BesideWriter::ConvertLeftover) {
+        input = LeftoverName(target, EndedProcess());
+        QVERIFY(MakeLeftover(scene.filePath(input), target));
+        WriteBytes(scene.filePath(input), lesson, 0644);
+    } else if (writer == BesideWriter::ConvertBackup) {
+        input = UserName(pattern, target, ended);
+        WriteBytes(scene.filePath(input), lesson, 0600);
+    }
+    const Snapshot before = TakeSnapshot(scene.path());
+
+    const std::string path = Std(QFile::encodeName(QDir(folder).filePath(target)));
+    switch (writer) {
+    case BesideWriter::Convert:
+    case BesideWriter::ConvertLeftover:
+    case BesideWriter::ConvertBackup: {
+        const ProcessOutcome outcome =
+            RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE),
+                              {"--convert", "./" + input, "./" + target, "--to", "qk"}, scene.path());
+        QVERIFY2(outcome.status == 0, outcome.err.constData());
+        break;
+    }
+    case BesideWriter::EditorSave: SaveLessonFile(path, Std(lesson)); break;
+    case BesideWriter::StartUp: trainer.Activate(); break;
+    case BesideWriter::Settings: {
+        TLessonState state;
+        WriteSettings(state, false, 12);
+        break;
+    }
+    case BesideWriter::Mistakes:
+    case BesideWriter::Report:
+        trainer.UseLessonFile(Std(QFile::encodeName(scene.filePath(QString::fromLatin1(kSceneInput)))));
+        trainer.Activate();
+        trainer.Play("oswr");
+        if (writer == BesideWriter::Mistakes)
+            trainer.flow.SaveMistakes(path);
+        else
+            trainer.flow.SaveReport(path, Std(lesson));
+        break;
+    }
+
+    // Only the target, its backup and the leftovers changed: the leftovers are gone, the target is
+    // written. The history the trainer keeps is no file beside them.
+    Snapshot after = TakeSnapshot(scene.path());
+    const auto asBefore = [&](const QString &name) {
+        if (before.contains(name))
+            after.insert(name, before.value(name));
+        else
+            after.remove(name);
+    };
+    for (const QString &leftover : leftovers) {
+        const QString name = scene.relativeFilePath(leftover);
+        QVERIFY2(!after.contains(name), qPrintable(name + QStringLiteral(" is left")));
+        asBefore(name);
+    }
+    for (const QString &file : besides) {
+        const QString name = scene.relativeFilePath(QDir(folder).filePath(file));
+        QVERIFY2(after.value(name) != before.value(name), qPrintable(name + QStringLiteral(" is unwritten")));
+        asBefore(name);
+    }
+    for (const QString &name : after.keys()) {
+        if (name == u"data" || name.startsWith(u"data/"))
+            asBefore(name);
+    }
+    QCOMPARE(after, before);
 }
 
 QTEST_APPLESS_MAIN(TestWriteSequences)

@@ -162,6 +162,8 @@ private slots:
     void refusedOrRead();
     void changedWhileRead_data();
     void changedWhileRead();
+    void systemFiles_data();
+    void systemFiles();
 };
 
 void TestLessonFiles::refusedOrRead_data()
@@ -282,6 +284,47 @@ void TestLessonFiles::changedWhileRead()
     }
     QCOMPARE(thrown, message);
     QCOMPARE(table.LoadedCount(), thrown.isEmpty() ? questions : 0);
+}
+
+void TestLessonFiles::systemFiles_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<bool>("bounded"); // read as TFileLength::AtMostItsSize
+    QTest::addColumn<QByteArray>("message");
+
+    const QByteArray more = "The file holds more bytes than its size says";
+    // /proc's files show size 0: one the user opens is read whole, but nothing the trainer reads
+    // unasked is read past its size, for some never end.
+    QTest::newRow("size 0, opened") << QByteArray("/proc/self/stat") << false << QByteArray();
+    QTest::newRow("size 0, bounded") << QByteArray("/proc/self/stat") << true << more;
+    QTest::newRow("never ends, bounded") << QByteArray("/proc/self/pagemap") << true << more;
+    // /sys's files show 4096 and hold fewer: not a file that changed while it was read.
+    for (const bool bounded : {false, true}) {
+        QTest::addRow("holds less than its size%s", bounded ? ", bounded" : "")
+            << QByteArray("/sys/devices/system/cpu/online") << bounded
+            << QByteArray("The file holds fewer bytes than its size says");
+    }
+}
+
+void TestLessonFiles::systemFiles()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(bool, bounded);
+    QFETCH(QByteArray, message);
+
+    QByteArray thrown;
+    std::int64_t read = 0;
+    try {
+        TFileSource source(path.toStdString(), bounded ? TFileLength::AtMostItsSize : TFileLength::AnyWhenUnsized);
+        for (std::string_view piece; !(piece = source.Next()).empty();)
+            read += static_cast<std::int64_t>(piece.size());
+        source.Finish();
+    } catch (const Error &error) {
+        thrown = test::Bytes(error.message());
+    }
+    QCOMPARE(thrown, message);
+    if (message.isEmpty())
+        QVERIFY(read > 0);
 }
 
 QTEST_APPLESS_MAIN(TestLessonFiles)

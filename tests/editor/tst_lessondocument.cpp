@@ -17,6 +17,7 @@
 #include <csignal>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace quenlark;
 using quenlark::test::Bytes;
@@ -106,6 +107,7 @@ private slots:
     void saveKeepsOldVersions();
     void saveTargets_data();
     void saveTargets();
+    void saveKeepsTheOwner();
     void saveExpectsTheFileItRead_data();
     void saveExpectsTheFileItRead();
 };
@@ -437,15 +439,27 @@ void TestLessonDocument::saveKeepsOldVersions()
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     }
     bool failed = false;
+    TErrorData named;
     try {
         SaveLessonFile(file, Std(newFile));
-    } catch (const InOutError &) {
-        failed = true;
+    } catch (const Error &error) {
+        failed = error.kind() == TErrorKind::WriteFailed;
+        named = error.data();
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
     QCOMPARE(failed, !failure.isEmpty());
+    // The failure names the file it befell and why: the backup in the way, the lesson too large.
+    if (failure == u"backup is a folder") {
+        QCOMPARE(QByteArray::fromStdString(named.Path), QFile::encodeName(path + u'~'));
+        QCOMPARE(QByteArray::fromStdString(named.Text), QByteArray("backup"));
+        QCOMPARE(named.Number, EISDIR);
+    } else if (failure == u"file size limit") {
+        QCOMPARE(QByteArray::fromStdString(named.Path), QFile::encodeName(path));
+        QCOMPARE(QByteArray::fromStdString(named.Text), QByteArray());
+        QCOMPARE(named.Number, EFBIG);
+    }
     QCOMPARE(ReadAll(path), failure.isEmpty() ? newFile : oldFile);
     if (failure == u"backup is a folder")
         QVERIFY(QFileInfo(path + u'~').isDir());
@@ -455,6 +469,34 @@ void TestLessonDocument::saveKeepsOldVersions()
         QCOMPARE(ReadAll(path + u'~'), oldFile);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
              QStringList({QStringLiteral("lesson.qk"), QStringLiteral("lesson.qk~")}));
+}
+
+// The superuser saving another user's lesson leaves the lesson and its backup that user's, with
+// the lesson's permissions: the user's next save can replace both.
+void TestLessonDocument::saveKeepsTheOwner()
+{
+    if (::geteuid() != 0)
+        QSKIP("only the superuser gives a file to another user");
+    constexpr uid_t kOwner = 4242;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("lesson.qk"));
+    const QByteArray file = QFile::encodeName(path);
+    quenlark::test::WriteFile(dir, QStringLiteral("lesson.qk"), kGood);
+    QCOMPARE(::chown(file.constData(), kOwner, kOwner), 0);
+    QCOMPARE(::chmod(file.constData(), 0640), 0);
+
+    SaveLessonFile(file.toStdString(), Std(kGood + kGood));
+    for (const QByteArray &name : {file, file + '~'}) {
+        struct stat info
+        {};
+        QCOMPARE(::stat(name.constData(), &info), 0);
+        QCOMPARE(info.st_uid, kOwner);
+        QCOMPARE(info.st_gid, gid_t(kOwner));
+        QCOMPARE(info.st_mode & 07777, mode_t(0640));
+    }
+    QCOMPARE(ReadAll(path), kGood + kGood);
+    QCOMPARE(ReadAll(path + u'~'), kGood);
 }
 
 void TestLessonDocument::saveTargets_data()
@@ -475,7 +517,7 @@ void TestLessonDocument::saveTargets()
     const Snapshot before = TakeSnapshot(dir.path());
     const QByteArray bytes = kGood.repeated(100);
 
-    const bool failed = WriteFails<InOutError>(
+    const bool failed = WriteFails<WriteError>(
         target, [&] { SaveLessonFile(Std(QFile::encodeName(dir.filePath(TargetName(target)))), Std(bytes)); });
 
     // The editor's save has no input to keep: the lesson is its own target.
@@ -484,7 +526,7 @@ void TestLessonDocument::saveTargets()
     if (writes) {
         const QByteArray original = before.value(WrittenName(target));
         if (original.isEmpty()) {
-            expected.insert(WrittenName(target), RegularEntry(0644, bytes));
+            expected.insert(WrittenName(target), RegularEntry(NewFileMode(), bytes));
         } else {
             // "file MODE BYTES": the new bytes keep the mode, the backup takes both.
             const qsizetype space = original.indexOf(' ', 5);

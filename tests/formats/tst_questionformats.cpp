@@ -10,7 +10,10 @@
 #include "support/TestText.h"
 #include "support/TrueFalseWords.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <string>
@@ -123,6 +126,11 @@ private slots:
     void linesInPieces();
     void convertedLessonInPieces_data();
     void convertedLessonInPieces();
+    void itemsPastTheBound_data();
+    void itemsPastTheBound();
+    void longLinesAreCut_data();
+    void longLinesAreCut();
+    void bankFileOfAHugeItem();
 };
 
 void TestQuestionFormats::giftItems_data()
@@ -185,6 +193,12 @@ void TestQuestionFormats::giftItems_data()
                                               "line 1: skipped: fewer than two answers\n");
     QTest::newRow("an empty answer is left out, named") << QByteArray("Q{=a ~ ~b}") << Q("Q", {"@a", "b"})
                                                         << QByteArray("line 1: an answer without text is left out\n");
+    QTest::newRow("empty answers are named once, counted")
+        << QByteArray("Q{=a ~ ~b ~~ ~%0%}") << Q("Q", {"@a", "b"})
+        << QByteArray("line 1: 4 answers without text are left out\n");
+    QTest::newRow("answers past five are counted")
+        << QByteArray("Q{=a ~b ~c ~d ~e ~f ~g =h}") << QByteArray()
+        << QByteArray("line 1: skipped: 8 answers; a lesson question holds at most 5\n");
     QTest::newRow("other question types")
         << QByteArray("Short{=no one =nobody}\n\nNum{#1822:5}\n\nMatch{=a -> b =c -> d}\n\nEssay{}\n\n"
                       "::Description:: Just text\n\nBroken{=a ~b\n\nBroken}{\n\nTwo{=a ~b} blocks {=c ~d}")
@@ -760,7 +774,8 @@ void TestQuestionFormats::moodleXml_data()
                + QByteArray(2000, ' ')
                + "\n<question type=\"multichoice\"><questiontext><text>x</questiontext>\n</quiz>\n"
         << tfQuestion("Q", false)
-        << QByteArray("line 4: the rest of the file is not well-formed XML: Opening and ending tag mismatch: text "
+        << QByteArray("line 4: skipped: the question is cut off on line 4, where the file is read no further\n"
+                      "line 4: the rest of the file is not well-formed XML: Opening and ending tag mismatch: text "
                       "line 4 and questiontext\n");
     // libxml2's reader passes such bytes on inside CDATA; each becomes U+FFFD.
     QTest::newRow("CDATA that is no UTF-8") << QByteArray(
@@ -790,6 +805,68 @@ void TestQuestionFormats::moodleXml_data()
     QTest::newRow("UTF-16 with byte order mark")
         << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2)
         << tfQuestion("\xD0\x94\xD0\xB0?", false) << QByteArray();
+    const QString utf16Declared = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n") + utf16;
+    QTest::newRow("UTF-16 without byte order mark")
+        << QByteArray(reinterpret_cast<const char *>(utf16Declared.utf16()), utf16Declared.size() * 2)
+        << tfQuestion("\xD0\x94\xD0\xB0?", false) << QByteArray();
+
+    // What a file holds beyond the question and its answers.
+    const auto choice = [](const QByteArray &text, const QByteArray &attributes = " type=\"multichoice\"") {
+        return "<question" + attributes + "><questiontext format=\"plain_text\"><text>" + text
+               + "</text></questiontext><answer fraction=\"100\"><text>a</text></answer>"
+                 "<answer fraction=\"0\"><text>b</text></answer></question>\n";
+    };
+    const QByteArray ab = Q("Q", {"@a", "b"});
+    QTest::newRow("entities of the document type left out")
+        << QByteArray("<!DOCTYPE quiz [\n<!ENTITY e \"expanded\">\n<!ENTITY f SYSTEM \"/etc/hostname\">\n]>\n<quiz>\n")
+               + choice("Q&e;&f;&amp;") + "</quiz>\n"
+        << Q("Q&", {"@a", "b"})
+        << QByteArray("line 6: 2 references to entities of the document type (the first: &e;) are left out\n");
+    QTest::newRow("an entity in an attribute")
+        << QByteArray("<!DOCTYPE quiz [<!ENTITY e \"choice\">]>\n<quiz>\n") + choice("Q", " type=\"multi&e;\"")
+               + "</quiz>\n"
+        << QByteArray() << QByteArray("line 3: skipped: a question of type \"multi\"\n");
+    QTest::newRow("a long type quoted to 100 bytes")
+        << "<quiz>\n" + choice("Q", " type=\"" + QByteArray("x") + QByteArray("\xD0\xB6").repeated(60) + "\"")
+               + "</quiz>\n"
+        << QByteArray() << "line 2: skipped: a question of type \"x" + QByteArray("\xD0\xB6").repeated(49) + "...\"\n";
+    QTest::newRow("comments and instructions, in a text and between lines")
+        << QByteArray("<?xml version=\"1.0\"?>\n<?xml-stylesheet href=\"a\"?>\n<quiz>\n<!-- one\r\ntwo\n-->\n")
+               + choice("a<!-- x -->b<?pi y?>c") + "<?pi\n?>" + choice("Q", " type=\"essay\"") + "</quiz>\n"
+        << Q("abc", {"@a", "b"}) << QByteArray("line 9: skipped: a question of type \"essay\"\n");
+    QTest::newRow("CDATA longer than a section")
+        << "<quiz>" + choice("<![CDATA[" + QByteArray(70000, 'a') + "\xC3\xA9<]]>") + "</quiz>"
+        << Q(QByteArray(70000, 'a') + "\xC3\xA9<", {"@a", "b"}) << QByteArray();
+    QTest::newRow("an error just after a question")
+        << "<quiz>\n" + choice("Q").trimmed() + "<<\n</quiz>\n"
+        << ab << QByteArray("line 2: the rest of the file is not well-formed XML: StartTag: invalid element name\n");
+    QByteArray attributes;
+    for (int k = 1; k < 1000; ++k)
+        attributes += " a" + QByteArray::number(k) + "=\"1\"";
+    QTest::newRow("1000 attributes") << "<quiz>\n" + choice("Q", " type='multichoice'" + attributes) + "</quiz>\n"
+                                     << ab << QByteArray();
+    QTest::newRow("1001 attributes")
+        << "<quiz>\n" + choice("Q") + choice("R", " type='multichoice'" + attributes + " z='1'") + choice("S")
+               + "</quiz>\n"
+        << ab
+        << QByteArray("line 3: refused: an element with more than 1000 attributes; the file is read no further\n");
+    QTest::newRow("a tag of more than 64 KiB")
+        << "<quiz>\n" + choice("Q") + "\n" + choice("R", " type='multichoice' a='" + QByteArray(70000, '>') + "'")
+               + "</quiz>\n"
+        << ab
+        << QByteArray("line 4: refused: a tag or document type declaration of more than 65536 bytes; the file is "
+                      "read no further\n");
+    QTest::newRow("a document type declaration of more than 4 KiB")
+        << "<?xml version=\"1.0\"?>\n<!DOCTYPE quiz [\n<!-- don't -->\n<!ENTITY e \"" + QByteArray(5000, 'x')
+               + "\">]>\n<quiz>" + choice("Q") + "</quiz>\n"
+        << QByteArray()
+        << QByteArray("line 2: refused: a tag or document type declaration of more than 4096 bytes; the file is "
+                      "read no further\n");
+    QTest::newRow("HTML of 1001 attributes")
+        << "<quiz>\n" + choice("Q") + "<question type=\"truefalse\"><questiontext><text><![CDATA[<p" + attributes
+               + " y z>x</p>]]></text></questiontext><answer fraction=\"100\"><text>true</text></answer></question>"
+                 "\n</quiz>\n"
+        << ab << QByteArray("line 3: skipped: an HTML element in a text has more than 1000 attributes\n");
 }
 
 // A Moodle XML bank read into lesson questions, with every item that did not come in as it was
@@ -803,6 +880,17 @@ void TestQuestionFormats::moodleXml()
     QCOMPARE(result.Format, TQuestionFormat::MoodleXml);
     QCOMPARE(ProblemLines(result), problems);
     QCOMPARE(LessonLines(result.Questions), questions);
+    QCOMPARE(result.Utf16, bytes.startsWith("\xFF\xFE") || (bytes.size() > 1 && bytes[1] == '\0'));
+
+    // Read in pieces of 7 bytes, the file gives the same, wherever a piece ends inside markup.
+    TImportResult pieces;
+    TImportCollector collector(pieces);
+    const std::string file = Std(bytes);
+    TMemorySource source(file, 7);
+    SetFacts(pieces, ReadMoodleXml(source, collector, kTrueFalseWords));
+    QCOMPARE(ProblemLines(pieces), problems);
+    QCOMPARE(LessonLines(pieces.Questions), questions);
+    QCOMPARE(pieces.LineCount, result.LineCount);
 }
 
 void TestQuestionFormats::htmlText_data()
@@ -884,7 +972,6 @@ void TestQuestionFormats::htmlLeftOut()
     QCOMPARE(Bytes(left.First), first);
 }
 
-QTEST_APPLESS_MAIN(TestQuestionFormats)
 // A file read in pieces gives the lines, line ends and encoding that the whole text gives, wherever
 // the pieces split a line end, a character or a UTF-16 unit, and a file that turns out not to be
 // UTF-8 only after it passed on bytes above 127 is read again from its start as Windows-1251.
@@ -920,8 +1007,9 @@ void TestQuestionFormats::linesInPieces()
         int restarted = 0;
         const TImportFacts facts = ReadImportLines(
             source,
-            [&](std::string_view line, std::int64_t number) {
+            [&](std::string_view line, std::int64_t number, std::int64_t length) {
                 QCOMPARE(number, static_cast<std::int64_t>(lines.size()) + 1);
+                QCOMPARE(length, static_cast<std::int64_t>(line.size()));
                 lines.emplace_back(line);
             },
             [&] {
@@ -1005,4 +1093,176 @@ void TestQuestionFormats::convertedLessonInPieces()
     }
 }
 
+namespace {
+
+/// n bytes of filler text.
+QByteArray Filler(std::size_t n, char c = 'x')
+{
+    return QByteArray(static_cast<qsizetype>(n), c);
+}
+
+const QByteArray kBound = QByteArray::number(static_cast<qulonglong>(kMaxItemBytes));
+
+/// The problem of an item of bytes that is too long, at line.
+QByteArray TooLong(int line, std::size_t bytes)
+{
+    return "line " + QByteArray::number(line) + ": skipped: the question takes "
+           + QByteArray::number(static_cast<qulonglong>(bytes)) + " bytes; one of more than " + kBound
+           + " is not read\n";
+}
+
+} // namespace
+
+// An item longer than the bound is named with its first line and the bytes it took, whether one
+// line or many make it, and the reading goes on with the next item; an item as long as the bound
+// is read. The bytes come in pieces of 64 KiB, so that a long line spans many of them.
+void TestQuestionFormats::itemsPastTheBound_data()
+{
+    QTest::addColumn<TQuestionFormat>("format");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("lesson");
+    QTest::addColumn<QByteArray>("problems");
+
+    const std::size_t huge = 3 * kMaxItemBytes + 12345;
+    const QByteArray before("Q1{=a ~b}\n\n");
+    const QByteArray after("\n\nQ3{=c ~d}\n");
+    const QByteArray read = Q("Q1", {"@a", "b"}) + Q("Q3", {"@c", "d"});
+    // "Q" and "{=a ~b}" around the filler.
+    QTest::newRow("GIFT: an item of the bound is read")
+        << TQuestionFormat::Gift << "Q" + Filler(kMaxItemBytes - 8) + "{=a ~b}"
+        << "Q" + Filler(kMaxItemBytes - 8) + "\n@a\nb\n#\n#\n#\n"
+        << QByteArray();
+    QTest::newRow("GIFT: one byte more is not")
+        << TQuestionFormat::Gift << before + "Q" + Filler(kMaxItemBytes - 7) + "{=a ~b}" + after << read
+        << TooLong(3, kMaxItemBytes + 1);
+    QTest::newRow("GIFT: one long line among good questions")
+        << TQuestionFormat::Gift << before + "Q" + Filler(huge) + "{=a ~b}" + after << read << TooLong(3, huge + 8);
+    QTest::newRow("GIFT: an item of many short lines")
+        << TQuestionFormat::Gift
+        << before + "Q\n" + QByteArray("xy\n").repeated(static_cast<qsizetype>(huge / 3)) + "{=a ~b}" + after << read
+        << TooLong(3, 2 + huge / 3 * 3 + 7);
+    QTest::newRow("GIFT: a long answer") << TQuestionFormat::Gift << before + "Q{=" + Filler(huge) + " ~b}" + after
+                                         << read << TooLong(3, huge + 7);
+    QTest::newRow("GIFT: one line without a line end")
+        << TQuestionFormat::Gift << Filler(huge) << QByteArray() << TooLong(1, huge);
+    QTest::newRow("GIFT: a long line of spaces is no blank line")
+        << TQuestionFormat::Gift << before + Filler(huge, ' ') + "Q{=a ~b}" + after << read << TooLong(3, huge + 8);
+    QTest::newRow("GIFT: a long comment is passed over")
+        << TQuestionFormat::Gift << before + "//" + Filler(huge) + after << read << QByteArray();
+    QTest::newRow("GIFT: a hundred thousand answers")
+        << TQuestionFormat::Gift << "Q{=a " + QByteArray("~b").repeated(100000) + "}" << QByteArray()
+        << QByteArray("line 1: skipped: 100001 answers; a lesson question holds at most 5\n");
+
+    const QByteArray aikenBefore("Q1\nA) a\nB) b\nANSWER: A\n\n");
+    const QByteArray aikenAfter("\nQ3\nA) c\nB) d\nANSWER: A\n");
+    QTest::newRow("Aiken: a long question among good ones")
+        << TQuestionFormat::Aiken << aikenBefore + "Q" + Filler(huge) + "\nA) a\nB) b\nANSWER: A\n" + aikenAfter << read
+        << TooLong(6, huge + 1 + 8);
+    QTest::newRow("Aiken: a long option")
+        << TQuestionFormat::Aiken << aikenBefore + "Q2\nA) " + Filler(huge) + "\nB) b\nANSWER: B\n" + aikenAfter << read
+        << TooLong(6, 2 + huge + 3 + 4);
+    QTest::newRow("Aiken: options that pass the bound together")
+        << TQuestionFormat::Aiken
+        << aikenBefore + "Q2\n" + ("A) " + Filler(kMaxItemBytes / 4) + "\n").repeated(5) + "ANSWER: A\n" + aikenAfter
+        << read << TooLong(6, 2 + 5 * (kMaxItemBytes / 4 + 3));
+    QTest::newRow("Aiken: one line without a line end")
+        << TQuestionFormat::Aiken << Filler(huge) << QByteArray()
+        << QByteArray("line 1: skipped: the file ends before the question's ANSWER line\n");
+}
+
+void TestQuestionFormats::itemsPastTheBound()
+{
+    QFETCH(TQuestionFormat, format);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, lesson);
+    QFETCH(QByteArray, problems);
+
+    TMemorySource source(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), 1 << 16);
+    TImportResult result;
+    TImportCollector collector(result);
+    SetFacts(result, ReadImport(source, format, collector, kTrueFalseWords));
+    QCOMPARE(result.Format, format);
+    QCOMPARE(LessonLines(result.Questions), lesson);
+    QCOMPARE(ProblemLines(result), problems);
+}
+
+// No line is held longer than the bound: a longer one is handed on cut, with its whole length,
+// wherever the pieces of the text end.
+void TestQuestionFormats::longLinesAreCut_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<std::size_t>("piece");
+    QTest::addColumn<QList<qint64>>("lengths");
+
+    const auto bound = static_cast<qint64>(kMaxItemBytes);
+    const QByteArray text =
+        Filler(kMaxItemBytes) + "\n" + Filler(kMaxItemBytes + 1) + "\r\n" + "a\r" + Filler(5 * kMaxItemBytes);
+    for (const std::size_t piece : {std::size_t {0}, std::size_t {1000}, kMaxItemBytes, kMaxItemBytes + 1}) {
+        QTest::addRow("pieces of %zu", piece) << text << piece << QList<qint64> {bound, bound + 1, 1, 5 * bound};
+    }
+    QTest::newRow("Windows-1251") << "\xC0" + Filler(2 * kMaxItemBytes) << std::size_t {4096}
+                                  << QList<qint64> {2 * bound + 2};
+}
+
+void TestQuestionFormats::longLinesAreCut()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(std::size_t, piece);
+    QFETCH(QList<qint64>, lengths);
+
+    TMemorySource source(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), piece);
+    QList<qint64> seen;
+    ReadImportLines(
+        source,
+        [&](std::string_view line, std::int64_t, std::int64_t length) {
+            QCOMPARE(line.size(), std::min<std::size_t>(static_cast<std::size_t>(length), kMaxItemBytes));
+            seen.push_back(length);
+        },
+        [&] { seen.clear(); });
+    QCOMPARE(seen, lengths);
+}
+
+namespace {
+
+/// The peak resident memory of this process so far, in KiB.
+long PeakKiB()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+// The window opens a bank as the command line reads it: a 100 MB item among good questions is
+// named and skipped, and reading the file adds little to the peak memory of the process (which
+// keeps the questions read: the window runs them).
+void TestQuestionFormats::bankFileOfAHugeItem()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the memory of a program built with AddressSanitizer is not the program's");
+#endif
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("huge.gift");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Q1{=a ~b}\n\nHuge ");
+        const QByteArray piece = Filler(1 << 20);
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(file.write(piece), piece.size());
+        file.write("{=a ~b}\n\nQ3{=c ~d}\n");
+    }
+    const long before = PeakKiB();
+    const std::optional<TImportResult> result = ReadQuestionBankFile(Std(path.toUtf8()), kTrueFalseWords);
+    const long grown = PeakKiB() - before;
+    qInfo("the peak grew by %ld KiB", grown);
+    QVERIFY(result);
+    QCOMPARE(LessonLines(result->Questions), Q("Q1", {"@a", "b"}) + Q("Q3", {"@c", "d"}));
+    QCOMPARE(ProblemLines(*result), TooLong(3, (std::size_t {100} << 20) + 12));
+    QVERIFY2(grown < 32 * 1024, QByteArray::number(static_cast<qlonglong>(grown)).constData());
+}
+
+QTEST_APPLESS_MAIN(TestQuestionFormats)
 #include "tst_questionformats.moc"

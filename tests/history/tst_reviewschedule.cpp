@@ -5,6 +5,7 @@
 #include "history/History.h"
 #include "support/RecordingDisplay.h"
 #include "support/ScriptedRandom.h"
+#include "support/SettableClock.h"
 #include "support/SqliteQuery.h"
 #include "support/TestText.h"
 
@@ -16,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <ctime>
+#include <numeric>
 
 using namespace quenlark;
 using quenlark::test::Query;
@@ -103,7 +105,8 @@ struct TrainerFolder
 
     QTemporaryDir dir;
     const QByteArray database = QFile::encodeName(dir.filePath("history.sqlite"));
-    THistory history {database.toStdString()};
+    quenlark::test::SettableClock clock;
+    THistory history {clock, database.toStdString()};
     Lessons lessons;
     std::string pathA;
 };
@@ -132,6 +135,7 @@ class TestReviewSchedule final : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
     void replay_data();
     void replay();
     void questionKeyNormalises_data();
@@ -139,6 +143,8 @@ private slots:
     void answersBeforeIdentitiesAreMigrated();
     void scheduleKeptUntilTheHistoryChanges_data();
     void scheduleKeptUntilTheHistoryChanges();
+    void persistedScheduleAdoptedUntilTheHistoryChanges_data();
+    void persistedScheduleAdoptedUntilTheHistoryChanges();
     void ownLessonCarriesTheSchedule_data();
     void ownLessonCarriesTheSchedule();
     void reviewAcrossLessons_data();
@@ -153,6 +159,11 @@ private slots:
     void movedLessonFollowedByContent_data();
     void movedLessonFollowedByContent();
     void leftOutToldOncePerChange();
+
+private:
+    void MakeChange(const QByteArray &change, const QByteArray &path, THistorySession session);
+
+    quenlark::test::SettableClock m_clock;
 };
 
 void TestReviewSchedule::initTestCase()
@@ -160,6 +171,12 @@ void TestReviewSchedule::initTestCase()
     // Local days are days in UTC here, whatever the machine's zone.
     qputenv("TZ", "UTC");
     ::tzset();
+}
+
+void TestReviewSchedule::cleanup()
+{
+    // A row that moved the clock to another zone leaves it in UTC for the next.
+    m_clock.SetZone("UTC");
 }
 
 void TestReviewSchedule::replay_data()
@@ -195,7 +212,7 @@ void TestReviewSchedule::replay()
     QFETCH(QByteArray, lastPlace);
 
     QTemporaryDir dir;
-    THistory history(QFile::encodeName(dir.filePath("history.sqlite")).toStdString());
+    THistory history(m_clock, QFile::encodeName(dir.filePath("history.sqlite")).toStdString());
     const std::string key = QuestionKey("Q", {"@A", "B", "#", "#", "#"});
     for (const QByteArray &answer : answers.split(' ')) {
         const QList<QByteArray> parts = answer.mid(1).split(':');
@@ -267,10 +284,10 @@ INSERT INTO answers VALUES (1, 0, 0, 'Q0', 1, 1), (1, 1, 1, 'Q1', 0, 1);
 PRAGMA user_version = 1;
 )sql");
 
-    THistory history(path.toStdString());
+    THistory history(m_clock, path.toStdString());
     // The answers are kept, but without their lesson file nothing tells what they answered.
     QVERIFY(history.Schedule().empty());
-    QCOMPARE(Query(path, "PRAGMA user_version"), QList<QByteArray> {"3"});
+    QCOMPARE(Query(path, "PRAGMA user_version"), QList<QByteArray> {"4"});
     QCOMPARE(Query(path, "SELECT question_index, question_text, question_key IS NULL FROM answers ORDER BY position"),
              (QList<QByteArray> {"0|Q0|1", "1|Q1|1"}));
     // The session's counts come from its answers: Q1 right at the first try, both clicked.
@@ -289,13 +306,16 @@ PRAGMA user_version = 1;
     QCOMPARE(schedule[1].DueDay - kFirstDay, std::int64_t(3));
 }
 
-void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges_data()
+namespace {
+
+/// The changes to what the schedule depends on, and whether each makes it replayed: the rows of
+/// the schedule kept in memory and of the one kept in the database alike. "zone A" moves the
+/// clock to zone A after the lessons; "zone A B" records them in A and then moves to B.
+void AddStampChanges()
 {
     QTest::addColumn<QByteArray>("change");
     QTest::addColumn<bool>("replayed");
 
-    // A schedule replayed through another connection is given again while nothing it depends on
-    // has changed, and replayed after any such change.
     QTest::newRow("nothing") << QByteArray() << false;
     QTest::newRow("another trainer's lesson") << QByteArray("record") << true;
     QTest::newRow("times moved back") << QByteArray("UPDATE sessions SET ended_at = '2026-01-01T09:00:00Z' "
@@ -310,6 +330,39 @@ void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges_data()
     QTest::newRow("nine hours east") << QByteArray("zone XYZ-9") << true;
     // An hour moves no day of these answers, but could move another's.
     QTest::newRow("an hour east") << QByteArray("zone XYZ-1") << true;
+    // Both an hour east of UTC in 1970 (the offsets a zone was once known by), with other rules.
+    QTest::newRow("London to Paris") << QByteArray("zone Europe/London Europe/Paris") << true;
+    QTest::newRow("the same zone again") << QByteArray("zone Europe/Paris Europe/Paris") << false;
+}
+
+/// The first zone of a zone change (the one the lessons are recorded in), UTC when none.
+QByteArray ZoneBefore(const QByteArray &change)
+{
+    const QList<QByteArray> parts = change.split(' ');
+    return change.startsWith("zone ") && parts.size() == 3 ? parts[1] : QByteArray("UTC");
+}
+
+} // namespace
+
+void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges_data()
+{
+    // A schedule replayed through another connection is given again while nothing it depends on
+    // has changed, and replayed after any such change.
+    AddStampChanges();
+}
+
+/// Makes the change to what the schedule depends on, as another trainer, a hand or the clock
+/// would.
+void TestReviewSchedule::MakeChange(const QByteArray &change, const QByteArray &path, THistorySession session)
+{
+    if (change == "record") {
+        session.StartedAt = session.EndedAt = UtcTimestamp((kFirstDay + 20) * 86400);
+        THistory(m_clock, path.toStdString()).Record(session);
+    } else if (change.startsWith("zone ")) {
+        m_clock.SetZone(change.split(' ').constLast().toStdString());
+    } else if (!change.isEmpty()) {
+        Exec(path, change.constData());
+    }
 }
 
 void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges()
@@ -319,10 +372,11 @@ void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges()
 
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath("history.sqlite"));
-    THistory history(path.toStdString());
+    m_clock.SetZone(ZoneBefore(change).toStdString());
+    THistory history(m_clock, path.toStdString());
     THistorySession session = RecordTwoDays(history, {{0, "Q", 0, true, QuestionKey("Q", {"@A", "B", "#", "#", "#"})}});
 
-    THistory other(path.toStdString());
+    THistory other(m_clock, path.toStdString());
     TScheduleSnapshot snapshot = other.ScheduleSnapshot();
     QCOMPARE(snapshot.Questions.size(), std::size_t(1));
     QVERIFY(snapshot.Stamp);
@@ -332,22 +386,55 @@ void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges()
     // Found to match once, it is given again until a change.
     QCOMPARE(history.Schedule().front().QuestionText, std::string("adopted"));
 
-    if (change == "record") {
-        session.StartedAt = session.EndedAt = UtcTimestamp((kFirstDay + 20) * 86400);
-        other.Record(session);
-    } else if (change.startsWith("zone ")) {
-        qputenv("TZ", change.mid(5));
-        ::tzset();
-    } else if (!change.isEmpty()) {
-        Exec(path, change.constData());
-    }
+    MakeChange(change, path, session);
     const std::vector<TScheduledQuestion> schedule = history.Schedule();
-    qputenv("TZ", "UTC");
-    ::tzset();
     QCOMPARE(schedule.size(), std::size_t(1));
     QCOMPARE(schedule.front().QuestionText == "adopted", !replayed);
     // Given again, not replayed, while nothing changes.
     QCOMPARE(history.Schedule().front().QuestionText, schedule.front().QuestionText);
+}
+
+void TestReviewSchedule::persistedScheduleAdoptedUntilTheHistoryChanges_data()
+{
+    // The schedule a history replayed is kept in the database: the next trainer over the file
+    // takes it without replaying while nothing it depends on has changed, and replays after any
+    // such change.
+    AddStampChanges();
+}
+
+void TestReviewSchedule::persistedScheduleAdoptedUntilTheHistoryChanges()
+{
+    QFETCH(QByteArray, change);
+    QFETCH(bool, replayed);
+
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("history.sqlite"));
+    m_clock.SetZone(ZoneBefore(change).toStdString());
+    THistorySession session;
+    {
+        THistory first(m_clock, path.toStdString());
+        session = RecordTwoDays(first, {{0, "Q", 0, true, QuestionKey("Q", {"@A", "B", "#", "#", "#"})}});
+        QCOMPARE(first.Schedule().size(), std::size_t(1));
+        QCOMPARE(first.Replays(), std::int64_t(1));
+    }
+    QCOMPARE(Query(path, "SELECT COUNT(*) FROM schedule"), QList<QByteArray> {"1"});
+    // What only the kept schedule says: a replay would put the recorded text back.
+    Exec(path, "UPDATE schedule SET question_text = 'kept'");
+
+    MakeChange(change, path, session);
+    THistory next(m_clock, path.toStdString());
+    const std::vector<TScheduledQuestion> schedule = next.Schedule();
+    const std::int64_t replays = next.Replays();
+    QCOMPARE(schedule.size(), std::size_t(1));
+    QCOMPARE(schedule.front().QuestionText == "kept", !replayed);
+    QCOMPARE(replays, std::int64_t(replayed ? 1 : 0));
+    if (replayed) {
+        // The replay is kept in its turn, with its stamp: a third trainer takes it.
+        QCOMPARE(Query(path, "SELECT question_text FROM schedule"), QList<QByteArray> {"Q"});
+        THistory third(m_clock, path.toStdString());
+        QCOMPARE(third.Schedule().size(), std::size_t(1));
+        QCOMPARE(third.Replays(), std::int64_t(0));
+    }
 }
 
 void TestReviewSchedule::ownLessonCarriesTheSchedule_data()
@@ -385,14 +472,14 @@ void TestReviewSchedule::ownLessonCarriesTheSchedule()
 
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath("history.sqlite"));
-    THistory history(path.toStdString());
+    THistory history(m_clock, path.toStdString());
     const THistorySession session = RecordTwoDays(history, {{0, "Q", 0, true, "Q"}, {1, "P", 1, true, "P"}});
     // What only the kept schedule says: a replay would put the recorded text back.
     const bool replayedHere = QByteArray(QTest::currentDataTag()).startsWith("replayed here");
     if (replayedHere) {
         QCOMPARE(history.Schedule().size(), std::size_t(2));
     } else {
-        TScheduleSnapshot snapshot = THistory(path.toStdString()).ScheduleSnapshot();
+        TScheduleSnapshot snapshot = THistory(m_clock, path.toStdString()).ScheduleSnapshot();
         QCOMPARE(snapshot.Questions.size(), std::size_t(2));
         snapshot.Questions[1].QuestionText = "kept";
         history.AdoptSchedule(snapshot);
@@ -405,14 +492,29 @@ void TestReviewSchedule::ownLessonCarriesTheSchedule()
     if (anotherTrainerFirst) {
         THistorySession other = session;
         other.StartedAt = other.EndedAt = UtcTimestamp((kFirstDay + 5) * 86400);
-        THistory(path.toStdString()).Record(other);
+        THistory(m_clock, path.toStdString()).Record(other);
     }
     history.Record(lesson);
     history.ReportFailure();
 
     const std::vector<TScheduledQuestion> kept = history.Schedule();
-    THistory fresh(path.toStdString());
+    // The next trainer takes the schedule this one keeps in the history, carried by the lesson
+    // or replayed after it, and replays nothing.
+    THistory next(m_clock, path.toStdString());
+    const TScheduleSnapshot taken = next.ScheduleSnapshot();
+    QCOMPARE(next.Replays(), std::int64_t(0));
+    QCOMPARE(taken.Stamp, history.KeptSchedule().Stamp);
+    QCOMPARE(taken.Questions.size(), kept.size());
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        QCOMPARE(taken.Questions[k].Key, kept[k].Key);
+        QCOMPARE(taken.Questions[k].DueDay, kept[k].DueDay);
+        QCOMPARE(taken.Questions[k].State.Stability, kept[k].State.Stability);
+    }
+    // A replay of every answer, the kept schedule forgotten, gives what was carried.
+    Exec(path, "DELETE FROM schedule_stamp");
+    THistory fresh(m_clock, path.toStdString());
     const TScheduleSnapshot replayed = fresh.ScheduleSnapshot();
+    QCOMPARE(fresh.Replays(), std::int64_t(1));
     if (!replayedHere)
         QCOMPARE(kept[1].QuestionText == "kept", carried);
     // The stamp carried forward is the one a replay finds: another connection's count is taken.
@@ -496,6 +598,11 @@ void TestReviewSchedule::reviewAcrossLessons()
     }
     // The menu's count is what the review finds: questions whose file moved or changed are not in it.
     QCOMPARE(lessons.flow.DueCount(), std::int64_t(reviewed));
+    // So is the forecast's today, and no later day holds the questions that cannot be found.
+    const std::vector<std::int64_t> forecast = lessons.flow.Statistics().DueForecast;
+    QCOMPARE(forecast.size(), kForecastDays);
+    QCOMPARE(forecast.front(), std::int64_t(reviewed));
+    QCOMPARE(std::accumulate(forecast.begin(), forecast.end(), std::int64_t(0)), std::int64_t(reviewed));
 
     const std::string caption = lessons.display.caption;
     const TReviewStart start = lessons.flow.StartReview();
@@ -522,11 +629,13 @@ void TestReviewSchedule::reviewAcrossLessons()
     QCOMPARE(sessions, recorded);
     // A reviewed question is the same question as in its lesson, and no longer due today.
     QCOMPARE(Query(database, "SELECT COUNT(DISTINCT question_key) FROM answers"), QList<QByteArray> {"5"});
-    // What the review could not find is still due, but no review finds it.
+    // What the review could not find is still due, but no review finds it, nor the forecast.
     QCOMPARE(lessons.flow.DueCount(), std::int64_t(0));
+    QCOMPARE(lessons.flow.Statistics().DueForecast.front(), std::int64_t(0));
     const std::vector<TScheduledQuestion> schedule = history.Schedule();
-    QCOMPARE(std::count_if(schedule.begin(), schedule.end(),
-                           [](const TScheduledQuestion &question) { return question.DueDay <= LocalToday(); }),
+    QCOMPARE(std::count_if(
+                 schedule.begin(), schedule.end(),
+                 [&](const TScheduledQuestion &question) { return question.DueDay <= trainer.clock.LocalToday(); }),
              std::ptrdiff_t(missing));
 
     // The open lesson stays open, as after a repeat round.
@@ -543,7 +652,7 @@ void TestReviewSchedule::statisticsByDayForecastAndHardest()
     const std::string &path = trainer.pathA;
     THistory &history = trainer.history;
     const std::string digest = Sha256Hex(Windows1251Lesson().toStdString());
-    const std::int64_t today = LocalToday();
+    const std::int64_t today = trainer.clock.LocalToday();
     // Lessons of the last days, recorded as trainers before identities did (without them):
     // "<question>:<wrong clicks>:<answered right>" each.
     const auto record = [&](std::int64_t daysAgo, int hour, const char *mode, int round, bool aborted,

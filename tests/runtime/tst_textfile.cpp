@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
+#include "support/Leftovers.h"
 #include "support/OutsideChanges.h"
 #include "support/TestText.h"
 #include "support/WriteTargets.h"
@@ -8,7 +9,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -35,6 +42,11 @@ private slots:
     void stampTellsOutsideChanges();
     void writersOverTheTargets_data();
     void writersOverTheTargets();
+    void modesAndOwners_data();
+    void modesAndOwners();
+    void leftoversBesideTheTarget_data();
+    void leftoversBesideTheTarget();
+    void appendOnlyFolder();
 };
 
 void TestTextFile::readsLines_data()
@@ -258,12 +270,14 @@ void TestTextFile::writersOverTheTargets()
     bool failed = false;
     if (writer == TextWriter::Settings) {
         failed = WriteFails<InOutError>(target, [&] { ReplaceFileContents(path, Std(bytes)); });
-        writes = target != WriteTarget::Folder && target != WriteTarget::FileSizeLimit;
+        writes = target != WriteTarget::Folder && target != WriteTarget::FileSizeLimit
+                 && target != WriteTarget::ReadOnlyFolder;
         if (writes) {
             const QString written =
                 target == WriteTarget::DanglingLink ? QStringLiteral("elsewhere/missing.qk") : WrittenName(target);
             const QByteArray old = before.value(written);
-            const mode_t mode = old.startsWith("file ") ? old.mid(5, old.indexOf(' ', 5) - 5).toUInt(nullptr, 8) : 0644;
+            const mode_t mode =
+                old.startsWith("file ") ? old.mid(5, old.indexOf(' ', 5) - 5).toUInt(nullptr, 8) : NewFileMode();
             expected.insert(written, RegularEntry(mode, bytes));
         }
     } else {
@@ -275,12 +289,288 @@ void TestTextFile::writersOverTheTargets()
         failed = WriteFails<Error>(target, [&] { WriteFile(path, Std(bytes), rules); });
         writes = WriteFileWrites(target);
         if (writes) {
-            const mode_t mode = forceMode ? 0604 : target == WriteTarget::PrivateFile ? 0600 : 0644;
+            const mode_t mode = forceMode                            ? 0604
+                                : target == WriteTarget::PrivateFile ? 0600
+                                : target == WriteTarget::Nothing     ? NewFileMode()
+                                                                     : 0644;
             expected.insert(WrittenName(target), RegularEntry(mode, bytes));
         }
     }
     QCOMPARE(failed, !writes);
     QCOMPARE(TakeSnapshot(dir.path()), expected);
+}
+
+namespace {
+
+/// Keeps a umask for its lifetime.
+class Umask final
+{
+public:
+    explicit Umask(mode_t mask)
+        : m_saved(::umask(mask))
+    {}
+    ~Umask() { ::umask(m_saved); }
+    Umask(const Umask &) = delete;
+    Umask &operator=(const Umask &) = delete;
+
+private:
+    mode_t m_saved;
+};
+
+/// Users that own nothing on the machine, for the superuser's rows.
+constexpr uid_t kOtherUser = 4242;
+constexpr uid_t kNeighbour = 4343;
+
+/// The writers that take a file's mode and owner from what they find.
+constexpr std::pair<TextWriter, const char *> kKeepingWriters[] = {{TextWriter::Settings, "settings writer"},
+                                                                   {TextWriter::Write, "WriteFile"}};
+
+void WriteWith(TextWriter writer, const std::string &path, std::string_view bytes)
+{
+    if (writer == TextWriter::Settings)
+        ReplaceFileContents(path, bytes);
+    else
+        WriteFile(path, bytes,
+                  writer == TextWriter::WriteWithMode
+                      ? TWriteRules {.ReplaceLink = false, .Mode = 04644, .Keep = {}, .Owner = {}}
+                      : TWriteRules {});
+}
+
+} // namespace
+
+void TestTextFile::modesAndOwners_data()
+{
+    QTest::addColumn<TextWriter>("writer");
+    QTest::addColumn<int>("umask");
+    // The file before the write: its mode, or -1 for none; its owner (0 for this user).
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<uint>("owner");
+    // Who writes: 0 for this process, else the user a child of it writes as.
+    QTest::addColumn<uint>("writerUser");
+    QTest::addColumn<int>("expectedMode");
+    QTest::addColumn<uint>("expectedOwner");
+
+    for (const auto &[writer, name] : kKeepingWriters) {
+        QTest::addRow("%s, new file, umask 022", name) << writer << 022 << -1 << 0u << 0u << 0644 << 0u;
+        QTest::addRow("%s, new file, umask 077", name) << writer << 077 << -1 << 0u << 0u << 0600 << 0u;
+        QTest::addRow("%s, new file, umask 027", name) << writer << 027 << -1 << 0u << 0u << 0640 << 0u;
+        QTest::addRow("%s, 0640 replaced under umask 077", name) << writer << 077 << 0640 << 0u << 0u << 0640 << 0u;
+        QTest::addRow("%s, own set-id file", name) << writer << 022 << 06755 << 0u << 0u << 0755 << 0u;
+        QTest::addRow("%s, another user's file, as the superuser", name)
+            << writer << 022 << 04755 << uint(kOtherUser) << 0u << 0755 << uint(kOtherUser);
+        QTest::addRow("%s, another user's set-id file, by a neighbour", name)
+            << writer << 022 << 06777 << uint(kOtherUser) << uint(kNeighbour) << 0777 << uint(kNeighbour);
+    }
+    QTest::newRow("WriteFile with forced set-id bits")
+        << TextWriter::WriteWithMode << 022 << -1 << 0u << 0u << 0644 << 0u;
+    QTest::newRow("WriteFile with forced set-id bits over an own file")
+        << TextWriter::WriteWithMode << 022 << 0600 << 0u << 0u << 0644 << 0u;
+}
+
+// A new file's mode is 0666 less the umask; a file replaced keeps its bits, and its owner and
+// group where the writer may give them: the superuser never takes another user's file for itself,
+// a neighbour writing in a shared folder makes the file its own. Set-id bits are never carried,
+// whoever writes.
+void TestTextFile::modesAndOwners()
+{
+    QFETCH(TextWriter, writer);
+    QFETCH(int, umask);
+    QFETCH(int, mode);
+    QFETCH(uint, owner);
+    QFETCH(uint, writerUser);
+    QFETCH(int, expectedMode);
+    QFETCH(uint, expectedOwner);
+    if ((owner != 0 || writerUser != 0) && ::geteuid() != 0)
+        QSKIP("only the superuser gives a file to another user");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("lesson.qk")));
+    if (mode >= 0) {
+        quenlark::test::WriteFile(dir, QStringLiteral("lesson.qk"), "old\r\n");
+        if (owner != 0)
+            QCOMPARE(::chown(path.constData(), owner, owner), 0);
+        QCOMPARE(::chmod(path.constData(), static_cast<mode_t>(mode)), 0);
+    }
+
+    if (writerUser == 0) {
+        const Umask mask(static_cast<mode_t>(umask));
+        WriteWith(writer, path.toStdString(), "new\r\n");
+    } else {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::umask(static_cast<mode_t>(umask));
+            if (::setgroups(0, nullptr) != 0 || ::setgid(writerUser) != 0 || ::setuid(writerUser) != 0)
+                ::_exit(3);
+            try {
+                WriteWith(writer, path.toStdString(), "new\r\n");
+            } catch (const Error &) {
+                ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        int status = -1;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QCOMPARE(status, 0);
+    }
+    struct stat info
+    {};
+    QCOMPARE(::stat(path.constData(), &info), 0);
+    QCOMPARE(quenlark::test::Bytes(ReadFileBytes(path.toStdString())), QByteArray("new\r\n"));
+    QCOMPARE(QString::number(info.st_mode & 07777, 8), QString::number(expectedMode, 8));
+    QCOMPARE(uint(info.st_uid), expectedOwner == 0 ? uint(::geteuid()) : expectedOwner);
+    QCOMPARE(uint(info.st_gid), expectedOwner == 0 ? uint(::getegid()) : expectedOwner);
+}
+
+void TestTextFile::leftoversBesideTheTarget_data()
+{
+    QTest::addColumn<TextWriter>("writer");
+    QTest::addColumn<bool>("relative");
+    // A name beside out.qk ("NAME", "<ended>", "<self>" and "<running>" filled in) and what
+    // stands there: "leftover" as a killed write leaves it, "user" a file of the user's, "input"
+    // the file being read, "other" a leftover whose attribute names another file.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("removed");
+
+    const QString leftover = QStringLiteral("NAME.quenlark-%1.Zq81xW.tmp");
+    for (const auto &[writer, writerName] : kKeepingWriters) {
+        for (const bool relative : {false, true}) {
+            const QByteArray how = QByteArray(writerName) + (relative ? ", a name without a folder" : "");
+            QTest::addRow("%s, leftover of an ended process", how.constData())
+                << writer << relative << leftover.arg("<ended>") << "leftover" << true;
+            QTest::addRow("%s, leftover of an earlier run with this id", how.constData())
+                << writer << relative << leftover.arg("<self>") << "leftover" << true;
+            QTest::addRow("%s, leftover of a running process", how.constData())
+                << writer << relative << leftover.arg("<running>") << "leftover" << false;
+            QTest::addRow("%s, the attribute of another file", how.constData())
+                << writer << relative << leftover.arg("<ended>") << "other" << false;
+            // The settings file is written from nothing that is read.
+            if (writer != TextWriter::Settings)
+                QTest::addRow("%s, the input named as a leftover", how.constData())
+                    << writer << relative << leftover.arg("<ended>") << "input" << false;
+            for (const QString &user : quenlark::test::kUserNamesBeside)
+                QTest::addRow("%s, %s", how.constData(), qPrintable(user))
+                    << writer << relative << user << "user" << false;
+        }
+    }
+}
+
+// A write removes what writes of the same file killed before their rename left, and nothing
+// else: not a file of the user's of whatever name, not the input, not a running write's file;
+// whether its file is named with a folder or without.
+void TestTextFile::leftoversBesideTheTarget()
+{
+    QFETCH(TextWriter, writer);
+    QFETCH(bool, relative);
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, removed);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    quenlark::test::WriteFile(dir, QStringLiteral("out.qk"), "old\r\n");
+    // Process 1 runs as long as the machine does.
+    name = quenlark::test::UserName(name, QStringLiteral("out.qk"), quenlark::test::EndedProcess())
+               .replace(QStringLiteral("<self>"), QString::number(::getpid()))
+               .replace(QStringLiteral("<running>"), QStringLiteral("1"));
+    const QString beside = dir.filePath(name);
+    if (kind == u"user") {
+        quenlark::test::WriteFile(dir, name, "the user's own\n");
+    } else if (!quenlark::test::MakeLeftover(beside, QStringLiteral("out.qk"), kind == u"other" ? "in.qk" : "")) {
+        QSKIP("this file system keeps no user attributes");
+    }
+    const QByteArray kept = kind == u"user" ? QByteArray("the user's own\n") : QByteArray("half a write");
+
+    const QString current = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const std::string out = relative ? std::string("out.qk") : Std(QFile::encodeName(dir.filePath("out.qk")));
+    try {
+        if (writer == TextWriter::Settings) {
+            ReplaceFileContents(out, "new\r\n");
+        } else {
+            TWriteRules rules;
+            if (kind == u"input")
+                rules.Keep = FileIdentity(Std(QFile::encodeName(beside)))->first;
+            WriteFile(out, "new\r\n", rules);
+        }
+    } catch (...) {
+        QDir::setCurrent(current);
+        throw;
+    }
+    QVERIFY(QDir::setCurrent(current));
+
+    QCOMPARE(quenlark::test::Bytes(ReadFileBytes(Std(QFile::encodeName(dir.filePath("out.qk"))))),
+             QByteArray("new\r\n"));
+    QFile file(beside);
+    QCOMPARE(file.exists(), !removed);
+    if (!removed) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), kept);
+    }
+    // Nothing else stands in the folder: the write left no temporary of its own.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), removed ? 1 : 2);
+}
+
+namespace {
+
+/// Sets or clears the append-only flag of a folder; false where the file system has none.
+bool SetAppendOnly(const QString &folder, bool on)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return done;
+}
+
+} // namespace
+
+// In an append-only folder a name can be added but never taken away: a new file is written
+// (linked straight to its name), replacing a file is refused before anything is made, and a write
+// that fails or is dropped halfway leaves nothing.
+void TestTextFile::appendOnlyFolder()
+{
+    if (::geteuid() != 0)
+        QSKIP("only the superuser makes a folder append-only");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    quenlark::test::WriteFile(dir, QStringLiteral("out.qk"), "old\r\n");
+    if (!SetAppendOnly(dir.path(), true))
+        QSKIP("this file system has no append-only folders");
+    const auto at = [&](const char *name) { return Std(QFile::encodeName(dir.filePath(QString::fromLatin1(name)))); };
+    bool replaced = true;
+    bool newWritten = false;
+    bool dropped = false;
+    try {
+        WriteFile(at("new.qk"), "new\r\n");
+        newWritten = true;
+        try {
+            WriteFile(at("out.qk"), "new\r\n");
+        } catch (const InOutError &error) {
+            replaced = error.code() != 5;
+        }
+        {
+            TPendingFile halfway(at("other.qk"), TWriteRules {});
+            halfway.Write("half");
+        }
+        dropped = true;
+    } catch (...) {
+        SetAppendOnly(dir.path(), false);
+        throw;
+    }
+    QVERIFY(SetAppendOnly(dir.path(), false));
+    QVERIFY(newWritten);
+    QVERIFY(!replaced);
+    QVERIFY(dropped);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             (QStringList {QStringLiteral("new.qk"), QStringLiteral("out.qk")}));
+    QCOMPARE(quenlark::test::Bytes(ReadFileBytes(at("out.qk"))), QByteArray("old\r\n"));
+    QCOMPARE(quenlark::test::Bytes(ReadFileBytes(at("new.qk"))), QByteArray("new\r\n"));
 }
 
 void TestTextFile::stampTellsOutsideChanges_data()

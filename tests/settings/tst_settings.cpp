@@ -3,6 +3,7 @@
 #include "runtime/Errors.h"
 #include "settings/Settings.h"
 #include "settings/SettingsScan.h"
+#include "support/Leftovers.h"
 #include "support/TestText.h"
 
 #include <QTest>
@@ -603,14 +604,7 @@ bool MakeSocket(const QString &path)
 }
 
 /// A process id that no process has: a child that has ended and been waited for.
-pid_t EndedProcess()
-{
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
-}
+using quenlark::test::EndedProcess;
 
 } // namespace
 
@@ -722,36 +716,47 @@ void TestSettings::danglingLinkStaysALink()
 void TestSettings::leftoverTemporaries_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("removed");
 
-    // "<ended>" is the id of a process that has ended, "<self>" this one's.
-    QTest::newRow("of an ended process") << "qk.ini.<ended>.Ab12Cd" << false << true;
-    QTest::newRow("of an earlier run with this id") << "qk.ini.<self>.zZ09aA" << false << true;
-    QTest::newRow("of a running process") << "qk.ini.1.Ab12Cd" << false << false;
-    QTest::newRow("a backup") << "qk.ini.bak" << false << false;
-    QTest::newRow("five characters") << "qk.ini.<ended>.Ab12C" << false << false;
-    QTest::newRow("a further suffix") << "qk.ini.<ended>.Ab12Cd.old" << false << false;
-    QTest::newRow("no process id") << "qk.ini.Ab12Cd" << false << false;
-    QTest::newRow("another file's") << "qk.ini2.<ended>.Ab12Cd" << false << false;
-    QTest::newRow("a folder") << "qk.ini.<ended>.Ab12Cd" << true << false;
+    // "<ended>" is the id of a process that has ended, "<self>" this one's. kind: "leftover" a
+    // file as a killed write leaves it, "unmarked" the same without the temporary's attribute,
+    // "other" with the attribute naming another file, "folder" a folder.
+    const QString leftover = QStringLiteral("qk.ini.quenlark-%1.Ab12Cd.tmp");
+    QTest::newRow("of an ended process") << leftover.arg("<ended>") << "leftover" << true;
+    QTest::newRow("of an earlier run with this id") << leftover.arg("<self>") << "leftover" << true;
+    QTest::newRow("of a running process") << leftover.arg(1) << "leftover" << false;
+    QTest::newRow("without the attribute") << leftover.arg("<ended>") << "unmarked" << false;
+    QTest::newRow("the attribute of another file") << leftover.arg("<ended>") << "other" << false;
+    QTest::newRow("a folder") << leftover.arg("<ended>") << "folder" << false;
+    QTest::newRow("five characters") << "qk.ini.quenlark-<ended>.Ab12C.tmp"
+                                     << "leftover" << false;
+    QTest::newRow("a further suffix") << leftover.arg("<ended>") + ".old"
+                                      << "leftover" << false;
+    QTest::newRow("another file's") << "qk.ini2.quenlark-<ended>.Ab12Cd.tmp"
+                                    << "leftover" << false;
+    // The shape of an earlier version's temporaries, which is also the shape of a user's backups.
+    QTest::newRow("the earlier shape") << "qk.ini.<ended>.Ab12Cd"
+                                       << "leftover" << false;
 }
 
 void TestSettings::leftoverTemporaries()
 {
     QFETCH(QString, name);
-    QFETCH(bool, folder);
+    QFETCH(QString, kind);
     QFETCH(bool, removed);
 
     name.replace("<ended>", QString::number(EndedProcess()));
     name.replace("<self>", QString::number(getpid()));
     WriteSettingsFile(*m_home, "false\r\n35\r\n");
     const QString path = m_home->filePath("quenlark/" + name);
-    if (folder) {
+    if (kind == u"folder") {
         QVERIFY(QDir().mkpath(path));
-    } else {
+    } else if (kind == u"unmarked") {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (!quenlark::test::MakeLeftover(path, QStringLiteral("qk.ini"), kind == u"other" ? "qk.ini2" : "")) {
+        QSKIP("this file system keeps no user attributes");
     }
 
     TLessonState state;
@@ -789,8 +794,14 @@ void TestSettings::killedRewriteIsTidiedAtTheNextStart()
     QCOMPARE(waitpid(child, &status, 0), child);
     QVERIFY(WIFSIGNALED(status));
     QCOMPARE(WTERMSIG(status), SIGXFSZ);
-    const QStringList left = QDir(elsewhere.path()).entryList(QDir::Files);
-    QCOMPARE(left.size(), 2);
+    // The write was to an unnamed file: nothing of it stays.
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList {"settings.ini"});
+    // A run killed between naming its temporary and the rename leaves the named temporary, which
+    // lands beside the file the link leads to and is tidied from there.
+    const QString leftover =
+        elsewhere.filePath(quenlark::test::LeftoverName(QStringLiteral("settings.ini"), EndedProcess()));
+    if (!quenlark::test::MakeLeftover(leftover, QStringLiteral("settings.ini")))
+        QSKIP("this file system keeps no user attributes");
 
     TLessonState state;
     EnsureSettingsFile(state);

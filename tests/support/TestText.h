@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -41,6 +42,10 @@ inline void UseConfigFolder(const QTemporaryDir &config)
 {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(config.filePath(QStringLiteral("data"))));
+    // QSettings takes its folders from the environment once, at its first use: Qt's own settings
+    // (the file dialog's QtProject.conf) would go on into the first test's folder after it is gone.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, config.path());
 }
 
 /// The settings file's path in the configuration folder config.

@@ -98,6 +98,14 @@ inline QString WrittenName(WriteTarget target)
     }
 }
 
+/// The mode a new file gets under the umask in force: 0666 less the umask.
+inline mode_t NewFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 inline void WriteBytes(const QString &path, const QByteArray &bytes, mode_t mode)
 {
     QFile file(path);

@@ -2,6 +2,7 @@
 // What assistive technology is told of the main window: each answer button's answer, its key
 // and whether the answer has been struck through; the question as it is shown.
 
+#include "support/SettableClock.h"
 #include "support/TestText.h"
 #include "ui/CaptionLabel.h"
 #include "ui/Unit1.h"
@@ -29,6 +30,9 @@ class TestAccessibility final : public QObject
 {
     Q_OBJECT
 
+    /// The windows' clock: no test reads the real date or time zone.
+    quenlark::test::SettableClock m_clock;
+
 private slots:
     void answerButtonsSayKeyAndStrikeThrough();
     void questionIsNamedByItsLines_data();
@@ -44,7 +48,7 @@ void TestAccessibility::answerButtonsSayKeyAndStrikeThrough()
     const std::string lesson = quenlark::test::WriteFile(folder, QStringLiteral("two.qk"),
                                                          "Q0\r\n@R0\r\nW0\r\nV0\r\nU0\r\nT0\r\n"
                                                          "Q1\r\nW1\r\n@R1\r\nV1\r\nU1\r\nT1\r\n");
-    TForm1 window;
+    TForm1 window(m_clock);
     window.openAtStartUp(QString::fromStdString(lesson));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

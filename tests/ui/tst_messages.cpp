@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <cerrno>
+
 using namespace quenlark;
 using quenlark::test::Std;
 
@@ -55,6 +57,16 @@ void TestMessages::summarisesImportProblems()
                                "строка 3: пропущено — вопрос с кратким ответом.\n\n"
                                "…и ещё 1. Полный список: quenlark --check"));
     QCOMPARE(ImportSummary(TQuestionFormat::Aiken, {}, 0), QString());
+
+    // The kinds that say how many: answers without text, an item past the bound.
+    const TImportResult counted =
+        ReadGift("Q{=a ~ ~ ~b}\n\n" + std::string(kMaxItemBytes + 1, 'x'), ImportedTrueFalseWords());
+    QCOMPARE(counted.Problems.size(), std::size_t {2});
+    QCOMPARE(ImportProblemLine(counted.Problems[0]),
+             QString::fromUtf8("строка 1: ответы без текста (2) не вошли в вопрос."));
+    QCOMPARE(ImportProblemLine(counted.Problems[1]),
+             QString::fromUtf8("строка 3: пропущено — вопрос занимает 262145 байт, а вопрос больше 262144 байт не "
+                               "читается."));
 }
 
 void TestMessages::namesWriteChanges_data()
@@ -137,6 +149,16 @@ void TestMessages::namesFailures_data()
                                          << QByteArray()
                                          << QString::fromUtf8("Вопрос 7: в кодировке Windows-1251 нет некоторых "
                                                               "знаков его текста.");
+    // A save of the editor that failed names the file it befell and why.
+    QTest::newRow("backup in the way")
+        << TErrorKind::WriteFailed << qint64(EISDIR) << QByteArray("/h/урок.qk~") << QByteArray("backup")
+        << QByteArray()
+        << QString::fromUtf8("Урок не сохранён: не удалось записать его резервную копию «/h/урок.qk~» (на этом месте "
+                             "папка).");
+    QTest::newRow("lesson too large") << TErrorKind::WriteFailed << qint64(EFBIG) << QByteArray("/h/урок.qk")
+                                      << QByteArray() << QByteArray()
+                                      << QString::fromUtf8("Файл «/h/урок.qk» не записан (файл превысил допустимый "
+                                                           "размер).");
     // The failures of reading show the core's own text.
     QTest::newRow("not a regular file") << TErrorKind::NotRegularFile << qint64(0) << QByteArray()
                                         << QByteArray("socket") << QByteArray()

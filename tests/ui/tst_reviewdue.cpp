@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/History.h"
 #include "support/ModalDialogs.h"
+#include "support/SettableClock.h"
 #include "support/SqliteQuery.h"
 #include "support/TestText.h"
 #include "ui/Unit1.h"
 
 #include <QAction>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChartView>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
-#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace quenlark;
 using quenlark::test::ModalAnswer;
@@ -35,13 +42,23 @@ private slots:
     void cleanup();
     void reviewFromTheMenu();
     void closingDuringALessonRecordsIt();
+    void countFollowsTheClock_data();
+    void countFollowsTheClock();
+    void closingNeverWaitsForTheCount_data();
+    void closingNeverWaitsForTheCount();
 
 private:
+    /// Records the three questions of three.qk, each right at the first try, at an instant.
+    std::string RecordThree(std::int64_t endedAt);
+    /// The forecast's bars as the statistics window shows them.
+    QList<int> Forecast(TForm1 &window);
+
     QByteArray Database() const { return QFile::encodeName(m_dir->filePath("data/quenlark/history.sqlite")); }
     std::unique_ptr<TForm1> ShowWindow();
     QPushButton *RightButton(TForm1 &window);
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    quenlark::test::SettableClock m_clock;
 };
 
 void TestReviewDue::init()
@@ -55,11 +72,13 @@ void TestReviewDue::init()
 void TestReviewDue::cleanup()
 {
     m_dir.reset();
+    m_clock.SetZone("UTC");
+    m_clock.Set(quenlark::test::SettableClock::kDefaultNow);
 }
 
 std::unique_ptr<TForm1> TestReviewDue::ShowWindow()
 {
-    auto window = std::make_unique<TForm1>();
+    auto window = std::make_unique<TForm1>(m_clock);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         qWarning("the main window was not exposed");
@@ -77,8 +96,8 @@ void TestReviewDue::reviewFromTheMenu()
     // lesson file that is gone.
     const std::string path = quenlark::test::WriteFile(*m_dir, "three.qk", kLesson);
     {
-        THistory history(Database().toStdString());
-        const std::int64_t tenDaysAgo = static_cast<std::int64_t>(std::time(nullptr)) - 10 * 86400;
+        THistory history(m_clock, Database().toStdString());
+        const std::int64_t tenDaysAgo = m_clock.Now() - 10 * 86400;
         THistorySession lesson;
         lesson.LessonPath = path;
         lesson.LessonSha256 = Sha256Hex(kLesson.toStdString());
@@ -144,6 +163,203 @@ void TestReviewDue::closingDuringALessonRecordsIt()
     QCOMPARE(Query(Database(), "SELECT s.aborted, s.right_count, COUNT(*) FROM sessions s "
                                "JOIN answers a ON a.session_id = s.id GROUP BY s.id"),
              QList<QByteArray> {"1|1|2"});
+}
+
+std::string TestReviewDue::RecordThree(std::int64_t endedAt)
+{
+    const std::string path = quenlark::test::WriteFile(*m_dir, "three.qk", kLesson);
+    THistory history(m_clock, Database().toStdString());
+    THistorySession lesson;
+    lesson.LessonPath = path;
+    lesson.LessonSha256 = Sha256Hex(kLesson.toStdString());
+    lesson.StartedAt = lesson.EndedAt = UtcTimestamp(endedAt);
+    lesson.OrderMode = "GoLesson";
+    lesson.Answers = {{0, "Q0", 0, true, QuestionKey("Q0", {"@R0", "W0", "#", "#", "#"})},
+                      {1, "Q1", 0, true, QuestionKey("Q1", {"W1", "@R1", "#", "#", "#"})},
+                      {2, "Q2", 0, true, QuestionKey("Q2", {"@R2", "W2", "#", "#", "#"})}};
+    history.Record(lesson);
+    history.ReportFailure();
+    return path;
+}
+
+QList<int> TestReviewDue::Forecast(TForm1 &window)
+{
+    QList<int> bars;
+    ModalAnswer statistics(
+        [&](QWidget *modal) {
+            if (auto *view = modal->findChild<QChartView *>("DueForecast")) {
+                auto *series = qobject_cast<QBarSeries *>(view->chart()->series().value(0));
+                for (int day = 0; series != nullptr && day < series->barSets()[0]->count(); ++day)
+                    bars << qRound(series->barSets()[0]->at(day));
+            }
+            modal->close();
+        },
+        "QDialog");
+    window.findChild<QAction *>("actionStatistics")->trigger();
+    return bars;
+}
+
+void TestReviewDue::countFollowsTheClock_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<int>("recordedAgo");
+    QTest::addColumn<QByteArray>("change");
+    QTest::addColumn<QByteArray>("timer");
+    QTest::addColumn<int>("dueBefore");
+    QTest::addColumn<int>("dueAfter");
+
+    // Three questions right at the first try fall due three days later. The window is open at
+    // noon UTC (2027-03-10) when the clock moves; the timer that notices it then fires.
+    // recordedAgo: seconds before the window opens; change: "pass <s>", "set <s>" (the wall
+    // clock alone), "sleep <s>" (the monotonic clock stands), "zone <name>".
+    QTest::newRow("midnight passes") << QByteArray("UTC") << 2 * 86400 << QByteArray("pass 43201")
+                                     << QByteArray("MidnightTimer") << 0 << 3;
+    QTest::newRow("the clock set back") << QByteArray("UTC") << 3 * 86400 << QByteArray("set -172800")
+                                        << QByteArray("ClockWatchTimer") << 3 << 0;
+    QTest::newRow("the clock set ahead") << QByteArray("UTC") << 0 << QByteArray("set 259200")
+                                         << QByteArray("ClockWatchTimer") << 0 << 3;
+    QTest::newRow("asleep over midnight")
+        << QByteArray("UTC") << 2 * 86400 << QByteArray("sleep 50000") << QByteArray("ClockWatchTimer") << 0 << 3;
+    // Both zones were an hour east of UTC in 1970, but not in March 2027. Answers at 23:30 UTC
+    // fall on the day before in London, on the next in Paris: the schedule is replayed in Paris.
+    QTest::newRow("London to Paris: the answers' days")
+        << QByteArray("Europe/London") << 3 * 86400 - 41400 << QByteArray("zone Europe/Paris")
+        << QByteArray("ClockWatchTimer") << 3 << 0;
+    // At 23:30 UTC on the 10th it is the 11th in Paris.
+    QTest::newRow("London to Paris: today")
+        << QByteArray("Europe/London") << 2 * 86400 << QByteArray("pass 41400 zone Europe/Paris")
+        << QByteArray("ClockWatchTimer") << 0 << 3;
+}
+
+void TestReviewDue::countFollowsTheClock()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(int, recordedAgo);
+    QFETCH(QByteArray, change);
+    QFETCH(QByteArray, timer);
+    QFETCH(int, dueBefore);
+    QFETCH(int, dueAfter);
+
+    m_clock.SetZone(zone.toStdString());
+    const std::string path = RecordThree(m_clock.Now() - recordedAgo);
+    const auto window = ShowWindow();
+    window->openAtStartUp(QString::fromStdString(path));
+    auto *review = window->findChild<QAction *>("actionReviewDue");
+    const auto text = [](int due) {
+        return due > 0 ? QString::fromUtf8("Повторить сегодня (%1)").arg(due) : QString::fromUtf8("Повторить сегодня");
+    };
+    QTRY_COMPARE(review->text(), text(dueBefore));
+    QCOMPARE(review->isEnabled(), dueBefore > 0);
+    QCOMPARE(Forecast(*window).value(0), dueBefore);
+
+    // The midnight timer is armed to the next local midnight by the clock, the watch every minute.
+    auto *midnight = window->findChild<QTimer *>("MidnightTimer");
+    auto *watch = window->findChild<QTimer *>("ClockWatchTimer");
+    QVERIFY(midnight && midnight->isActive() && watch && watch->isActive());
+    const std::int64_t toMidnight = (m_clock.NextLocalMidnight(m_clock.Now()) - m_clock.Now()) * 1000;
+    QVERIFY2(midnight->remainingTime() <= toMidnight && midnight->remainingTime() > toMidnight - 5000,
+             QByteArray::number(midnight->remainingTime()).constData());
+    QCOMPARE(watch->interval(), 60 * 1000);
+
+    const QList<QByteArray> steps = change.split(' ');
+    for (qsizetype k = 0; k + 1 < steps.size(); k += 2) {
+        if (steps[k] == "pass")
+            m_clock.Pass(steps[k + 1].toLongLong());
+        else if (steps[k] == "set")
+            m_clock.Set(m_clock.Now() + steps[k + 1].toLongLong());
+        else if (steps[k] == "sleep")
+            m_clock.Sleep(steps[k + 1].toLongLong());
+        else if (steps[k] == "zone")
+            m_clock.SetZone(steps[k + 1].toStdString());
+    }
+    // The timer fires now rather than in its time.
+    window->findChild<QTimer *>(QString::fromLatin1(timer))->start(0);
+    QTRY_COMPARE(review->text(), text(dueAfter));
+    QCOMPARE(review->isEnabled(), dueAfter > 0);
+    // The statistics window's day 0 is the new day's, and counts what the menu counts.
+    QCOMPARE(Forecast(*window).value(0), dueAfter);
+    // Armed again to the next midnight of the clock as it is now.
+    const std::int64_t next = (m_clock.NextLocalMidnight(m_clock.Now()) - m_clock.Now()) * 1000;
+    QVERIFY(midnight->isActive());
+    QVERIFY2(midnight->remainingTime() <= next && midnight->remainingTime() > next - 5000,
+             QByteArray::number(midnight->remainingTime()).constData());
+}
+
+void TestReviewDue::closingNeverWaitsForTheCount_data()
+{
+    QTest::addColumn<QString>("lesson");
+    QTest::addColumn<bool>("counted");
+
+    // A link to a file of the system that shows size 0 and never ends: the count reads no
+    // further than its size, and finds the questions of the other lesson.
+    QTest::newRow("lesson that never ends") << "endless" << true;
+    // A lesson of 4 GB (zero bytes, taking no disk space) is still being read when the window
+    // closes, as a lesson on a stalled network mount would be.
+    QTest::newRow("lesson still being read") << "huge" << false;
+}
+
+void TestReviewDue::closingNeverWaitsForTheCount()
+{
+    QFETCH(QString, lesson);
+    QFETCH(bool, counted);
+
+    const std::string three = quenlark::test::WriteFile(*m_dir, "three.qk", kLesson);
+    const std::string other = QFile::encodeName(m_dir->filePath("other.qk")).toStdString();
+    if (lesson == "endless") {
+        QCOMPARE(::symlink("/proc/self/pagemap", other.c_str()), 0);
+    } else {
+        const int fd = ::open(other.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::ftruncate(fd, std::int64_t {4} << 30), 0);
+        ::close(fd);
+    }
+    {
+        THistory history(m_clock, Database().toStdString());
+        const std::int64_t tenDaysAgo = m_clock.Now() - 10 * 86400;
+        THistorySession session;
+        session.LessonPath = three;
+        session.LessonSha256 = Sha256Hex(kLesson.toStdString());
+        session.StartedAt = session.EndedAt = UtcTimestamp(tenDaysAgo);
+        session.OrderMode = "GoLesson";
+        session.Answers = {{0, "Q0", 0, true, QuestionKey("Q0", {"@R0", "W0", "#", "#", "#"})},
+                           {1, "Q1", 0, true, QuestionKey("Q1", {"W1", "@R1", "#", "#", "#"})},
+                           {2, "Q2", 0, true, QuestionKey("Q2", {"@R2", "W2", "#", "#", "#"})}};
+        history.Record(session);
+        // The other lesson comes first in the order files are read in.
+        session.LessonPath = QFile::encodeName(m_dir->filePath("a-other.qk")).toStdString();
+        QCOMPARE(::rename(other.c_str(), session.LessonPath.c_str()), 0);
+        session.LessonSha256 = "other";
+        session.Answers = {{0, "G", 0, true, QuestionKey("G", {"@A", "B", "#", "#", "#"})}};
+        history.Record(session);
+    }
+
+    auto window = ShowWindow();
+    auto *review = window->findChild<QAction *>("actionReviewDue");
+    QVERIFY(review);
+    if (counted) {
+        QTRY_COMPARE(review->text(), QString::fromUtf8("Повторить сегодня (3)"));
+        // The review names the lesson it could not read, and why.
+        QString told;
+        ModalAnswer notice(
+            [&](QWidget *modal) {
+                told = static_cast<QMessageBox *>(modal)->text();
+                modal->close();
+            },
+            "QMessageBox");
+        review->trigger();
+        QCOMPARE(notice.answered(), 1);
+        QCOMPARE(told, QString::fromUtf8("1 вопрос не найден: файл урока перемещён или изменён\n"
+                                         "Не удалось прочитать урок %1: The file holds more bytes than its size says")
+                           .arg(m_dir->filePath("a-other.qk")));
+    } else {
+        QTest::qWait(100);
+    }
+    // A bound no closing comes near: only a closing that waits for the count reaches it.
+    QElapsedTimer closing;
+    closing.start();
+    QVERIFY(window->close());
+    window.reset();
+    QVERIFY2(closing.elapsed() < 5000, QByteArray::number(closing.elapsed()).constData());
 }
 
 QTEST_MAIN(TestReviewDue)

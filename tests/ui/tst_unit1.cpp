@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ModalDialogs.h"
+#include "support/SettableClock.h"
 #include "support/TestText.h"
 #include "ui/AutoLabel.h"
 #include "ui/CaptionLabel.h"
@@ -17,10 +18,12 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quenlark;
@@ -44,6 +47,9 @@ class TestUnit1 final : public QObject
 {
     Q_OBJECT
 
+    /// The windows' clock: no test reads the real date or time zone.
+    quenlark::test::SettableClock m_clock;
+
 private slots:
     void init();
     void cleanup();
@@ -57,6 +63,8 @@ private slots:
     void answersFromTheKeyboard();
     void openAtStartUpAndDrop();
     void importCommand();
+    void importReportTargets_data();
+    void importReportTargets();
     void questionFilesByContent();
     void fileNamesFromTheCommandLine_data();
     void fileNamesFromTheCommandLine();
@@ -103,7 +111,7 @@ QString TestUnit1::WriteLesson(const QString &name, const QByteArray &bytes)
 
 std::unique_ptr<TForm1> TestUnit1::ShowWindow()
 {
-    auto window = std::make_unique<TForm1>();
+    auto window = std::make_unique<TForm1>(m_clock);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         qWarning("the main window was not exposed");
@@ -400,7 +408,7 @@ void TestUnit1::answersFromTheKeyboard()
 void TestUnit1::openAtStartUpAndDrop()
 {
     const QString first = WriteLesson("first.qk", kLesson);
-    auto window = std::make_unique<TForm1>();
+    auto window = std::make_unique<TForm1>(m_clock);
     // A name relative to the current folder, as typed on the command line.
     QVERIFY(QDir::setCurrent(m_dir->path()));
     window->openAtStartUp(QStringLiteral("first.qk"));
@@ -521,13 +529,99 @@ void TestUnit1::importCommand()
     QVERIFY(import->isEnabled());
 }
 
+void TestUnit1::importReportTargets_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("a new file") << "report.txt" << true;
+    QTest::newRow("an old report") << "old.txt" << true;
+    QTest::newRow("the open bank") << "quiz.txt" << false;
+    QTest::newRow("a link to the open bank") << "bank-link.txt" << false;
+    QTest::newRow("a link to nowhere") << "dangling.txt" << false;
+    QTest::newRow("a named pipe") << "pipe.txt" << false;
+}
+
+// "Сохранить отчёт…" writes as lessons are written: a regular file or nothing is replaced, never
+// the open bank through any name (whatever the dialog asked), never a pipe, never through a link
+// to nowhere; a refusal is said in a box and leaves the folder as it was.
+void TestUnit1::importReportTargets()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, written);
+    WriteSettingsFile(*m_dir, "false\r\n200\r\n");
+    const QByteArray bank = "Q1{=a ~b}\n\nShort{=x}\n";
+    const QString gift = WriteLesson("quiz.txt", bank);
+    WriteLesson("old.txt", "an old report\n");
+    QVERIFY(QFile::link(gift, m_dir->filePath("bank-link.txt")));
+    QVERIFY(QFile::link(m_dir->filePath("missing/report.txt"), m_dir->filePath("dangling.txt")));
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir->filePath("pipe.txt")).constData(), 0644), 0);
+    const auto window = ShowWindow();
+    QStringList entries =
+        QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    entries.removeAll(QStringLiteral("QtProject.conf"));
+
+    QString refusal;
+    ModalAnswer box(
+        [&](QWidget *modal) {
+            ModalAnswer name(
+                [&](QWidget *dialog) {
+                    // The dialog's own question about replacing a file is not what keeps the bank.
+                    qobject_cast<QFileDialog *>(dialog)->setOption(QFileDialog::DontConfirmOverwrite);
+                    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(m_dir->filePath(target));
+                    QMetaObject::invokeMethod(dialog, "accept");
+                },
+                "QFileDialog");
+            ModalAnswer failure(
+                [&](QWidget *error) {
+                    refusal = qobject_cast<QMessageBox *>(error)->text();
+                    error->close();
+                },
+                "QMessageBox");
+            modal->findChild<QPushButton *>(QStringLiteral("SaveImportReport"))->click();
+            QCOMPARE(name.answered(), 1);
+            QCOMPARE(failure.answered(), written ? 0 : 1);
+            modal->close();
+        },
+        [](QWidget *modal) { return modal->objectName() == u"ImportProblemsBox"; });
+    window->openAtStartUp(gift);
+    QTRY_COMPARE(box.answered(), 1);
+
+    QFile file(m_dir->filePath(target));
+    if (written) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains(QString::fromUtf8("строка 3: пропущено").toUtf8()));
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+    } else {
+        QVERIFY(!refusal.isEmpty());
+    }
+    // Nothing else is made (but the file dialog's own settings), and the bank stays the bank.
+    const auto names = [this] {
+        QStringList found =
+            QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        found.removeAll(QStringLiteral("QtProject.conf"));
+        return found;
+    };
+    QStringList expected = entries;
+    if (!expected.contains(target))
+        expected << target;
+    expected.sort();
+    QCOMPARE(names(), expected);
+    QFile read(gift);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    QCOMPARE(read.readAll(), bank);
+    struct stat pipe
+    {};
+    QCOMPARE(::lstat(QFile::encodeName(m_dir->filePath("pipe.txt")).constData(), &pipe), 0);
+    QVERIFY(S_ISFIFO(pipe.st_mode));
+}
+
 // A GIFT or Aiken file named on the command line or dropped opens by its content, whatever
 // its name; the file chosen in the Open dialog stays a lesson file.
 void TestUnit1::questionFilesByContent()
 {
     const QString aiken = WriteLesson("quiz.txt", "Question one\r\nA) x\r\nB) y\r\nANSWER: B\r\n");
     const QString gift = WriteLesson("bank.dat", "Q1{=a ~b}\n\nQ2{~c =d}\n\nQ3{T}\n");
-    auto window = std::make_unique<TForm1>();
+    auto window = std::make_unique<TForm1>(m_clock);
     window->openAtStartUp(aiken);
     window->show();
     QTRY_COMPARE(window->windowTitle(), kTitle + " | " + aiken);
@@ -579,12 +673,15 @@ void TestUnit1::fileNamesFromTheCommandLine()
     const QByteArray file = folder + "/" + name.mid(name.lastIndexOf('/') + 1);
     const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     QVERIFY(fd >= 0);
+    // A name that is no UTF-8 cannot be removed through QDir where the locale is C: the test
+    // removes it itself, so that the temporary folder goes with it.
+    const auto removeFile = qScopeGuard([&file] { ::unlink(file.constData()); });
     QCOMPARE(::write(fd, kLesson.constData(), static_cast<std::size_t>(kLesson.size())), kLesson.size());
     ::close(fd);
     if (relative)
         QVERIFY(QDir::setCurrent(m_dir->path()));
 
-    auto window = std::make_unique<TForm1>();
+    auto window = std::make_unique<TForm1>(m_clock);
     window->openFileNameAtStartUp(quenlark::test::Std(relative ? name : file));
     window->show();
     QTRY_COMPARE(window->lessonState().QuestionCount, 3);
