@@ -59,7 +59,7 @@ namespace {
 const QColor kBackground(0x00, 0x40, 0x80);
 const QColor kCaptionColour(0xC4, 0xCB, 0x34);
 constexpr int kLabelHeight = 13;
-/// How long the notice after an import stays, in milliseconds.
+/// How long a notice that goes by itself (after an import, at start-up) stays, in milliseconds.
 constexpr int kImportNoticeTime = 5000;
 
 /// The completion list of a file dialog's name field is a window of its own, which would stay
@@ -146,6 +146,8 @@ TForm1::TForm1(const TClock *clock, QWidget *parent)
         .SaveMistakes = m_saveMistakes,
         .Statistics = m_statistics,
         .LessonEditor = actionEditor,
+        .ReviewDue = m_reviewDue,
+        .ReviewPosition = ReviewPosition,
     });
 
     // A fixed size; the window is centred on the screen.
@@ -198,17 +200,31 @@ void TForm1::BuildWindow()
     caption("Label3", 24, "Неправильно:");
     caption("Label4", 38, "Всего попыток:");
     caption("Label9", 52, "Всего вопросов осталось:");
-    const auto value = [&](const char *name, int top, const QColor &colour) {
-        return new TAutoLabel(groupBox3, QLatin1String(name), {162, top}, kLabelHeight, bold, colour, kBackground,
-                              QLatin1String(name));
+    const auto value = [&](const char *name, int top, const QColor &colour, const char *spoken) {
+        auto *label = new TAutoLabel(groupBox3, QLatin1String(name), {162, top}, kLabelHeight, bold, colour,
+                                     kBackground, QLatin1String(name));
+        // A screen reader hears the value with its caption, which is a label of its own.
+        label->setSpokenCaption(QString::fromUtf8(spoken));
+        return label;
     };
-    Label6 = value("Label6", 10, QColor(0x00, 0xFF, 0x00));
-    Label7 = value("Label7", 24, QColor(0xFF, 0x00, 0x00));
-    Label8 = value("Label8", 38, QColor(0xFF, 0xFF, 0x00));
-    Label10 = value("Label10", 52, QColor(0xFF, 0xFF, 0x00));
+    Label6 = value("Label6", 10, QColor(0x00, 0xFF, 0x00), "Правильно:");
+    Label7 = value("Label7", 24, QColor(0xFF, 0x00, 0x00), "Неправильно:");
+    Label8 = value("Label8", 38, QColor(0xFF, 0xFF, 0x00), "Всего попыток:");
+    Label10 = value("Label10", 52, QColor(0xFF, 0xFF, 0x00), "Всего вопросов осталось:");
 
     auto *groupBox4 = new TGroupFrame(client, QStringLiteral("GroupBox4"), {216, 344, 465, 63});
     groupBox4->setFont(bold);
+    // A review tells in the empty frame that it is one, and where its question comes from.
+    ReviewPosition = new QLabel(groupBox4);
+    ReviewPosition->setObjectName(QStringLiteral("ReviewPosition"));
+    ReviewPosition->setTextFormat(Qt::PlainText);
+    ReviewPosition->setGeometry(8, 16, 465 - 16, 63 - 24);
+    ReviewPosition->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ReviewPosition->setWordWrap(true);
+    ReviewPosition->setFont(bold);
+    QPalette positionColours = ReviewPosition->palette();
+    positionColours.setColor(QPalette::WindowText, Qt::white);
+    ReviewPosition->setPalette(positionColours);
 }
 
 void TForm1::BuildMenu()
@@ -248,13 +264,13 @@ void TForm1::BuildMenu()
     m_statistics->setObjectName(QStringLiteral("actionStatistics"));
     m_reviewDue = n8->addAction(QString::fromUtf8("Повторить сегодня"), this, &TForm1::ReviewDueClick);
     m_reviewDue->setObjectName(QStringLiteral("actionReviewDue"));
+    // A key of its own, beside those of the original commands: the notice at start-up names it.
+    m_reviewDue->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     m_reviewDue->setEnabled(false);
-    // The review follows the lesson: off while one runs (Abort is on exactly then), counted again
-    // after it.
+    // The flow switches the review on and off; what is due is counted again after each lesson
+    // (Abort is off exactly then).
     connect(N7, &QAction::changed, this, [this] {
-        if (N7->isEnabled())
-            m_reviewDue->setEnabled(false);
-        else
+        if (!N7->isEnabled())
             QTimer::singleShot(0, this, &TForm1::CountDue);
     });
 
@@ -393,12 +409,16 @@ void TForm1::OpenImported(const std::string &path, TImportResult imported)
 
 void TForm1::ShowImportNotice(qsizetype questions)
 {
+    ShowPassingNotice(QString::fromUtf8("Прочитано вопросов: %1").arg(questions), QStringLiteral("ImportNotice"));
+}
+
+void TForm1::ShowPassingNotice(const QString &text, const QString &name)
+{
     if (m_importNotice != nullptr)
         m_importNotice->close();
     // A window of its own over the trainer's: the layout and the caption stay, nothing waits for a click.
-    auto *notice = new QLabel(QString::fromUtf8("Прочитано вопросов: %1").arg(questions), this,
-                              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    notice->setObjectName(QStringLiteral("ImportNotice"));
+    auto *notice = new QLabel(text, this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    notice->setObjectName(name);
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setAttribute(Qt::WA_ShowWithoutActivating);
     notice->setAccessibleName(notice->text());
@@ -623,10 +643,9 @@ void TForm1::ReviewDueClick()
 
 void TForm1::CountDue()
 {
-    if (m_flow.LessonRunning()) {
-        m_reviewDue->setEnabled(false);
+    // The review is off while a lesson runs; its end counts again.
+    if (m_flow.LessonRunning())
         return;
-    }
     // Before the first paint nothing is counted: the paint starts the first count.
     if (!m_painted)
         return;
@@ -684,7 +703,10 @@ void TForm1::DueCounted(const std::shared_ptr<TDueCount> &count, const std::exce
     m_history.AdoptSchedule(std::move(count->Schedule));
     m_reviewDue->setText(count->Due > 0 ? QString::fromUtf8("Повторить сегодня (%1)").arg(count->Due)
                                         : QString::fromUtf8("Повторить сегодня"));
-    m_reviewDue->setEnabled(count->Due > 0 && !m_flow.LessonRunning());
+    m_flow.DueCounted(count->Due);
+    // The first count after start-up says what today holds, when it holds anything.
+    if (!std::exchange(m_dueTold, true) && count->Due > 0 && !m_flow.LessonRunning())
+        ShowPassingNotice(DueTodayText(count->Due), QStringLiteral("DueNotice"));
     // The statistics window open meanwhile shows what it waited for.
     if (m_statisticsDialog)
         RunHandler([this] { m_statisticsDialog->ShowStatistics(m_flow.Statistics(true)); });

@@ -21,6 +21,7 @@
 
 class QAction;
 class QFileDialog;
+class QLabel;
 class QMenu;
 class QTimer;
 
@@ -112,10 +113,13 @@ private:
     /// notice that closes by itself, and lists every problem in a box of its own.
     void OpenImported(const std::string &path, TImportResult imported);
     void ShowImportNotice(qsizetype questions);
+    /// Shows text over the window in a notice that goes by itself, without touching the window's
+    /// layout or caption; it takes the place of the one shown before.
+    void ShowPassingNotice(const QString &text, const QString &name);
     void ShowImportProblems(const TImportResult &imported);
     QFileDialog *ImportDialog();
-    /// Shows how many questions are due in the review command, and enables it when any is (and
-    /// no lesson runs); counts again when asked to meanwhile.
+    /// Shows how many questions are due in the review command and tells the flow, which enables
+    /// the review when any is and no lesson runs; counts again when asked to meanwhile.
     void DueCounted(const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure);
     /// Tells where the mistakes went, in a notice that does not wait for a click.
     void ShowMistakesSaved(const QString &path, std::int64_t slashes);
@@ -144,6 +148,8 @@ private:
     TAutoLabel *Label7 = nullptr;
     TAutoLabel *Label8 = nullptr;
     TAutoLabel *Label10 = nullptr;
+    /// In GroupBox4: where a review stands, empty outside one.
+    QLabel *ReviewPosition = nullptr;
 
     QAction *N4 = nullptr;
     QAction *N5 = nullptr;
@@ -168,6 +174,8 @@ private:
     TDueCounter m_dueCounter;
     bool m_counting = false;
     bool m_countAgain = false;
+    /// Whether the first count since start-up has been told.
+    bool m_dueTold = false;
     /// What makes the count stale besides a lesson: midnight, a clock set, a sleep, a zone.
     QTimer *m_midnightTimer = nullptr;
     QTimer *m_clockWatchTimer = nullptr;

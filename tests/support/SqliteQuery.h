@@ -49,6 +49,8 @@ inline QByteArray Change(const QByteArray &path, const char *sql)
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         message = "error: " + QByteArray(sqlite3_errmsg(db));
     } else {
+        // A trainer's count may still be writing its schedule: waited for, as a trainer waits.
+        sqlite3_busy_timeout(db, 5000);
         char *error = nullptr;
         if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK)
             message = "error: " + QByteArray(error != nullptr ? error : "?");

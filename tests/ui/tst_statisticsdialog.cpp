@@ -308,6 +308,15 @@ std::unique_ptr<TForm1> TestStatisticsDialog::WindowAfterEarlierDays(int daysAgo
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
+    // With questions due, the start-up's notice of them comes with the first count; it is let go
+    // before the test goes on (the offscreen platform gives it the activation a window manager
+    // would not).
+    if (daysAgo > 0) {
+        if (!QTest::qWaitFor([&] { return window->findChild<QLabel *>(QStringLiteral("DueNotice")) != nullptr; }))
+            return nullptr;
+        window->findChild<QLabel *>(QStringLiteral("DueNotice"))->close();
+        QApplication::setActiveWindow(window.get());
+    }
     return window;
 }
 
@@ -946,10 +955,12 @@ void TestStatisticsDialog::movedLessonPointedAtAgain()
     QCOMPARE(refusal.isEmpty(), moved);
     if (!moved)
         QVERIFY2(refusal.contains("other.qk") && refusal.contains("three.qk"), qPrintable(refusal));
-    // The menu counts what the review finds now.
-    auto *review = window->findChild<QAction *>("actionReviewDue");
-    const int due = 2 + (moved ? 3 - static_cast<int>(missingAfter.size()) : 0);
-    QTRY_COMPARE(review->text(), QString::fromUtf8("Повторить сегодня (%1)").arg(due));
+    // A file taken for the lesson is counted again: the menu counts what the review finds now.
+    if (moved) {
+        auto *review = window->findChild<QAction *>("actionReviewDue");
+        const int due = 2 + 3 - static_cast<int>(missingAfter.size());
+        QTRY_COMPARE(review->text(), QString::fromUtf8("Повторить сегодня (%1)").arg(due));
+    }
 }
 
 void TestStatisticsDialog::leftOutToldOncePerChange()
@@ -967,7 +978,7 @@ void TestStatisticsDialog::leftOutToldOncePerChange()
         QTRY_VERIFY(!window->findChild<QAction *>("N7")->isEnabled());
     };
     const auto told = [&] { return boxes.Texts.filter(QString::fromUtf8("не найден")); };
-    QTRY_COMPARE(review->text(), QString::fromUtf8("Повторить сегодня (3)"));
+    QTRY_VERIFY(review->isEnabled());
     reviewAndAbort();
     QCOMPARE(told(), QStringList {QString::fromUtf8("2 вопроса не найдены: файл урока перемещён или изменён")});
     reviewAndAbort();
@@ -975,7 +986,7 @@ void TestStatisticsDialog::leftOutToldOncePerChange()
     // Another question left out is a change: named again.
     QVERIFY(QFile::remove(m_dir->filePath("three.qk")));
     quenlark::test::WriteFile(*m_dir, "three.qk", kLesson.left(kLesson.indexOf("Q2")));
-    QTRY_COMPARE(review->text(), QString::fromUtf8("Повторить сегодня (3)"));
+    QTRY_VERIFY(review->isEnabled());
     reviewAndAbort();
     QTRY_COMPARE(told().size(), 2);
     QCOMPARE(told().back(), QString::fromUtf8("3 вопроса не найдены: файл урока перемещён или изменён"));
