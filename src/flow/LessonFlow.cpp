@@ -87,6 +87,7 @@ void TLessonFlow::FirstActivation()
     SetAnswerButtonsEnabled(false);
     // Nothing to repeat yet; the statistics of every lesson are there from the start.
     SetMemoryCommandsEnabled(true);
+    m_display.SetCommandEnabled(TCommand::LessonSummaryCommand, false);
 }
 
 void TLessonFlow::OpenLesson(const std::string &path)
@@ -170,8 +171,10 @@ void TLessonFlow::BeginRunning(std::string_view mode)
 {
     m_running = true;
     m_lessonMode = mode;
+    m_startSecond = NowSecond();
     m_startedAt = NowText();
     SetMemoryCommandsEnabled(false);
+    m_display.SetCommandEnabled(TCommand::LessonSummaryCommand, false);
     m_display.SetCommandEnabled(TCommand::OpenCommand, false);
     m_display.SetCommandEnabled(TCommand::EditorCommand, false);
     m_display.SetCommandEnabled(TCommand::ParametersCommand, false);
@@ -211,7 +214,7 @@ void TLessonFlow::AnswerClick(int slot)
 {
     if (slot != m_state.CorrectSlot) {
         ++m_state.WrongCount;
-        m_memory.WrongClick();
+        m_memory.WrongClick(ShownAnswer(slot));
         AddCounter();
         m_display.SetAnswerStyle(slot, AnswerStyle::BoldStruckOut);
         return;
@@ -326,6 +329,18 @@ void TLessonFlow::Present(std::int32_t index)
     }
 }
 
+std::string_view TLessonFlow::ShownAnswer(int slot) const noexcept
+{
+    if (slot < 1 || slot > kSlotCount)
+        return {};
+    std::string_view answer = m_questions[m_state.CurrentIndex].Answers[static_cast<std::size_t>(slot - 1)];
+    if (answer == kBlankSlot)
+        return {};
+    if (IsMarkedAnswer(answer))
+        answer.remove_prefix(1);
+    return answer;
+}
+
 void TLessonFlow::StartRepeatRound()
 {
     std::vector<std::int32_t> questions = m_memory.LastMissed();
@@ -384,10 +399,22 @@ void TLessonFlow::FinishLessonMemory(bool aborted)
     // An aborted round leaves the countdown of the lessons as it found it.
     if (aborted && m_memory.InRound())
         m_state.RemainingCount = m_remainingBeforeRound;
+    // Made while the table still holds the questions shown: a review gives it back to the open
+    // lesson below.
+    m_summary = MakeLessonSummary(m_memory.Shown(), m_questions);
+    m_summary.LessonPath = m_inReview ? std::string() : m_lessonPath;
+    m_summary.OrderMode = m_lessonMode;
+    m_summary.Aborted = aborted;
+    m_summary.RightCount = m_state.RightCount;
+    m_summary.WrongCount = m_state.WrongCount;
+    m_summary.AttemptCount = m_state.AttemptCount;
+    m_summary.StartedAt = m_startSecond;
+    m_summary.EndedAt = NowSecond();
     m_memory.Finish();
     if (m_inReview)
         EndReview();
     SetMemoryCommandsEnabled(true);
+    m_display.SetCommandEnabled(TCommand::LessonSummaryCommand, true);
 }
 
 void TLessonFlow::RecordOnClose()
@@ -409,6 +436,14 @@ void TLessonFlow::SetMemoryCommandsEnabled(bool idle)
     m_display.SetCommandEnabled(TCommand::SaveMistakesCommand, missed);
     // The statistics show every lesson of the history, and the open one's when one is open.
     m_display.SetCommandEnabled(TCommand::StatisticsCommand, idle);
+}
+
+std::optional<std::int64_t> TLessonFlow::NowSecond() const
+{
+    // The summary's times come from the clock that records the lesson.
+    if (m_history == nullptr)
+        return std::nullopt;
+    return m_history->Clock().Now();
 }
 
 std::string TLessonFlow::NowText() const
@@ -596,6 +631,11 @@ void TLessonFlow::SaveReport(const std::string &path, std::string_view bytes) co
     WriteFile(path, bytes, rules);
 }
 
+void TLessonFlow::SaveSummaryReport(const std::string &path, const TSummaryReportWords &words) const
+{
+    SaveReport(path, SummaryReport(m_summary, words));
+}
+
 TLessonStatistics TLessonFlow::Statistics(bool withSchedule)
 {
     TLessonStatistics statistics;
@@ -605,7 +645,7 @@ TLessonStatistics TLessonFlow::Statistics(bool withSchedule)
     statistics.ScheduleKnown = withSchedule;
     statistics.Today = m_history->Clock().LocalToday();
     statistics.HistoryDamaged = m_history->Damaged();
-    for (const TLessonSummary &lesson : m_history->Lessons()) {
+    for (const THistoryLesson &lesson : m_history->Lessons()) {
         TLessonEntry &entry = statistics.Lessons.emplace_back();
         entry.LessonPath = lesson.LessonPath;
         entry.LastTakenAt = lesson.LastTakenAt;

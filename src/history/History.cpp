@@ -648,9 +648,9 @@ std::vector<TMissedQuestion> THistory::MostMissed(std::string_view lessonSha256,
     return missed;
 }
 
-std::vector<TLessonSummary> THistory::Lessons()
+std::vector<THistoryLesson> THistory::Lessons()
 {
-    std::vector<TLessonSummary> lessons;
+    std::vector<THistoryLesson> lessons;
     if (!OpenExisting())
         return lessons;
     // One pass over the sessions in the table's order, each path's texts copied once: a grouping
@@ -670,7 +670,7 @@ std::vector<TLessonSummary> THistory::Lessons()
                 lessons.emplace_back().LessonPath = path;
                 lastLessonAt.emplace_back();
             }
-            TLessonSummary &lesson = lessons[found->second];
+            THistoryLesson &lesson = lessons[found->second];
             if (lesson.LastTakenAt.empty() || endedAt >= lesson.LastTakenAt) {
                 lesson.LastTakenAt = endedAt;
                 lesson.LessonSha256 = ColumnText(*query, 1);
@@ -692,7 +692,7 @@ std::vector<TLessonSummary> THistory::Lessons()
         FailSqlite(code, "sessions");
         lessons.clear();
     }
-    std::stable_sort(lessons.begin(), lessons.end(), [](const TLessonSummary &a, const TLessonSummary &b) {
+    std::stable_sort(lessons.begin(), lessons.end(), [](const THistoryLesson &a, const THistoryLesson &b) {
         if (a.LastTakenAt != b.LastTakenAt)
             return a.LastTakenAt > b.LastTakenAt;
         return a.LessonPath < b.LessonPath;

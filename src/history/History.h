@@ -100,7 +100,7 @@ struct TMissedQuestion
 };
 
 /// A lesson file of the history: where it was last taken, and how its last whole lesson went.
-struct TLessonSummary
+struct THistoryLesson
 {
     /// The lesson file's path as last recorded, and the digest its last session had.
     std::string LessonPath;
@@ -209,7 +209,7 @@ public:
     std::vector<TMissedQuestion> MostMissed(std::string_view lessonSha256, std::size_t limit);
 
     /// Every lesson file the history holds sessions of, by path, the last taken first.
-    std::vector<TLessonSummary> Lessons();
+    std::vector<THistoryLesson> Lessons();
 
     /// The digests the sessions recorded at that lesson path have.
     std::vector<std::string> LessonDigests(std::string_view lessonPath);
