@@ -71,15 +71,22 @@ void TQuestionListModel::setAnswerFits(std::function<bool(std::string_view)> fit
     m_answerFits = std::move(fits);
 }
 
-bool TQuestionListModel::Judge(std::size_t index)
+bool TQuestionListModel::Judge(std::size_t index, const TEditorQuestion *before)
 {
     std::vector<TLessonProblem> problems = m_document.QuestionProblems(index);
     std::vector<int> wide;
     if (m_answerFits) {
         const TLessonQuestion &text = m_document.Question(index).Text;
+        const std::vector<int> &wasWide = m_wide[index];
         for (std::size_t k = 0; k < text.Answers.size(); ++k) {
-            if (!m_answerFits(AnswerFieldText(text.Answers[k])))
-                wide.push_back(static_cast<int>(k + 1));
+            const int slot = static_cast<int>(k + 1);
+            const std::string_view answer = AnswerFieldText(text.Answers[k]);
+            // An answer is measured when its text is new: measuring is most of what judging costs.
+            const bool fits = before != nullptr && AnswerFieldText(before->Text.Answers[k]) == answer
+                                  ? std::find(wasWide.begin(), wasWide.end(), slot) == wasWide.end()
+                                  : m_answerFits(answer);
+            if (!fits)
+                wide.push_back(slot);
         }
     }
     const bool changed = !SameProblems(problems, m_problems[index]) || wide != m_wide[index];
@@ -219,7 +226,7 @@ bool TQuestionListModel::QuestionEdited(std::size_t index, const TEditorQuestion
         return false;
     // Only this question's texts changed: the others keep their places and their problems,
     // which matters in a lesson of thousands of questions.
-    const bool sameProblems = !Judge(index);
+    const bool sameProblems = !Judge(index, &before);
     const QModelIndex row = this->index(static_cast<int>(index));
     emit dataChanged(row, row);
     if (!sameProblems) {

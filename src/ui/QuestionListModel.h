@@ -83,7 +83,8 @@ private:
     /// After questions were added, removed or moved: the rows from first on show their numbers.
     void NumbersChanged(int first);
     /// Finds the problems of the question at index again; whether they are others than before.
-    bool Judge(std::size_t index);
+    /// With the question as it was before an edit, only the answers the edit changed are measured.
+    bool Judge(std::size_t index, const TEditorQuestion *before = nullptr);
 
     TLessonDocument m_document;
     std::vector<std::vector<TLessonProblem>> m_problems;
