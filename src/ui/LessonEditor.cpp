@@ -5,6 +5,7 @@
 #include "editor/QuestionRows.h"
 #include "formats/QuestionFormats.h"
 
+#include "ui/AnswerFit.h"
 #include "ui/AnswerPanel.h"
 #include "ui/EditorCommands.h"
 #include "ui/EditorProblems.h"
@@ -57,10 +58,7 @@ TLessonEditor::TLessonEditor(TForm1 &trainer)
     setObjectName(QStringLiteral("LessonEditor"));
     setAttribute(Qt::WA_DeleteOnClose);
     // The trainer shows an answer on one row in its answer font, cut at the panel's edge.
-    m_model->setAnswerFits([metrics = QFontMetrics(Tahoma(11, true))](std::string_view answer) {
-        return metrics.horizontalAdvance(QString::fromUtf8(answer.data(), static_cast<qsizetype>(answer.size())))
-               <= TAnswerPanel::kAnswerRowWidth;
-    });
+    m_model->setAnswerFits(TAnswerFit(Tahoma(11, true), TAnswerPanel::kAnswerRowWidth));
     BuildWindow();
     BuildActions();
     connect(m_undo, &QUndoStack::cleanChanged, this, [this] { ShowTitle(); });
