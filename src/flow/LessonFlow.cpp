@@ -176,6 +176,8 @@ void TLessonFlow::BeginRunning(std::string_view mode)
     m_display.SetCommandEnabled(TCommand::ParametersCommand, false);
     m_display.SetCommandEnabled(TCommand::StartCommand, false);
     m_display.SetCommandEnabled(TCommand::AbortCommand, true);
+    m_due = 0;
+    m_display.SetCommandEnabled(TCommand::ReviewCommand, false);
     SetAnswerButtonsEnabled(true);
     ShowScore();
     ShowRemaining();
@@ -314,6 +316,13 @@ void TLessonFlow::Present(std::int32_t index)
 {
     rgen(index, m_questions, m_state, m_random, m_display);
     m_memory.Presented(m_state.CurrentIndex);
+    if (m_inReview && index >= 0 && static_cast<std::size_t>(index) < m_review.size()) {
+        // The review shows its questions once each: the countdown tells how many came before.
+        const auto count = static_cast<std::int32_t>(m_review.size());
+        m_display.SetReviewPosition({.Index = count - m_state.RemainingCount,
+                                     .Count = count,
+                                     .LessonPath = m_review[static_cast<std::size_t>(index)].LessonPath});
+    }
 }
 
 void TLessonFlow::StartRepeatRound()
@@ -472,6 +481,12 @@ std::int64_t TLessonFlow::DueCount()
     return static_cast<std::int64_t>(FindDue(m_history->Schedule(), m_history->Clock().LocalToday()).Found.size());
 }
 
+void TLessonFlow::DueCounted(std::int64_t due)
+{
+    m_due = due;
+    m_display.SetCommandEnabled(TCommand::ReviewCommand, m_due > 0 && !m_running);
+}
+
 TReviewStart TLessonFlow::StartReview()
 {
     TReviewStart start;
@@ -527,6 +542,7 @@ void TLessonFlow::EndReview()
     m_state.PrevIndex = m_openPrevIndex;
     m_review.clear();
     m_inReview = false;
+    m_display.SetReviewPosition({});
     // The review's misses are questions of other lessons, not of the open one.
     m_memory.Forget();
 }

@@ -168,6 +168,10 @@ public:
     /// A review with no question starts nothing.
     /// @throws InOutError, ConvertError when the settings cannot be read
     TReviewStart StartReview();
+    /// The window's count of the questions due today (made on a thread of its own): the review
+    /// command is on when it found any and no lesson runs. A lesson or round that starts makes the
+    /// count old, and the command stays off until the next count.
+    void DueCounted(std::int64_t due);
     /// Whether a lesson, round or review is running.
     bool LessonRunning() const noexcept { return m_running; }
     /// The trainer closes: a running lesson is recorded as aborted, as Abort would, without a word.
@@ -230,6 +234,8 @@ private:
     /// The countdown of the lessons from the settings, kept while a round runs.
     std::int32_t m_remainingBeforeRound = 0;
     bool m_running = false;
+    /// What the last count found due, 0 once a lesson started after it.
+    std::int64_t m_due = 0;
 
     /// Where each question of a running review comes from.
     struct TReviewOrigin

@@ -4,6 +4,7 @@
 #include "ui/TextCodec.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <string>
@@ -126,6 +127,24 @@ std::string DescribeImport(const TImportProblem &problem)
                          + problem.Detail + ";»)";
     case TImportIssue::XmlTextCut: return "текст длиннее " + count + " байт прочитан только до этой длины";
     case TImportIssue::HtmlTooManyAttributes: return "у HTML-элемента в тексте больше " + count + " атрибутов";
+    case TImportIssue::NoWrongAnswer:
+        return "в списке нет другого ответа, чтобы стать неправильным к «" + problem.Detail + "»";
+    case TImportIssue::BlankRow: return "пустая строка пропущена";
+    case TImportIssue::ShortRow: return "в строке одно слово, без ответа";
+    case TImportIssue::LongRow: return "в строке " + count + " ячеек, после шестой они не вошли";
+    case TImportIssue::UnclosedQuote: return "файл кончается внутри ячейки в кавычках, которая начинается здесь";
+    case TImportIssue::InactiveEntries:
+        return problem.Count == 1 ? "слово отмечено как неактивное" : "неактивных слов " + count + ", первое здесь";
+    case TImportIssue::NoComment: return "у слова «" + problem.Detail + "» нет комментария, по которому о нём спросить";
+    case TImportIssue::EmptyEntry:
+        return problem.Detail.empty() ? "слово без текста" : "у слова «" + problem.Detail + "» нет перевода";
+    case TImportIssue::NotKvtml: return "документ «" + problem.Detail + "» — не словарь KVTML";
+    case TImportIssue::ClozeNote: return "карточка с пропусками (тип «" + problem.Detail + "»)";
+    case TImportIssue::OneFieldNote: return "у карточки меньше двух полей (тип «" + problem.Detail + "»)";
+    case TImportIssue::UnknownNoteType: return "тип карточки не найден в коллекции";
+    case TImportIssue::MediaLeftOut:
+        return problem.Count == 1 ? "звук или картинка «" + problem.Detail + "» не вошли"
+                                  : "звуков и картинок не вошло: " + count + " (первый — «" + problem.Detail + "»)";
     }
     return {};
 }
@@ -137,6 +156,9 @@ const char *FormatNameRu(TQuestionFormat format)
     case TQuestionFormat::Gift: return "GIFT";
     case TQuestionFormat::Aiken: return "Aiken";
     case TQuestionFormat::MoodleXml: return "Moodle XML";
+    case TQuestionFormat::Csv: return "списка слов";
+    case TQuestionFormat::Kvtml: return "KVTML";
+    case TQuestionFormat::AnkiPackage: return "колоды Anki";
     }
     return "";
 }
@@ -184,6 +206,13 @@ std::string HistoryMessage(const Error &error)
             return "Урок не сохранён: не удалось записать его резервную копию " + path + " ("
                    + WriteCauseRu(static_cast<int>(data.Number)) + ").";
         return "Файл " + path + " не записан (" + WriteCauseRu(static_cast<int>(data.Number)) + ").";
+    case TErrorKind::PackageDamaged: return "Эту колоду Anki прочитать нельзя (" + data.Detail + ").";
+    case TErrorKind::PackageTooLarge:
+        return "Колода Anki не открыта: её коллекция больше " + std::to_string(data.Number)
+               + " байт в распакованном виде.";
+    case TErrorKind::PackageTooManyFiles:
+        return "Колода Anki не открыта: в ней больше " + std::to_string(data.Number) + " файлов.";
+    case TErrorKind::PackageNoCollection: return "В этом архиве нет коллекции Anki: это не колода Anki.";
     case TErrorKind::NotInEncoding:
         return "Вопрос " + std::to_string(data.Number) + ": в кодировке Windows-1251 нет некоторых знаков его текста.";
     // The failures of reading and converting show the same text everywhere.
@@ -263,6 +292,19 @@ QString MissingQuestionsText(std::int32_t count)
                                                           : "вопросов не найдены";
     return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(words)
            + QString::fromUtf8(": файл урока перемещён или изменён");
+}
+
+QString ReviewPositionText(const TReviewPosition &position)
+{
+    if (position.Index <= 0)
+        return {};
+    const QString name = QFileInfo(DecodePath(position.LessonPath)).fileName();
+    return QString::fromUtf8("Повторение %1 из %2 · %3").arg(position.Index).arg(position.Count).arg(name);
+}
+
+QString DueTodayText(std::int64_t due)
+{
+    return QString::fromUtf8("Сегодня к повторению: %1 — Ctrl+R").arg(due);
 }
 
 QString UnreadLessonsText(const std::vector<TUnreadLesson> &lessons)

@@ -20,6 +20,8 @@
 #include "ui/Unit4.h"
 #include "ui/Unit5.h"
 #include "ui/Unit6.h"
+#include "ui/WindowSettings.h"
+#include "ui/WordListDialog.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -58,7 +60,7 @@ namespace {
 const QColor kBackground(0x00, 0x40, 0x80);
 const QColor kCaptionColour(0xC4, 0xCB, 0x34);
 constexpr int kLabelHeight = 13;
-/// How long the notice after an import stays, in milliseconds.
+/// How long a notice that goes by itself (after an import, at start-up) stays, in milliseconds.
 constexpr int kImportNoticeTime = 5000;
 
 /// The completion list of a file dialog's name field is a window of its own, which would stay
@@ -79,6 +81,10 @@ void CloseCompletionWithDialog(QFileDialog *dialog)
 
 const QString kGiftFilter = QStringLiteral("GIFT (*.gift *.txt)");
 const QString kAikenFilter = QStringLiteral("Aiken (*.txt)");
+const QString kWordListFilter = QString::fromUtf8("Списки слов (*.csv *.tsv *.txt)");
+// Told by their names and content: the filters only show them.
+const QString kKvtmlFilter = QString::fromUtf8("Словари KDE (*.kvtml)");
+const QString kAnkiFilter = QString::fromUtf8("Колоды Anki (*.apkg *.colpkg)");
 
 /// How often the window looks whether the clock was set, the machine slept or the zone changed.
 constexpr int kClockWatchMs = 60 * 1000;
@@ -145,6 +151,8 @@ TForm1::TForm1(const TClock *clock, QWidget *parent)
         .SaveMistakes = m_saveMistakes,
         .Statistics = m_statistics,
         .LessonEditor = actionEditor,
+        .ReviewDue = m_reviewDue,
+        .ReviewPosition = ReviewPosition,
     });
 
     // A fixed size; the window is centred on the screen.
@@ -197,17 +205,31 @@ void TForm1::BuildWindow()
     caption("Label3", 24, "Неправильно:");
     caption("Label4", 38, "Всего попыток:");
     caption("Label9", 52, "Всего вопросов осталось:");
-    const auto value = [&](const char *name, int top, const QColor &colour) {
-        return new TAutoLabel(groupBox3, QLatin1String(name), {162, top}, kLabelHeight, bold, colour, kBackground,
-                              QLatin1String(name));
+    const auto value = [&](const char *name, int top, const QColor &colour, const char *spoken) {
+        auto *label = new TAutoLabel(groupBox3, QLatin1String(name), {162, top}, kLabelHeight, bold, colour,
+                                     kBackground, QLatin1String(name));
+        // A screen reader hears the value with its caption, which is a label of its own.
+        label->setSpokenCaption(QString::fromUtf8(spoken));
+        return label;
     };
-    Label6 = value("Label6", 10, QColor(0x00, 0xFF, 0x00));
-    Label7 = value("Label7", 24, QColor(0xFF, 0x00, 0x00));
-    Label8 = value("Label8", 38, QColor(0xFF, 0xFF, 0x00));
-    Label10 = value("Label10", 52, QColor(0xFF, 0xFF, 0x00));
+    Label6 = value("Label6", 10, QColor(0x00, 0xFF, 0x00), "Правильно:");
+    Label7 = value("Label7", 24, QColor(0xFF, 0x00, 0x00), "Неправильно:");
+    Label8 = value("Label8", 38, QColor(0xFF, 0xFF, 0x00), "Всего попыток:");
+    Label10 = value("Label10", 52, QColor(0xFF, 0xFF, 0x00), "Всего вопросов осталось:");
 
     auto *groupBox4 = new TGroupFrame(client, QStringLiteral("GroupBox4"), {216, 344, 465, 63});
     groupBox4->setFont(bold);
+    // A review tells in the empty frame that it is one, and where its question comes from.
+    ReviewPosition = new QLabel(groupBox4);
+    ReviewPosition->setObjectName(QStringLiteral("ReviewPosition"));
+    ReviewPosition->setTextFormat(Qt::PlainText);
+    ReviewPosition->setGeometry(8, 16, 465 - 16, 63 - 24);
+    ReviewPosition->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ReviewPosition->setWordWrap(true);
+    ReviewPosition->setFont(bold);
+    QPalette positionColours = ReviewPosition->palette();
+    positionColours.setColor(QPalette::WindowText, Qt::white);
+    ReviewPosition->setPalette(positionColours);
 }
 
 void TForm1::BuildMenu()
@@ -247,13 +269,13 @@ void TForm1::BuildMenu()
     m_statistics->setObjectName(QStringLiteral("actionStatistics"));
     m_reviewDue = n8->addAction(QString::fromUtf8("Повторить сегодня"), this, &TForm1::ReviewDueClick);
     m_reviewDue->setObjectName(QStringLiteral("actionReviewDue"));
+    // A key of its own, beside those of the original commands: the notice at start-up names it.
+    m_reviewDue->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     m_reviewDue->setEnabled(false);
-    // The review follows the lesson: off while one runs (Abort is on exactly then), counted again
-    // after it.
+    // The flow switches the review on and off; what is due is counted again after each lesson
+    // (Abort is off exactly then).
     connect(N7, &QAction::changed, this, [this] {
-        if (N7->isEnabled())
-            m_reviewDue->setEnabled(false);
-        else
+        if (!N7->isEnabled())
             QTimer::singleShot(0, this, &TForm1::CountDue);
     });
 
@@ -374,11 +396,56 @@ bool TForm1::OpenLessonBytes(const std::string &file)
 
 bool TForm1::OpenQuestionFile(const std::string &path)
 {
-    std::optional<TImportResult> bank = ReadQuestionBankFile(path, ImportedTrueFalseWords());
+    TWordListOptions wordList;
+    {
+        TFileSource source(path);
+        const std::optional<TQuestionFormat> format = QuestionBankFormat(path, source);
+        if (!format)
+            return false;
+        if (IsWordList(*format)) {
+            const std::optional<TWordListOptions> chosen = AskWordListOptions(path, source, *format);
+            // Given up: nothing opens, and the lesson open stays.
+            if (!chosen)
+                return true;
+            wordList = *chosen;
+        }
+    }
+    std::optional<TImportResult> bank = ReadQuestionBankFile(path, ImportedTrueFalseWords(), wordList);
     if (!bank)
         return false;
     OpenImported(path, std::move(*bank));
     return true;
+}
+
+std::optional<TWordListOptions> TForm1::AskWordListOptions(const std::string &path, TByteSource &source,
+                                                           TQuestionFormat format)
+{
+    TWindowSettings settings;
+    if (const std::optional<TWordListOptions> kept = settings.WordListOptions())
+        return kept;
+    // The problems of the list are told when it is read for the lesson.
+    class TNoProblems final : public TImportSink
+    {
+    public:
+        void Question(TLessonQuestion &&, std::int64_t) override {}
+        void Problem(TImportProblem &&) override {}
+        void Restart() override {}
+    } noProblems;
+    const TWordList list = ReadWordList(source, format, noProblems);
+    source.Rewind();
+    const auto preview = [&list](const TWordListOptions &options) -> std::optional<TWordQuestion> {
+        std::optional<TWordQuestion> first;
+        MakeQuestions(list.Entries, options.Direction, options.Answers, list.Seed, [&](TWordQuestion &&question) {
+            if (!first)
+                first = std::move(question);
+        });
+        return first;
+    };
+    TWordListDialog dialog(this, QFileInfo(DecodePath(path)).fileName(), {}, preview);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    settings.SetWordListOptions(dialog.Options());
+    return dialog.Options();
 }
 
 void TForm1::OpenImported(const std::string &path, TImportResult imported)
@@ -392,12 +459,16 @@ void TForm1::OpenImported(const std::string &path, TImportResult imported)
 
 void TForm1::ShowImportNotice(qsizetype questions)
 {
+    ShowPassingNotice(QString::fromUtf8("Прочитано вопросов: %1").arg(questions), QStringLiteral("ImportNotice"));
+}
+
+void TForm1::ShowPassingNotice(const QString &text, const QString &name)
+{
     if (m_importNotice != nullptr)
         m_importNotice->close();
     // A window of its own over the trainer's: the layout and the caption stay, nothing waits for a click.
-    auto *notice = new QLabel(QString::fromUtf8("Прочитано вопросов: %1").arg(questions), this,
-                              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    notice->setObjectName(QStringLiteral("ImportNotice"));
+    auto *notice = new QLabel(text, this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    notice->setObjectName(name);
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setAttribute(Qt::WA_ShowWithoutActivating);
     notice->setAccessibleName(notice->text());
@@ -469,7 +540,8 @@ QFileDialog *TForm1::ImportDialog()
         m_importDialog->setWindowTitle(QString::fromUtf8("Импорт вопросов"));
         m_importDialog->setAcceptMode(QFileDialog::AcceptOpen);
         m_importDialog->setFileMode(QFileDialog::ExistingFile);
-        m_importDialog->setNameFilters({kGiftFilter, kAikenFilter, QString::fromUtf8("Все файлы (*)")});
+        m_importDialog->setNameFilters({kGiftFilter, kAikenFilter, kWordListFilter, kKvtmlFilter, kAnkiFilter,
+                                        QString::fromUtf8("Все файлы (*)")});
     }
     return m_importDialog;
 }
@@ -487,16 +559,25 @@ void TForm1::ImportClick()
         // Content that shows no format is read as the filter chosen says; with all files
         // shown, as a lesson.
         const QString filter = dialog->selectedNameFilter();
-        if (IsLessonName(chosen) || (filter != kGiftFilter && filter != kAikenFilter)) {
+        if (IsLessonName(chosen) || (filter != kGiftFilter && filter != kAikenFilter && filter != kWordListFilter)) {
             m_flow.OpenLesson(path);
             return;
         }
-        const TQuestionFormat format = filter == kGiftFilter ? TQuestionFormat::Gift : TQuestionFormat::Aiken;
+        const TQuestionFormat format = filter == kGiftFilter    ? TQuestionFormat::Gift
+                                       : filter == kAikenFilter ? TQuestionFormat::Aiken
+                                                                : TQuestionFormat::Csv;
         // Read in pieces: only the questions are kept.
         TFileSource source(path);
+        TWordListOptions wordList;
+        if (IsWordList(format)) {
+            const std::optional<TWordListOptions> chosen = AskWordListOptions(path, source, format);
+            if (!chosen)
+                return;
+            wordList = *chosen;
+        }
         TImportResult result;
         TImportCollector collector(result);
-        SetFacts(result, ReadImport(source, format, collector, ImportedTrueFalseWords()));
+        SetFacts(result, ReadImport(source, format, collector, ImportedTrueFalseWords(), false, wordList));
         OpenImported(path, std::move(result));
     });
 }
@@ -621,10 +702,9 @@ void TForm1::ReviewDueClick()
 
 void TForm1::CountDue()
 {
-    if (m_flow.LessonRunning()) {
-        m_reviewDue->setEnabled(false);
+    // The review is off while a lesson runs; its end counts again.
+    if (m_flow.LessonRunning())
         return;
-    }
     // Before the first paint nothing is counted: the paint starts the first count.
     if (!m_painted)
         return;
@@ -680,7 +760,10 @@ void TForm1::DueCounted(const std::shared_ptr<TDueCount> &count, const std::exce
     m_history.AdoptSchedule(std::move(count->Schedule));
     m_reviewDue->setText(count->Due > 0 ? QString::fromUtf8("Повторить сегодня (%1)").arg(count->Due)
                                         : QString::fromUtf8("Повторить сегодня"));
-    m_reviewDue->setEnabled(count->Due > 0 && !m_flow.LessonRunning());
+    m_flow.DueCounted(count->Due);
+    // The first count after start-up says what today holds, when it holds anything.
+    if (!std::exchange(m_dueTold, true) && count->Due > 0 && !m_flow.LessonRunning())
+        ShowPassingNotice(DueTodayText(count->Due), QStringLiteral("DueNotice"));
 }
 
 void TForm1::SaveMistakesClick()

@@ -6,6 +6,7 @@
 #include "flow/DueQuestions.h"
 #include "flow/LessonFlow.h"
 #include "formats/ImportText.h"
+#include "formats/WordList.h"
 #include "history/History.h"
 #include "runtime/Clock.h"
 #include "runtime/Random.h"
@@ -17,10 +18,12 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
 class QFileDialog;
+class QLabel;
 class QMenu;
 class QTimer;
 
@@ -107,14 +110,21 @@ private:
     bool OpenLessonBytes(const std::string &path);
     QFileDialog *OpenDialog();
     bool OpenQuestionFile(const std::string &path);
+    /// How the word list at path (source, of format) becomes questions: as the window's settings
+    /// keep it, or, the first time, as the user chooses (then kept); nothing when the user gives up.
+    std::optional<TWordListOptions> AskWordListOptions(const std::string &path, TByteSource &source,
+                                                       TQuestionFormat format);
     /// Opens the questions an import read as the lesson, then tells how many were read in a
     /// notice that closes by itself, and lists every problem in a box of its own.
     void OpenImported(const std::string &path, TImportResult imported);
     void ShowImportNotice(qsizetype questions);
+    /// Shows text over the window in a notice that goes by itself, without touching the window's
+    /// layout or caption; it takes the place of the one shown before.
+    void ShowPassingNotice(const QString &text, const QString &name);
     void ShowImportProblems(const TImportResult &imported);
     QFileDialog *ImportDialog();
-    /// Shows how many questions are due in the review command, and enables it when any is (and
-    /// no lesson runs); counts again when asked to meanwhile.
+    /// Shows how many questions are due in the review command and tells the flow, which enables
+    /// the review when any is and no lesson runs; counts again when asked to meanwhile.
     void DueCounted(const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure);
     /// Tells where the mistakes went, in a notice that does not wait for a click.
     void ShowMistakesSaved(const QString &path, std::int64_t slashes);
@@ -141,6 +151,8 @@ private:
     TAutoLabel *Label7 = nullptr;
     TAutoLabel *Label8 = nullptr;
     TAutoLabel *Label10 = nullptr;
+    /// In GroupBox4: where a review stands, empty outside one.
+    QLabel *ReviewPosition = nullptr;
 
     QAction *N4 = nullptr;
     QAction *N5 = nullptr;
@@ -163,6 +175,8 @@ private:
     TDueCounter m_dueCounter;
     bool m_counting = false;
     bool m_countAgain = false;
+    /// Whether the first count since start-up has been told.
+    bool m_dueTold = false;
     /// What makes the count stale besides a lesson: midnight, a clock set, a sleep, a zone.
     QTimer *m_midnightTimer = nullptr;
     QTimer *m_clockWatchTimer = nullptr;

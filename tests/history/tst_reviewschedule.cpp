@@ -610,10 +610,18 @@ void TestReviewSchedule::reviewAcrossLessons()
         // (The question area ends the text with a line break.)
         QCOMPARE(QByteArray::fromStdString(lessons.display.questionText), QByteArray("Вопрос 0\r\n"));
     }
-    for (int guard = 0; guard < 20 && lessons.display.results.empty(); ++guard)
+    for (int guard = 0; guard < 20 && lessons.display.results.empty(); ++guard) {
+        // Each question's place in the review, and the lesson it comes from: a's are "Вопрос".
+        const TReviewPosition position = lessons.display.reviewPositions.back();
+        QCOMPARE(position.Index, guard + 1);
+        QCOMPARE(position.Count, reviewed);
+        const bool fromA = QByteArray::fromStdString(lessons.display.questionText).startsWith("Вопрос");
+        QCOMPARE(position.LessonPath, fromA ? pathA : pathB);
         lessons.flow.AnswerClick(lessons.state.CorrectSlot);
+    }
     QCOMPARE(lessons.display.results.size(), std::size_t(1));
     QCOMPARE(lessons.display.results.front().right, reviewed);
+    QCOMPARE(lessons.display.reviewPositions.back(), TReviewPosition {});
 
     // Each answer went to its own lesson's history, as a review.
     QList<QByteArray> sessions;
@@ -799,6 +807,9 @@ void TestReviewSchedule::everyRoundEndsInAKnownState()
         lessons.flow.FirstActivation();
     }
     const std::string caption = lessons.display.caption;
+    // The window's count found a question due: the review is on until a lesson starts.
+    lessons.flow.DueCounted(1);
+    QCOMPARE(lessons.display.commandEnabled.at(TCommand::ReviewCommand), true);
 
     if (round == "lesson")
         lessons.flow.StartLesson();
@@ -811,6 +822,18 @@ void TestReviewSchedule::everyRoundEndsInAKnownState()
     else
         lessons.flow.StartTryRound();
     QVERIFY(lessons.flow.LessonRunning());
+    QCOMPARE(lessons.display.commandEnabled.at(TCommand::ReviewCommand), false);
+    // A count that arrives meanwhile leaves the review off while the round runs.
+    lessons.flow.DueCounted(5);
+    QCOMPARE(lessons.display.commandEnabled.at(TCommand::ReviewCommand), false);
+    // A review tells it is one from its first question, and where the question comes from.
+    if (round == "review") {
+        QCOMPARE(lessons.display.reviewPositions.size(), std::size_t(1));
+        QCOMPARE(lessons.display.reviewPositions.front().Index, 1);
+        QCOMPARE(lessons.display.reviewPositions.front().LessonPath, trainer.pathA);
+    } else {
+        QVERIFY(lessons.display.reviewPositions.empty());
+    }
     if (aborted) {
         lessons.flow.AnswerClick(lessons.state.CorrectSlot == 1 ? 2 : 1);
         lessons.flow.AbortLesson();
@@ -834,6 +857,15 @@ void TestReviewSchedule::everyRoundEndsInAKnownState()
     const bool missedOwn = aborted && round != "review";
     QCOMPARE(enabled.at(TCommand::RepeatMistakesCommand), missedOwn);
     QCOMPARE(enabled.at(TCommand::SaveMistakesCommand), missedOwn);
+    // The count made before the round is old: the review waits for the next.
+    QCOMPARE(enabled.at(TCommand::ReviewCommand), false);
+    lessons.flow.DueCounted(2);
+    QCOMPARE(enabled.at(TCommand::ReviewCommand), true);
+    lessons.flow.DueCounted(0);
+    QCOMPARE(enabled.at(TCommand::ReviewCommand), false);
+    // Outside a review its place is told no more.
+    if (round == "review")
+        QCOMPARE(lessons.display.reviewPositions.back(), TReviewPosition {});
 
     // The command that follows: Start runs the open lesson's own questions, or nothing.
     lessons.display.results.clear();
