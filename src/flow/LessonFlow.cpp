@@ -394,6 +394,11 @@ std::string TLessonFlow::KeyOf(std::int32_t index) const
     return KeyOfQuestion(m_questions, index);
 }
 
+TQuestionFacts TLessonFlow::FactsOf(std::int32_t index) const
+{
+    return FactsOfQuestion(m_questions, index);
+}
+
 void TLessonFlow::SetMemoryCommandsEnabled(bool idle)
 {
     const bool missed = idle && !m_memory.LastMissed().empty();
@@ -421,11 +426,12 @@ void TLessonFlow::RecordLesson(bool aborted)
     session.Answers.reserve(m_memory.Shown().size());
     for (const TShownQuestion &shown : m_memory.Shown()) {
         session.Answers.push_back({shown.Index, ToUtf8(m_questions[shown.Index].QuestionText, m_questions.Encoding()),
-                                   shown.WrongClicks, shown.AnsweredRight, KeyOf(shown.Index)});
+                                   shown.WrongClicks, shown.AnsweredRight, KeyOf(shown.Index),
+                                   AnswersOfQuestion(m_questions, shown.Index)});
     }
     // The lesson's earlier answers, recorded before identities were kept, get theirs now that
     // its file is read.
-    m_history->FillQuestionKeys(m_lessonDigest, [this](std::int32_t index) { return KeyOf(index); });
+    m_history->FillQuestionFacts(m_lessonDigest, [this](std::int32_t index) { return FactsOf(index); });
     m_history->Record(session);
 }
 
@@ -451,8 +457,8 @@ void TLessonFlow::RecordReview(bool aborted)
             session.Aborted = aborted;
         }
         THistorySession &session = sessions[found->second];
-        session.Answers.push_back(
-            {origin.QuestionIndex, origin.QuestionText, shown.WrongClicks, shown.AnsweredRight, origin.Key});
+        session.Answers.push_back({origin.QuestionIndex, origin.QuestionText, shown.WrongClicks, shown.AnsweredRight,
+                                   origin.Key, origin.Answers});
         session.WrongCount += shown.WrongClicks;
         session.RightCount += shown.AnsweredRight ? 1 : 0;
         session.AttemptCount = session.RightCount + session.WrongCount;
@@ -493,7 +499,7 @@ TReviewStart TLessonFlow::StartReview()
     questions.reserve(due.Found.size());
     for (TDueQuestion &question : due.Found) {
         m_review.push_back({question.LessonPath, question.LessonSha256, question.QuestionIndex,
-                            question.Question.Question, question.Key});
+                            question.Question.Question, question.Key, question.Answers});
         questions.push_back(std::move(question.Question));
     }
     start.Questions = static_cast<std::int32_t>(questions.size());
@@ -575,7 +581,7 @@ TLessonStatistics TLessonFlow::Statistics()
     if (m_history == nullptr)
         return statistics;
     // The open lesson's earlier answers may still lack their identities: its file is read now.
-    m_history->FillQuestionKeys(m_lessonDigest, [this](std::int32_t index) { return KeyOf(index); });
+    m_history->FillQuestionFacts(m_lessonDigest, [this](std::int32_t index) { return FactsOf(index); });
 
     // Lessons by local day, rounds apart; an aborted lesson, or one that got no click, shows nothing.
     const auto addTo = [](std::vector<TDayProgress> &days, std::vector<std::int64_t> &clicked, std::int64_t day,
@@ -629,19 +635,20 @@ std::vector<TMissedQuestion> TLessonFlow::Hardest(std::size_t limit)
     std::vector<TMissedQuestion> hardest;
     if (m_history == nullptr)
         return hardest;
-    m_history->FillQuestionKeys(m_lessonDigest, [this](std::int32_t index) { return KeyOf(index); });
+    m_history->FillQuestionFacts(m_lessonDigest, [this](std::int32_t index) { return FactsOf(index); });
     std::unordered_map<std::string, std::int32_t> keys;
     for (std::int32_t index = 0; index < m_questions.LoadedCount(); ++index)
         keys.try_emplace(KeyOf(index), index);
 
     const std::int64_t today = LocalToday();
+    const TFsrs fsrs(m_history->ScheduleRule());
     std::vector<std::pair<double, TMissedQuestion>> ranked;
     for (const TScheduledQuestion &question : m_history->Schedule()) {
         const auto found = keys.find(question.Key);
         if (question.Misses == 0 || found == keys.end())
             continue;
         const double recall =
-            FsrsRetrievability(question.State.Stability, static_cast<double>(today - question.LastDay));
+            fsrs.Retrievability(question.State.Stability, static_cast<double>(today - question.LastDay));
         TMissedQuestion missed;
         missed.QuestionIndex = found->second;
         const TQuestionRecord record = m_questions.FileOrder(found->second);

@@ -196,6 +196,8 @@ private:
     void RecordReview(bool aborted);
     /// The identity of a question of the loaded table.
     std::string KeyOf(std::int32_t index) const;
+    /// The identity and number of answers of question index of the open lesson.
+    TQuestionFacts FactsOf(std::int32_t index) const;
     /// The open lesson's questions missed at least once, the lowest chance of recall today first.
     std::vector<TMissedQuestion> Hardest(std::size_t limit);
     /// Puts the open lesson back after a review.
@@ -234,6 +236,7 @@ private:
         std::int32_t QuestionIndex = 0;
         std::string QuestionText;
         std::string Key;
+        std::int32_t Answers = 0;
     };
     std::vector<TReviewOrigin> m_review;
     bool m_inReview = false;
