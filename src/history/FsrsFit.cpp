@@ -14,8 +14,6 @@ namespace quenlark {
 
 namespace {
 
-constexpr TFsrsWeights kDefaults {0.212,  1.2931, 2.3065, 8.2956, 6.4133, 0.8334, 3.0194, 0.001,  1.8722, 0.1666, 0.796,
-                                  1.4835, 0.0614, 0.2629, 1.6483, 0.6014, 1.8729, 0.5425, 0.0912, 0.0658, 0.1542};
 /// How far each parameter may stray from its start before the L2 pull costs as much as a
 /// prediction: fsrs-rs's spread of each parameter over many learners.
 constexpr TFsrsWeights kSpread {6.43, 9.66, 17.58, 27.85, 0.57, 0.28, 0.6,  0.12, 0.39, 0.18, 0.33,
@@ -200,7 +198,7 @@ TMemory<T> NextMemory(const TWeightsOf<T> &w, const TMemory<T> &memory, const T 
 template <class T>
 T Success(const T &recall, int answers, bool guessTerm)
 {
-    if (!guessTerm || answers < 2)
+    if (!guessTerm || !GuessableAnswers(answers))
         return recall;
     const double chance = 1.0 / answers;
     return recall * T(1 - chance) + T(chance);
@@ -211,7 +209,7 @@ int Grade(TFsrsRating rating) noexcept
     return static_cast<int>(rating);
 }
 
-bool Right(const TFitReview &review) noexcept
+bool Right(const TLoggedReview &review) noexcept
 {
     return review.Rating != TFsrsRating::Again;
 }
@@ -219,17 +217,21 @@ bool Right(const TFitReview &review) noexcept
 /// Goes over one question's reviews, handing each prediction (the review's index from 1, the
 /// predicted success) to `take`.
 template <class T, class Take>
-void PassQuestion(const TWeightsOf<T> &w, const TFitQuestion &question, bool guessTerm, Take &&take)
+void PassQuestion(const TWeightsOf<T> &w, const std::vector<TLoggedReview> &question, bool guessTerm, Take &&take,
+                  std::size_t last = std::numeric_limits<std::size_t>::max())
 {
     if (question.empty())
         return;
     TMemory<T> memory = FirstMemory(w, Grade(question.front().Rating));
-    for (std::size_t i = 1; i < question.size(); ++i) {
-        const TFitReview &review = question[i];
+    const std::size_t end =
+        std::min(question.size(), last == std::numeric_limits<std::size_t>::max() ? last : last + 1);
+    for (std::size_t i = 1; i < end; ++i) {
+        const TLoggedReview &review = question[i];
         const double elapsed = static_cast<double>(review.Day - question[i - 1].Day);
         const T recall = Recall(w, elapsed, Clamp(memory.Stability, kMinStability, kMaxStability));
         take(i, Success(recall, review.Answers, guessTerm));
-        memory = NextMemory(w, memory, recall, Grade(review.Rating));
+        if (i + 1 < end)
+            memory = NextMemory(w, memory, recall, Grade(review.Rating));
     }
 }
 
@@ -250,7 +252,7 @@ double RecencyWeight(std::size_t rank, std::size_t count) noexcept
 }
 
 /// Each prediction's recency weight, by question and review index (index 0 unused).
-std::vector<std::vector<double>> RecencyWeights(const std::vector<TFitQuestion> &questions)
+std::vector<std::vector<double>> RecencyWeights(const TReviewLog &questions)
 {
     struct TPlace
     {
@@ -261,9 +263,9 @@ std::vector<std::vector<double>> RecencyWeights(const std::vector<TFitQuestion> 
     std::vector<TPlace> places;
     std::vector<std::vector<double>> weights(questions.size());
     for (std::size_t q = 0; q < questions.size(); ++q) {
-        weights[q].assign(questions[q].size(), 0.0);
-        for (std::size_t i = 1; i < questions[q].size(); ++i)
-            places.push_back({questions[q][i].Day, q, i});
+        weights[q].assign(questions[q].Reviews.size(), 0.0);
+        for (std::size_t i = 1; i < questions[q].Reviews.size(); ++i)
+            places.push_back({questions[q].Reviews[i].Day, q, i});
     }
     std::stable_sort(places.begin(), places.end(), [](const TPlace &a, const TPlace &b) { return a.Day < b.Day; });
     for (std::size_t rank = 0; rank < places.size(); ++rank)
@@ -286,7 +288,7 @@ struct TSecondReviews
 double InitialLoss(const std::vector<TSecondReviews> &groups, double averageRecall, double stability,
                    double defaultStability, bool guessTerm)
 {
-    const double decay = -kDefaults[20];
+    const double decay = -DefaultFsrsWeights()[20];
     const double factor = std::pow(0.9, 1 / decay) - 1;
     double loss = 0;
     for (const TSecondReviews &group : groups) {
@@ -322,7 +324,7 @@ double SearchStability(const std::vector<TSecondReviews> &groups, double average
 /// from those seen by its fixed ratios.
 std::array<double, 4> SmoothAndFill(std::array<std::optional<double>, 5> s, const std::array<double, 5> &counts)
 {
-    for (const auto [small, big] : {std::pair {1, 2}, {2, 3}, {3, 4}, {1, 3}, {2, 4}, {1, 4}}) {
+    for (const auto &[small, big] : {std::pair {1, 2}, {2, 3}, {3, 4}, {1, 3}, {2, 4}, {1, 4}}) {
         if (s[small] && s[big] && *s[small] > *s[big]) {
             if (counts[small] > counts[big])
                 s[big] = s[small];
@@ -338,9 +340,9 @@ std::array<double, 4> SmoothAndFill(std::array<std::optional<double>, 5> s, cons
     if (known == 1) {
         const int rating =
             static_cast<int>(std::find_if(s.begin() + 1, s.end(), [](const auto &v) { return bool(v); }) - s.begin());
-        const double factor = *s[rating] / kDefaults[static_cast<std::size_t>(rating - 1)];
+        const double factor = *s[rating] / DefaultFsrsWeights()[static_cast<std::size_t>(rating - 1)];
         for (std::size_t i = 0; i < 4; ++i)
-            result[i] = kDefaults[i] * factor;
+            result[i] = DefaultFsrsWeights()[i] * factor;
         std::sort(result.begin(), result.end());
     } else {
         if (known == 2) {
@@ -389,17 +391,17 @@ struct TInitial
     std::array<double, 5> Counts;
 };
 
-std::optional<TInitial> InitialStabilities(const std::vector<TFitQuestion> &questions, double averageRecall,
-                                           bool guessTerm)
+std::optional<TInitial> InitialStabilities(const TReviewLog &questions, double averageRecall, bool guessTerm)
 {
     std::array<std::map<std::pair<std::int64_t, int>, TSecondReviews>, 5> byRating;
     std::array<double, 5> counts {};
-    for (const TFitQuestion &question : questions) {
+    for (const TQuestionReviews &entry : questions) {
+        const std::vector<TLoggedReview> &question = entry.Reviews;
         if (question.size() < 2)
             continue;
         const int first = Grade(question[0].Rating);
         const std::int64_t elapsed = question[1].Day - question[0].Day;
-        const int answers = guessTerm && question[1].Answers >= 2 ? question[1].Answers : 0;
+        const int answers = guessTerm && GuessableAnswers(question[1].Answers) ? question[1].Answers : 0;
         auto [at, added] =
             byRating[first].try_emplace({elapsed, answers}, TSecondReviews {static_cast<double>(elapsed), answers});
         at->second.Right += Right(question[1]) ? 1 : 0;
@@ -413,11 +415,87 @@ std::optional<TInitial> InitialStabilities(const std::vector<TFitQuestion> &ques
         std::vector<TSecondReviews> groups;
         for (const auto &[key, group] : byRating[rating])
             groups.push_back(group);
-        found[rating] = SearchStability(groups, averageRecall, kDefaults[rating - 1], guessTerm);
+        found[rating] = SearchStability(groups, averageRecall, DefaultFsrsWeights()[rating - 1], guessTerm);
     }
     if (std::none_of(found.begin(), found.end(), [](const auto &v) { return bool(v); }))
         return std::nullopt;
     return TInitial {SmoothAndFill(found, counts), counts};
+}
+
+/// Predictions From to To (review indexes) of one question, computed in one pass.
+struct TColumn
+{
+    std::size_t Question;
+    std::size_t From;
+    std::size_t To;
+};
+
+struct TBatch
+{
+    std::vector<TColumn> Columns;
+    std::size_t Predictions = 0;
+};
+
+/// The predictions of a question that are trained: fsrs-rs leaves out longer sequences.
+std::size_t TrainedTo(const TQuestionReviews &question) noexcept
+{
+    return std::min(question.Reviews.size(), kMaxSequence) - 1;
+}
+
+/// Whole questions, the shortest first, packed up to batchSize predictions a batch, as fsrs-rs
+/// batches a card's reviews when it knows the cards: each question's states computed once.
+std::vector<TBatch> BatchesByQuestion(const TReviewLog &questions, std::size_t batchSize)
+{
+    std::vector<std::size_t> order;
+    for (std::size_t q = 0; q < questions.size(); ++q)
+        if (questions[q].Reviews.size() >= 2)
+            order.push_back(q);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return questions[a].Reviews.size() < questions[b].Reviews.size();
+    });
+    std::vector<TBatch> batches;
+    for (const std::size_t q : order) {
+        const std::size_t count = TrainedTo(questions[q]);
+        if (batches.empty() || (batches.back().Predictions > 0 && batches.back().Predictions + count > batchSize))
+            batches.emplace_back();
+        batches.back().Columns.push_back({q, 1, count});
+        batches.back().Predictions += count;
+    }
+    return batches;
+}
+
+/// Each prediction on its own, ordered by the length of the history before it (in time order
+/// within one length) and cut into batches of batchSize, as fsrs-rs batches reviews it knows
+/// no cards of. A question's predictions in one batch are next to each other.
+std::vector<TBatch> BatchesByLength(const TReviewLog &questions, std::size_t batchSize)
+{
+    struct TItem
+    {
+        std::int64_t Day;
+        std::size_t Question;
+        std::size_t Review;
+    };
+    std::vector<TItem> items;
+    for (std::size_t q = 0; q < questions.size(); ++q)
+        for (std::size_t i = 1; i < questions[q].Reviews.size() && i < kMaxSequence; ++i)
+            items.push_back({questions[q].Reviews[i].Day, q, i});
+    std::stable_sort(items.begin(), items.end(), [](const TItem &a, const TItem &b) { return a.Day < b.Day; });
+    std::stable_sort(items.begin(), items.end(), [](const TItem &a, const TItem &b) { return a.Review < b.Review; });
+    std::vector<TBatch> batches;
+    for (std::size_t at = 0; at < items.size(); at += batchSize) {
+        TBatch &batch = batches.emplace_back();
+        std::map<std::size_t, TColumn> columns;
+        for (std::size_t i = at; i < std::min(items.size(), at + batchSize); ++i) {
+            auto [column, added] =
+                columns.try_emplace(items[i].Question, TColumn {items[i].Question, items[i].Review, items[i].Review});
+            column->second.From = std::min(column->second.From, items[i].Review);
+            column->second.To = std::max(column->second.To, items[i].Review);
+            ++batch.Predictions;
+        }
+        for (const auto &[q, column] : columns)
+            batch.Columns.push_back(column);
+    }
+    return batches;
 }
 
 /// fsrs-rs's learning rate: a cosine from the start down to 0 over all the steps.
@@ -484,11 +562,12 @@ TWeightsOf<TDual> Seeded(const TFsrsWeights &weights) noexcept
     return w;
 }
 
-double MeanLoss(const TFsrsWeights &weights, const std::vector<TFitQuestion> &questions, bool guessTerm)
+double MeanLoss(const TFsrsWeights &weights, const TReviewLog &questions, bool guessTerm)
 {
     double sum = 0;
     std::size_t count = 0;
-    for (const TFitQuestion &question : questions) {
+    for (const TQuestionReviews &entry : questions) {
+        const std::vector<TLoggedReview> &question = entry.Reviews;
         PassQuestion<double>(weights, question, guessTerm, [&](std::size_t i, double success) {
             sum += CrossEntropy(success, Right(question[i]));
             ++count;
@@ -499,11 +578,6 @@ double MeanLoss(const TFsrsWeights &weights, const std::vector<TFitQuestion> &qu
 
 } // namespace
 
-TFsrsWeights FsrsDefaultWeights() noexcept
-{
-    return kDefaults;
-}
-
 bool FitWanted(std::size_t reviews, std::optional<std::size_t> lastFittedOn) noexcept
 {
     if (reviews < kMinFitReviews)
@@ -511,11 +585,11 @@ bool FitWanted(std::size_t reviews, std::optional<std::size_t> lastFittedOn) noe
     return !lastFittedOn || reviews * 5 >= *lastFittedOn * 6;
 }
 
-std::size_t CountReviews(const std::vector<TFitQuestion> &questions) noexcept
+std::size_t CountReviews(const TReviewLog &questions) noexcept
 {
     std::size_t count = 0;
-    for (const TFitQuestion &question : questions)
-        count += question.size();
+    for (const TQuestionReviews &entry : questions)
+        count += entry.Reviews.size();
     return count;
 }
 
@@ -547,14 +621,15 @@ void ClampWeights(TFsrsWeights &w) noexcept
         w[i] = std::clamp(w[i], bounds[i].first, bounds[i].second);
 }
 
-TFitResult FitFsrs(const std::vector<TFitQuestion> &questions, const TFitOptions &options, std::stop_token stop)
+TFitResult FitFsrs(const TReviewLog &questions, const TFitOptions &options, std::stop_token stop)
 {
     TFitResult result;
     result.Reviews = CountReviews(questions);
     std::size_t predictions = 0;
     std::size_t rightCount = 0;
     std::size_t longer = 0;
-    for (const TFitQuestion &question : questions) {
+    for (const TQuestionReviews &entry : questions) {
+        const std::vector<TLoggedReview> &question = entry.Reviews;
         for (std::size_t i = 1; i < question.size(); ++i) {
             ++predictions;
             rightCount += Right(question[i]) ? 1 : 0;
@@ -571,7 +646,7 @@ TFitResult FitFsrs(const std::vector<TFitQuestion> &questions, const TFitOptions
         result.LogLoss = MeanLoss(result.Weights, questions, options.GuessTerm);
         return result;
     }
-    TFsrsWeights start = kDefaults;
+    TFsrsWeights start = DefaultFsrsWeights();
     std::copy(initial->Stabilities.begin(), initial->Stabilities.end(), start.begin());
     if (longer == 0 || predictions < 64) {
         result.Outcome = TFitOutcome::InitialOnly;
@@ -581,36 +656,13 @@ TFitResult FitFsrs(const std::vector<TFitQuestion> &questions, const TFitOptions
     }
     start[17] = start[18] = start[19] = 0;
 
-    // Batches of whole questions, the shortest first, each up to BatchSize predictions, as
-    // fsrs-rs batches the reviews of one card: a question's states are computed once per batch.
     const std::vector<std::vector<double>> recency = RecencyWeights(questions);
-    std::vector<std::size_t> order;
-    for (std::size_t q = 0; q < questions.size(); ++q)
-        if (questions[q].size() >= 2)
-            order.push_back(q);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return questions[a].size() < questions[b].size(); });
-    struct TBatch
-    {
-        std::size_t Begin;
-        std::size_t End;
-        std::size_t Predictions;
-    };
-    std::vector<TBatch> batches;
+    const std::vector<TBatch> batches = options.Batches == TFitBatches::ByQuestion
+                                            ? BatchesByQuestion(questions, options.BatchSize)
+                                            : BatchesByLength(questions, options.BatchSize);
     std::size_t trained = 0;
-    for (std::size_t at = 0; at < order.size();) {
-        TBatch batch {at, at, 0};
-        while (batch.End < order.size()) {
-            const std::size_t count = std::min(questions[order[batch.End]].size(), kMaxSequence) - 1;
-            if (batch.Predictions > 0 && batch.Predictions + count > options.BatchSize)
-                break;
-            batch.Predictions += count;
-            ++batch.End;
-        }
+    for (const TBatch &batch : batches)
         trained += batch.Predictions;
-        batches.push_back(batch);
-        at = batch.End;
-    }
 
     const double steps =
         static_cast<double>((trained / options.BatchSize + 1) * static_cast<std::size_t>(options.Epochs));
@@ -630,17 +682,19 @@ TFitResult FitFsrs(const std::vector<TFitQuestion> &questions, const TFitOptions
             const TBatch &batch = batches[b];
             const TWeightsOf<TDual> w = Seeded(weights);
             std::array<double, kGradients> gradient {};
-            for (std::size_t at = batch.Begin; at < batch.End; ++at) {
-                const std::size_t q = order[at];
-                const TFitQuestion &question = questions[q];
-                PassQuestion<TDual>(w, question, options.GuessTerm, [&](std::size_t i, const TDual &success) {
-                    if (i >= kMaxSequence)
-                        return;
-                    const TDual loss = CrossEntropy(success, Right(question[i]));
-                    const double weight = recency[q][i];
-                    for (std::size_t g = 0; g < kGradients; ++g)
-                        gradient[g] += loss.D[g] * weight;
-                });
+            for (const TColumn &column : batch.Columns) {
+                const std::vector<TLoggedReview> &question = questions[column.Question].Reviews;
+                const std::vector<double> &weightOf = recency[column.Question];
+                PassQuestion<TDual>(
+                    w, question, options.GuessTerm,
+                    [&](std::size_t i, const TDual &success) {
+                        if (i < column.From)
+                            return;
+                        const TDual loss = CrossEntropy(success, Right(question[i]));
+                        for (std::size_t g = 0; g < kGradients; ++g)
+                            gradient[g] += loss.D[g] * weightOf[i];
+                    },
+                    column.To);
             }
             // The pull towards the start, in the share of this batch in all the predictions.
             const double scale = options.Gamma * static_cast<double>(batch.Predictions) / static_cast<double>(trained);
@@ -664,7 +718,7 @@ TFitResult FitFsrs(const std::vector<TFitQuestion> &questions, const TFitOptions
     return result;
 }
 
-TPredictionMetrics EvaluateFsrs(const TFsrsWeights &weights, const std::vector<TFitQuestion> &questions, bool guessTerm,
+TPredictionMetrics EvaluateFsrs(const TFsrsWeights &weights, const TReviewLog &questions, bool guessTerm,
                                 std::int64_t fromDay, bool recencyWeights)
 {
     struct TBin
@@ -685,10 +739,10 @@ TPredictionMetrics EvaluateFsrs(const TFsrsWeights &weights, const std::vector<T
     double weightSum = 0;
     TPredictionMetrics metrics;
     for (std::size_t q = 0; q < questions.size(); ++q) {
-        const TFitQuestion &question = questions[q];
+        const std::vector<TLoggedReview> &question = questions[q].Reviews;
         int lapses = 0;
         PassQuestion<double>(weights, question, guessTerm, [&](std::size_t i, double success) {
-            const TFitReview &review = question[i];
+            const TLoggedReview &review = question[i];
             if (review.Day >= fromDay) {
                 const double weight = recencyWeights ? recency[q][i] : 1.0;
                 const bool right = Right(review);
@@ -721,12 +775,12 @@ TPredictionMetrics EvaluateFsrs(const TFsrsWeights &weights, const std::vector<T
     return metrics;
 }
 
-std::int64_t HoldOutDay(const std::vector<TFitQuestion> &questions, double heldOut)
+std::int64_t HoldOutDay(const TReviewLog &questions, double heldOut)
 {
     std::vector<std::int64_t> days;
-    for (const TFitQuestion &question : questions)
-        for (std::size_t i = 1; i < question.size(); ++i)
-            days.push_back(question[i].Day);
+    for (const TQuestionReviews &entry : questions)
+        for (std::size_t i = 1; i < entry.Reviews.size(); ++i)
+            days.push_back(entry.Reviews[i].Day);
     if (days.empty())
         return std::numeric_limits<std::int64_t>::max();
     std::sort(days.begin(), days.end());
@@ -734,16 +788,16 @@ std::int64_t HoldOutDay(const std::vector<TFitQuestion> &questions, double heldO
     return days[std::min(at, days.size() - 1)];
 }
 
-std::vector<TFitQuestion> ReviewsBefore(const std::vector<TFitQuestion> &questions, std::int64_t day)
+TReviewLog ReviewsBefore(const TReviewLog &questions, std::int64_t day)
 {
-    std::vector<TFitQuestion> before;
+    TReviewLog before;
     before.reserve(questions.size());
-    for (const TFitQuestion &question : questions) {
-        TFitQuestion kept;
-        for (const TFitReview &review : question)
+    for (const TQuestionReviews &entry : questions) {
+        TQuestionReviews kept {entry.Key, {}};
+        for (const TLoggedReview &review : entry.Reviews)
             if (review.Day < day)
-                kept.push_back(review);
-        if (!kept.empty())
+                kept.Reviews.push_back(review);
+        if (!kept.Reviews.empty())
             before.push_back(std::move(kept));
     }
     return before;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "history/Fsrs.h"
+#include "history/History.h"
 
 #include <array>
 #include <cstddef>
@@ -12,28 +13,23 @@
 
 namespace quenlark {
 
-/// FSRS-6's 21 parameters w0 to w20.
-using TFsrsWeights = std::array<double, 21>;
-
-/// FSRS-6's published default parameters.
-TFsrsWeights FsrsDefaultWeights() noexcept;
-
-/// One first-of-the-day review of a question, as the fit reads it.
-struct TFitReview
-{
-    /// The local day of the review, counted from any fixed day: only differences matter, and the
-    /// order of days across questions gives the fit its sense of what is recent.
-    std::int64_t Day = 0;
-    TFsrsRating Rating = TFsrsRating::Good;
-    /// How many answers the question showed, 2 to 5; 0 when not known (plain FSRS-6).
-    std::int8_t Answers = 0;
-};
-
-/// A question's first-of-the-day reviews, oldest first, each on a later day than the one before.
-using TFitQuestion = std::vector<TFitReview>;
+/// The fit reads the history's review log (THistory::ReviewLog): each question's first-of-the-day
+/// reviews, oldest first, their days (only differences matter, and the order of days across
+/// questions gives the fit its sense of what is recent), ratings and numbers of answers.
+using TReviewLog = std::vector<TQuestionReviews>;
 
 /// First-of-the-day reviews the history holds before the trainer fits the parameters.
 inline constexpr std::size_t kMinFitReviews = 400;
+
+/// How the predictions are cut into batches.
+enum class TFitBatches : std::uint8_t {
+    /// Whole questions a batch (fsrs-rs given the cards' ids): each question's states are computed
+    /// once a batch, so an epoch costs one pass over the reviews.
+    ByQuestion,
+    /// Each prediction on its own, by the length of its history (fsrs-rs given no cards' ids, as
+    /// through its npm package): an epoch costs a pass per prediction.
+    ByLength
+};
 
 /// How a fit runs. The defaults are fsrs-rs's own (compute_parameters with short-term memory
 /// off): five epochs of Adam at a learning rate of 0.04 annealed by a cosine, batches of about
@@ -48,6 +44,7 @@ struct TFitOptions
     double LearningRate = 0.04;
     double Gamma = 1.0;
     std::uint64_t Seed = 2023;
+    TFitBatches Batches = TFitBatches::ByQuestion;
     /// Fewer first-of-the-day reviews than this keep the defaults.
     std::size_t MinReviews = kMinFitReviews;
 };
@@ -67,7 +64,7 @@ enum class TFitOutcome : std::uint8_t {
 struct TFitResult
 {
     TFitOutcome Outcome = TFitOutcome::TooFew;
-    TFsrsWeights Weights = FsrsDefaultWeights();
+    TFsrsWeights Weights = DefaultFsrsWeights();
     /// The mean log loss of the result on the predictions it was fitted on (unweighted).
     double LogLoss = 0;
     /// First-of-the-day reviews in the input.
@@ -91,26 +88,26 @@ struct TPredictionMetrics
 bool FitWanted(std::size_t reviews, std::optional<std::size_t> lastFittedOn) noexcept;
 
 /// Number of first-of-the-day reviews in `questions`.
-std::size_t CountReviews(const std::vector<TFitQuestion> &questions) noexcept;
+std::size_t CountReviews(const TReviewLog &questions) noexcept;
 
 /// Fits FSRS-6's parameters to the reviews as fsrs-rs does: the initial stabilities by a search
 /// on each first rating's second reviews, then the rest by Adam on the binary cross-entropy of
 /// "right at the first try", within fsrs-rs's clamps. Checks `stop` between two batches.
-TFitResult FitFsrs(const std::vector<TFitQuestion> &questions, const TFitOptions &options, std::stop_token stop = {});
+TFitResult FitFsrs(const TReviewLog &questions, const TFitOptions &options, std::stop_token stop = {});
 
 /// The log loss and RMSE (bins) of `weights` on the reviews of `questions` from day `fromDay` on
 /// (earlier reviews only build the memory states). With `guessTerm` the prediction is
 /// R + (1 - R) / k where k is known. With `recencyWeights` each prediction weighs as in fsrs-rs's
 /// evaluate (0.25 for the oldest to 1 for the newest), otherwise all weigh the same.
-TPredictionMetrics EvaluateFsrs(const TFsrsWeights &weights, const std::vector<TFitQuestion> &questions, bool guessTerm,
+TPredictionMetrics EvaluateFsrs(const TFsrsWeights &weights, const TReviewLog &questions, bool guessTerm,
                                 std::int64_t fromDay = INT64_MIN, bool recencyWeights = false);
 
 /// The day from which the last fifth of the predictions in `questions` (in time order) fall:
 /// a fit on the reviews before it is judged on the reviews from it on.
-std::int64_t HoldOutDay(const std::vector<TFitQuestion> &questions, double heldOut = 0.2);
+std::int64_t HoldOutDay(const TReviewLog &questions, double heldOut = 0.2);
 
 /// `questions` with only the reviews before `day`.
-std::vector<TFitQuestion> ReviewsBefore(const std::vector<TFitQuestion> &questions, std::int64_t day);
+TReviewLog ReviewsBefore(const TReviewLog &questions, std::int64_t day);
 
 /// fsrs-rs's clamps on the parameters (one relearning step, short-term memory off).
 void ClampWeights(TFsrsWeights &weights) noexcept;

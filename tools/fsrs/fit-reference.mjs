@@ -6,10 +6,11 @@
 //   node /path/to/tools/fsrs/fit-reference.mjs time LOG_FILE
 // (run it where node finds the package; it never enters the repository).
 //
-// "reference" simulates a seeded learner (true memory FSRS-6 with the default parameters, no
-// guessing, reviewed when the defaults say recall falls to 0.9), writes the log as
-// OUT_FOLDER/review-log.txt (one review a line: question, day, rating 1 or 3, answers 0) and
-// fsrs-rs's fitted parameters and their log loss and RMSE (bins) as OUT_FOLDER/fsrs-rs-fit.txt.
+// "reference" simulates a seeded learner (2,500 questions over 300 days, true memory FSRS-6 with
+// the default parameters, no guessing, reviewed when the defaults say recall falls to 0.9),
+// writes the log as OUT_FOLDER/review-log.txt (one question a line, its reviews as day:rating,
+// rating 1 or 3, answers not known) and fsrs-rs's fitted parameters with the log loss and RMSE
+// (bins) of its evaluate as OUT_FOLDER/fsrs-rs-fit.txt.
 // "time" reads a log of that form and prints the seconds compute_parameters takes on it.
 import { createRequire } from 'node:module';
 import { readFileSync, writeFileSync } from 'node:fs';
@@ -93,10 +94,24 @@ function items(log) {
     });
 }
 
+function toText(log) {
+    const lines = [];
+    for (const [q, day, g] of log) (lines[q] ??= []).push(`${day}:${g}`);
+    return lines.map((reviews) => reviews.join(' ')).join('\n') + '\n';
+}
+
+function fromText(text) {
+    const log = [];
+    text.trim().split('\n').forEach((line, q) => {
+        for (const review of line.trim().split(' ')) log.push([q, ...review.split(':').map(Number)]);
+    });
+    return log;
+}
+
 const [mode, target] = process.argv.slice(2);
 if (mode === 'reference') {
-    const log = simulate(600, 180, 10, 20270102);
-    writeFileSync(path.join(target, 'review-log.txt'), log.map(([q, day, g]) => `${q} ${day} ${g} 0`).join('\n') + '\n');
+    const log = simulate(2500, 300, 10, 20270102);
+    writeFileSync(path.join(target, 'review-log.txt'), toText(log));
     const set = items(log);
     const parameters = await computeParameters(set, { enableShortTerm: false });
     const fitted = new FSRSBinding(parameters).evaluate(set);
@@ -108,7 +123,7 @@ if (mode === 'reference') {
         + `fitted ${fitted.logLoss.toFixed(6)} ${fitted.rmseBins.toFixed(6)}\n`
         + `defaults ${defaults.logLoss.toFixed(6)} ${defaults.rmseBins.toFixed(6)}\n`);
 } else if (mode === 'time') {
-    const log = readFileSync(target, 'utf8').trim().split('\n').map((line) => line.split(' ').map(Number));
+    const log = fromText(readFileSync(target, 'utf8'));
     const set = items(log);
     const start = process.hrtime.bigint();
     const parameters = await computeParameters(set, { enableShortTerm: false });
