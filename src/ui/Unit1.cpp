@@ -13,6 +13,7 @@
 #include "ui/GroupFrame.h"
 #include "ui/LessonEditor.h"
 #include "ui/Messages.h"
+#include "ui/RetentionSetting.h"
 #include "ui/StatisticsDialog.h"
 #include "ui/SystemLook.h"
 #include "ui/TextCodec.h"
@@ -96,6 +97,12 @@ TForm1::TForm1(QWidget *parent)
     })
 {
     m_flow.UseHistory(m_history);
+    // The desired retention the learner set in the statistics window.
+    {
+        TScheduleRule rule = m_history.ScheduleRule();
+        rule.DesiredRetention = TRetentionSetting().DesiredRetention();
+        m_history.SetScheduleRule(rule);
+    }
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quenlark"));
     setAcceptDrops(true);
@@ -681,11 +688,26 @@ void TForm1::StatisticsClick()
     // A history that cannot be read is reported before the window says what it can.
     RunHandler([this] { m_flow.ReportHistoryFailure(); });
     TStatisticsDialog dialog(this, statistics);
-    switch (dialog.exec()) {
+    const double retention = m_history.ScheduleRule().DesiredRetention;
+    dialog.AddDesiredRetention(retention);
+    const int outcome = dialog.exec();
+    if (dialog.DesiredRetention() != retention)
+        RunHandler([this, &dialog] { SetDesiredRetention(dialog.DesiredRetention()); });
+    switch (outcome) {
     case TStatisticsDialog::Drill: RunHandler([this] { m_flow.StartHardestDrill(); }); break;
     case TStatisticsDialog::RestartHistory: RunHandler([this] { m_flow.RestartHistory(); }); break;
     default: break;
     }
+}
+
+void TForm1::SetDesiredRetention(double retention)
+{
+    TScheduleRule rule = m_history.ScheduleRule();
+    rule.DesiredRetention = retention;
+    m_history.SetScheduleRule(rule);
+    // The count of what is due follows the new rule.
+    CountDue();
+    TRetentionSetting().SetDesiredRetention(retention);
 }
 
 void TForm1::AnswerClick(int slot)

@@ -74,6 +74,8 @@ private slots:
     /// Counts how many questions are due on a thread of its own, with a connection of its own to
     /// the history: the window goes on meanwhile. The count is shown by DueCounted.
     void CountDue();
+    /// Schedules by that desired retention from now on, and keeps it.
+    void SetDesiredRetention(double retention);
     void EditorClick();
     void AnswerClick(int slot);
 
