@@ -95,7 +95,12 @@ CREATE TABLE fitted_parameters(
     guess_term INTEGER NOT NULL,
     reviews INTEGER NOT NULL,
     fitted_at TEXT NOT NULL,
-    log_loss REAL NOT NULL
+    log_loss REAL NOT NULL,
+    held_out INTEGER NOT NULL,
+    held_out_default_log_loss REAL NOT NULL,
+    held_out_default_rmse REAL NOT NULL,
+    held_out_log_loss REAL NOT NULL,
+    held_out_rmse REAL NOT NULL
 );
 )sql",
 };
@@ -931,8 +936,9 @@ void THistory::RecordFit(const TFittedParameters &fit)
 {
     if (!Open())
         return;
-    Statement insert(m_db, "INSERT INTO fitted_parameters(weights, guess_term, reviews, fitted_at, log_loss) "
-                           "VALUES (?1, ?2, ?3, ?4, ?5)");
+    Statement insert(m_db, "INSERT INTO fitted_parameters(weights, guess_term, reviews, fitted_at, log_loss, held_out, "
+                           "held_out_default_log_loss, held_out_default_rmse, held_out_log_loss, held_out_rmse) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     int code = insert.Prepared();
     if (code == SQLITE_OK) {
         std::string weights;
@@ -948,6 +954,11 @@ void THistory::RecordFit(const TFittedParameters &fit)
         insert.Bind(3, static_cast<std::int64_t>(fit.Reviews));
         insert.Bind(4, UtcTimestamp(fit.FittedAt));
         sqlite3_bind_double(*insert, 5, fit.LogLoss);
+        insert.Bind(6, static_cast<std::int64_t>(fit.HeldOut.Predictions));
+        sqlite3_bind_double(*insert, 7, fit.HeldOut.DefaultLogLoss);
+        sqlite3_bind_double(*insert, 8, fit.HeldOut.DefaultRmseBins);
+        sqlite3_bind_double(*insert, 9, fit.HeldOut.LogLoss);
+        sqlite3_bind_double(*insert, 10, fit.HeldOut.RmseBins);
         code = sqlite3_step(*insert);
     }
     if (code != SQLITE_DONE)
@@ -958,8 +969,9 @@ std::optional<TFittedParameters> THistory::LatestFit()
 {
     if (!OpenExisting())
         return std::nullopt;
-    Statement query(m_db, "SELECT weights, guess_term, reviews, fitted_at, log_loss FROM fitted_parameters "
-                          "ORDER BY id DESC LIMIT 1");
+    Statement query(m_db, "SELECT weights, guess_term, reviews, fitted_at, log_loss, held_out, "
+                          "held_out_default_log_loss, held_out_default_rmse, held_out_log_loss, held_out_rmse "
+                          "FROM fitted_parameters ORDER BY id DESC LIMIT 1");
     int code = query.Prepared();
     if (code == SQLITE_OK && (code = sqlite3_step(*query)) == SQLITE_ROW) {
         TFittedParameters fit;
@@ -979,6 +991,11 @@ std::optional<TFittedParameters> THistory::LatestFit()
         fit.Reviews = static_cast<std::size_t>(std::max<std::int64_t>(0, sqlite3_column_int64(*query, 2)));
         fit.FittedAt = ParseUtcTimestamp(ColumnText(*query, 3));
         fit.LogLoss = sqlite3_column_double(*query, 4);
+        fit.HeldOut.Predictions = static_cast<std::size_t>(std::max<std::int64_t>(0, sqlite3_column_int64(*query, 5)));
+        fit.HeldOut.DefaultLogLoss = sqlite3_column_double(*query, 6);
+        fit.HeldOut.DefaultRmseBins = sqlite3_column_double(*query, 7);
+        fit.HeldOut.LogLoss = sqlite3_column_double(*query, 8);
+        fit.HeldOut.RmseBins = sqlite3_column_double(*query, 9);
         return fit;
     }
     if (code != SQLITE_DONE)

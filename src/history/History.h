@@ -193,6 +193,17 @@ struct TFittedParameters
     std::int64_t FittedAt = 0;
     /// Their mean log loss on the reviews they were fitted on.
     double LogLoss = 0;
+    /// How well the defaults and parameters fitted the same way on the first 80 % of the reviews
+    /// (in time order) predict the last 20 %, which that fit never saw.
+    struct THeldOut
+    {
+        std::size_t Predictions = 0;
+        double DefaultLogLoss = 0;
+        double DefaultRmseBins = 0;
+        double LogLoss = 0;
+        double RmseBins = 0;
+        bool operator==(const THeldOut &) const = default;
+    } HeldOut;
 };
 
 /// Where each question stands in a schedule's Questions, by its identity; looked up by

@@ -13,6 +13,7 @@
 #include "ui/GroupFrame.h"
 #include "ui/LessonEditor.h"
 #include "ui/Messages.h"
+#include "ui/PredictionQualityPanel.h"
 #include "ui/RetentionSetting.h"
 #include "ui/StatisticsDialog.h"
 #include "ui/SystemLook.h"
@@ -47,6 +48,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -92,8 +94,10 @@ TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent)
     , m_display(*this, Questions)
     , m_flow(Questions, State, m_random, m_display)
-    , m_dueCounter(*this, [this](const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure) {
-        DueCounted(count, failure);
+    , m_dueCounter(*this, [this](const std::shared_ptr<TDueCount> &count,
+                                 const std::exception_ptr &failure) { DueCounted(count, failure); })
+    , m_fitter(*this, [this](const std::shared_ptr<TFitReport> &report, const std::exception_ptr &failure) {
+        ParametersFitted(report, failure);
     })
 {
     m_flow.UseHistory(m_history);
@@ -611,6 +615,29 @@ void TForm1::CountDue()
     // The window's schedule goes with the count: a lesson recorded since has carried it forward,
     // so the count need not replay every answer again.
     m_dueCounter.Start(m_history.Path(), m_history.KeptSchedule());
+    // With every count, the fit: once the history has grown enough the parameters are fitted
+    // again, and the statistics window's figures follow the history and the rule.
+    m_fitter.Start(
+        m_history.Path(), m_history.ScheduleRule(),
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+}
+
+void TForm1::ParametersFitted(const std::shared_ptr<TFitReport> &report, const std::exception_ptr &failure)
+{
+    if (failure) {
+        RunHandler([&failure] { std::rethrow_exception(failure); });
+        return;
+    }
+    if (report->Failure)
+        m_history.KeepFailure(*report->Failure);
+    m_quality = report->Quality;
+    // The schedule uses the parameters fitted last from then on; a change replays it.
+    if (report->Fit && report->Fit->Parameters != m_history.ScheduleRule().Parameters) {
+        TScheduleRule rule = m_history.ScheduleRule();
+        rule.Parameters = report->Fit->Parameters;
+        m_history.SetScheduleRule(rule);
+        CountDue();
+    }
 }
 
 void TForm1::DueCounted(const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure)
@@ -690,6 +717,7 @@ void TForm1::StatisticsClick()
     TStatisticsDialog dialog(this, statistics);
     const double retention = m_history.ScheduleRule().DesiredRetention;
     dialog.AddDesiredRetention(retention);
+    TPredictionQualityPanel::AddTo(dialog, m_quality);
     const int outcome = dialog.exec();
     if (dialog.DesiredRetention() != retention)
         RunHandler([this, &dialog] { SetDesiredRetention(dialog.DesiredRetention()); });

@@ -9,6 +9,7 @@
 #include "history/History.h"
 #include "runtime/Random.h"
 #include "ui/DueCounter.h"
+#include "ui/ParameterFitter.h"
 #include "ui/TrainerDisplay.h"
 
 #include <QMainWindow>
@@ -16,6 +17,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -105,6 +107,7 @@ private:
     /// Shows how many questions are due in the review command, and enables it when any is (and
     /// no lesson runs); counts again when asked to meanwhile.
     void DueCounted(const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure);
+    void ParametersFitted(const std::shared_ptr<TFitReport> &report, const std::exception_ptr &failure);
     /// Tells where the mistakes went, in a notice that does not wait for a click.
     void ShowMistakesSaved(const QString &path, std::int64_t slashes);
 
@@ -148,6 +151,10 @@ private:
     /// asked for meanwhile. Closing the window never waits for it.
     TDueCounter m_dueCounter;
     bool m_counting = false;
+    /// Fits the memory model to the learner's reviews and judges it, on a thread of its own; the
+    /// last report's figures go to the statistics window.
+    TParameterFitter m_fitter;
+    std::optional<TPredictionQuality> m_quality;
     bool m_countAgain = false;
 };
 

@@ -267,6 +267,7 @@ void TestHistory::keepsFittedParameters()
     first.Reviews = 400;
     first.FittedAt = 1798000000;
     first.LogLoss = 0.3125;
+    first.HeldOut = {80, 0.375, 0.0625, 0.34375, 0.03125};
     TFittedParameters second = first;
     second.Parameters.FittedWithGuess = true;
     second.Reviews = 480;
@@ -285,6 +286,7 @@ void TestHistory::keepsFittedParameters()
     QCOMPARE(latest->Reviews, std::size_t {480});
     QCOMPARE(latest->FittedAt, second.FittedAt);
     QCOMPARE(latest->LogLoss, 0.3125);
+    QVERIFY(latest->HeldOut == first.HeldOut);
     QCOMPARE(Query(QFile::encodeName(dir.filePath("history.sqlite")), "SELECT COUNT(*) FROM fitted_parameters"),
              QList<QByteArray> {"2"});
 }
