@@ -28,15 +28,30 @@ std::string Folder()
     return bench::HistoryFolder();
 }
 
+/// The clock of every history here: the system's.
+const TSystemClock kClock;
+
+/// Forgets the schedule the history keeps, so that the next trainer replays every answer.
+void ForgetKeptSchedule(const std::string &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    Exec(db, "DELETE FROM schedule_stamp");
+    sqlite3_close(db);
+}
+
 /// Finding what is due: the whole schedule replayed from every answer (a history opened afresh
-/// each time, so nothing kept from before), the due ones counted.
+/// each time, the schedule it keeps forgotten before), kept for the next run, the due ones counted.
 void FindDue(benchmark::State &state)
 {
     const std::string &path = LargeHistory();
-    const std::int64_t today = LocalToday();
+    const std::int64_t today = kClock.LocalToday();
     std::int64_t due = 0;
     for (auto _ : state) {
-        THistory history(path);
+        state.PauseTiming();
+        ForgetKeptSchedule(path);
+        state.ResumeTiming();
+        THistory history(kClock, path);
         due = 0;
         for (const TScheduledQuestion &question : history.Schedule())
             due += question.DueDay <= today ? 1 : 0;
@@ -45,14 +60,34 @@ void FindDue(benchmark::State &state)
     state.counters["due"] = static_cast<double>(due);
 }
 
-/// The menu's count as the window's worker makes it: the schedule replayed, then each lesson
-/// file read once and every due question found in it.
+/// The menu's count as the window's worker makes it when nothing is kept: the schedule replayed
+/// (and kept), then each lesson file read once and every due question found in it.
 void CountDueForTheMenu(benchmark::State &state)
 {
     const std::string &path = LargeHistory();
     std::int64_t due = 0;
     for (auto _ : state) {
-        due = CountDue(path).Due;
+        state.PauseTiming();
+        ForgetKeptSchedule(path);
+        state.ResumeTiming();
+        due = CountDue(kClock, path).Due;
+        benchmark::DoNotOptimize(due);
+    }
+    state.counters["due"] = static_cast<double>(due);
+}
+
+/// The count after start-up, as the window's worker makes it at the first paint: over no
+/// history (0), and over the large history (1), whose schedule the last run kept in it.
+void CountDueAtStartUp(benchmark::State &state)
+{
+    const std::string path =
+        state.range(0) != 0 ? LargeHistory() : bench::EmptyDataFolder() + "/quenlark/history.sqlite";
+    // The run before this one: the schedule replayed and kept.
+    if (state.range(0) != 0)
+        CountDue(kClock, path);
+    std::int64_t due = 0;
+    for (auto _ : state) {
+        due = CountDue(kClock, path).Due;
         benchmark::DoNotOptimize(due);
     }
     state.counters["due"] = static_cast<double>(due);
@@ -65,22 +100,23 @@ void CountDueAfterALesson(benchmark::State &state)
 {
     const std::string path = Folder() + "/after-lesson.sqlite";
     std::filesystem::copy_file(LargeHistory(), path, std::filesystem::copy_options::overwrite_existing);
-    THistory window(path);
+    THistory window(kClock, path);
     window.Schedule();
     THistorySession lesson;
     lesson.LessonPath = bench::LessonPath(0);
     lesson.LessonSha256 = Sha256Hex(bench::LessonBytes(0));
-    lesson.StartedAt = lesson.EndedAt = UtcTimestamp(std::time(nullptr));
+    lesson.StartedAt = lesson.EndedAt = UtcTimestamp(kClock.Now());
     lesson.OrderMode = "Random";
     for (int q = 0; q < bench::kAnswersPerSession; ++q) {
         const std::string n = std::to_string(q);
         const std::string text = bench::QuestionText(0, q);
-        lesson.Answers.push_back({q, text, 0, true, QuestionKey(text, {"@Right " + n, "Wrong " + n, "#", "#", "#"})});
+        lesson.Answers.push_back(
+            {q, text, 0, true, QuestionKey(text, {"@Right " + n, "Wrong " + n, "#", "#", "#"}), 2});
     }
     window.Record(lesson);
     std::int64_t due = 0;
     for (auto _ : state) {
-        due = CountDue(path, window.KeptSchedule()).Due;
+        due = CountDue(kClock, path, window.KeptSchedule()).Due;
         benchmark::DoNotOptimize(due);
     }
     state.counters["due"] = static_cast<double>(due);
@@ -90,7 +126,7 @@ void CountDueAfterALesson(benchmark::State &state)
 /// review pay once the count has run.
 void ScheduleKept(benchmark::State &state)
 {
-    THistory history(LargeHistory());
+    THistory history(kClock, LargeHistory());
     history.Schedule();
     std::size_t questions = 0;
     for (auto _ : state) {
@@ -141,7 +177,7 @@ THistorySession LessonOf200()
     session.AttemptCount = 200;
     for (int q = 0; q < 200; ++q) {
         const std::string text = "Question " + std::to_string(q) + " of the big lesson";
-        session.Answers.push_back({q, text, 0, true, Sha256Hex(text)});
+        session.Answers.push_back({q, text, 0, true, Sha256Hex(text), 2});
     }
     return session;
 }
@@ -160,7 +196,7 @@ std::string HistoryToRecordInto(const benchmark::State &state, const std::string
 /// Recording a 200-question lesson into the large history (args: 1) or a fresh one (0).
 void Record200(benchmark::State &state)
 {
-    THistory history(HistoryToRecordInto(state, "record.sqlite"));
+    THistory history(kClock, HistoryToRecordInto(state, "record.sqlite"));
     const THistorySession session = LessonOf200();
     for (auto _ : state)
         history.Record(session);
@@ -170,7 +206,7 @@ void Record200(benchmark::State &state)
 /// also reads the stamp and carries the schedule forward by its 200 answers.
 void Record200ScheduleKept(benchmark::State &state)
 {
-    THistory history(HistoryToRecordInto(state, "record-kept.sqlite"));
+    THistory history(kClock, HistoryToRecordInto(state, "record-kept.sqlite"));
     const THistorySession session = LessonOf200();
     history.Record(session);
     history.Schedule();
@@ -188,7 +224,7 @@ void BareTransaction200(benchmark::State &state)
         std::filesystem::copy_file(LargeHistory(), path, std::filesystem::copy_options::overwrite_existing);
     } else {
         std::filesystem::remove(path);
-        THistory(path).Record(LessonOf200());
+        THistory(kClock, path).Record(LessonOf200());
     }
     sqlite3 *db = nullptr;
     sqlite3_open(path.c_str(), &db);
@@ -235,6 +271,7 @@ void BareTransaction200(benchmark::State &state)
 BENCHMARK(FindDue)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PlainSelect)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CountDueForTheMenu)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CountDueAtStartUp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CountDueAfterALesson)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ScheduleKept)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Record200)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();

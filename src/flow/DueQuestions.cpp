@@ -116,9 +116,16 @@ std::vector<TUnreadLesson> FillMissingKeys(THistory &history, const std::stop_to
 
 TDueQuestions FindDue(const std::vector<TScheduledQuestion> &schedule, std::int64_t today, const std::stop_token &stop)
 {
+    return FindDueWithin(schedule, today, 1, stop);
+}
+
+TDueQuestions FindDueWithin(const std::vector<TScheduledQuestion> &schedule, std::int64_t today, std::int64_t days,
+                            const std::stop_token &stop)
+{
+    const std::int64_t lastDay = today + std::max<std::int64_t>(days, 1) - 1;
     std::vector<const TScheduledQuestion *> due;
     for (const TScheduledQuestion &question : schedule) {
-        if (question.DueDay <= today)
+        if (DueOn(question, lastDay))
             due.push_back(&question);
     }
     // Most overdue first; of those due the same day, the least stable first.
@@ -169,13 +176,26 @@ TDueQuestions FindDue(const std::vector<TScheduledQuestion> &schedule, std::int6
         shown.QuestionIndex = key->second;
         shown.Key = question->Key;
         shown.Answers = AnswersOfQuestion(lesson.Table, key->second);
+        shown.DueDay = question->DueDay;
     }
     return found;
 }
 
-TDueCount CountDue(const std::string &historyPath, TScheduleSnapshot known, const std::stop_token &stop)
+std::vector<std::int64_t> DueForecast(const std::vector<TScheduledQuestion> &schedule, std::int64_t today,
+                                      std::size_t days)
 {
-    THistory history(historyPath);
+    std::vector<std::int64_t> forecast(days, 0);
+    for (const TDueQuestion &question : FindDueWithin(schedule, today, static_cast<std::int64_t>(days)).Found) {
+        const std::int64_t ahead = std::max<std::int64_t>(question.DueDay - today, 0);
+        ++forecast[static_cast<std::size_t>(ahead)];
+    }
+    return forecast;
+}
+
+TDueCount CountDue(const TClock &clock, const std::string &historyPath, TScheduleSnapshot known,
+                   const std::stop_token &stop)
+{
+    THistory history(clock, historyPath);
     history.SetScheduleRule(known.Rule);
     history.AdoptSchedule(std::move(known));
     TDueCount count;
@@ -183,7 +203,8 @@ TDueCount CountDue(const std::string &historyPath, TScheduleSnapshot known, cons
     if (stop.stop_requested())
         return count;
     count.Schedule = history.ScheduleSnapshot();
-    TDueQuestions due = FindDue(count.Schedule.Questions, LocalToday(), stop);
+    count.Today = clock.LocalToday();
+    TDueQuestions due = FindDue(count.Schedule.Questions, count.Today, stop);
     count.Due = static_cast<std::int64_t>(due.Found.size());
     AddUnread(count.Unread, std::move(due.Unread));
     count.Failure = history.PendingFailure();

@@ -29,6 +29,8 @@ struct TDueQuestion
     std::string Key;
     /// How many answers it shows.
     std::int32_t Answers = 0;
+    /// The local day it falls due on (it may be overdue).
+    std::int64_t DueDay = 0;
 };
 
 /// A lesson file of the history that could not be read, and why.
@@ -70,18 +72,36 @@ TQuestionFacts FactsOfQuestion(const TQuestionTable &table, std::int32_t index);
 /// @return the lesson files that could not be read, whose answers stay without identities.
 std::vector<TUnreadLesson> FillMissingKeys(THistory &history, const std::stop_token &stop = {});
 
+/// Whether a question of the schedule is due on day (overdue ones included): the one rule of the
+/// menu's count, the review and the forecast.
+inline bool DueOn(const TScheduledQuestion &question, std::int64_t day) noexcept
+{
+    return question.DueDay <= day;
+}
+
 /// The questions of the schedule due on day today (overdue ones included), each lesson file read
 /// once, no further than its size, and a question found in it by its identity, wherever the file
 /// now holds it. Once stop is asked for, it ends between two pieces of a file with what it has,
 /// which is then of no use.
 TDueQuestions FindDue(const std::vector<TScheduledQuestion> &schedule, std::int64_t today,
                       const std::stop_token &stop = {});
+/// The same for the days days from today on (at least one): what a review on any of them would
+/// find, each question with the day it falls due on.
+TDueQuestions FindDueWithin(const std::vector<TScheduledQuestion> &schedule, std::int64_t today, std::int64_t days,
+                            const std::stop_token &stop = {});
+
+/// How many questions a review would find on each of days days from today ([0] today, overdue
+/// ones included): FindDueWithin's questions by the day they fall due on.
+std::vector<std::int64_t> DueForecast(const std::vector<TScheduledQuestion> &schedule, std::int64_t today,
+                                      std::size_t days);
 
 /// What is due, counted as a review would find it, for the menu.
 struct TDueCount
 {
     /// How many questions a review would put on screen with no limit: TDueQuestions::Found.
     std::int64_t Due = 0;
+    /// The local day counted for.
+    std::int64_t Today = 0;
     /// The schedule the count came from, for the history of the window to adopt.
     TScheduleSnapshot Schedule;
     /// A failure of the history met on the way, to be kept by the window's history.
@@ -90,11 +110,13 @@ struct TDueCount
     std::vector<TUnreadLesson> Unread;
 };
 
-/// Counts what is due today through a connection of its own to the history at historyPath
-/// (THistory's default when empty): meant for a thread of its own, beside the window's history.
-/// A schedule known already (the window's) is taken while the history still matches it, rather
-/// than replayed from every answer. Once stop is asked for, the count ends as soon as it is
-/// between two pieces of a lesson file, its result of no use: whoever asked for it has gone.
-TDueCount CountDue(const std::string &historyPath, TScheduleSnapshot known = {}, const std::stop_token &stop = {});
+/// Counts what is due today by the clock through a connection of its own to the history at
+/// historyPath (THistory's default when empty): meant for a thread of its own, beside the
+/// window's history. A schedule known already (the window's) is taken while the history still
+/// matches it, rather than replayed from every answer; so is the one the history keeps. Once stop is asked for, the
+/// count ends as soon as it is between two pieces of a lesson file, its result of no use: whoever asked for it has
+/// gone.
+TDueCount CountDue(const TClock &clock, const std::string &historyPath, TScheduleSnapshot known = {},
+                   const std::stop_token &stop = {});
 
 } // namespace quenlark

@@ -23,6 +23,8 @@ enum class TCommand {
     SaveMistakesCommand,   ///< saves the last lesson's mistakes as a lesson file
     StatisticsCommand,     ///< the statistics window
     EditorCommand,         ///< the lesson editor: a lesson file is edited only while no lesson runs
+    ReviewCommand,         ///< the review of the questions due today: on when the last count found
+                           ///< any and no lesson runs
 };
 
 /// The score panel's values.
@@ -56,6 +58,18 @@ struct TNotice
     std::string Other;
 };
 
+/// Where the question on screen stands in a review of the questions due today.
+struct TReviewPosition
+{
+    /// 1 for the review's first question; 0 while no review runs.
+    std::int32_t Index = 0;
+    /// How many questions the review holds.
+    std::int32_t Count = 0;
+    /// The lesson file the question comes from, as its path was recorded.
+    std::string LessonPath;
+    bool operator==(const TReviewPosition &) const = default;
+};
+
 /// What the lesson flow needs of the main window, beyond presenting a question.
 /// The window is told what to show; it is never asked.
 class TLessonDisplay : public TQuestionDisplay
@@ -71,6 +85,9 @@ public:
     virtual void ShowNotice(const TNotice &notice) = 0;
     /// Shows the result dialog modally and returns when it is closed.
     virtual void ShowResultDialog(std::int32_t right, std::int32_t wrong, std::int32_t attempts) = 0;
+    /// Tells that a review runs and where its question comes from; a position of Index 0 tells
+    /// that none runs.
+    virtual void SetReviewPosition(const TReviewPosition &position) = 0;
 };
 
 } // namespace quenlark

@@ -18,7 +18,6 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <numeric>
 #include <unordered_map>
@@ -29,12 +28,6 @@ namespace {
 
 constexpr int kSlotCount = kAnswerSlots;
 constexpr std::size_t kProblemsShown = 5;
-
-std::string Now()
-{
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return UtcTimestamp(std::chrono::duration_cast<std::chrono::seconds>(now).count());
-}
 
 /// A fresh random order of questions: each place, from the last, takes one of the questions
 /// not yet placed, so every order is equally likely.
@@ -176,13 +169,15 @@ void TLessonFlow::BeginRunning(std::string_view mode)
 {
     m_running = true;
     m_lessonMode = mode;
-    m_startedAt = Now();
+    m_startedAt = NowText();
     SetMemoryCommandsEnabled(false);
     m_display.SetCommandEnabled(TCommand::OpenCommand, false);
     m_display.SetCommandEnabled(TCommand::EditorCommand, false);
     m_display.SetCommandEnabled(TCommand::ParametersCommand, false);
     m_display.SetCommandEnabled(TCommand::StartCommand, false);
     m_display.SetCommandEnabled(TCommand::AbortCommand, true);
+    m_due = 0;
+    m_display.SetCommandEnabled(TCommand::ReviewCommand, false);
     SetAnswerButtonsEnabled(true);
     ShowScore();
     ShowRemaining();
@@ -321,6 +316,13 @@ void TLessonFlow::Present(std::int32_t index)
 {
     rgen(index, m_questions, m_state, m_random, m_display);
     m_memory.Presented(m_state.CurrentIndex);
+    if (m_inReview && index >= 0 && static_cast<std::size_t>(index) < m_review.size()) {
+        // The review shows its questions once each: the countdown tells how many came before.
+        const auto count = static_cast<std::int32_t>(m_review.size());
+        m_display.SetReviewPosition({.Index = count - m_state.RemainingCount,
+                                     .Count = count,
+                                     .LessonPath = m_review[static_cast<std::size_t>(index)].LessonPath});
+    }
 }
 
 void TLessonFlow::StartRepeatRound()
@@ -408,6 +410,12 @@ void TLessonFlow::SetMemoryCommandsEnabled(bool idle)
     m_display.SetCommandEnabled(TCommand::StatisticsCommand, idle && !m_lessonPath.empty());
 }
 
+std::string TLessonFlow::NowText() const
+{
+    // Only a recorded lesson needs its times, and the history's clock gives them.
+    return m_history != nullptr ? UtcTimestamp(m_history->Clock().Now()) : std::string();
+}
+
 void TLessonFlow::RecordLesson(bool aborted)
 {
     if (m_history == nullptr)
@@ -416,7 +424,7 @@ void TLessonFlow::RecordLesson(bool aborted)
     session.LessonPath = m_lessonPath;
     session.LessonSha256 = m_lessonDigest;
     session.StartedAt = m_startedAt;
-    session.EndedAt = Now();
+    session.EndedAt = NowText();
     session.OrderMode = m_lessonMode;
     session.RepeatRound = m_memory.Round();
     session.RightCount = m_state.RightCount;
@@ -442,7 +450,7 @@ void TLessonFlow::RecordReview(bool aborted)
     // One session per lesson file, in the order the review first showed a question of it.
     std::vector<THistorySession> sessions;
     std::map<std::string, std::size_t> byLesson;
-    const std::string endedAt = Now();
+    const std::string endedAt = NowText();
     for (const TShownQuestion &shown : m_memory.Shown()) {
         const TReviewOrigin &origin = m_review[static_cast<std::size_t>(shown.Index)];
         auto [found, added] = byLesson.try_emplace(origin.LessonPath + '\n' + origin.LessonSha256, sessions.size());
@@ -476,7 +484,13 @@ std::int64_t TLessonFlow::DueCount()
     (void)FillMissingKeys(*m_history);
     // A failure of the history is told at the end of the next lesson, as for a lesson that could
     // not be recorded: counting, done unasked, shows no box.
-    return static_cast<std::int64_t>(FindDue(m_history->Schedule(), LocalToday()).Found.size());
+    return static_cast<std::int64_t>(FindDue(m_history->Schedule(), m_history->Clock().LocalToday()).Found.size());
+}
+
+void TLessonFlow::DueCounted(std::int64_t due)
+{
+    m_due = due;
+    m_display.SetCommandEnabled(TCommand::ReviewCommand, m_due > 0 && !m_running);
 }
 
 TReviewStart TLessonFlow::StartReview()
@@ -490,7 +504,7 @@ TReviewStart TLessonFlow::StartReview()
         settings.RemainingCount > 0 ? static_cast<std::size_t>(settings.RemainingCount) : SIZE_MAX;
 
     start.Unread = FillMissingKeys(*m_history);
-    TDueQuestions due = FindDue(m_history->Schedule(), LocalToday());
+    TDueQuestions due = FindDue(m_history->Schedule(), m_history->Clock().LocalToday());
     start.Missing = due.Missing;
     AddUnread(start.Unread, std::move(due.Unread));
     if (due.Found.size() > limit)
@@ -534,6 +548,7 @@ void TLessonFlow::EndReview()
     m_state.PrevIndex = m_openPrevIndex;
     m_review.clear();
     m_inReview = false;
+    m_display.SetReviewPosition({});
     // The review's misses are questions of other lessons, not of the open one.
     m_memory.Forget();
 }
@@ -601,7 +616,7 @@ TLessonStatistics TLessonFlow::Statistics()
     std::vector<TSessionShare> sessions = m_history->Sessions(m_lessonDigest);
     std::vector<std::pair<std::int64_t, std::size_t>> byDay;
     for (std::size_t k = 0; k < sessions.size(); ++k)
-        byDay.emplace_back(LocalDay(ParseUtcTimestamp(sessions[k].EndedAt)), k);
+        byDay.emplace_back(m_history->Clock().LocalDay(ParseUtcTimestamp(sessions[k].EndedAt)), k);
     std::stable_sort(byDay.begin(), byDay.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &[day, k] : byDay) {
         const TSessionShare &session = sessions[k];
@@ -617,14 +632,14 @@ TLessonStatistics TLessonFlow::Statistics()
             addTo(statistics.DailyLessons, lessonClicks, day, session);
     }
 
-    // The forecast over every lesson: overdue questions fall due today.
-    statistics.DueForecast.assign(kForecastDays, 0);
-    const std::int64_t today = LocalToday();
-    for (const TScheduledQuestion &question : m_history->Schedule()) {
-        const std::int64_t ahead = std::max<std::int64_t>(question.DueDay - today, 0);
-        if (ahead < static_cast<std::int64_t>(kForecastDays))
-            ++statistics.DueForecast[static_cast<std::size_t>(ahead)];
-    }
+    // The forecast over every lesson, of the questions a review would find on each day:
+    // overdue questions fall due today.
+    const std::int64_t today = m_history->Clock().LocalToday();
+    statistics.Today = today;
+    // As the review does: a lesson file that cannot be read counts with the moved ones (the
+    // review names it).
+    (void)FillMissingKeys(*m_history);
+    statistics.DueForecast = DueForecast(m_history->Schedule(), today, kForecastDays);
     statistics.Hardest = Hardest(kHardestShown);
     statistics.HistoryDamaged = m_history->Damaged();
     return statistics;
@@ -640,7 +655,7 @@ std::vector<TMissedQuestion> TLessonFlow::Hardest(std::size_t limit)
     for (std::int32_t index = 0; index < m_questions.LoadedCount(); ++index)
         keys.try_emplace(KeyOf(index), index);
 
-    const std::int64_t today = LocalToday();
+    const std::int64_t today = m_history->Clock().LocalToday();
     const TFsrs fsrs(m_history->ScheduleRule());
     std::vector<std::pair<double, TMissedQuestion>> ranked;
     for (const TScheduledQuestion &question : m_history->Schedule()) {

@@ -73,8 +73,11 @@ struct TLessonStatistics
     /// first: drawn apart from the lessons.
     std::vector<TDayProgress> DailyRounds;
     /// Over every lesson in the history: how many questions fall due on each of the next
-    /// kForecastDays days; [0] is today, overdue questions included.
+    /// kForecastDays days that a review of that day would find in their lesson files; [0] is
+    /// today, overdue questions included, as many as the review would put on screen.
     std::vector<std::int64_t> DueForecast;
+    /// The local day (days since 1970-01-01) the statistics were made on: the forecast's day 0.
+    std::int64_t Today = 0;
     /// The questions missed at least once with the lowest chance of recall today, at most
     /// kHardestShown.
     std::vector<TMissedQuestion> Hardest;
@@ -128,8 +131,8 @@ public:
     /// Aborts the running lesson (N7).
     void AbortLesson();
 
-    /// Records every lesson that ends, or is aborted after an answer click, in history.
-    /// Without it nothing is recorded.
+    /// Records every lesson that ends, or is aborted after an answer click, in history, at the
+    /// times of the history's clock. Without it nothing is recorded.
     void UseHistory(THistory &history) noexcept { m_history = &history; }
     /// Starts a round over the questions the last lesson missed, each once, in a fresh random
     /// order (the command that repeats the mistakes).
@@ -165,6 +168,10 @@ public:
     /// A review with no question starts nothing.
     /// @throws InOutError, ConvertError when the settings cannot be read
     TReviewStart StartReview();
+    /// The window's count of the questions due today (made on a thread of its own): the review
+    /// command is on when it found any and no lesson runs. A lesson or round that starts makes the
+    /// count old, and the command stays off until the next count.
+    void DueCounted(std::int64_t due);
     /// Whether a lesson, round or review is running.
     bool LessonRunning() const noexcept { return m_running; }
     /// The trainer closes: a running lesson is recorded as aborted, as Abort would, without a word.
@@ -180,6 +187,8 @@ public:
     void ReportHistoryFailure();
 
 private:
+    /// The time now for the history, UTC ISO 8601; empty without a history.
+    std::string NowText() const;
     void ShowScore();
     void ShowRemaining();
     void SetAnswerButtonsEnabled(bool enabled);
@@ -227,6 +236,8 @@ private:
     /// The countdown of the lessons from the settings, kept while a round runs.
     std::int32_t m_remainingBeforeRound = 0;
     bool m_running = false;
+    /// What the last count found due, 0 once a lesson started after it.
+    std::int64_t m_due = 0;
 
     /// Where each question of a running review comes from.
     struct TReviewOrigin

@@ -30,7 +30,7 @@ namespace {
 /// The schema, one step per version: step k turns a database of user_version k into one of
 /// version k + 1. A later change of the schema is a new step at the end, never an edit of an
 /// old one.
-constexpr std::array<const char *, 5> kMigrations {
+constexpr std::array<const char *, 6> kMigrations {
     R"sql(
 CREATE TABLE sessions(
     id INTEGER PRIMARY KEY,
@@ -81,11 +81,44 @@ CREATE TRIGGER sessions_deleted AFTER DELETE ON sessions BEGIN UPDATE edits SET 
 CREATE TRIGGER answers_updated AFTER UPDATE ON answers BEGIN UPDATE edits SET count = count + 1; END;
 CREATE TRIGGER answers_deleted AFTER DELETE ON answers BEGIN UPDATE edits SET count = count + 1; END;
 )sql",
+    // The review schedule replayed from every answer, kept between runs with the stamp of what it
+    // depends on: a trainer that starts takes it while the stamp holds instead of replaying.
+    R"sql(
+CREATE TABLE schedule(
+    position INTEGER PRIMARY KEY,
+    question_key TEXT NOT NULL,
+    lesson_path TEXT NOT NULL,
+    lesson_sha256 TEXT NOT NULL,
+    question_index INTEGER NOT NULL,
+    question_text TEXT NOT NULL,
+    stability REAL NOT NULL,
+    difficulty REAL NOT NULL,
+    interval_days INTEGER NOT NULL,
+    last_day INTEGER NOT NULL,
+    due_day INTEGER NOT NULL,
+    misses INTEGER NOT NULL,
+    last_missed_at TEXT NOT NULL
+);
+CREATE TABLE schedule_stamp(
+    last_session INTEGER NOT NULL,
+    sessions INTEGER NOT NULL,
+    last_answer_row INTEGER NOT NULL,
+    answers_without_key INTEGER NOT NULL,
+    edits INTEGER NOT NULL,
+    zone_name TEXT NOT NULL,
+    zone_rules TEXT NOT NULL,
+    last_ended_at TEXT NOT NULL
+);
+)sql",
     // How many answers each question showed: a right click is a guess one time in that many. The
     // answers recorded before it get theirs when their lesson file is read again, as identities do.
+    // The kept schedule keeps each question's, and the rule it was made by (parameters, desired
+    // retention): one kept by an earlier trainer names none, and is replayed.
     R"sql(
 ALTER TABLE answers ADD COLUMN answer_count INTEGER;
 CREATE INDEX answers_without_count ON answers(session_id) WHERE answer_count IS NULL;
+ALTER TABLE schedule ADD COLUMN answer_count INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE schedule_stamp ADD COLUMN rule TEXT NOT NULL DEFAULT '';
 )sql",
     // The memory model's parameters fitted to the learner's own reviews, the latest last.
     R"sql(
@@ -256,6 +289,23 @@ void TakeAnswer(const TFsrs &fsrs, TScheduledQuestion &question, bool added, con
     question.DueDay = answer.Day + question.State.IntervalDays;
 }
 
+/// A rule as the kept schedule's stamp names it: every parameter, the flags and the retention,
+/// each number to the last bit.
+std::string RuleText(const TScheduleRule &rule)
+{
+    std::string text;
+    char number[32];
+    for (const double weight : rule.Parameters.Weights) {
+        std::snprintf(number, sizeof number, "%.17g ", weight);
+        text += number;
+    }
+    std::snprintf(number, sizeof number, "%.17g", rule.DesiredRetention);
+    text += number;
+    text += rule.Parameters.FittedWithGuess ? " fitted-with-guess" : " fitted-without-guess";
+    text += rule.GuessTerm ? " guess-term" : " no-guess-term";
+    return text;
+}
+
 /// Whether the schedule takes an answer: it has an identity and got a click (a question left on
 /// screen without one says nothing of the learner's memory).
 bool Scheduled(std::string_view key, std::int32_t wrongClicks, bool answeredRight) noexcept
@@ -265,8 +315,9 @@ bool Scheduled(std::string_view key, std::int32_t wrongClicks, bool answeredRigh
 
 } // namespace
 
-THistory::THistory(std::string path, int busyTimeoutMs)
-    : m_path(std::move(path))
+THistory::THistory(const TClock &clock, std::string path, int busyTimeoutMs)
+    : m_clock(clock)
+    , m_path(std::move(path))
     , m_busyTimeoutMs(busyTimeoutMs)
 {}
 
@@ -671,15 +722,197 @@ void THistory::RefreshSchedule()
     // The stamp and the answers are read in one read transaction: they describe the same moment.
     const bool reading = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     const std::optional<TScheduleStamp> stamp = ScheduleStamp();
+    bool replayedNow = false;
     if (!stamp || stamp != m_schedule.Stamp) {
-        bool replayed = false;
-        std::string lastEndedAt;
         m_schedulePlaces.clear();
-        std::vector<TScheduledQuestion> questions = ReplaySchedule(replayed, lastEndedAt, m_schedulePlaces);
-        m_schedule = {replayed ? stamp : std::nullopt, std::move(questions), std::move(lastEndedAt), m_schedule.Rule};
+        // The schedule kept in the database by the last replay, when nothing it depends on
+        // has changed since; otherwise every answer is replayed.
+        if (std::optional<TScheduleSnapshot> stored = stamp ? StoredSchedule(*stamp) : std::nullopt) {
+            stored->Rule = m_schedule.Rule;
+            m_schedule = std::move(*stored);
+        } else if (m_db != nullptr) {
+            bool replayed = false;
+            std::string lastEndedAt;
+            std::vector<TScheduledQuestion> questions = ReplaySchedule(replayed, lastEndedAt, m_schedulePlaces);
+            m_schedule = {replayed ? stamp : std::nullopt, std::move(questions), std::move(lastEndedAt),
+                          m_schedule.Rule};
+            replayedNow = replayed && stamp;
+            ++m_replays;
+        } else {
+            ForgetSchedule();
+        }
     }
     if (reading && m_db != nullptr)
         sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (replayedNow)
+        StoreSchedule();
+}
+
+std::optional<TScheduleSnapshot> THistory::StoredSchedule(const TScheduleStamp &stamp)
+{
+    TScheduleSnapshot stored;
+    {
+        Statement query(m_db, "SELECT last_session, sessions, last_answer_row, answers_without_key, edits, "
+                              "zone_name, zone_rules, last_ended_at, rule FROM schedule_stamp");
+        int code = query.Prepared();
+        if (code == SQLITE_OK)
+            code = sqlite3_step(*query);
+        if (code == SQLITE_DONE)
+            return std::nullopt;
+        if (code != SQLITE_ROW) {
+            FailSqlite(code, "schedule");
+            return std::nullopt;
+        }
+        TScheduleStamp kept;
+        kept.LastSession = sqlite3_column_int64(*query, 0);
+        kept.Sessions = sqlite3_column_int64(*query, 1);
+        kept.LastAnswerRow = sqlite3_column_int64(*query, 2);
+        kept.AnswersWithoutKey = sqlite3_column_int64(*query, 3);
+        kept.Edits = sqlite3_column_int64(*query, 4);
+        kept.Zone = {query.Text(5), query.Text(6)};
+        // Made by another rule (or by a trainer that named none), it is replayed.
+        if (query.Text(8) != RuleText(stamp.Rule))
+            return std::nullopt;
+        kept.Rule = stamp.Rule;
+        if (kept != stamp)
+            return std::nullopt;
+        stored.Stamp = kept;
+        stored.LastEndedAt = query.Text(7);
+    }
+    Statement query(m_db, "SELECT question_key, lesson_path, lesson_sha256, question_index, question_text, stability, "
+                          "difficulty, interval_days, last_day, due_day, misses, last_missed_at, answer_count "
+                          "FROM schedule ORDER BY position");
+    int code = query.Prepared();
+    if (code == SQLITE_OK) {
+        while ((code = sqlite3_step(*query)) == SQLITE_ROW) {
+            TScheduledQuestion &question = stored.Questions.emplace_back();
+            question.Key = query.Text(0);
+            question.LessonPath = query.Text(1);
+            question.LessonSha256 = query.Text(2);
+            question.QuestionIndex = sqlite3_column_int(*query, 3);
+            question.QuestionText = query.Text(4);
+            question.State.Stability = sqlite3_column_double(*query, 5);
+            question.State.Difficulty = sqlite3_column_double(*query, 6);
+            question.State.IntervalDays = sqlite3_column_int(*query, 7);
+            question.LastDay = sqlite3_column_int64(*query, 8);
+            question.DueDay = sqlite3_column_int64(*query, 9);
+            question.Misses = sqlite3_column_int64(*query, 10);
+            question.LastMissedAt = query.Text(11);
+            question.Answers = sqlite3_column_int(*query, 12);
+        }
+    }
+    if (code != SQLITE_DONE) {
+        FailSqlite(code, "schedule");
+        return std::nullopt;
+    }
+    return stored;
+}
+
+void THistory::StoreSchedule(const std::optional<TScheduleStamp> &before, const std::vector<std::size_t> &places)
+{
+    if (m_db == nullptr || !m_schedule.Stamp)
+        return;
+    // The kept schedule is only a shortcut: while another trainer writes it is not waited for
+    // (that would hold the count or the lesson's end), and a history this trainer may not write
+    // to keeps none. Either way the next count replays the answers.
+    const auto leftOut = [](int code) {
+        const int primary = code & 0xFF;
+        return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_READONLY
+               || primary == SQLITE_PERM;
+    };
+    sqlite3_busy_timeout(m_db, 0);
+    int code = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+    if (code != SQLITE_OK) {
+        if (!leftOut(code))
+            FailSqlite(code, "schedule");
+        return;
+    }
+    // Only the questions a lesson moved on are written when the database holds the schedule
+    // they were moved on from.
+    bool whole = !before;
+    bool sameRule = false;
+    if (!whole) {
+        Statement query(m_db, "SELECT last_session, sessions, last_answer_row, answers_without_key, edits, "
+                              "zone_name, zone_rules, rule FROM schedule_stamp");
+        code = query.Prepared();
+        if (code == SQLITE_OK)
+            code = sqlite3_step(*query);
+        TScheduleStamp kept;
+        if (code == SQLITE_ROW) {
+            kept.LastSession = sqlite3_column_int64(*query, 0);
+            kept.Sessions = sqlite3_column_int64(*query, 1);
+            kept.LastAnswerRow = sqlite3_column_int64(*query, 2);
+            kept.AnswersWithoutKey = sqlite3_column_int64(*query, 3);
+            kept.Edits = sqlite3_column_int64(*query, 4);
+            kept.Zone = {query.Text(5), query.Text(6)};
+            kept.Rule = before->Rule;
+            sameRule = query.Text(7) == RuleText(before->Rule);
+            code = SQLITE_OK;
+        } else if (code == SQLITE_DONE) {
+            code = SQLITE_OK;
+        }
+        whole = code != SQLITE_OK || kept != *before || !sameRule;
+    }
+    if (code == SQLITE_OK && whole)
+        code = sqlite3_exec(m_db, "DELETE FROM schedule", nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) {
+        Statement insert(m_db, "INSERT OR REPLACE INTO schedule(position, question_key, lesson_path, lesson_sha256, "
+                               "question_index, question_text, stability, difficulty, interval_days, last_day, "
+                               "due_day, misses, last_missed_at, answer_count) "
+                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+        code = insert.Prepared();
+        const std::size_t count = whole ? m_schedule.Questions.size() : places.size();
+        for (std::size_t k = 0; code == SQLITE_OK && k < count; ++k) {
+            const std::size_t place = whole ? k : places[k];
+            const TScheduledQuestion &question = m_schedule.Questions[place];
+            sqlite3_reset(*insert);
+            insert.Bind(1, static_cast<std::int64_t>(place));
+            insert.Bind(2, question.Key);
+            insert.Bind(3, question.LessonPath);
+            insert.Bind(4, question.LessonSha256);
+            insert.Bind(5, static_cast<std::int64_t>(question.QuestionIndex));
+            insert.Bind(6, question.QuestionText);
+            sqlite3_bind_double(*insert, 7, question.State.Stability);
+            sqlite3_bind_double(*insert, 8, question.State.Difficulty);
+            insert.Bind(9, static_cast<std::int64_t>(question.State.IntervalDays));
+            insert.Bind(10, question.LastDay);
+            insert.Bind(11, question.DueDay);
+            insert.Bind(12, question.Misses);
+            insert.Bind(13, question.LastMissedAt);
+            insert.Bind(14, static_cast<std::int64_t>(question.Answers));
+            if ((code = sqlite3_step(*insert)) == SQLITE_DONE)
+                code = SQLITE_OK;
+        }
+    }
+    if (code == SQLITE_OK)
+        code = sqlite3_exec(m_db, "DELETE FROM schedule_stamp", nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) {
+        const TScheduleStamp &stamp = *m_schedule.Stamp;
+        Statement insert(m_db, "INSERT INTO schedule_stamp(last_session, sessions, last_answer_row, "
+                               "answers_without_key, edits, zone_name, zone_rules, last_ended_at, rule) "
+                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+        code = insert.Prepared();
+        if (code == SQLITE_OK) {
+            insert.Bind(1, stamp.LastSession);
+            insert.Bind(2, stamp.Sessions);
+            insert.Bind(3, stamp.LastAnswerRow);
+            insert.Bind(4, stamp.AnswersWithoutKey);
+            insert.Bind(5, stamp.Edits);
+            insert.Bind(6, stamp.Zone.Name);
+            insert.Bind(7, stamp.Zone.RulesDigest);
+            insert.Bind(8, m_schedule.LastEndedAt);
+            insert.Bind(9, RuleText(stamp.Rule));
+            code = sqlite3_step(*insert) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(m_db);
+        }
+    }
+    if (code == SQLITE_OK)
+        code = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!leftOut(code))
+            FailSqlite(code, "schedule");
+    }
 }
 
 void THistory::AdoptSchedule(TScheduleSnapshot snapshot)
@@ -720,11 +953,7 @@ std::optional<TScheduleStamp> THistory::ScheduleStamp()
     stamp.LastAnswerRow = sqlite3_column_int64(*query, 2);
     stamp.AnswersWithoutKey = sqlite3_column_int64(*query, 3);
     stamp.Edits = sqlite3_column_int64(*query, 4);
-    for (const std::time_t instant : {std::time_t(0), std::time_t(15778800)}) {
-        std::tm local {};
-        ::localtime_r(&instant, &local);
-        (instant == 0 ? stamp.WinterOffset : stamp.SummerOffset) = local.tm_gmtoff;
-    }
+    stamp.Zone = m_clock.Zone();
     stamp.Rule = m_schedule.Rule;
     return stamp;
 }
@@ -750,7 +979,7 @@ std::vector<TScheduledQuestion> THistory::ReplaySchedule(bool &replayed, std::st
                 endedAt = ColumnText(*query, 2);
                 path = ColumnText(*query, 7);
                 digest = ColumnText(*query, 8);
-                answer.Day = LocalDay(ParseUtcTimestamp(endedAt));
+                answer.Day = m_clock.LocalDay(ParseUtcTimestamp(endedAt));
                 answer.EndedAt = endedAt;
                 // In order of the ends: the last one read is the latest.
                 lastEndedAt = endedAt;
@@ -785,6 +1014,8 @@ std::vector<TScheduledQuestion> THistory::ReplaySchedule(bool &replayed, std::st
 
 void THistory::CarrySchedule(const THistorySession &session, std::int64_t id, std::int64_t lastAnswerRow)
 {
+    const TScheduleStamp before = *m_schedule.Stamp;
+    std::vector<std::size_t> moved;
     // Where each question stands, found once for an adopted schedule and kept from then on.
     if (m_schedulePlaces.empty()) {
         m_schedulePlaces.reserve(m_schedule.Questions.size());
@@ -794,7 +1025,7 @@ void THistory::CarrySchedule(const THistorySession &session, std::int64_t id, st
 
     const TFsrs fsrs(m_schedule.Rule);
     TScheduledAnswer answer;
-    answer.Day = LocalDay(ParseUtcTimestamp(session.EndedAt));
+    answer.Day = m_clock.LocalDay(ParseUtcTimestamp(session.EndedAt));
     answer.EndedAt = session.EndedAt;
     answer.LessonPath = session.LessonPath;
     answer.LessonSha256 = session.LessonSha256;
@@ -813,6 +1044,7 @@ void THistory::CarrySchedule(const THistorySession &session, std::int64_t id, st
         if (added)
             m_schedule.Questions.emplace_back();
         TakeAnswer(fsrs, m_schedule.Questions[place->second], added, answer);
+        moved.push_back(place->second);
     }
 
     TScheduleStamp &stamp = *m_schedule.Stamp;
@@ -821,6 +1053,10 @@ void THistory::CarrySchedule(const THistorySession &session, std::int64_t id, st
     if (!session.Answers.empty())
         stamp.LastAnswerRow = lastAnswerRow;
     m_schedule.LastEndedAt = session.EndedAt;
+    // The database keeps the schedule moved on too, so the next run need not replay it.
+    std::sort(moved.begin(), moved.end());
+    moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+    StoreSchedule(before, moved);
 }
 
 void THistory::FillQuestionKeys(std::string_view lessonSha256, const std::function<std::string(std::int32_t)> &keyOf)
@@ -1024,7 +1260,7 @@ std::vector<TQuestionReviews> THistory::ReviewLog()
                 continue;
             if (const std::string_view ended = ColumnText(*query, 1); ended != endedAt) {
                 endedAt = ended;
-                day = LocalDay(ParseUtcTimestamp(endedAt));
+                day = m_clock.LocalDay(ParseUtcTimestamp(endedAt));
             }
             auto [found, added] = byKey.try_emplace(std::string(key), log.size());
             if (added)
@@ -1056,7 +1292,7 @@ void THistory::ReportFailure()
 
 std::string THistory::StartAfresh()
 {
-    return StartAfresh(static_cast<std::int64_t>(std::time(nullptr)));
+    return StartAfresh(m_clock.Now());
 }
 
 std::string THistory::StartAfresh(std::int64_t now)
@@ -1178,35 +1414,6 @@ std::int64_t ParseUtcTimestamp(std::string_view timestamp) noexcept
     if (end == nullptr || *end != '\0')
         return 0;
     return static_cast<std::int64_t>(::timegm(&utc));
-}
-
-namespace {
-
-/// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
-std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) noexcept
-{
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
-}
-
-} // namespace
-
-std::int64_t LocalDay(std::int64_t secondsSinceEpoch) noexcept
-{
-    const auto time = static_cast<std::time_t>(secondsSinceEpoch);
-    std::tm local {};
-    ::localtime_r(&time, &local);
-    return DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                         static_cast<unsigned>(local.tm_mday));
-}
-
-std::int64_t LocalToday() noexcept
-{
-    return LocalDay(static_cast<std::int64_t>(std::time(nullptr)));
 }
 
 std::string DayText(std::int64_t day)

@@ -4,6 +4,7 @@
 #include "content/LessonState.h"
 #include "history/Fsrs.h"
 #include "runtime/ByteSource.h"
+#include "runtime/Clock.h"
 
 #include "runtime/Errors.h"
 
@@ -135,10 +136,8 @@ struct TScheduleStamp
     std::int64_t LastAnswerRow = 0;
     std::int64_t AnswersWithoutKey = 0;
     std::int64_t Edits = 0;
-    /// The time zone's offsets from UTC in winter and in summer: the local days the answers fall
-    /// on depend on them.
-    long WinterOffset = 0;
-    long SummerOffset = 0;
+    /// The local time zone by name and rules: the local days the answers fall on depend on it.
+    TZoneIdentity Zone;
     /// The parameters and the desired retention the schedule was made with.
     TScheduleRule Rule;
     bool operator==(const TScheduleStamp &) const = default;
@@ -227,8 +226,10 @@ public:
     /// How long a write waits for another trainer's write to end before it gives up.
     static constexpr int kDefaultBusyTimeoutMs = 3000;
 
-    /// The history at path; with no path, at DefaultPath(), formed at the first use.
-    explicit THistory(std::string path = {}, int busyTimeoutMs = kDefaultBusyTimeoutMs);
+    /// The history at path; with no path, at DefaultPath(), formed at the first use. The clock
+    /// gives the local days of the answers and the zone the schedule was replayed in; it must
+    /// outlive the history.
+    explicit THistory(const TClock &clock, std::string path = {}, int busyTimeoutMs = kDefaultBusyTimeoutMs);
     ~THistory();
     THistory(const THistory &) = delete;
     THistory &operator=(const THistory &) = delete;
@@ -256,7 +257,9 @@ public:
     /// when it had no wrong click, Again otherwise. Answers whose identity is not known yet are
     /// left out (FillQuestionKeys makes it known).
     /// The last schedule replayed (or adopted) is kept and given again while the history's
-    /// stamp is unchanged, which is found without reading the answers.
+    /// stamp is unchanged, which is found without reading the answers. A schedule replayed is
+    /// kept in the database too, with its stamp: another history over the same file (the next
+    /// run of the trainer) takes it from there while the stamp still holds.
     /// The reference holds until the next call.
     const std::vector<TScheduledQuestion> &Schedule();
     /// The schedule with the stamp of the history it was replayed from (no stamp when there is
@@ -267,6 +270,10 @@ public:
     void AdoptSchedule(TScheduleSnapshot snapshot);
     /// The schedule kept now, as it is (no stamp when none): nothing is read to check it.
     const TScheduleSnapshot &KeptSchedule() const noexcept { return m_schedule; }
+    /// How many times this history replayed the schedule from every answer.
+    std::int64_t Replays() const noexcept { return m_replays; }
+    /// The clock the history reads its local days from.
+    const TClock &Clock() const noexcept { return m_clock; }
 
     /// Gives the answers recorded before identities were kept, of the lesson file with that
     /// digest, the identities of its questions: keyOf(i) for question i. Only such a file's own
@@ -309,7 +316,7 @@ public:
     bool Damaged() const noexcept { return m_damaged; }
 
     /// Moves the damaged database file (and its write-ahead log) aside under a name with the
-    /// time, and starts a new history at Path(). A name taken already (a file moved aside in the
+    /// clock's time, and starts a new history at Path(). A name taken already (a file moved aside in the
     /// same second) is never replaced: a number is added to the new one.
     /// @return the path the damaged file now has.
     /// @throws HistoryError when the file cannot be moved.
@@ -338,9 +345,18 @@ private:
     std::vector<TScheduledQuestion> ReplaySchedule(bool &replayed, std::string &lastEndedAt, TSchedulePlaces &places);
     /// Empties the kept schedule, keeping its rule.
     void ForgetSchedule() noexcept;
+    /// The schedule kept in the database when its stamp is stamp; nothing otherwise.
+    std::optional<TScheduleSnapshot> StoredSchedule(const TScheduleStamp &stamp);
+    /// Keeps m_schedule in the database: all of it, or, given the stamp before a lesson moved it
+    /// on, only the questions at places (and the stamp) when the database holds that schedule. Nothing is kept while
+    /// another trainer writes: the next count replays instead.
+    void StoreSchedule(const std::optional<TScheduleStamp> &before = std::nullopt,
+                       const std::vector<std::size_t> &places = {});
 
+    const TClock &m_clock;
     std::string m_path;
     int m_busyTimeoutMs;
+    std::int64_t m_replays = 0;
     sqlite3 *m_db = nullptr;
     bool m_damaged = false;
     /// The first failure of the run, and whether it was thrown already.
@@ -386,11 +402,6 @@ std::string UtcTimestamp(std::int64_t secondsSinceEpoch);
 /// The seconds since the epoch of such a timestamp; 0 when it is not one.
 std::int64_t ParseUtcTimestamp(std::string_view timestamp) noexcept;
 
-/// The local calendar day of a point in time, as days since 1970-01-01 (in the time zone of
-/// the process).
-std::int64_t LocalDay(std::int64_t secondsSinceEpoch) noexcept;
-/// Today's LocalDay.
-std::int64_t LocalToday() noexcept;
 /// A LocalDay as "2026-12-15".
 std::string DayText(std::int64_t day);
 

@@ -40,14 +40,38 @@ TAnswerPanel::TAnswerPanel(QWidget *parent, const QFont &font, const QColor &bac
     }
     for (int slot = 1; slot < 5; ++slot)
         setTabOrder(Button(slot), Button(slot + 1));
+    // Blank until a question shows; a button holding an answer takes the focus as a button does.
+    m_answerFocus = Button(1)->focusPolicy();
+    for (int slot = 1; slot <= 5; ++slot)
+        showAnswer(slot, {});
 }
 
 void TAnswerPanel::showAnswer(int slot, const QString &text)
 {
     Label(slot)->showText(text);
     // A sighted learner reads a cut answer in the tooltip, on the label as on its button.
-    Button(slot)->setToolTip(Label(slot)->toolTip());
-    Button(slot)->setAccessibleName(text);
+    QPushButton *button = Button(slot);
+    button->setToolTip(Label(slot)->toolTip());
+    if (text.isEmpty()) {
+        // A blank slot is no stop for the keyboard, and is not announced as a nameless button.
+        if (button->hasFocus())
+            button->clearFocus();
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAccessibleName(QString::fromUtf8("Нет ответа"));
+    } else {
+        button->setFocusPolicy(m_answerFocus);
+        button->setAccessibleName(text);
+    }
+}
+
+void TAnswerPanel::focusFirstAnswer()
+{
+    for (QPushButton *button : m_buttons) {
+        if (button->focusPolicy() != Qt::NoFocus && button->isVisibleTo(window()) && button->isEnabled()) {
+            button->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void TAnswerPanel::setStruckOut(int slot, bool struckOut)

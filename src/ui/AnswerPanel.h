@@ -27,8 +27,12 @@ public:
     /// The answers show in font, on the window's background.
     TAnswerPanel(QWidget *parent, const QFont &font, const QColor &background, int labelHeight);
 
-    /// Shows the answer of slot 1 to 5; assistive technology reads it as its button's name.
+    /// Shows the answer of slot 1 to 5; assistive technology reads it as its button's name. The
+    /// button of a blank slot takes no focus and is named as blank.
     void showAnswer(int slot, const QString &text);
+    /// Gives the focus to the first button that shows with an answer and is enabled; with none,
+    /// the focus stays where it is.
+    void focusFirstAnswer();
     /// Strikes out the answer of a slot as wrong, or shows it plain.
     void setStruckOut(int slot, bool struckOut);
     void setButtonVisible(int slot, bool visible);
@@ -49,6 +53,7 @@ private:
 
     std::array<QPushButton *, 5> m_buttons {};
     std::array<TAutoLabel *, 5> m_labels {};
+    Qt::FocusPolicy m_answerFocus = Qt::StrongFocus;
 };
 
 } // namespace quenlark

@@ -29,6 +29,21 @@ void TAutoLabel::showText(const QString &text)
     setText(text);
     setFixedWidth(text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text));
     setToolTip(isCut() ? text : QString());
+    UpdateSpokenName();
+}
+
+void TAutoLabel::setSpokenCaption(const QString &caption)
+{
+    m_spokenCaption = caption;
+    UpdateSpokenName();
+}
+
+void TAutoLabel::UpdateSpokenName()
+{
+    if (m_spokenCaption.isEmpty())
+        return;
+    // Qt tells assistive technology of the new name.
+    setAccessibleName(m_spokenCaption + u' ' + text());
 }
 
 bool TAutoLabel::isCut() const

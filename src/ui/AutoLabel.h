@@ -21,6 +21,16 @@ public:
 
     /// Whether the text runs past the parent's edge, where it is cut.
     bool isCut() const;
+
+    /// The caption a value shows beside ("Правильно:"): assistive technology then names the label
+    /// by the caption and the value it shows ("Правильно: 20"), at each change, while the label
+    /// shows the value alone.
+    void setSpokenCaption(const QString &caption);
+
+private:
+    void UpdateSpokenName();
+
+    QString m_spokenCaption;
 };
 
 } // namespace quenlark

@@ -34,8 +34,9 @@ struct TDueCounter::TJob
     bool Finished = false;
 };
 
-TDueCounter::TDueCounter(QObject &receiver, TDone done)
+TDueCounter::TDueCounter(QObject &receiver, const TClock &clock, TDone done)
     : m_receiver(receiver)
+    , m_clock(clock)
     , m_done(std::move(done))
 {}
 
@@ -61,13 +62,13 @@ void TDueCounter::Start(std::string historyPath, TScheduleSnapshot known)
     job->Receiver = &m_receiver;
     job->Done = m_done;
     m_last = job;
-    std::thread([job, path = std::move(historyPath), known = std::move(known)]() mutable {
+    std::thread([job, clock = m_clock.Copy(), path = std::move(historyPath), known = std::move(known)]() mutable {
         // The window's thread goes first when both want the processor.
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kCountNiceness);
         auto count = std::make_shared<TDueCount>();
         std::exception_ptr failure;
         try {
-            *count = CountDue(path, std::move(known), job->Stop.get_token());
+            *count = CountDue(*clock, path, std::move(known), job->Stop.get_token());
         } catch (...) {
             // Handed to the receiver's thread, whose one handler shows it.
             failure = std::current_exception();

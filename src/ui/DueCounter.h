@@ -26,7 +26,8 @@ public:
     /// What is done with a count on the receiver's thread: the count, or its failure.
     using TDone = std::function<void(const std::shared_ptr<TDueCount> &, const std::exception_ptr &)>;
 
-    TDueCounter(QObject &receiver, TDone done);
+    /// Each count takes a copy of clock as it is when the count starts: the thread may outlive it.
+    TDueCounter(QObject &receiver, const TClock &clock, TDone done);
     /// Stops the count under way and never waits for it: its result is not handed on.
     ~TDueCounter();
     TDueCounter(const TDueCounter &) = delete;
@@ -44,6 +45,7 @@ private:
     struct TJob;
 
     QObject &m_receiver;
+    const TClock &m_clock;
     TDone m_done;
     std::shared_ptr<TJob> m_last;
 };

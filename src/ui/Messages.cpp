@@ -4,6 +4,7 @@
 #include "ui/TextCodec.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <string>
@@ -263,6 +264,19 @@ QString MissingQuestionsText(std::int32_t count)
                                                           : "вопросов не найдены";
     return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(words)
            + QString::fromUtf8(": файл урока перемещён или изменён");
+}
+
+QString ReviewPositionText(const TReviewPosition &position)
+{
+    if (position.Index <= 0)
+        return {};
+    const QString name = QFileInfo(DecodePath(position.LessonPath)).fileName();
+    return QString::fromUtf8("Повторение %1 из %2 · %3").arg(position.Index).arg(position.Count).arg(name);
+}
+
+QString DueTodayText(std::int64_t due)
+{
+    return QString::fromUtf8("Сегодня к повторению: %1 — Ctrl+R").arg(due);
 }
 
 QString UnreadLessonsText(const std::vector<TUnreadLesson> &lessons)

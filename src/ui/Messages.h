@@ -45,6 +45,13 @@ QString NoticeText(const TNotice &notice);
 /// What a review says of the due questions it could not find: "3 вопроса не найдены: …".
 QString MissingQuestionsText(std::int32_t count);
 
+/// The review's place and the file name of the lesson its question comes from, "Повторение 3 из 9 ·
+/// russian-english.qk"; empty while no review runs.
+QString ReviewPositionText(const TReviewPosition &position);
+
+/// The notice at start-up that questions are due, and the key that starts their review.
+QString DueTodayText(std::int64_t due);
+
 /// A line for each lesson file of the history that could not be read, naming it and why.
 QString UnreadLessonsText(const std::vector<TUnreadLesson> &lessons);
 

@@ -29,8 +29,9 @@ struct TParameterFitter::TJob
     TDone Done;
 };
 
-TParameterFitter::TParameterFitter(QObject &receiver, TDone done)
+TParameterFitter::TParameterFitter(QObject &receiver, const TClock &clock, TDone done)
     : m_receiver(receiver)
+    , m_clock(clock)
     , m_done(std::move(done))
 {}
 
@@ -43,7 +44,7 @@ TParameterFitter::~TParameterFitter()
     m_last->Stop.request_stop();
 }
 
-std::weak_ptr<const void> TParameterFitter::Start(std::string historyPath, TScheduleRule rule, std::int64_t now)
+std::weak_ptr<const void> TParameterFitter::Start(std::string historyPath, TScheduleRule rule)
 {
     if (m_last != nullptr) {
         const std::lock_guard lock(m_last->Mutex);
@@ -54,15 +55,15 @@ std::weak_ptr<const void> TParameterFitter::Start(std::string historyPath, TSche
     job->Receiver = &m_receiver;
     job->Done = m_done;
     m_last = job;
-    std::thread([job, path = std::move(historyPath), rule, now] {
+    std::thread([job, clock = std::shared_ptr<TClock>(m_clock.Copy()), path = std::move(historyPath), rule] {
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kFitNiceness);
         auto report = std::make_shared<TFitReport>();
         std::exception_ptr failure;
         try {
-            THistory history(path);
+            THistory history(*clock, path);
             const TReviewLog log = history.ReviewLog();
             report->Fit = history.LatestFit();
-            if (auto fitted = FitWhenWanted(log, report->Fit, now, job->Stop.get_token())) {
+            if (auto fitted = FitWhenWanted(log, report->Fit, clock->Now(), job->Stop.get_token())) {
                 history.RecordFit(*fitted);
                 report->Fit = std::move(fitted);
                 report->Refitted = true;

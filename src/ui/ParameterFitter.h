@@ -4,7 +4,6 @@
 #include "history/History.h"
 #include "history/PredictionQuality.h"
 
-#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -39,22 +38,24 @@ class TParameterFitter final
 public:
     using TDone = std::function<void(const std::shared_ptr<TFitReport> &, const std::exception_ptr &)>;
 
-    TParameterFitter(QObject &receiver, TDone done);
+    /// The fits are stamped by a copy of clock taken at each start.
+    TParameterFitter(QObject &receiver, const TClock &clock, TDone done);
     /// Stops the fit under way and never waits for it: its result is not handed on.
     ~TParameterFitter();
     TParameterFitter(const TParameterFitter &) = delete;
     TParameterFitter &operator=(const TParameterFitter &) = delete;
 
-    /// Starts a run on the history at historyPath, judged by the schedule's rule, `now` the time
-    /// a fit is stamped with. A run under way is stopped first. The result is the run's shared
+    /// Starts a run on the history at historyPath, judged by the schedule's rule. A run under way
+    /// is stopped first. The result is the run's shared
     /// state, held by the thread and by the fitter until it goes or starts another: it expires
     /// once both have let it go.
-    std::weak_ptr<const void> Start(std::string historyPath, TScheduleRule rule, std::int64_t now);
+    std::weak_ptr<const void> Start(std::string historyPath, TScheduleRule rule);
 
 private:
     struct TJob;
 
     QObject &m_receiver;
+    const TClock &m_clock;
     TDone m_done;
     std::shared_ptr<TJob> m_last;
 };

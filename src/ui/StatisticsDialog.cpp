@@ -231,24 +231,30 @@ TChartView *ProgressChart(const TLessonStatistics &statistics)
     return view;
 }
 
+/// The local day the statistics were made on, as a date.
+QDate TodayOf(const TLessonStatistics &statistics)
+{
+    return QDate(1970, 1, 1).addDays(static_cast<qint64>(statistics.Today));
+}
+
 /// The day's name in the forecast: today, tomorrow, then the date.
-QString ForecastDay(std::size_t offset)
+QString ForecastDay(const QDate &today, std::size_t offset)
 {
     if (offset == 0)
         return QStringLiteral("сегодня");
     if (offset == 1)
         return QStringLiteral("завтра");
-    return QDate::currentDate().addDays(static_cast<qint64>(offset)).toString(QStringLiteral("dd.MM"));
+    return today.addDays(static_cast<qint64>(offset)).toString(QStringLiteral("dd.MM"));
 }
 
-TChartView *ForecastChart(const std::vector<std::int64_t> &forecast)
+TChartView *ForecastChart(const QDate &today, const std::vector<std::int64_t> &forecast)
 {
     auto *due = new QBarSet(QStringLiteral("К повторению"));
     QStringList days;
     std::int64_t most = 0;
     for (std::size_t offset = 0; offset < forecast.size(); ++offset) {
         *due << static_cast<qreal>(forecast[offset]);
-        days << ForecastDay(offset);
+        days << ForecastDay(today, offset);
         most = std::max(most, forecast[offset]);
     }
     auto *series = new QBarSeries;
@@ -258,16 +264,16 @@ TChartView *ForecastChart(const std::vector<std::int64_t> &forecast)
     due->setLabelColor(QColor(0x40, 0x40, 0x40));
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     series->setLabelsFormat(QStringLiteral("@value"));
-    QObject::connect(due, &QBarSet::hovered, due, [forecast](bool entered, int index) {
+    QObject::connect(due, &QBarSet::hovered, due, [today, forecast](bool entered, int index) {
         if (!entered || index < 0 || static_cast<std::size_t>(index) >= forecast.size()) {
             QToolTip::hideText();
             return;
         }
         const auto offset = static_cast<std::size_t>(index);
-        QToolTip::showText(QCursor::pos(), QStringLiteral("%1, %2: к повторению %3")
-                                               .arg(ForecastDay(offset),
-                                                    DayText(QDate::currentDate().addDays(static_cast<qint64>(offset))))
-                                               .arg(forecast[offset]));
+        QToolTip::showText(QCursor::pos(),
+                           QStringLiteral("%1, %2: к повторению %3")
+                               .arg(ForecastDay(today, offset), DayText(today.addDays(static_cast<qint64>(offset))))
+                               .arg(forecast[offset]));
     });
 
     auto *chart = new QChart;
@@ -296,9 +302,8 @@ TChartView *ForecastChart(const std::vector<std::int64_t> &forecast)
 }
 
 /// What a screen reader says of the lessons: the share of the last week's lessons.
-QString ProgressSummary(const std::vector<TDayProgress> &lessons)
+QString ProgressSummary(const QDate &today, const std::vector<TDayProgress> &lessons)
 {
-    const QDate today = QDate::currentDate();
     double weighted = 0;
     std::int64_t count = 0;
     // Each day weighs as many lessons as it had.
@@ -417,13 +422,13 @@ TStatisticsDialog::TStatisticsDialog(QWidget *owner, const TLessonStatistics &st
             layout->addWidget(none);
         } else {
             TChartView *progress = ProgressChart(statistics);
-            summary << ProgressSummary(statistics.DailyLessons);
+            summary << ProgressSummary(TodayOf(statistics), statistics.DailyLessons);
             progress->describe(summary.back());
             charts->addWidget(progress, 5);
             stops << progress;
         }
         if (!statistics.DueForecast.empty()) {
-            TChartView *forecast = ForecastChart(statistics.DueForecast);
+            TChartView *forecast = ForecastChart(TodayOf(statistics), statistics.DueForecast);
             summary << ForecastSummary(statistics.DueForecast);
             forecast->describe(summary.back());
             charts->addWidget(forecast, 4);

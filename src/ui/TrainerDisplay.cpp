@@ -11,6 +11,7 @@
 #include "ui/Unit3.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace quenlark {
@@ -42,6 +43,10 @@ void TTrainerDisplay::SetQuestionText(std::string_view text)
 void TTrainerDisplay::SetAnswerText(int slot, std::string_view text)
 {
     m_widgets.Answers->showAnswer(slot, DecodeLessonText(text, m_questions.Encoding()));
+    // A question is shown with its last slot: the keyboard starts at its first answer, not at
+    // the menu bar.
+    if (slot == kAnswerSlots)
+        m_widgets.Answers->focusFirstAnswer();
 }
 
 void TTrainerDisplay::SetAnswerStyle(int slot, AnswerStyle style)
@@ -95,6 +100,11 @@ void TTrainerDisplay::ShowResultDialog(std::int32_t right, std::int32_t wrong, s
     dialog.exec();
 }
 
+void TTrainerDisplay::SetReviewPosition(const TReviewPosition &position)
+{
+    m_widgets.ReviewPosition->setText(ReviewPositionText(position));
+}
+
 QAction *TTrainerDisplay::CommandAction(TCommand command) const
 {
     switch (command) {
@@ -107,6 +117,7 @@ QAction *TTrainerDisplay::CommandAction(TCommand command) const
     case TCommand::SaveMistakesCommand: return m_widgets.SaveMistakes;
     case TCommand::StatisticsCommand: return m_widgets.Statistics;
     case TCommand::EditorCommand: return m_widgets.LessonEditor;
+    case TCommand::ReviewCommand: return m_widgets.ReviewDue;
     }
     return nullptr;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QAction;
+class QLabel;
 class QWidget;
 
 namespace quenlark {
@@ -34,6 +35,8 @@ struct TTrainerWidgets
     QAction *SaveMistakes = nullptr;
     QAction *Statistics = nullptr;
     QAction *LessonEditor = nullptr;
+    QAction *ReviewDue = nullptr;
+    QLabel *ReviewPosition = nullptr; ///< in GroupBox4
 };
 
 /// The lesson flow's display on the main window's widgets: lesson bytes decoded in the lesson's
@@ -58,6 +61,7 @@ public:
     void SetCommandEnabled(TCommand command, bool enabled) override;
     void ShowNotice(const TNotice &notice) override;
     void ShowResultDialog(std::int32_t right, std::int32_t wrong, std::int32_t attempts) override;
+    void SetReviewPosition(const TReviewPosition &position) override;
 
 private:
     QAction *CommandAction(TCommand command) const;

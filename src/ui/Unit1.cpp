@@ -48,7 +48,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -60,7 +60,7 @@ namespace {
 const QColor kBackground(0x00, 0x40, 0x80);
 const QColor kCaptionColour(0xC4, 0xCB, 0x34);
 constexpr int kLabelHeight = 13;
-/// How long the notice after an import stays, in milliseconds.
+/// How long a notice that goes by itself (after an import, at start-up) stays, in milliseconds.
 constexpr int kImportNoticeTime = 5000;
 
 /// The completion list of a file dialog's name field is a window of its own, which would stay
@@ -82,6 +82,9 @@ void CloseCompletionWithDialog(QFileDialog *dialog)
 const QString kGiftFilter = QStringLiteral("GIFT (*.gift *.txt)");
 const QString kAikenFilter = QStringLiteral("Aiken (*.txt)");
 
+/// How often the window looks whether the clock was set, the machine slept or the zone changed.
+constexpr int kClockWatchMs = 60 * 1000;
+
 /// A lesson file by its name: such a file is never read as anything else.
 bool IsLessonName(const QString &path)
 {
@@ -91,14 +94,28 @@ bool IsLessonName(const QString &path)
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
+    : TForm1(nullptr, parent)
+{}
+
+TForm1::TForm1(const TClock &clock, QWidget *parent)
+    : TForm1(&clock, parent)
+{}
+
+TForm1::TForm1(const TClock *clock, QWidget *parent)
     : QMainWindow(parent)
+    , m_systemClock(clock == nullptr ? std::make_unique<TSystemClock>() : nullptr)
+    , m_clock(clock != nullptr ? *clock : *m_systemClock)
+    , m_history(m_clock)
     , m_display(*this, Questions)
     , m_flow(Questions, State, m_random, m_display)
-    , m_dueCounter(*this, [this](const std::shared_ptr<TDueCount> &count,
-                                 const std::exception_ptr &failure) { DueCounted(count, failure); })
-    , m_fitter(*this, [this](const std::shared_ptr<TFitReport> &report, const std::exception_ptr &failure) {
+    , m_dueCounter(*this, m_clock,
+                   [this](const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure) {
+                       DueCounted(count, failure);
+                   })
+    , m_fitter(*this, m_clock, [this](const std::shared_ptr<TFitReport> &report, const std::exception_ptr &failure) {
         ParametersFitted(report, failure);
     })
+    , m_clockWatch(m_clock)
 {
     m_flow.UseHistory(m_history);
     // The desired retention the learner set in the statistics window.
@@ -108,6 +125,16 @@ TForm1::TForm1(QWidget *parent)
         m_history.SetScheduleRule(rule);
     }
     setObjectName(QStringLiteral("Form1"));
+    m_midnightTimer = new QTimer(this);
+    m_midnightTimer->setObjectName(QStringLiteral("MidnightTimer"));
+    m_midnightTimer->setSingleShot(true);
+    // Not a moment before midnight: a coarse timer may fire early.
+    m_midnightTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_midnightTimer, &QTimer::timeout, this, &TForm1::MidnightPassed);
+    m_clockWatchTimer = new QTimer(this);
+    m_clockWatchTimer->setObjectName(QStringLiteral("ClockWatchTimer"));
+    m_clockWatchTimer->setInterval(kClockWatchMs);
+    connect(m_clockWatchTimer, &QTimer::timeout, this, &TForm1::WatchClock);
     setWindowTitle(QStringLiteral("Quenlark"));
     setAcceptDrops(true);
     BuildWindow();
@@ -129,6 +156,8 @@ TForm1::TForm1(QWidget *parent)
         .SaveMistakes = m_saveMistakes,
         .Statistics = m_statistics,
         .LessonEditor = actionEditor,
+        .ReviewDue = m_reviewDue,
+        .ReviewPosition = ReviewPosition,
     });
 
     // A fixed size; the window is centred on the screen.
@@ -181,17 +210,31 @@ void TForm1::BuildWindow()
     caption("Label3", 24, "Неправильно:");
     caption("Label4", 38, "Всего попыток:");
     caption("Label9", 52, "Всего вопросов осталось:");
-    const auto value = [&](const char *name, int top, const QColor &colour) {
-        return new TAutoLabel(groupBox3, QLatin1String(name), {162, top}, kLabelHeight, bold, colour, kBackground,
-                              QLatin1String(name));
+    const auto value = [&](const char *name, int top, const QColor &colour, const char *spoken) {
+        auto *label = new TAutoLabel(groupBox3, QLatin1String(name), {162, top}, kLabelHeight, bold, colour,
+                                     kBackground, QLatin1String(name));
+        // A screen reader hears the value with its caption, which is a label of its own.
+        label->setSpokenCaption(QString::fromUtf8(spoken));
+        return label;
     };
-    Label6 = value("Label6", 10, QColor(0x00, 0xFF, 0x00));
-    Label7 = value("Label7", 24, QColor(0xFF, 0x00, 0x00));
-    Label8 = value("Label8", 38, QColor(0xFF, 0xFF, 0x00));
-    Label10 = value("Label10", 52, QColor(0xFF, 0xFF, 0x00));
+    Label6 = value("Label6", 10, QColor(0x00, 0xFF, 0x00), "Правильно:");
+    Label7 = value("Label7", 24, QColor(0xFF, 0x00, 0x00), "Неправильно:");
+    Label8 = value("Label8", 38, QColor(0xFF, 0xFF, 0x00), "Всего попыток:");
+    Label10 = value("Label10", 52, QColor(0xFF, 0xFF, 0x00), "Всего вопросов осталось:");
 
     auto *groupBox4 = new TGroupFrame(client, QStringLiteral("GroupBox4"), {216, 344, 465, 63});
     groupBox4->setFont(bold);
+    // A review tells in the empty frame that it is one, and where its question comes from.
+    ReviewPosition = new QLabel(groupBox4);
+    ReviewPosition->setObjectName(QStringLiteral("ReviewPosition"));
+    ReviewPosition->setTextFormat(Qt::PlainText);
+    ReviewPosition->setGeometry(8, 16, 465 - 16, 63 - 24);
+    ReviewPosition->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ReviewPosition->setWordWrap(true);
+    ReviewPosition->setFont(bold);
+    QPalette positionColours = ReviewPosition->palette();
+    positionColours.setColor(QPalette::WindowText, Qt::white);
+    ReviewPosition->setPalette(positionColours);
 }
 
 void TForm1::BuildMenu()
@@ -231,13 +274,13 @@ void TForm1::BuildMenu()
     m_statistics->setObjectName(QStringLiteral("actionStatistics"));
     m_reviewDue = n8->addAction(QString::fromUtf8("Повторить сегодня"), this, &TForm1::ReviewDueClick);
     m_reviewDue->setObjectName(QStringLiteral("actionReviewDue"));
+    // A key of its own, beside those of the original commands: the notice at start-up names it.
+    m_reviewDue->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     m_reviewDue->setEnabled(false);
-    // The review follows the lesson: off while one runs (Abort is on exactly then), counted again
-    // after it.
+    // The flow switches the review on and off; what is due is counted again after each lesson
+    // (Abort is off exactly then).
     connect(N7, &QAction::changed, this, [this] {
-        if (N7->isEnabled())
-            m_reviewDue->setEnabled(false);
-        else
+        if (!N7->isEnabled())
             QTimer::singleShot(0, this, &TForm1::CountDue);
     });
 
@@ -293,6 +336,11 @@ bool TForm1::event(QEvent *event)
     if (!m_painted && event->type() == QEvent::Paint) {
         m_painted = true;
         QTimer::singleShot(0, this, &TForm1::CountDue);
+        // From then on the count follows the clock: at midnight, and whenever the clock moves
+        // other than by running.
+        m_clockWatch.Reset();
+        ArmMidnight();
+        m_clockWatchTimer->start();
     }
     // Every file dialog of the window, the open dialog as any other, takes its completion
     // list with it when it closes. A dialog is polished before it is first shown.
@@ -371,12 +419,16 @@ void TForm1::OpenImported(const std::string &path, TImportResult imported)
 
 void TForm1::ShowImportNotice(qsizetype questions)
 {
+    ShowPassingNotice(QString::fromUtf8("Прочитано вопросов: %1").arg(questions), QStringLiteral("ImportNotice"));
+}
+
+void TForm1::ShowPassingNotice(const QString &text, const QString &name)
+{
     if (m_importNotice != nullptr)
         m_importNotice->close();
     // A window of its own over the trainer's: the layout and the caption stay, nothing waits for a click.
-    auto *notice = new QLabel(QString::fromUtf8("Прочитано вопросов: %1").arg(questions), this,
-                              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    notice->setObjectName(QStringLiteral("ImportNotice"));
+    auto *notice = new QLabel(text, this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    notice->setObjectName(name);
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setAttribute(Qt::WA_ShowWithoutActivating);
     notice->setAccessibleName(notice->text());
@@ -600,10 +652,9 @@ void TForm1::ReviewDueClick()
 
 void TForm1::CountDue()
 {
-    if (m_flow.LessonRunning()) {
-        m_reviewDue->setEnabled(false);
+    // The review is off while a lesson runs; its end counts again.
+    if (m_flow.LessonRunning())
         return;
-    }
     // Before the first paint nothing is counted: the paint starts the first count.
     if (!m_painted)
         return;
@@ -617,9 +668,7 @@ void TForm1::CountDue()
     m_dueCounter.Start(m_history.Path(), m_history.KeptSchedule());
     // With every count, the fit: once the history has grown enough the parameters are fitted
     // again, and the statistics window's figures follow the history and the rule.
-    m_fitter.Start(
-        m_history.Path(), m_history.ScheduleRule(),
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    m_fitter.Start(m_history.Path(), m_history.ScheduleRule());
 }
 
 void TForm1::ParametersFitted(const std::shared_ptr<TFitReport> &report, const std::exception_ptr &failure)
@@ -638,6 +687,29 @@ void TForm1::ParametersFitted(const std::shared_ptr<TFitReport> &report, const s
         m_history.SetScheduleRule(rule);
         CountDue();
     }
+}
+
+void TForm1::ArmMidnight()
+{
+    // The timer runs on the monotonic clock: a wall clock set meanwhile is the watch's to see.
+    const std::int64_t now = m_clock.Now();
+    const std::int64_t seconds = m_clock.NextLocalMidnight(now) - now;
+    m_midnightTimer->start(static_cast<int>(std::clamp<std::int64_t>(seconds * 1000, 0, 30LL * 3600 * 1000)));
+}
+
+void TForm1::MidnightPassed()
+{
+    // A timer that fires a little early finds the same day still: it is armed again for the rest.
+    ArmMidnight();
+    CountDue();
+}
+
+void TForm1::WatchClock()
+{
+    if (m_clockWatch.Look() == TClockChange::None)
+        return;
+    ArmMidnight();
+    CountDue();
 }
 
 void TForm1::DueCounted(const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure)
@@ -659,7 +731,10 @@ void TForm1::DueCounted(const std::shared_ptr<TDueCount> &count, const std::exce
     m_history.AdoptSchedule(std::move(count->Schedule));
     m_reviewDue->setText(count->Due > 0 ? QString::fromUtf8("Повторить сегодня (%1)").arg(count->Due)
                                         : QString::fromUtf8("Повторить сегодня"));
-    m_reviewDue->setEnabled(count->Due > 0 && !m_flow.LessonRunning());
+    m_flow.DueCounted(count->Due);
+    // The first count after start-up says what today holds, when it holds anything.
+    if (!std::exchange(m_dueTold, true) && count->Due > 0 && !m_flow.LessonRunning())
+        ShowPassingNotice(DueTodayText(count->Due), QStringLiteral("DueNotice"));
 }
 
 void TForm1::SaveMistakesClick()

@@ -7,6 +7,7 @@
 #include "flow/LessonFlow.h"
 #include "formats/ImportText.h"
 #include "history/History.h"
+#include "runtime/Clock.h"
 #include "runtime/Random.h"
 #include "ui/DueCounter.h"
 #include "ui/ParameterFitter.h"
@@ -22,7 +23,9 @@
 
 class QAction;
 class QFileDialog;
+class QLabel;
 class QMenu;
+class QTimer;
 
 namespace quenlark {
 
@@ -39,7 +42,10 @@ class TForm1 final : public QMainWindow
     Q_OBJECT
 
 public:
+    /// The window on the system's clock.
     explicit TForm1(QWidget *parent = nullptr);
+    /// The window on a clock of its owner's, which outlives it.
+    explicit TForm1(const TClock &clock, QWidget *parent = nullptr);
     ~TForm1() override;
 
     /// Opens a lesson file as "Открыть" would, once the window has been activated.
@@ -78,6 +84,11 @@ private slots:
     void CountDue();
     /// Schedules by that desired retention from now on, and keeps it.
     void SetDesiredRetention(double retention);
+    /// Local midnight has come (MidnightTimer): today's count is made again.
+    void MidnightPassed();
+    /// Looks at the clock (ClockWatchTimer, every minute): a wall clock set, a sleep of the
+    /// machine or another time zone makes the count again and the midnight timer armed anew.
+    void WatchClock();
     void EditorClick();
     void AnswerClick(int slot);
 
@@ -89,6 +100,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    TForm1(const TClock *clock, QWidget *parent);
+    /// Arms MidnightTimer to the next local midnight by the clock.
+    void ArmMidnight();
     void BuildWindow();
     void BuildMenu();
     void FormCreate();
@@ -102,15 +116,21 @@ private:
     /// notice that closes by itself, and lists every problem in a box of its own.
     void OpenImported(const std::string &path, TImportResult imported);
     void ShowImportNotice(qsizetype questions);
+    /// Shows text over the window in a notice that goes by itself, without touching the window's
+    /// layout or caption; it takes the place of the one shown before.
+    void ShowPassingNotice(const QString &text, const QString &name);
     void ShowImportProblems(const TImportResult &imported);
     QFileDialog *ImportDialog();
-    /// Shows how many questions are due in the review command, and enables it when any is (and
-    /// no lesson runs); counts again when asked to meanwhile.
+    /// Shows how many questions are due in the review command and tells the flow, which enables
+    /// the review when any is and no lesson runs; counts again when asked to meanwhile.
     void DueCounted(const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure);
     void ParametersFitted(const std::shared_ptr<TFitReport> &report, const std::exception_ptr &failure);
     /// Tells where the mistakes went, in a notice that does not wait for a click.
     void ShowMistakesSaved(const QString &path, std::int64_t slashes);
 
+    /// The system's clock when the window's owner gave none; the clock every time comes from.
+    std::unique_ptr<TSystemClock> m_systemClock;
+    const TClock &m_clock;
     TQuestionTable Questions;
     TLessonState State;
     StdRandomSource m_random;
@@ -130,6 +150,8 @@ private:
     TAutoLabel *Label7 = nullptr;
     TAutoLabel *Label8 = nullptr;
     TAutoLabel *Label10 = nullptr;
+    /// In GroupBox4: where a review stands, empty outside one.
+    QLabel *ReviewPosition = nullptr;
 
     QAction *N4 = nullptr;
     QAction *N5 = nullptr;
@@ -156,6 +178,12 @@ private:
     TParameterFitter m_fitter;
     std::optional<TPredictionQuality> m_quality;
     bool m_countAgain = false;
+    /// Whether the first count since start-up has been told.
+    bool m_dueTold = false;
+    /// What makes the count stale besides a lesson: midnight, a clock set, a sleep, a zone.
+    QTimer *m_midnightTimer = nullptr;
+    QTimer *m_clockWatchTimer = nullptr;
+    TClockWatch m_clockWatch;
 };
 
 } // namespace quenlark

@@ -42,6 +42,10 @@ TForm3::TForm3(QWidget *owner, std::int32_t right, std::int32_t wrong, std::int3
     Label5 = label("Label5", QPoint(132, 20), kRightColour, QString::number(right));
     Label6 = label("Label6", QPoint(132, 34), kWrongColour, QString::number(wrong));
     Label7 = label("Label7", QPoint(132, 48), kAttemptsColour, QString::number(attempts));
+    // A screen reader hears each count with its caption.
+    Label5->setSpokenCaption(Label2->text());
+    Label6->setSpokenCaption(Label3->text());
+    Label7->setSpokenCaption(Label4->text());
 
     Shape1 = new TShapeBar(this, QStringLiteral("Shape1"), QRect(2, 118, 297, 3));
     Button1 = AddOkButton(QStringLiteral("Ok"), QRect(114, 124, 75, 21), Tahoma(11));

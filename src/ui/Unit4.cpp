@@ -47,8 +47,12 @@ TForm4::TForm4(QWidget *owner, const TQuestionRecord &record, TextEncoding encod
     for (std::size_t k = 0; k < m_answerLabels.size(); ++k) {
         QFont font = Tahoma(11, true);
         font.setUnderline(static_cast<int>(k) + 1 == shown.MarkedSlot);
+        const QString answer = DecodeLessonText(shown.Answers[k], encoding);
         m_answerLabels[k] = new TAutoLabel(this, QStringLiteral("Label%1").arg(k + 1), QPoint(12, kAnswerTops[k]), 13,
-                                           font, Qt::white, kBackground, DecodeLessonText(shown.Answers[k], encoding));
+                                           font, Qt::white, kBackground, answer);
+        // The underline is not heard: a screen reader is told which answer was right in words.
+        if (static_cast<int>(k) + 1 == shown.MarkedSlot)
+            m_answerLabels[k]->setAccessibleName(QString::fromUtf8("Правильный ответ: %1").arg(answer));
     }
 
     Shape2 = new TShapeBar(this, QStringLiteral("Shape2"), QRect(6, 246, 655, 3));

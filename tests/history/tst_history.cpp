@@ -5,6 +5,7 @@
 #include "history/History.h"
 #include "support/RecordingDisplay.h"
 #include "support/ScriptedRandom.h"
+#include "support/SettableClock.h"
 #include "support/SqliteQuery.h"
 #include "support/TestText.h"
 
@@ -159,6 +160,10 @@ private slots:
     void failedOpenLeavesNoEmptyFile();
     void foldersMadeForTheOwnerOnly_data();
     void foldersMadeForTheOwnerOnly();
+
+private:
+    /// Every lesson ends at its instant.
+    quenlark::test::SettableClock m_clock;
 };
 
 void TestHistory::whatALessonRecords_data()
@@ -191,7 +196,7 @@ void TestHistory::whatALessonRecords()
     const std::string lessonPath = quenlark::test::WriteFile(dir, "lesson.qk", Lesson());
     const QByteArray databasePath = QFile::encodeName(dir.filePath("data/quenlark/history.sqlite"));
 
-    THistory history(databasePath.toStdString());
+    THistory history(m_clock, databasePath.toStdString());
     TQuestionTable questions;
     TLessonState state;
     ScriptedRandom random;
@@ -201,15 +206,16 @@ void TestHistory::whatALessonRecords()
     flow.StartUp();
     flow.FirstActivation();
     flow.OpenLesson(lessonPath);
-    const QByteArray before = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1();
+    const QByteArray before = QByteArray::fromStdString(UtcTimestamp(m_clock.Now()));
     flow.StartLesson();
+    m_clock.Pass(75);
     for (const char click : clicks) {
         if (click == 'a')
             flow.AbortLesson();
         else
             flow.AnswerClick(click == 'r' ? state.CorrectSlot : (state.CorrectSlot == 1 ? 2 : 1));
     }
-    const QByteArray after = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1();
+    const QByteArray after = QByteArray::fromStdString(UtcTimestamp(m_clock.Now()));
 
     if (session.isEmpty()) {
         // Nothing was learned: not even the database is made.
@@ -233,11 +239,11 @@ void TestHistory::whatALessonRecords()
              QList<QByteArray> {QByteArray::fromStdString(lessonPath) + "|" + digest});
     const QList<QByteArray> times = Query(databasePath, "SELECT started_at, ended_at FROM sessions").front().split('|');
     static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"));
-    for (const QByteArray &time : times) {
+    for (const QByteArray &time : times)
         QVERIFY2(iso.match(QString::fromLatin1(time)).hasMatch(), time.constData());
-        QVERIFY(before <= time && time <= after);
-    }
-    QVERIFY(times[0] <= times[1]);
+    // By the clock: started when the lesson started, ended after the clicks.
+    QCOMPARE(times[0], before);
+    QCOMPARE(times[1], after);
 
     // Only its owner may read the history.
     struct stat info
@@ -245,7 +251,7 @@ void TestHistory::whatALessonRecords()
     QCOMPARE(::stat(databasePath.constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, 0600u);
     QCOMPARE(Query(databasePath, "PRAGMA journal_mode"), QList<QByteArray> {"wal"});
-    QCOMPARE(Query(databasePath, "PRAGMA user_version"), QList<QByteArray> {"5"});
+    QCOMPARE(Query(databasePath, "PRAGMA user_version"), QList<QByteArray> {"6"});
 }
 
 void TestHistory::keepsFittedParameters()
@@ -253,7 +259,7 @@ void TestHistory::keepsFittedParameters()
     QTemporaryDir dir;
     const std::string path = QFile::encodeName(dir.filePath("history.sqlite")).toStdString();
     {
-        THistory history(path);
+        THistory history(m_clock, path);
         // Nothing fitted yet, and no file made for asking.
         QVERIFY(!history.LatestFit());
         QVERIFY(!QFile::exists(dir.filePath("history.sqlite")));
@@ -273,12 +279,12 @@ void TestHistory::keepsFittedParameters()
     second.Reviews = 480;
     second.FittedAt = 1798086400;
     {
-        THistory history(path);
+        THistory history(m_clock, path);
         history.RecordFit(first);
         history.RecordFit(second);
         history.ReportFailure();
     }
-    THistory history(path);
+    THistory history(m_clock, path);
     const std::optional<TFittedParameters> latest = history.LatestFit();
     std::setlocale(LC_NUMERIC, locale.c_str());
     QVERIFY(latest);
@@ -328,7 +334,7 @@ void TestHistory::twoWritersAtOnce()
     // loses a lesson to the other's lock.
     std::array<std::string, 2> failures;
     const auto trainer = [&](const std::string &digest, std::string &failure) {
-        THistory history(path);
+        THistory history(m_clock, path);
         for (int k = 0; k < kLessons; ++k)
             history.Record(Session(digest, "2026-01-01T00:00:00Z", {{0, "q", 1, true, {}}, {1, "r", 0, true, {}}}));
         try {
@@ -355,7 +361,7 @@ void TestHistory::twoWritersAtOnce()
 void TestHistory::progressAndMostMissed()
 {
     QTemporaryDir dir;
-    THistory history(QFile::encodeName(dir.filePath("history.sqlite")).toStdString());
+    THistory history(m_clock, QFile::encodeName(dir.filePath("history.sqlite")).toStdString());
     // Reading a history that does not exist shows nothing and makes no file.
     QVERIFY(history.Sessions("x").empty());
     QVERIFY(history.MostMissed("x", 10).empty());
@@ -422,7 +428,7 @@ void TestHistory::failures()
     // The program's own version, as a history it makes holds it.
     QTemporaryDir own;
     {
-        THistory fresh(QFile::encodeName(own.filePath("fresh.sqlite")).toStdString());
+        THistory fresh(m_clock, QFile::encodeName(own.filePath("fresh.sqlite")).toStdString());
         fresh.Record(Session("x", "2026-01-01T00:00:00Z", {}));
     }
     const QList<QByteArray> current = Query(QFile::encodeName(own.filePath("fresh.sqlite")), "PRAGMA user_version");
@@ -455,7 +461,7 @@ void TestHistory::failures()
         if (cause == "link")
             QVERIFY(QFile::link(QStringLiteral("other.sqlite"), path));
     } else {
-        THistory earlier(QFile::encodeName(path).toStdString());
+        THistory earlier(m_clock, QFile::encodeName(path).toStdString());
         earlier.Record(Session("x", "2026-01-01T00:00:00Z", {}));
         earlier.ReportFailure();
     }
@@ -481,7 +487,7 @@ void TestHistory::failures()
     const QByteArray bytesBefore = FileBytes(path);
     const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
 
-    THistory history(file.toStdString(), 100);
+    THistory history(m_clock, file.toStdString(), 100);
     history.Record(Session("x", "2026-01-02T00:00:00Z", {{0, "q", 1, true, {}}}));
     try {
         history.ReportFailure();
@@ -528,7 +534,7 @@ void TestHistory::damagedFileMovedAsideOnlyOnRequest()
     QTemporaryDir dir;
     const QByteArray garbage(4096, 'x');
     const std::string path = quenlark::test::WriteFile(dir, "history.sqlite", garbage);
-    THistory history(path);
+    THistory history(m_clock, path);
     history.Record(Session("x", "2026-01-02T00:00:00Z", {}));
     QVERIFY_THROWS_EXCEPTION(HistoryError, history.ReportFailure());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {"history.sqlite"});
@@ -557,7 +563,7 @@ void TestHistory::movedAsideNeverOverDamagedCopies()
     for (const char fill : {'a', 'b', 'c', 'd'}) {
         QFile::remove(path);
         quenlark::test::WriteFile(dir, "history.sqlite", QByteArray(4096, fill));
-        THistory history(QFile::encodeName(path).toStdString());
+        THistory history(m_clock, QFile::encodeName(path).toStdString());
         history.Record(Session("x", "2026-01-02T00:00:00Z", {}));
         QVERIFY(history.Damaged());
         const QString aside = QString::fromStdString(history.StartAfresh(1767323045));
@@ -580,7 +586,7 @@ void TestHistory::failureNeverCostsALesson()
     const std::string lessonPath = quenlark::test::WriteFile(dir, "lesson.qk", Lesson());
     const std::string databasePath = quenlark::test::WriteFile(dir, "history.sqlite", QByteArray(4096, 'x'));
 
-    THistory history(databasePath);
+    THistory history(m_clock, databasePath);
     TQuestionTable questions;
     TLessonState state;
     ScriptedRandom random;
@@ -665,14 +671,14 @@ void TestHistory::linksInTheFoldersFollowed()
     const QString file = dataHome ? dir.filePath("data/quenlark/history.sqlite")
                                   : dir.filePath("home/.local/share/quenlark/history.sqlite");
     {
-        THistory history;
+        THistory history(m_clock);
         history.Record(Session("x", "2026-01-02T00:00:00Z", {{0, "q", 1, true, {}}}));
         history.ReportFailure();
         // The history keeps the path as the user's folders spell it.
         QCOMPARE(QFile::decodeName(history.Path().c_str()), file);
     }
     // Read back by a second trainer, and by SQLite through the same links.
-    THistory again;
+    THistory again(m_clock);
     const std::vector<TSessionShare> sessions = again.Sessions("x");
     again.ReportFailure();
     QCOMPARE(sessions.size(), std::size_t(1));
@@ -710,7 +716,7 @@ void TestHistory::databaseAndLogsNeverLinks()
     const QString path = dir.filePath("folder/history.sqlite");
     const std::string file = QFile::encodeName(path).toStdString();
     if (recordedBefore) {
-        THistory earlier(file);
+        THistory earlier(m_clock, file);
         earlier.Record(Session("x", "2026-01-01T00:00:00Z", {}));
         earlier.ReportFailure();
     }
@@ -719,7 +725,7 @@ void TestHistory::databaseAndLogsNeverLinks()
     quenlark::test::WriteFile(dir, "theirs", theirs);
     QVERIFY(QFile::link(dir.filePath("theirs"), path + suffix));
 
-    THistory history(file, 100);
+    THistory history(m_clock, file, 100);
     history.Record(Session("x", "2026-01-02T00:00:00Z", {{0, "q", 1, true, {}}}));
     try {
         history.ReportFailure();
@@ -759,7 +765,7 @@ void TestHistory::failedOpenLeavesNoEmptyFile()
     if (emptyBefore)
         quenlark::test::WriteFile(dir, "history.sqlite", "");
 
-    THistory history(QFile::encodeName(path).toStdString(), 100);
+    THistory history(m_clock, QFile::encodeName(path).toStdString(), 100);
     history.Record(Session("x", "2026-01-02T00:00:00Z", {{0, "q", 1, true, {}}}));
     try {
         history.ReportFailure();
@@ -807,7 +813,7 @@ void TestHistory::foldersMadeForTheOwnerOnly()
         QCOMPARE(::chmod(QFile::encodeName(dir.filePath(existing)).constData(), 0755), 0);
     }
     {
-        THistory history;
+        THistory history(m_clock);
         history.Record(Session("x", "2026-01-02T00:00:00Z", {}));
         history.ReportFailure();
     }

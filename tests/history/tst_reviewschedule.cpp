@@ -6,6 +6,7 @@
 #include "history/History.h"
 #include "support/RecordingDisplay.h"
 #include "support/ScriptedRandom.h"
+#include "support/SettableClock.h"
 #include "support/SqliteQuery.h"
 #include "support/TestText.h"
 
@@ -18,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <ctime>
+#include <numeric>
 
 using namespace quenlark;
 using quenlark::test::Query;
@@ -105,7 +107,8 @@ struct TrainerFolder
 
     QTemporaryDir dir;
     const QByteArray database = QFile::encodeName(dir.filePath("history.sqlite"));
-    THistory history {database.toStdString()};
+    quenlark::test::SettableClock clock;
+    THistory history {clock, database.toStdString()};
     Lessons lessons;
     std::string pathA;
 };
@@ -134,6 +137,7 @@ class TestReviewSchedule final : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
     void replay_data();
     void replay();
     void questionKeyNormalises_data();
@@ -143,6 +147,8 @@ private slots:
     void reviewLogForAFit();
     void scheduleKeptUntilTheHistoryChanges_data();
     void scheduleKeptUntilTheHistoryChanges();
+    void persistedScheduleAdoptedUntilTheHistoryChanges_data();
+    void persistedScheduleAdoptedUntilTheHistoryChanges();
     void ownLessonCarriesTheSchedule_data();
     void ownLessonCarriesTheSchedule();
     void reviewAcrossLessons_data();
@@ -152,6 +158,11 @@ private slots:
     void closingRecordsTheLessonAsAborted();
     void everyRoundEndsInAKnownState_data();
     void everyRoundEndsInAKnownState();
+
+private:
+    void MakeChange(const QByteArray &change, const QByteArray &path, THistorySession session);
+
+    quenlark::test::SettableClock m_clock;
 };
 
 void TestReviewSchedule::initTestCase()
@@ -159,6 +170,12 @@ void TestReviewSchedule::initTestCase()
     // Local days are days in UTC here, whatever the machine's zone.
     qputenv("TZ", "UTC");
     ::tzset();
+}
+
+void TestReviewSchedule::cleanup()
+{
+    // A row that moved the clock to another zone leaves it in UTC for the next.
+    m_clock.SetZone("UTC");
 }
 
 void TestReviewSchedule::replay_data()
@@ -194,7 +211,7 @@ void TestReviewSchedule::replay()
     QFETCH(QByteArray, lastPlace);
 
     QTemporaryDir dir;
-    THistory history(QFile::encodeName(dir.filePath("history.sqlite")).toStdString());
+    THistory history(m_clock, QFile::encodeName(dir.filePath("history.sqlite")).toStdString());
     const std::string key = QuestionKey("Q", {"@A", "B", "#", "#", "#"});
     for (const QByteArray &answer : answers.split(' ')) {
         const QList<QByteArray> parts = answer.mid(1).split(':');
@@ -266,10 +283,10 @@ INSERT INTO answers VALUES (1, 0, 0, 'Q0', 1, 1), (1, 1, 1, 'Q1', 0, 1);
 PRAGMA user_version = 1;
 )sql");
 
-    THistory history(path.toStdString());
+    THistory history(m_clock, path.toStdString());
     // The answers are kept, but without their lesson file nothing tells what they answered.
     QVERIFY(history.Schedule().empty());
-    QCOMPARE(Query(path, "PRAGMA user_version"), QList<QByteArray> {"4"});
+    QCOMPARE(Query(path, "PRAGMA user_version"), QList<QByteArray> {"5"});
     QCOMPARE(Query(path, "SELECT question_index, question_text, question_key IS NULL FROM answers ORDER BY position"),
              (QList<QByteArray> {"0|Q0|1", "1|Q1|1"}));
     // The session's counts come from its answers: Q1 right at the first try, both clicked.
@@ -331,10 +348,10 @@ PRAGMA user_version = 3;
 )sql")
                    .constData());
 
-    THistory history(path.toStdString());
+    THistory history(m_clock, path.toStdString());
     // Migrated: the answers are kept, none knows its number yet, so all are plain FSRS-6.
     const std::vector<TScheduledQuestion> before = history.Schedule();
-    QCOMPARE(Query(path, "PRAGMA user_version"), QList<QByteArray> {"4"});
+    QCOMPARE(Query(path, "PRAGMA user_version"), QList<QByteArray> {"5"});
     QCOMPARE(Query(path, "SELECT COUNT(*) FROM answers WHERE answer_count IS NULL"), QList<QByteArray> {"3"});
     QCOMPARE(before.size(), std::size_t(2));
     for (const TScheduledQuestion &question : before)
@@ -367,7 +384,7 @@ void TestReviewSchedule::reviewLogForAFit()
 {
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath("history.sqlite"));
-    THistory history(path.toStdString());
+    THistory history(m_clock, path.toStdString());
     THistorySession session;
     session.LessonPath = "/l/a.qk";
     session.LessonSha256 = "a";
@@ -405,13 +422,16 @@ void TestReviewSchedule::reviewLogForAFit()
     QCOMPARE(reviews(2), QStringLiteral("2:3:0"));
 }
 
-void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges_data()
+namespace {
+
+/// The changes to what the schedule depends on, and whether each makes it replayed: the rows of
+/// the schedule kept in memory and of the one kept in the database alike. "zone A" moves the
+/// clock to zone A after the lessons; "zone A B" records them in A and then moves to B.
+void AddStampChanges()
 {
     QTest::addColumn<QByteArray>("change");
     QTest::addColumn<bool>("replayed");
 
-    // A schedule replayed through another connection is given again while nothing it depends on
-    // has changed, and replayed after any such change.
     QTest::newRow("nothing") << QByteArray() << false;
     QTest::newRow("another trainer's lesson") << QByteArray("record") << true;
     QTest::newRow("times moved back") << QByteArray("UPDATE sessions SET ended_at = '2026-01-01T09:00:00Z' "
@@ -432,6 +452,56 @@ void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges_data()
     QTest::newRow("the guess term off") << QByteArray("rule plain") << true;
     // An hour moves no day of these answers, but could move another's.
     QTest::newRow("an hour east") << QByteArray("zone XYZ-1") << true;
+    // Both an hour east of UTC in 1970 (the offsets a zone was once known by), with other rules.
+    QTest::newRow("London to Paris") << QByteArray("zone Europe/London Europe/Paris") << true;
+    QTest::newRow("the same zone again") << QByteArray("zone Europe/Paris Europe/Paris") << false;
+}
+
+/// The rule of a rule change ("rule" followed by what changes), the default one otherwise.
+TScheduleRule RuleOf(const QByteArray &change)
+{
+    TScheduleRule rule;
+    if (change == "rule retention")
+        rule.DesiredRetention = 0.85;
+    else if (change == "rule fitted")
+        rule.Parameters.FittedWithGuess = true;
+    else if (change == "rule weights")
+        rule.Parameters.Weights[2] = 3;
+    else if (change == "rule plain")
+        rule.GuessTerm = false;
+    return rule;
+}
+
+/// The first zone of a zone change (the one the lessons are recorded in), UTC when none.
+QByteArray ZoneBefore(const QByteArray &change)
+{
+    const QList<QByteArray> parts = change.split(' ');
+    return change.startsWith("zone ") && parts.size() == 3 ? parts[1] : QByteArray("UTC");
+}
+
+} // namespace
+
+void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges_data()
+{
+    // A schedule replayed through another connection is given again while nothing it depends on
+    // has changed, and replayed after any such change.
+    AddStampChanges();
+}
+
+/// Makes the change to what the schedule depends on, as another trainer, a hand or the clock
+/// would.
+void TestReviewSchedule::MakeChange(const QByteArray &change, const QByteArray &path, THistorySession session)
+{
+    if (change == "record") {
+        session.StartedAt = session.EndedAt = UtcTimestamp((kFirstDay + 20) * 86400);
+        THistory(m_clock, path.toStdString()).Record(session);
+    } else if (change.startsWith("zone ")) {
+        m_clock.SetZone(change.split(' ').constLast().toStdString());
+    } else if (change.startsWith("rule")) {
+        // The rule is the trainer's own: it is set where the history is used.
+    } else if (!change.isEmpty()) {
+        Exec(path, change.constData());
+    }
 }
 
 void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges()
@@ -441,10 +511,11 @@ void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges()
 
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath("history.sqlite"));
-    THistory history(path.toStdString());
+    m_clock.SetZone(ZoneBefore(change).toStdString());
+    THistory history(m_clock, path.toStdString());
     THistorySession session = RecordTwoDays(history, {{0, "Q", 0, true, QuestionKey("Q", {"@A", "B", "#", "#", "#"})}});
 
-    THistory other(path.toStdString());
+    THistory other(m_clock, path.toStdString());
     TScheduleSnapshot snapshot = other.ScheduleSnapshot();
     QCOMPARE(snapshot.Questions.size(), std::size_t(1));
     QVERIFY(snapshot.Stamp);
@@ -454,35 +525,62 @@ void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges()
     // Found to match once, it is given again until a change.
     QCOMPARE(history.Schedule().front().QuestionText, std::string("adopted"));
 
-    if (change == "record") {
-        session.StartedAt = session.EndedAt = UtcTimestamp((kFirstDay + 20) * 86400);
-        other.Record(session);
-    } else if (change.startsWith("rule")) {
-        TScheduleRule rule;
-        if (change.endsWith("retention"))
-            rule.DesiredRetention = 0.85;
-        else if (change.endsWith("fitted"))
-            rule.Parameters.FittedWithGuess = true;
-        else if (change.endsWith("weights"))
-            rule.Parameters.Weights[2] = 3;
-        else if (change.endsWith("plain"))
-            rule.GuessTerm = false;
-        history.SetScheduleRule(rule);
+    if (change.startsWith("rule")) {
+        history.SetScheduleRule(RuleOf(change));
         // The schedule kept, handed to a count, names the rule it is to be counted by.
-        QCOMPARE(history.KeptSchedule().Rule, rule);
-    } else if (change.startsWith("zone ")) {
-        qputenv("TZ", change.mid(5));
-        ::tzset();
-    } else if (!change.isEmpty()) {
-        Exec(path, change.constData());
+        QCOMPARE(history.KeptSchedule().Rule, RuleOf(change));
     }
+    MakeChange(change, path, session);
     const std::vector<TScheduledQuestion> schedule = history.Schedule();
-    qputenv("TZ", "UTC");
-    ::tzset();
     QCOMPARE(schedule.size(), std::size_t(1));
     QCOMPARE(schedule.front().QuestionText == "adopted", !replayed);
     // Given again, not replayed, while nothing changes.
     QCOMPARE(history.Schedule().front().QuestionText, schedule.front().QuestionText);
+}
+
+void TestReviewSchedule::persistedScheduleAdoptedUntilTheHistoryChanges_data()
+{
+    // The schedule a history replayed is kept in the database: the next trainer over the file
+    // takes it without replaying while nothing it depends on has changed, and replays after any
+    // such change.
+    AddStampChanges();
+}
+
+void TestReviewSchedule::persistedScheduleAdoptedUntilTheHistoryChanges()
+{
+    QFETCH(QByteArray, change);
+    QFETCH(bool, replayed);
+
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("history.sqlite"));
+    m_clock.SetZone(ZoneBefore(change).toStdString());
+    THistorySession session;
+    {
+        THistory first(m_clock, path.toStdString());
+        session = RecordTwoDays(first, {{0, "Q", 0, true, QuestionKey("Q", {"@A", "B", "#", "#", "#"})}});
+        QCOMPARE(first.Schedule().size(), std::size_t(1));
+        QCOMPARE(first.Replays(), std::int64_t(1));
+    }
+    QCOMPARE(Query(path, "SELECT COUNT(*) FROM schedule"), QList<QByteArray> {"1"});
+    // What only the kept schedule says: a replay would put the recorded text back.
+    Exec(path, "UPDATE schedule SET question_text = 'kept'");
+
+    MakeChange(change, path, session);
+    THistory next(m_clock, path.toStdString());
+    next.SetScheduleRule(RuleOf(change));
+    const std::vector<TScheduledQuestion> schedule = next.Schedule();
+    const std::int64_t replays = next.Replays();
+    QCOMPARE(schedule.size(), std::size_t(1));
+    QCOMPARE(schedule.front().QuestionText == "kept", !replayed);
+    QCOMPARE(replays, std::int64_t(replayed ? 1 : 0));
+    if (replayed) {
+        // The replay is kept in its turn, with its stamp: a third trainer takes it.
+        QCOMPARE(Query(path, "SELECT question_text FROM schedule"), QList<QByteArray> {"Q"});
+        THistory third(m_clock, path.toStdString());
+        third.SetScheduleRule(RuleOf(change));
+        QCOMPARE(third.Schedule().size(), std::size_t(1));
+        QCOMPARE(third.Replays(), std::int64_t(0));
+    }
 }
 
 void TestReviewSchedule::ownLessonCarriesTheSchedule_data()
@@ -520,14 +618,14 @@ void TestReviewSchedule::ownLessonCarriesTheSchedule()
 
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath("history.sqlite"));
-    THistory history(path.toStdString());
+    THistory history(m_clock, path.toStdString());
     const THistorySession session = RecordTwoDays(history, {{0, "Q", 0, true, "Q"}, {1, "P", 1, true, "P"}});
     // What only the kept schedule says: a replay would put the recorded text back.
     const bool replayedHere = QByteArray(QTest::currentDataTag()).startsWith("replayed here");
     if (replayedHere) {
         QCOMPARE(history.Schedule().size(), std::size_t(2));
     } else {
-        TScheduleSnapshot snapshot = THistory(path.toStdString()).ScheduleSnapshot();
+        TScheduleSnapshot snapshot = THistory(m_clock, path.toStdString()).ScheduleSnapshot();
         QCOMPARE(snapshot.Questions.size(), std::size_t(2));
         snapshot.Questions[1].QuestionText = "kept";
         history.AdoptSchedule(snapshot);
@@ -540,14 +638,29 @@ void TestReviewSchedule::ownLessonCarriesTheSchedule()
     if (anotherTrainerFirst) {
         THistorySession other = session;
         other.StartedAt = other.EndedAt = UtcTimestamp((kFirstDay + 5) * 86400);
-        THistory(path.toStdString()).Record(other);
+        THistory(m_clock, path.toStdString()).Record(other);
     }
     history.Record(lesson);
     history.ReportFailure();
 
     const std::vector<TScheduledQuestion> kept = history.Schedule();
-    THistory fresh(path.toStdString());
+    // The next trainer takes the schedule this one keeps in the history, carried by the lesson
+    // or replayed after it, and replays nothing.
+    THistory next(m_clock, path.toStdString());
+    const TScheduleSnapshot taken = next.ScheduleSnapshot();
+    QCOMPARE(next.Replays(), std::int64_t(0));
+    QCOMPARE(taken.Stamp, history.KeptSchedule().Stamp);
+    QCOMPARE(taken.Questions.size(), kept.size());
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        QCOMPARE(taken.Questions[k].Key, kept[k].Key);
+        QCOMPARE(taken.Questions[k].DueDay, kept[k].DueDay);
+        QCOMPARE(taken.Questions[k].State.Stability, kept[k].State.Stability);
+    }
+    // A replay of every answer, the kept schedule forgotten, gives what was carried.
+    Exec(path, "DELETE FROM schedule_stamp");
+    THistory fresh(m_clock, path.toStdString());
     const TScheduleSnapshot replayed = fresh.ScheduleSnapshot();
+    QCOMPARE(fresh.Replays(), std::int64_t(1));
     if (!replayedHere)
         QCOMPARE(kept[1].QuestionText == "kept", carried);
     // The stamp carried forward is the one a replay finds: another connection's count is taken.
@@ -631,6 +744,11 @@ void TestReviewSchedule::reviewAcrossLessons()
     }
     // The menu's count is what the review finds: questions whose file moved or changed are not in it.
     QCOMPARE(lessons.flow.DueCount(), std::int64_t(reviewed));
+    // So is the forecast's today, and no later day holds the questions that cannot be found.
+    const std::vector<std::int64_t> forecast = lessons.flow.Statistics().DueForecast;
+    QCOMPARE(forecast.size(), kForecastDays);
+    QCOMPARE(forecast.front(), std::int64_t(reviewed));
+    QCOMPARE(std::accumulate(forecast.begin(), forecast.end(), std::int64_t(0)), std::int64_t(reviewed));
 
     const std::string caption = lessons.display.caption;
     const TReviewStart start = lessons.flow.StartReview();
@@ -643,10 +761,18 @@ void TestReviewSchedule::reviewAcrossLessons()
         // (The question area ends the text with a line break.)
         QCOMPARE(QByteArray::fromStdString(lessons.display.questionText), QByteArray("Вопрос 0\r\n"));
     }
-    for (int guard = 0; guard < 20 && lessons.display.results.empty(); ++guard)
+    for (int guard = 0; guard < 20 && lessons.display.results.empty(); ++guard) {
+        // Each question's place in the review, and the lesson it comes from: a's are "Вопрос".
+        const TReviewPosition position = lessons.display.reviewPositions.back();
+        QCOMPARE(position.Index, guard + 1);
+        QCOMPARE(position.Count, reviewed);
+        const bool fromA = QByteArray::fromStdString(lessons.display.questionText).startsWith("Вопрос");
+        QCOMPARE(position.LessonPath, fromA ? pathA : pathB);
         lessons.flow.AnswerClick(lessons.state.CorrectSlot);
+    }
     QCOMPARE(lessons.display.results.size(), std::size_t(1));
     QCOMPARE(lessons.display.results.front().right, reviewed);
+    QCOMPARE(lessons.display.reviewPositions.back(), TReviewPosition {});
 
     // Each answer went to its own lesson's history, as a review.
     QList<QByteArray> sessions;
@@ -655,13 +781,19 @@ void TestReviewSchedule::reviewAcrossLessons()
                          "WHERE s.order_mode = 'Review' GROUP BY s.id ORDER BY s.lesson_path"))
         sessions.append(row.mid(row.lastIndexOf('/') + 1));
     QCOMPARE(sessions, recorded);
+    // Each keeps how many answers its question showed in the review: two.
+    QCOMPARE(Query(database, "SELECT COUNT(*), COUNT(*) FILTER (WHERE a.answer_count = 2) FROM answers a "
+                             "JOIN sessions s ON s.id = a.session_id WHERE s.order_mode = 'Review'"),
+             QList<QByteArray> {QByteArray::number(reviewed) + "|" + QByteArray::number(reviewed)});
     // A reviewed question is the same question as in its lesson, and no longer due today.
     QCOMPARE(Query(database, "SELECT COUNT(DISTINCT question_key) FROM answers"), QList<QByteArray> {"5"});
-    // What the review could not find is still due, but no review finds it.
+    // What the review could not find is still due, but no review finds it, nor the forecast.
     QCOMPARE(lessons.flow.DueCount(), std::int64_t(0));
+    QCOMPARE(lessons.flow.Statistics().DueForecast.front(), std::int64_t(0));
     const std::vector<TScheduledQuestion> schedule = history.Schedule();
-    QCOMPARE(std::count_if(schedule.begin(), schedule.end(),
-                           [](const TScheduledQuestion &question) { return question.DueDay <= LocalToday(); }),
+    QCOMPARE(std::count_if(
+                 schedule.begin(), schedule.end(),
+                 [&](const TScheduledQuestion &question) { return question.DueDay <= trainer.clock.LocalToday(); }),
              std::ptrdiff_t(missing));
 
     // The open lesson stays open, as after a repeat round.
@@ -678,7 +810,7 @@ void TestReviewSchedule::statisticsByDayForecastAndHardest()
     const std::string &path = trainer.pathA;
     THistory &history = trainer.history;
     const std::string digest = Sha256Hex(Windows1251Lesson().toStdString());
-    const std::int64_t today = LocalToday();
+    const std::int64_t today = trainer.clock.LocalToday();
     // Lessons of the last days, recorded as trainers before identities did (without them):
     // "<question>:<wrong clicks>:<answered right>" each.
     const auto record = [&](std::int64_t daysAgo, int hour, const char *mode, int round, bool aborted,
@@ -830,6 +962,9 @@ void TestReviewSchedule::everyRoundEndsInAKnownState()
         lessons.flow.FirstActivation();
     }
     const std::string caption = lessons.display.caption;
+    // The window's count found a question due: the review is on until a lesson starts.
+    lessons.flow.DueCounted(1);
+    QCOMPARE(lessons.display.commandEnabled.at(TCommand::ReviewCommand), true);
 
     if (round == "lesson")
         lessons.flow.StartLesson();
@@ -842,6 +977,18 @@ void TestReviewSchedule::everyRoundEndsInAKnownState()
     else
         lessons.flow.StartTryRound();
     QVERIFY(lessons.flow.LessonRunning());
+    QCOMPARE(lessons.display.commandEnabled.at(TCommand::ReviewCommand), false);
+    // A count that arrives meanwhile leaves the review off while the round runs.
+    lessons.flow.DueCounted(5);
+    QCOMPARE(lessons.display.commandEnabled.at(TCommand::ReviewCommand), false);
+    // A review tells it is one from its first question, and where the question comes from.
+    if (round == "review") {
+        QCOMPARE(lessons.display.reviewPositions.size(), std::size_t(1));
+        QCOMPARE(lessons.display.reviewPositions.front().Index, 1);
+        QCOMPARE(lessons.display.reviewPositions.front().LessonPath, trainer.pathA);
+    } else {
+        QVERIFY(lessons.display.reviewPositions.empty());
+    }
     if (aborted) {
         lessons.flow.AnswerClick(lessons.state.CorrectSlot == 1 ? 2 : 1);
         lessons.flow.AbortLesson();
@@ -865,6 +1012,15 @@ void TestReviewSchedule::everyRoundEndsInAKnownState()
     const bool missedOwn = aborted && round != "review";
     QCOMPARE(enabled.at(TCommand::RepeatMistakesCommand), missedOwn);
     QCOMPARE(enabled.at(TCommand::SaveMistakesCommand), missedOwn);
+    // The count made before the round is old: the review waits for the next.
+    QCOMPARE(enabled.at(TCommand::ReviewCommand), false);
+    lessons.flow.DueCounted(2);
+    QCOMPARE(enabled.at(TCommand::ReviewCommand), true);
+    lessons.flow.DueCounted(0);
+    QCOMPARE(enabled.at(TCommand::ReviewCommand), false);
+    // Outside a review its place is told no more.
+    if (round == "review")
+        QCOMPARE(lessons.display.reviewPositions.back(), TReviewPosition {});
 
     // The command that follows: Start runs the open lesson's own questions, or nothing.
     lessons.display.results.clear();

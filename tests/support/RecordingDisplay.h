@@ -34,7 +34,7 @@ public:
         for (const TCommand command :
              {TCommand::OpenCommand, TCommand::ParametersCommand, TCommand::StartCommand, TCommand::AbortCommand,
               TCommand::PreviousAnswerCommand, TCommand::RepeatMistakesCommand, TCommand::SaveMistakesCommand,
-              TCommand::StatisticsCommand, TCommand::EditorCommand})
+              TCommand::StatisticsCommand, TCommand::EditorCommand, TCommand::ReviewCommand})
             commandEnabled[command] = true;
     }
 
@@ -65,6 +65,12 @@ public:
         scoreWhileResult = score;
         if (onModal)
             onModal();
+    }
+
+    void SetReviewPosition(const TReviewPosition &position) override
+    {
+        if (reviewPositions.empty() || !(reviewPositions.back() == position))
+            reviewPositions.push_back(position);
     }
 
     /// "enabled" for each of N4, N5, N6, N7, N9 in that order, as a string of 0 and 1.
@@ -130,6 +136,8 @@ public:
     std::vector<std::string> remainingShown;
     std::vector<TNotice> notices;
     std::vector<ResultShown> results;
+    /// Each review position told, a repeat of the last one left out.
+    std::vector<TReviewPosition> reviewPositions;
     std::string questionWhileResult;
     std::map<TScoreLabel, std::string> scoreWhileResult;
     /// Runs while a modal box is "open".

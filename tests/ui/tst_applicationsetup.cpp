@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ModalDialogs.h"
+#include "support/SettableClock.h"
 #include "support/SqliteQuery.h"
 #include "ui/ApplicationSetup.h"
 #include "ui/ErrorHandler.h"
@@ -100,6 +101,9 @@ class TestApplicationSetup final : public QObject
 {
     Q_OBJECT
 
+    /// The windows' clock: no test reads the real date or time zone.
+    quenlark::test::SettableClock m_clock;
+
 private slots:
     void initTestCase();
     void iconComesInEverySize_data();
@@ -144,7 +148,7 @@ void TestApplicationSetup::SetUpOnce()
 
 std::unique_ptr<TForm1> TestApplicationSetup::ShowWindow()
 {
-    auto window = std::make_unique<TForm1>();
+    auto window = std::make_unique<TForm1>(m_clock);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         qWarning("the main window was not exposed");

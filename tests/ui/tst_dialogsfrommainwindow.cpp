@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ModalDialogs.h"
+#include "support/SettableClock.h"
 #include "support/TestText.h"
 #include "ui/Unit1.h"
 
@@ -35,6 +36,9 @@ class TestDialogsFromMainWindow final : public QObject
 {
     Q_OBJECT
 
+    /// The windows' clock: no test reads the real date or time zone.
+    quenlark::test::SettableClock m_clock;
+
 private slots:
     void init();
     void menuCommandsOpenTheirDialogs_data();
@@ -66,7 +70,7 @@ std::unique_ptr<TForm1> TestDialogsFromMainWindow::WindowWithLesson()
         return nullptr;
     lesson.close();
 
-    auto window = std::make_unique<TForm1>();
+    auto window = std::make_unique<TForm1>(m_clock);
     window->openAtStartUp(lesson.fileName());
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))

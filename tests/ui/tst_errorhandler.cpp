@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ModalDialogs.h"
+#include "support/SettableClock.h"
 #include "support/TestText.h"
 #include "ui/ErrorHandler.h"
 #include "ui/Unit1.h"
@@ -119,6 +120,9 @@ class TestErrorHandler final : public QObject
 {
     Q_OBJECT
 
+    /// The windows' clock: no test reads the real date or time zone.
+    quenlark::test::SettableClock m_clock;
+
 private slots:
     void init();
     void failuresInTheErrorBox_data();
@@ -212,7 +216,7 @@ void TestErrorHandler::outOfMemoryWhileOpening()
     // but the blocks that hold its records grow past the limit below.
     const std::string huge = quenlark::test::WriteFile(*m_dir, "huge.qk", QByteArray(2'400'000, '\n'));
 
-    TForm1 window;
+    TForm1 window(m_clock);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.openAtStartUp(QString::fromStdString(lesson));

@@ -3,6 +3,7 @@
 // the baseline's place at each size the windows use.
 
 #include "content/QuestionTable.h"
+#include "support/SettableClock.h"
 #include "support/TestText.h"
 #include "ui/Fonts.h"
 #include "ui/Unit1.h"
@@ -35,10 +36,10 @@ const TQuestionTable &Lesson()
     return table;
 }
 
-std::unique_ptr<QWidget> MakeWindow(const QString &name)
+std::unique_ptr<QWidget> MakeWindow(const QString &name, const TClock &clock)
 {
     if (name == QLatin1String("Form1"))
-        return std::make_unique<TForm1>();
+        return std::make_unique<TForm1>(clock);
     if (name == QLatin1String("Form4"))
         return std::make_unique<TForm4>(nullptr, Lesson()[0], Lesson().Encoding());
     if (name == QLatin1String("Form5"))
@@ -62,6 +63,9 @@ QByteArray WithRecord(QByteArray face, const char *tag, int field, const char *b
 class TestFonts final : public QObject
 {
     Q_OBJECT
+
+    /// The windows' clock: no test reads the real date or time zone.
+    quenlark::test::SettableClock m_clock;
 
 private slots:
     /// The main window reads and writes the settings: in a folder of the test's own, never the
@@ -122,7 +126,7 @@ void TestFonts::linePitchInTheWindows()
     QFETCH(int, lineSpacing);
     QFETCH(int, ascent);
 
-    const std::unique_ptr<QWidget> shown = MakeWindow(window);
+    const std::unique_ptr<QWidget> shown = MakeWindow(window, m_clock);
     const QWidget *target = widget.isEmpty() ? shown.get() : shown->findChild<QWidget *>(widget);
     QVERIFY(target);
     const QFont font = target->font();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ModalDialogs.h"
 #include "support/OutsideChanges.h"
+#include "support/SettableClock.h"
 #include "support/TestText.h"
 #include "ui/CaptionLabel.h"
 #include "ui/LessonEditor.h"
@@ -160,6 +161,9 @@ class TestLessonEditor final : public QObject
 {
     Q_OBJECT
 
+    /// The windows' clock: no test reads the real date or time zone.
+    quenlark::test::SettableClock m_clock;
+
 private slots:
     void init();
     void cleanup();
@@ -213,7 +217,7 @@ void TestLessonEditor::cleanup()
 
 std::unique_ptr<TForm1> TestLessonEditor::ShowTrainer()
 {
-    auto window = std::make_unique<TForm1>();
+    auto window = std::make_unique<TForm1>(m_clock);
     window->show();
     // Active before the editor opens, which then takes over.
     if (!QTest::qWaitForWindowActive(window.get()))

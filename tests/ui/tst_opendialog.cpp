@@ -3,6 +3,7 @@
 // even with the completion list of its name field open.
 
 #include "support/ModalDialogs.h"
+#include "support/SettableClock.h"
 #include "support/TestText.h"
 #include "ui/Unit1.h"
 
@@ -50,6 +51,9 @@ class TestOpenDialog final : public QObject
 {
     Q_OBJECT
 
+    /// The windows' clock: no test reads the real date or time zone.
+    quenlark::test::SettableClock m_clock;
+
 private slots:
     void nothingStaysOnScreen_data();
     void nothingStaysOnScreen();
@@ -87,7 +91,7 @@ void TestOpenDialog::nothingStaysOnScreen()
         lesson.write("Q\r\n@R\r\nW\r\n#\r\n#\r\n#\r\n");
     }
 
-    TForm1 window;
+    TForm1 window(m_clock);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 

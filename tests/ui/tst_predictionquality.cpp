@@ -2,6 +2,7 @@
 // The fit of the memory model on a thread of the window's, and the statistics window's group that
 // shows how well it predicts the learner.
 #include "history/History.h"
+#include "support/SettableClock.h"
 #include "support/SimulatedLearner.h"
 #include "ui/ParameterFitter.h"
 #include "ui/PredictionQualityPanel.h"
@@ -39,7 +40,8 @@ std::string WriteHistory(const QTemporaryDir &dir, std::int32_t questions, std::
         }
     }
     const std::string path = QFile::encodeName(dir.filePath("history.sqlite")).toStdString();
-    THistory history(path);
+    const test::SettableClock clock;
+    THistory history(clock, path);
     for (auto &[day, session] : byDay)
         history.Record(session);
     history.ReportFailure();
@@ -114,12 +116,13 @@ void TestPredictionQuality::fitsOnceAndKeeps()
     const std::string path = WriteHistory(dir, 300, 120);
     QObject receiver;
     std::vector<std::shared_ptr<TFitReport>> reports;
-    TParameterFitter fitter(receiver,
+    test::SettableClock clock(1'800'000'000);
+    TParameterFitter fitter(receiver, clock,
                             [&](const std::shared_ptr<TFitReport> &report, const std::exception_ptr &failure) {
                                 QVERIFY(!failure);
                                 reports.push_back(report);
                             });
-    fitter.Start(path, {}, 1'800'000'000);
+    fitter.Start(path, {});
     QTRY_COMPARE_WITH_TIMEOUT(reports.size(), std::size_t {1}, 60000);
     QVERIFY(reports[0]->Refitted);
     QVERIFY(reports[0]->Fit);
@@ -127,10 +130,11 @@ void TestPredictionQuality::fitsOnceAndKeeps()
     QVERIFY(reports[0]->Fit->HeldOut.Predictions > 0);
     QVERIFY(reports[0]->Quality.Reviews >= kMinFitReviews);
     QCOMPARE(reports[0]->Quality.NeededForFit, std::size_t {0});
-    QVERIFY(THistory(path).LatestFit()->Parameters == reports[0]->Fit->Parameters);
+    QVERIFY(THistory(clock, path).LatestFit()->Parameters == reports[0]->Fit->Parameters);
 
     // The history has not grown: the fit kept is used, none made.
-    fitter.Start(path, {}, 1'800'086'400);
+    clock.Set(1'800'086'400);
+    fitter.Start(path, {});
     QTRY_COMPARE_WITH_TIMEOUT(reports.size(), std::size_t {2}, 60000);
     QVERIFY(!reports[1]->Refitted);
     QVERIFY(reports[1]->Fit->Parameters == reports[0]->Fit->Parameters);
@@ -142,13 +146,14 @@ void TestPredictionQuality::abandonedWhenTheWindowCloses()
     // A history whose fit takes seconds; the window closes as soon as it started.
     QTemporaryDir dir;
     const std::string path = WriteHistory(dir, 3000, 365);
+    const test::SettableClock clock;
     QObject receiver;
     bool handedOn = false;
     std::weak_ptr<const void> run;
     {
         TParameterFitter fitter(
-            receiver, [&](const std::shared_ptr<TFitReport> &, const std::exception_ptr &) { handedOn = true; });
-        run = fitter.Start(path, {}, 1'800'000'000);
+            receiver, clock, [&](const std::shared_ptr<TFitReport> &, const std::exception_ptr &) { handedOn = true; });
+        run = fitter.Start(path, {});
         QTest::qWait(300);
     }
     // The thread ends at the next batch, well before the fit would, and hands nothing on; the
@@ -156,7 +161,7 @@ void TestPredictionQuality::abandonedWhenTheWindowCloses()
     QTRY_VERIFY_WITH_TIMEOUT(run.expired(), 2000);
     QCoreApplication::processEvents();
     QVERIFY(!handedOn);
-    QVERIFY(!THistory(path).LatestFit());
+    QVERIFY(!THistory(clock, path).LatestFit());
 }
 
 QTEST_MAIN(TestPredictionQuality)

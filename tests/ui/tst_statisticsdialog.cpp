@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ModalDialogs.h"
+#include "support/SettableClock.h"
 #include "support/SqliteQuery.h"
 #include "support/TestText.h"
 #include "ui/StatisticsDialog.h"
@@ -44,19 +45,29 @@ const QByteArray kLesson = "Q0\r\n@R0\r\nW0\r\n#\r\n#\r\n#\r\n"
                            "Q1\r\nW1\r\n@R1\r\n#\r\n#\r\n#\r\n"
                            "Q2/second line\r\n@R2\r\nW2\r\n#\r\n#\r\n#\r\n";
 
+/// The day the tests' clock shows (SettableClock's instant): the statistics' today.
+const QDate kToday(2027, 3, 10);
+
+/// kToday as the statistics count days, since 1970-01-01.
+std::int64_t TodayNumber()
+{
+    return QDate(1970, 1, 1).daysTo(kToday);
+}
+
 /// As the missed questions of a lesson: the lesson is aborted after one right answer.
 constexpr int kAbortAfterOne = -1;
 
 /// A day's progress, days days before today.
 TDayProgress DaysAgo(int days, double share, std::int32_t lessons)
 {
-    return {QDate::currentDate().addDays(-days).toString(Qt::ISODate).toStdString(), share, lessons};
+    return {kToday.addDays(-days).toString(Qt::ISODate).toStdString(), share, lessons};
 }
 
 /// A week of lessons with a round, a forecast, and two hard questions.
 TLessonStatistics AWeek()
 {
     TLessonStatistics statistics;
+    statistics.Today = TodayNumber();
     statistics.DailyLessons = {DaysAgo(9, 0.1, 1), DaysAgo(6, 0.7, 1), DaysAgo(2, 0.0, 2), DaysAgo(0, 1.0, 3)};
     statistics.DailyRounds = {DaysAgo(2, 1.0, 1)};
     statistics.DueForecast = {3, 12, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 1};
@@ -100,6 +111,8 @@ private:
     QString DataFile(const QString &name) const { return m_dir->filePath("data/quenlark/" + name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    /// At kToday, noon UTC.
+    quenlark::test::SettableClock m_clock;
 };
 
 void TestStatisticsDialog::init()
@@ -113,7 +126,7 @@ void TestStatisticsDialog::init()
 std::unique_ptr<TForm1> TestStatisticsDialog::WindowWithLesson()
 {
     quenlark::test::WriteFile(*m_dir, "three.qk", kLesson);
-    auto window = std::make_unique<TForm1>();
+    auto window = std::make_unique<TForm1>(m_clock);
     window->openAtStartUp(m_dir->filePath("three.qk"));
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())
@@ -375,11 +388,10 @@ void TestStatisticsDialog::progressByDay_data()
     QTest::addColumn<QStringList>("labels");
 
     // Several lessons of one evening are one point; 0 % and 100 % are drawn whole.
-    QTest::newRow("one day") << QList<int> {0} << QList<double> {1.0}
-                             << QStringList {QDate::currentDate().toString("dd.MM.yyyy")};
+    QTest::newRow("one day") << QList<int> {0} << QList<double> {1.0} << QStringList {kToday.toString("dd.MM.yyyy")};
     QStringList week;
     for (int ago = 6; ago >= 0; --ago)
-        week << QDate::currentDate().addDays(-ago).toString("dd.MM");
+        week << kToday.addDays(-ago).toString("dd.MM");
     QTest::newRow("a week") << QList<int> {6, 5, 3, 0} << QList<double> {0.0, 0.5, 1.0, 0.78} << week;
     QTest::newRow("a year") << QList<int> {364, 200, 100, 30, 1} << QList<double> {0.0, 1.0, 0.25, 0.5, 1.0}
                             << QStringList {};
@@ -392,6 +404,7 @@ void TestStatisticsDialog::progressByDay()
     QFETCH(QStringList, labels);
 
     TLessonStatistics statistics;
+    statistics.Today = TodayNumber();
     for (qsizetype k = 0; k < daysAgo.size(); ++k)
         statistics.DailyLessons.push_back(DaysAgo(daysAgo[k], shares[k], 2));
     statistics.DailyRounds = {DaysAgo(daysAgo.back(), 0.5, 1)};
@@ -451,8 +464,7 @@ void TestStatisticsDialog::hoverTellsTheValue()
     const QPointF point = view->chart()->mapToPosition(lessons->at(2), lessons);
     QTest::mouseMove(view->viewport(), view->mapFromScene(point));
     QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(),
-             QDate::currentDate().addDays(-2).toString("dd.MM.yyyy") + ": 0 % верно с первой попытки, 2 урока");
+    QCOMPARE(QToolTip::text(), kToday.addDays(-2).toString("dd.MM.yyyy") + ": 0 % верно с первой попытки, 2 урока");
 }
 
 void TestStatisticsDialog::dueForecast()
@@ -473,12 +485,13 @@ void TestStatisticsDialog::dueForecast()
     QCOMPARE(days->count(), 14);
     QCOMPARE(days->at(0), QString("сегодня"));
     QCOMPARE(days->at(1), QString("завтра"));
-    QCOMPARE(days->at(13), QDate::currentDate().addDays(13).toString("dd.MM"));
+    QCOMPARE(days->at(13), kToday.addDays(13).toString("dd.MM"));
     auto *count = qobject_cast<QValueAxis *>(view->chart()->axes(Qt::Vertical).value(0));
     QVERIFY(count && count->max() > 12);
 
     // Without any lesson of the open file the forecast of the others still shows.
     TLessonStatistics onlyForecast;
+    onlyForecast.Today = TodayNumber();
     onlyForecast.DueForecast = statistics.DueForecast;
     TStatisticsDialog other(nullptr, onlyForecast);
     QVERIFY(Chart(other, "DueForecast"));
@@ -542,6 +555,7 @@ void TestStatisticsDialog::readByAScreenReader()
 
     // Without a lesson in the last week it says so.
     TLessonStatistics old;
+    old.Today = TodayNumber();
     old.DailyLessons = {DaysAgo(30, 0.5, 1)};
     TStatisticsDialog quiet(nullptr, old);
     QCOMPARE(Chart(quiet, "ProgressChart")->accessibleDescription(), QString("за 7 дней уроков не было"));

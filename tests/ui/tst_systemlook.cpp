@@ -5,6 +5,7 @@
 
 #include "content/QuestionTable.h"
 #include "support/ModalDialogs.h"
+#include "support/SettableClock.h"
 #include "support/TestText.h"
 #include "ui/ApplicationSetup.h"
 #include "ui/ErrorHandler.h"
@@ -35,6 +36,9 @@ using quenlark::test::ModalAnswer;
 class TestSystemLook final : public QObject
 {
     Q_OBJECT
+
+    /// The windows' clock: no test reads the real date or time zone.
+    quenlark::test::SettableClock m_clock;
 
 private slots:
     void initTestCase();
@@ -120,7 +124,8 @@ void TestSystemLook::controlsKeepThePlatformsColours()
     QFETCH(QString, window);
     QFETCH(QString, control);
 
-    std::unique_ptr<QWidget> shown = window == "Form1" ? std::make_unique<TForm1>() : MakeDialog(window, m_state);
+    std::unique_ptr<QWidget> shown =
+        window == "Form1" ? std::make_unique<TForm1>(m_clock) : MakeDialog(window, m_state);
     QVERIFY(shown);
     auto *widget = shown->findChild<QWidget *>(control);
     QVERIFY(widget);
@@ -181,7 +186,7 @@ void TestSystemLook::messageBoxesFitTheirTitles()
         },
         "QMessageBox");
 
-    TForm1 window;
+    TForm1 window(m_clock);
     if (box == "ErrorBox") {
         RunHandler([] { throw InOutError(2); });
     } else {
@@ -268,7 +273,7 @@ void TestSystemLook::focusFrameStandsOut()
         quenlark::test::WriteSettingsFile(*m_config, "false\r\n200\r\n");
         const std::string lesson =
             quenlark::test::WriteFile(*m_config, QStringLiteral("one.qk"), "Q\r\n@R\r\nW\r\n#\r\n#\r\n#\r\n");
-        auto form = std::make_unique<TForm1>();
+        auto form = std::make_unique<TForm1>(m_clock);
         form->openAtStartUp(QString::fromStdString(lesson));
         form->show();
         QTRY_COMPARE(form->lessonState().QuestionCount, 1);
@@ -278,7 +283,9 @@ void TestSystemLook::focusFrameStandsOut()
         shown = MakeDialog(window, m_state);
     } else {
         TLessonStatistics statistics;
-        statistics.DailyLessons = {{QDate::currentDate().toString(Qt::ISODate).toStdString(), 0.5, 1}};
+        // The day of the tests' clock.
+        statistics.Today = m_clock.LocalToday();
+        statistics.DailyLessons = {{"2027-03-10", 0.5, 1}};
         statistics.DueForecast = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
         shown = std::make_unique<TStatisticsDialog>(nullptr, statistics);
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ModalDialogs.h"
+#include "support/SettableClock.h"
 #include "support/TestText.h"
 #include "ui/AutoLabel.h"
 #include "ui/CaptionLabel.h"
@@ -45,6 +46,9 @@ const QByteArray kLesson = "Q0\r\n@R0\r\nW0\r\nV0\r\n#\r\n#\r\n"
 class TestUnit1 final : public QObject
 {
     Q_OBJECT
+
+    /// The windows' clock: no test reads the real date or time zone.
+    quenlark::test::SettableClock m_clock;
 
 private slots:
     void init();
@@ -107,7 +111,7 @@ QString TestUnit1::WriteLesson(const QString &name, const QByteArray &bytes)
 
 std::unique_ptr<TForm1> TestUnit1::ShowWindow()
 {
-    auto window = std::make_unique<TForm1>();
+    auto window = std::make_unique<TForm1>(m_clock);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         qWarning("the main window was not exposed");
@@ -404,7 +408,7 @@ void TestUnit1::answersFromTheKeyboard()
 void TestUnit1::openAtStartUpAndDrop()
 {
     const QString first = WriteLesson("first.qk", kLesson);
-    auto window = std::make_unique<TForm1>();
+    auto window = std::make_unique<TForm1>(m_clock);
     // A name relative to the current folder, as typed on the command line.
     QVERIFY(QDir::setCurrent(m_dir->path()));
     window->openAtStartUp(QStringLiteral("first.qk"));
@@ -617,7 +621,7 @@ void TestUnit1::questionFilesByContent()
 {
     const QString aiken = WriteLesson("quiz.txt", "Question one\r\nA) x\r\nB) y\r\nANSWER: B\r\n");
     const QString gift = WriteLesson("bank.dat", "Q1{=a ~b}\n\nQ2{~c =d}\n\nQ3{T}\n");
-    auto window = std::make_unique<TForm1>();
+    auto window = std::make_unique<TForm1>(m_clock);
     window->openAtStartUp(aiken);
     window->show();
     QTRY_COMPARE(window->windowTitle(), kTitle + " | " + aiken);
@@ -677,7 +681,7 @@ void TestUnit1::fileNamesFromTheCommandLine()
     if (relative)
         QVERIFY(QDir::setCurrent(m_dir->path()));
 
-    auto window = std::make_unique<TForm1>();
+    auto window = std::make_unique<TForm1>(m_clock);
     window->openFileNameAtStartUp(quenlark::test::Std(relative ? name : file));
     window->show();
     QTRY_COMPARE(window->lessonState().QuestionCount, 3);
