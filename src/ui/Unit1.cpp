@@ -112,9 +112,10 @@ TForm1::TForm1(const TClock *clock, QWidget *parent)
                    [this](const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure) {
                        DueCounted(count, failure);
                    })
-    , m_fitter(*this, m_clock, [this](const std::shared_ptr<TFitReport> &report, const std::exception_ptr &failure) {
-        ParametersFitted(report, failure);
-    })
+    , m_fitter(*this, m_clock,
+               [this](const std::shared_ptr<TFitReport> &report, const std::exception_ptr &failure) {
+                   ParametersFitted(report, failure);
+               })
     , m_clockWatch(m_clock)
 {
     m_flow.UseHistory(m_history);
