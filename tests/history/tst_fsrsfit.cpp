@@ -257,10 +257,18 @@ void TestFsrsFit::guessAwareFitMeetsTheTarget()
 
     // The predicted chance of a right first click is calibrated on reviews the fit never saw.
     QVERIFY2(calibration.RmseBins < 0.03, qPrintable(QString::number(calibration.RmseBins)));
-    // True recall at review stays within two points of the 0.9 asked for: the learner's memory
-    // moves by what they truly did while the trainer sees the clicks, and a review falls on a
-    // whole day (a lapse's stability under a day is reviewed a day later at a lower recall), so
-    // even the learner's true parameters reach less than 0.9 (see docs/history.md).
+    // True recall at review: a question falls on a whole day, at least a day after the last
+    // review, so a lapse whose stability is under a day is reviewed late, at a recall below the
+    // target. The same simulated year with a learner who never guesses, scheduled by their true
+    // parameters, shows how near 0.9 any schedule comes: the fit brings the guessing learner
+    // within 1.5 points of that, and within 2 of 0.9 itself.
+    test::TLearnerSetup known = Learner(8);
+    known.Guessing = false;
+    known.Rule.GuessTerm = false;
+    const double ceiling = test::SimulateLearner(known).TrueRecall;
+    qInfo("never guessing, true parameters: %.4f", ceiling);
+    QVERIFY2(std::abs(after.TrueRecall - ceiling) <= 0.015,
+             qPrintable(QStringLiteral("%1 against %2").arg(after.TrueRecall).arg(ceiling)));
     QVERIFY2(std::abs(after.TrueRecall - 0.9) <= 0.02, qPrintable(QString::number(after.TrueRecall)));
     QVERIFY2(shortfall.TrueRecall < after.TrueRecall - 0.02, qPrintable(QString::number(shortfall.TrueRecall)));
 }
