@@ -168,6 +168,7 @@ std::string_view FormatName(TQuestionFormat format) noexcept
     case TQuestionFormat::Gift: return "GIFT";
     case TQuestionFormat::Aiken: return "Aiken";
     case TQuestionFormat::MoodleXml: return "Moodle XML";
+    case TQuestionFormat::Csv: return "word list";
     }
     return {};
 }
@@ -254,6 +255,12 @@ std::string DescribeImportProblem(const TImportProblem &problem)
         return "a text of more than " + count + " bytes is read only to its first " + count + " bytes";
     case TImportIssue::HtmlTooManyAttributes:
         return "skipped: an HTML element in a text has more than " + count + " attributes";
+    case TImportIssue::NoWrongAnswer:
+        return "skipped: the list holds no other answer to be a wrong answer to \"" + problem.Detail + "\"";
+    case TImportIssue::BlankRow: return "a row without text is passed over";
+    case TImportIssue::ShortRow: return "skipped: a row of one cell, without an answer";
+    case TImportIssue::LongRow: return "a row of " + count + " cells; those past the sixth are left out";
+    case TImportIssue::UnclosedQuote: return "skipped: the file ends inside a quoted cell that starts here";
     }
     return {};
 }
@@ -345,6 +352,8 @@ std::string ArgumentErrorText(TArgumentError error, std::string_view argument)
         return "quenlark: " + std::string(argument)
                + ": the extension names no format; add --to qk, gift, aiken or xml\n";
     case TArgumentError::UnknownOption: return "quenlark: unknown option " + std::string(argument) + "\n";
+    case TArgumentError::DirectionNeedsWay: return "quenlark: --direction needs forward, backward or both\n";
+    case TArgumentError::AnswersNeedsCount: return "quenlark: --answers needs a number from 2 to 5\n";
     }
     return {};
 }

@@ -21,6 +21,7 @@ enum class TQuestionFormat {
     Gift,
     Aiken,
     MoodleXml,
+    Csv, ///< a word list: CSV or TSV, Anki's text export, Quizlet's export
 };
 
 /// What happened to an item of a GIFT, Aiken or Moodle XML file on its way into a lesson. Every
@@ -72,6 +73,13 @@ enum class TImportIssue {
     XmlTextCut,
     /// an HTML element of a text has more than Count attributes
     HtmlTooManyAttributes,
+
+    // What the word lists name.
+    NoWrongAnswer, ///< word list: the list holds no wrong answer for the entry (Detail: its right answer)
+    BlankRow,      ///< word list: a row without text, passed over
+    ShortRow,      ///< word list: a row of one cell, no answer
+    LongRow,       ///< word list: a row of Count cells; those past the sixth are left out, the row stays
+    UnclosedQuote, ///< word list: a quoted cell that the file ends inside, left out
 };
 
 /// The most bytes of text (UTF-8) one item of a GIFT or Aiken file may hold, and one line of it:
@@ -252,6 +260,9 @@ TImportResult MakeResult(TQuestionFormat format, const TImportText &text);
 /// @param line the item's first line in the file
 void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,
                  const std::vector<std::string> &answers, std::size_t right);
+/// The same of answers that are views.
+void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,
+                 std::span<const std::string_view> answers, std::size_t right);
 
 /// The changes that writing an import's questions into a lesson file made (NewLessonFile), named
 /// among its problems at the lines of their questions (questionLines, see

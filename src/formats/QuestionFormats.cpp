@@ -217,21 +217,23 @@ std::optional<TChoiceQuestion> ExportChoices(const TLessonQuestion &question, st
     return choices;
 }
 
-TImportResult ReadImport(std::string_view bytes, TQuestionFormat format, const TTrueFalseWords &words)
+TImportResult ReadImport(std::string_view bytes, TQuestionFormat format, const TTrueFalseWords &words,
+                         const TWordListOptions &wordList)
 {
     TMemorySource source(bytes);
     TImportResult result;
     TImportCollector collector(result);
-    SetFacts(result, ReadImport(source, format, collector, words));
+    SetFacts(result, ReadImport(source, format, collector, words, false, wordList));
     return result;
 }
 
 TImportFacts ReadImport(TByteSource &source, TQuestionFormat format, TImportSink &sink, const TTrueFalseWords &words,
-                        bool windows1251)
+                        bool windows1251, const TWordListOptions &wordList)
 {
     switch (format) {
     case TQuestionFormat::Aiken: return ReadAiken(source, sink, windows1251);
     case TQuestionFormat::MoodleXml: return ReadMoodleXml(source, sink, words);
+    case TQuestionFormat::Csv: return ReadCsvWordList(source, sink, wordList, windows1251);
     case TQuestionFormat::Gift:
     case TQuestionFormat::Lesson: break;
     }
@@ -272,17 +274,28 @@ TQuestionFormat DetectFormat(std::string_view path, TByteSource &source)
     bool answer = false;
     bool title = false;
     bool answerBlock = false;
+    // A word list: Anki's header first, or a tab in every line that has text.
+    std::int64_t textLines = 0;
+    std::int64_t tabbedLines = 0;
+    bool ankiHeader = false;
     ForEachGiftItem(
         source, [&](std::int64_t, const std::string &item) { answerBlock = answerBlock || ShowsGiftAnswerBlock(item); },
         [&](std::string_view line) {
             SeeAikenLine(line, option, answer);
             title = title || IsGiftTitleLine(line);
+            if (Trim(line).empty())
+                return;
+            ankiHeader = ankiHeader || (textLines == 0 && IsAnkiHeaderLine(line));
+            ++textLines;
+            tabbedLines += line.find('\t') != std::string_view::npos ? 1 : 0;
         });
     source.Rewind();
     if (option && answer)
         return TQuestionFormat::Aiken;
     if (title || answerBlock)
         return TQuestionFormat::Gift;
+    if (ankiHeader || (textLines > 0 && tabbedLines == textLines))
+        return TQuestionFormat::Csv;
     return TQuestionFormat::Lesson;
 }
 
@@ -300,6 +313,8 @@ std::optional<TQuestionFormat> FormatOfName(std::string_view path) noexcept
         return TQuestionFormat::Gift;
     if (extension == "xml")
         return TQuestionFormat::MoodleXml;
+    if (extension == "csv" || extension == "tsv")
+        return TQuestionFormat::Csv;
     return std::nullopt;
 }
 
@@ -444,6 +459,8 @@ void TQuestionWriter::Add(const TLessonQuestion &question, std::int64_t line)
             written = AppendAikenQuestion(m_bytes, *choices, m_written == 0, number, problems);
             break;
         case TQuestionFormat::MoodleXml: AppendMoodleXmlQuestion(m_bytes, *choices, number); break;
+        // A word list is only read.
+        case TQuestionFormat::Csv:
         case TQuestionFormat::Lesson: break;
         }
         m_written += written ? 1 : 0;
@@ -500,6 +517,7 @@ TExportResult WriteQuestions(std::span<const TLessonQuestion> questions, TQuesti
     case TQuestionFormat::Gift:
     case TQuestionFormat::Aiken:
     case TQuestionFormat::MoodleXml: return WriteAll(questions, format);
+    case TQuestionFormat::Csv:
     case TQuestionFormat::Lesson: break;
     }
     return WriteLesson(questions);
@@ -529,7 +547,8 @@ std::optional<TQuestionFormat> QuestionBankFormat(const std::string &path, TFile
     return format;
 }
 
-std::optional<TImportResult> ReadQuestionBankFile(const std::string &path, const TTrueFalseWords &words)
+std::optional<TImportResult> ReadQuestionBankFile(const std::string &path, const TTrueFalseWords &words,
+                                                  const TWordListOptions &wordList)
 {
     if (IsLessonFileName(path))
         return std::nullopt;
@@ -539,7 +558,7 @@ std::optional<TImportResult> ReadQuestionBankFile(const std::string &path, const
         return std::nullopt;
     TImportResult result;
     TImportCollector collector(result);
-    SetFacts(result, ReadImport(source, *format, collector, words));
+    SetFacts(result, ReadImport(source, *format, collector, words, false, wordList));
     return result;
 }
 

@@ -16,9 +16,9 @@ enum class TFsrsRating : std::int8_t {
     Easy = 4
 };
 
-/// A question's memory state in the Free Spaced Repetition Scheduler (FSRS-6), with its
-/// published default parameters, a desired retention of 0.9, whole-day intervals and no
-/// learning steps within a day.
+/// A question's memory state in the Free Spaced Repetition Scheduler (FSRS-6), with whole-day
+/// intervals and no learning steps within a day; its interval is the one its rule (TScheduleRule)
+/// gives.
 struct TFsrsState
 {
     /// Days until the chance of recall falls to 0.9.

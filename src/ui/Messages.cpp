@@ -127,6 +127,12 @@ std::string DescribeImport(const TImportProblem &problem)
                          + problem.Detail + ";»)";
     case TImportIssue::XmlTextCut: return "текст длиннее " + count + " байт прочитан только до этой длины";
     case TImportIssue::HtmlTooManyAttributes: return "у HTML-элемента в тексте больше " + count + " атрибутов";
+    case TImportIssue::NoWrongAnswer:
+        return "в списке нет другого ответа, чтобы стать неправильным к «" + problem.Detail + "»";
+    case TImportIssue::BlankRow: return "пустая строка пропущена";
+    case TImportIssue::ShortRow: return "в строке одно слово, без ответа";
+    case TImportIssue::LongRow: return "в строке " + count + " ячеек, после шестой они не вошли";
+    case TImportIssue::UnclosedQuote: return "файл кончается внутри ячейки в кавычках, которая начинается здесь";
     }
     return {};
 }
@@ -138,6 +144,7 @@ const char *FormatNameRu(TQuestionFormat format)
     case TQuestionFormat::Gift: return "GIFT";
     case TQuestionFormat::Aiken: return "Aiken";
     case TQuestionFormat::MoodleXml: return "Moodle XML";
+    case TQuestionFormat::Csv: return "списка слов";
     }
     return "";
 }

@@ -14,7 +14,6 @@
 #include "ui/LessonEditor.h"
 #include "ui/Messages.h"
 #include "ui/PredictionQualityPanel.h"
-#include "ui/RetentionSetting.h"
 #include "ui/StatisticsDialog.h"
 #include "ui/SystemLook.h"
 #include "ui/TextCodec.h"
@@ -22,6 +21,8 @@
 #include "ui/Unit4.h"
 #include "ui/Unit5.h"
 #include "ui/Unit6.h"
+#include "ui/WindowSettings.h"
+#include "ui/WordListDialog.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -81,6 +82,7 @@ void CloseCompletionWithDialog(QFileDialog *dialog)
 
 const QString kGiftFilter = QStringLiteral("GIFT (*.gift *.txt)");
 const QString kAikenFilter = QStringLiteral("Aiken (*.txt)");
+const QString kWordListFilter = QString::fromUtf8("Списки слов (*.csv *.tsv *.txt)");
 
 /// How often the window looks whether the clock was set, the machine slept or the zone changed.
 constexpr int kClockWatchMs = 60 * 1000;
@@ -122,7 +124,7 @@ TForm1::TForm1(const TClock *clock, QWidget *parent)
     // The desired retention the learner set in the statistics window.
     {
         TScheduleRule rule = m_history.ScheduleRule();
-        rule.DesiredRetention = TRetentionSetting().DesiredRetention();
+        rule.DesiredRetention = TWindowSettings::KeptDesiredRetention();
         m_history.SetScheduleRule(rule);
     }
     setObjectName(QStringLiteral("Form1"));
@@ -402,11 +404,56 @@ bool TForm1::OpenLessonBytes(const std::string &file)
 
 bool TForm1::OpenQuestionFile(const std::string &path)
 {
-    std::optional<TImportResult> bank = ReadQuestionBankFile(path, ImportedTrueFalseWords());
+    TWordListOptions wordList;
+    {
+        TFileSource source(path);
+        const std::optional<TQuestionFormat> format = QuestionBankFormat(path, source);
+        if (!format)
+            return false;
+        if (IsWordList(*format)) {
+            const std::optional<TWordListOptions> chosen = AskWordListOptions(path, source, *format);
+            // Given up: nothing opens, and the lesson open stays.
+            if (!chosen)
+                return true;
+            wordList = *chosen;
+        }
+    }
+    std::optional<TImportResult> bank = ReadQuestionBankFile(path, ImportedTrueFalseWords(), wordList);
     if (!bank)
         return false;
     OpenImported(path, std::move(*bank));
     return true;
+}
+
+std::optional<TWordListOptions> TForm1::AskWordListOptions(const std::string &path, TByteSource &source,
+                                                           TQuestionFormat format)
+{
+    TWindowSettings settings;
+    if (const std::optional<TWordListOptions> kept = settings.WordListOptions())
+        return kept;
+    // The problems of the list are told when it is read for the lesson.
+    class TNoProblems final : public TImportSink
+    {
+    public:
+        void Question(TLessonQuestion &&, std::int64_t) override {}
+        void Problem(TImportProblem &&) override {}
+        void Restart() override {}
+    } noProblems;
+    const TWordList list = ReadWordList(source, format, noProblems);
+    source.Rewind();
+    const auto preview = [&list](const TWordListOptions &options) -> std::optional<TWordQuestion> {
+        std::optional<TWordQuestion> first;
+        MakeQuestions(list.Entries, options.Direction, options.Answers, list.Seed, [&](TWordQuestion &&question) {
+            if (!first)
+                first = std::move(question);
+        });
+        return first;
+    };
+    TWordListDialog dialog(this, QFileInfo(DecodePath(path)).fileName(), {}, preview);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    settings.SetWordListOptions(dialog.Options());
+    return dialog.Options();
 }
 
 void TForm1::OpenImported(const std::string &path, TImportResult imported)
@@ -501,7 +548,8 @@ QFileDialog *TForm1::ImportDialog()
         m_importDialog->setWindowTitle(QString::fromUtf8("Импорт вопросов"));
         m_importDialog->setAcceptMode(QFileDialog::AcceptOpen);
         m_importDialog->setFileMode(QFileDialog::ExistingFile);
-        m_importDialog->setNameFilters({kGiftFilter, kAikenFilter, QString::fromUtf8("Все файлы (*)")});
+        m_importDialog->setNameFilters(
+            {kGiftFilter, kAikenFilter, kWordListFilter, QString::fromUtf8("Все файлы (*)")});
     }
     return m_importDialog;
 }
@@ -519,16 +567,25 @@ void TForm1::ImportClick()
         // Content that shows no format is read as the filter chosen says; with all files
         // shown, as a lesson.
         const QString filter = dialog->selectedNameFilter();
-        if (IsLessonName(chosen) || (filter != kGiftFilter && filter != kAikenFilter)) {
+        if (IsLessonName(chosen) || (filter != kGiftFilter && filter != kAikenFilter && filter != kWordListFilter)) {
             m_flow.OpenLesson(path);
             return;
         }
-        const TQuestionFormat format = filter == kGiftFilter ? TQuestionFormat::Gift : TQuestionFormat::Aiken;
+        const TQuestionFormat format = filter == kGiftFilter    ? TQuestionFormat::Gift
+                                       : filter == kAikenFilter ? TQuestionFormat::Aiken
+                                                                : TQuestionFormat::Csv;
         // Read in pieces: only the questions are kept.
         TFileSource source(path);
+        TWordListOptions wordList;
+        if (IsWordList(format)) {
+            const std::optional<TWordListOptions> chosen = AskWordListOptions(path, source, format);
+            if (!chosen)
+                return;
+            wordList = *chosen;
+        }
         TImportResult result;
         TImportCollector collector(result);
-        SetFacts(result, ReadImport(source, format, collector, ImportedTrueFalseWords()));
+        SetFacts(result, ReadImport(source, format, collector, ImportedTrueFalseWords(), false, wordList));
         OpenImported(path, std::move(result));
     });
 }
@@ -811,7 +868,7 @@ void TForm1::SetDesiredRetention(double retention)
     m_history.SetScheduleRule(rule);
     // The count of what is due follows the new rule.
     CountDue();
-    TRetentionSetting().SetDesiredRetention(retention);
+    TWindowSettings().SetDesiredRetention(retention);
 }
 
 void TForm1::AnswerClick(int slot)

@@ -6,6 +6,7 @@
 #include "flow/DueQuestions.h"
 #include "flow/LessonFlow.h"
 #include "formats/ImportText.h"
+#include "formats/WordList.h"
 #include "history/History.h"
 #include "runtime/Clock.h"
 #include "runtime/Random.h"
@@ -112,6 +113,10 @@ private:
     bool OpenLessonBytes(const std::string &path);
     QFileDialog *OpenDialog();
     bool OpenQuestionFile(const std::string &path);
+    /// How the word list at path (source, of format) becomes questions: as the window's settings
+    /// keep it, or, the first time, as the user chooses (then kept); nothing when the user gives up.
+    std::optional<TWordListOptions> AskWordListOptions(const std::string &path, TByteSource &source,
+                                                       TQuestionFormat format);
     /// Opens the questions an import read as the lesson, then tells how many were read in a
     /// notice that closes by itself, and lists every problem in a box of its own.
     void OpenImported(const std::string &path, TImportResult imported);

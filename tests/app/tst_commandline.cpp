@@ -395,6 +395,37 @@ void TestCommandLine::converts_data()
                                        << QByteArray("old");
     QTest::newRow("unknown --to") << QStringList {"clean.gift", "out.qk", "--to", "pdf"} << 2 << QByteArray()
                                   << QByteArray("quenlark: --to needs qk, gift, aiken or xml\n") << QByteArray("old");
+    // A word list: each entry a question, the other entries' answers wrong.
+    QTest::newRow("word list backward, two answers, to GIFT")
+        << QStringList {"words.csv", "out.gift", "--direction", "backward", "--answers", "2"} << 0
+        << QByteArray("words.csv: word list, 2 questions, UTF-8, LF line ends, no problems\n"
+                      "out.gift: GIFT, 2 questions written\n")
+        << QByteArray() << QByteArray("koshka{\r\n\t=cat\r\n\t~dog\r\n}\r\n\r\nsobaka{\r\n\t~cat\r\n\t=dog\r\n}\r\n");
+    QTest::newRow("word list both ways, to a lesson")
+        << QStringList {"--direction", "both", "words.csv", "out.qk"} << 0
+        << QByteArray("words.csv: word list, 4 questions, UTF-8, LF line ends, no problems\n"
+                      "out.qk: lesson, 4 questions written\n")
+        << QByteArray() << QByteArray("both");
+    QTest::newRow("a list too short for a wrong answer")
+        << QStringList {"one.tsv", "out.gift"} << 1
+        << QByteArray("one.tsv: word list, 0 questions, UTF-8, LF line ends, 1 problem\n"
+                      "  line 1: skipped: the list holds no other answer to be a wrong answer to \"koshka\"\n"
+                      "out.gift: GIFT, 0 questions written\n")
+        << QByteArray() << QByteArray();
+    QTest::newRow("--answers out of range")
+        << QStringList {"words.csv", "out.qk", "--answers", "6"} << 2 << QByteArray()
+        << QByteArray("quenlark: --answers needs a number from 2 to 5\n") << QByteArray("old");
+    QTest::newRow("--answers without a number")
+        << QStringList {"words.csv", "out.qk", "--answers"} << 2 << QByteArray()
+        << QByteArray("quenlark: --answers needs a number from 2 to 5\n") << QByteArray("old");
+    QTest::newRow("unknown --direction") << QStringList {"words.csv", "out.qk", "--direction", "sideways"} << 2
+                                         << QByteArray()
+                                         << QByteArray("quenlark: --direction needs forward, backward or both\n")
+                                         << QByteArray("old");
+    QTest::newRow("a word list is never written")
+        << QStringList {"clean.gift", "out.csv"} << 2 << QByteArray()
+        << QByteArray("quenlark: out.csv: the extension names no format; add --to qk, gift, aiken or xml\n")
+        << QByteArray("old");
     QTest::newRow("one file") << QStringList {"clean.gift"} << 2 << QByteArray()
                               << QByteArray("quenlark: --convert needs an input file and an output file\n")
                               << QByteArray("old");
@@ -439,12 +470,15 @@ void TestCommandLine::converts()
     quenlark::test::WriteFile(dir, "spaces.qk", " Q \r\n@a \r\n\r\nb\r\n#\r\n#\r\n");
     quenlark::test::WriteFile(dir, "fffe.qk", "\xEF\xBB\xBFQ\xEF\xBF\xBE\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
     quenlark::test::WriteFile(dir, "break.qk", "Line one/line two\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
+    quenlark::test::WriteFile(dir, "words.csv", "Word;Translation\ncat;koshka\ndog;sobaka\n");
+    quenlark::test::WriteFile(dir, "one.tsv", "cat\tkoshka\n");
     const QString outName = arguments.contains("out.gift")  ? "out.gift"
+                            : arguments.contains("out.csv") ? "out.csv"
                             : arguments.contains("out.txt") ? "out.txt"
                             : arguments.contains("out.xml") ? "out.xml"
                                                             : "out.qk";
     for (const QString &name : {QStringLiteral("out.qk"), QStringLiteral("out.gift"), QStringLiteral("out.txt"),
-                                QStringLiteral("out.doc"), QStringLiteral("out.xml")})
+                                QStringLiteral("out.doc"), QStringLiteral("out.xml"), QStringLiteral("out.csv")})
         quenlark::test::WriteFile(dir, name, "old");
     const qsizetype files = QDir(dir.path()).entryList(QDir::Files).size();
 
@@ -455,7 +489,17 @@ void TestCommandLine::converts()
     QCOMPARE(outcome.status, status);
     QFile result(dir.filePath(outName));
     QVERIFY(result.open(QIODevice::ReadOnly));
-    QCOMPARE(result.readAll(), written);
+    const QByteArray bytes = result.readAll();
+    if (written == "both") {
+        // Both ways: each word asked, then its translation, the other entry's side wrong.
+        const QList<QByteArray> lines = bytes.split('\n');
+        QCOMPARE(lines.size(), 4 * 6 + 1);
+        QCOMPARE((QList<QByteArray> {lines[0], lines[6], lines[12], lines[18]}),
+                 (QList<QByteArray> {"cat\r", "koshka\r", "dog\r", "sobaka\r"}));
+        QVERIFY(bytes.contains("@koshka\r\n") && bytes.contains("@cat\r\n") && bytes.contains("@dog\r\n"));
+    } else {
+        QCOMPARE(bytes, written);
+    }
     // Nothing but OUT is written: no temporary file stays behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), files);
 }
@@ -1030,12 +1074,24 @@ void TestCommandLine::memoryOfHugeItems_data()
                  "  question 1, line 1: no answer is marked with \"@\"\n"
                  "  question 1, line 1: the file ends after 1 of the question's 6 lines\n";
     };
+    QTest::newRow("--check a 200 MB CSV-like line of no format's name")
+        << QStringList {"--check", "line.txt"} << QByteArray() << QByteArray("a,b,c,") << k200MB << QByteArray() << 1
+        << lesson("line.txt", k200MB);
+    QTest::newRow("--check a 50 MB CSV-like line told by its content")
+        << QStringList {"--check", "line.txt"} << QByteArray() << QByteArray("a,b{c}=~,") << k50MB << QByteArray() << 1
+        << lesson("line.txt", k50MB);
+    // A word list's row is bounded as a GIFT item is: named, skipped, never held.
     QTest::newRow("--check a 200 MB CSV line")
-        << QStringList {"--check", "line.csv"} << QByteArray() << QByteArray("a,b,c,") << k200MB << QByteArray() << 1
-        << lesson("line.csv", k200MB);
-    QTest::newRow("--check a 50 MB CSV line told by its content")
-        << QStringList {"--check", "line.csv"} << QByteArray() << QByteArray("a,b{c}=~,") << k50MB << QByteArray() << 1
-        << lesson("line.csv", k50MB);
+        << QStringList {"--check", "line.csv"} << QByteArray("w,x\n") << QByteArray("a,b,c,") << k200MB
+        << QByteArray("\ny,z\n") << 1
+        << "line.csv: word list, 2 questions, UTF-8, LF line ends, 1 problem\n  line 2: " + tooLong(k200MB);
+    QTest::newRow("--convert a 50 MB quoted CSV cell")
+        << QStringList {"--convert", "line.csv", "out.qk"} << QByteArray("w,x\n\"") << QByteArray("q\n,\"\"") << k50MB
+        << QByteArray("\",c\ny,z\n")
+        << 1
+        // The row: its opening quote, the cell's 50 MB of lines and the closing `",c`.
+        << "line.csv: word list, 2 questions, UTF-8, LF line ends, 1 problem\n  line 2: " + tooLong(k50MB + 4)
+               + "out.qk: lesson, 2 questions written\n";
     QTest::newRow("--convert 50 MB of binary bytes after a GIFT title")
         << QStringList {"--convert", "bytes", "out.gift"} << QByteArray("::T::Q1{=a ~b}\n\n")
         << QByteArray("\x80\xff\x01::{}\xc3", 8) << k50MB << QByteArray()

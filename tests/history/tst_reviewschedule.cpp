@@ -544,6 +544,8 @@ void TestReviewSchedule::persistedScheduleAdoptedUntilTheHistoryChanges_data()
     // takes it without replaying while nothing it depends on has changed, and replays after any
     // such change.
     AddStampChanges();
+    // A schedule kept by a trainer before the rule was kept with it names none.
+    QTest::newRow("kept without its rule") << QByteArray("UPDATE schedule_stamp SET rule = ''") << true;
 }
 
 void TestReviewSchedule::persistedScheduleAdoptedUntilTheHistoryChanges()

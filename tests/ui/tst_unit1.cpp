@@ -471,8 +471,9 @@ void TestUnit1::importCommand()
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             QVERIFY(dialog);
             QCOMPARE(dialog->objectName(), QString("ImportDialog"));
-            QCOMPARE(dialog->nameFilters(),
-                     (QStringList {"GIFT (*.gift *.txt)", "Aiken (*.txt)", QString::fromUtf8("Все файлы (*)")}));
+            QCOMPARE(dialog->nameFilters(), (QStringList {"GIFT (*.gift *.txt)", "Aiken (*.txt)",
+                                                          QString::fromUtf8("Списки слов (*.csv *.tsv *.txt)"),
+                                                          QString::fromUtf8("Все файлы (*)")}));
             dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(gift);
             QMetaObject::invokeMethod(dialog, "accept");
         },
