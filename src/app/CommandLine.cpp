@@ -150,8 +150,9 @@ class TPrintingSink final : public TImportSink
 {
 public:
     /// @param lesson as WriteBankProblems takes it
-    TPrintingSink(std::ostream &out, std::optional<TextEncoding> lesson) noexcept
+    TPrintingSink(std::ostream &out, std::optional<TextEncoding> lesson, TQuestionFormat format) noexcept
         : m_out(out)
+        , m_format(format)
     {
         if (lesson)
             m_changes.emplace(*lesson);
@@ -165,7 +166,7 @@ public:
     void Problem(TImportProblem &&problem) override
     {
         ++Printed;
-        Write(m_out, FormatImportProblem(problem));
+        Write(m_out, FormatImportProblem(problem, m_format));
     }
     // The reading that prints knows the file's encoding from the first: it never starts again.
     void Restart() override { throw Error(TErrorKind::FileChanged); }
@@ -174,6 +175,7 @@ public:
 
 private:
     std::ostream &m_out;
+    TQuestionFormat m_format;
     std::optional<TTrainerChanges> m_changes;
 };
 
@@ -202,11 +204,11 @@ void WriteBankProblems(TByteSource &source, TQuestionFormat format, const TImpor
 {
     if (counted.ProblemCount <= static_cast<std::int64_t>(counted.Problems.size())) {
         for (const TImportProblem &problem : counted.Problems)
-            Write(out, FormatImportProblem(problem));
+            Write(out, FormatImportProblem(problem, format));
         return;
     }
     source.Rewind();
-    TPrintingSink printing(out, lesson);
+    TPrintingSink printing(out, lesson, format);
     ReadImport(source, format, printing, ConvertedTrueFalseWords(), facts.Encoding == TextEncoding::Windows1251,
                wordList);
     if (printing.Printed != counted.ProblemCount)
@@ -312,7 +314,9 @@ std::optional<TQuestionFormat> FormatOfExtension(std::string_view path)
     }
     // A word list is read, never written.
     const std::optional<TQuestionFormat> format = FormatOfName(path);
-    return format == TQuestionFormat::Csv ? std::nullopt : format;
+    if (format == TQuestionFormat::Csv || format == TQuestionFormat::Kvtml || format == TQuestionFormat::AnkiPackage)
+        return std::nullopt;
+    return format;
 }
 
 int Convert(const std::string &in, const std::string &outName, TQuestionFormat target, const TWordListOptions &wordList,

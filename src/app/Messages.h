@@ -49,8 +49,9 @@ std::string FormatImportReport(std::string_view fileName, const TImportResult &r
 std::string FormatImportHeader(std::string_view fileName, const TImportFacts &facts, std::int64_t questions,
                                std::int64_t problems);
 
-/// A problem's line of that report, with its line end.
-std::string FormatImportProblem(const TImportProblem &problem);
+/// A problem's line of that report, with its line end: an Anki package's problems are named by
+/// their note's number, the others by their line.
+std::string FormatImportProblem(const TImportProblem &problem, TQuestionFormat format = TQuestionFormat::Gift);
 
 /// One problem of a question written to a file of questions.
 std::string DescribeExportProblem(const TExportProblem &problem);

@@ -2,7 +2,9 @@
 // CSV and TSV word lists: rows of cells between a separator (tab, comma or semicolon), a cell in
 // double quotes as RFC 4180 has it ("" for a quote, line breaks inside), perhaps a first row of
 // column names, perhaps Anki's "#key:value" header lines before the rows.
+#include "formats/AnkiPackage.h"
 #include "formats/HtmlText.h"
+#include "formats/Kvtml.h"
 #include "formats/WordList.h"
 #include "formats/WrongAnswers.h"
 
@@ -470,11 +472,15 @@ TImportFacts ReadCsvWordList(TByteSource &source, TImportSink &sink, const TWord
 
 bool IsWordList(TQuestionFormat format) noexcept
 {
-    return format == TQuestionFormat::Csv;
+    return format == TQuestionFormat::Csv || format == TQuestionFormat::Kvtml || format == TQuestionFormat::AnkiPackage;
 }
 
 TWordList ReadWordList(TByteSource &source, TQuestionFormat format, TImportSink &sink)
 {
+    if (format == TQuestionFormat::Kvtml)
+        return ReadKvtmlList(source, sink);
+    if (format == TQuestionFormat::AnkiPackage)
+        return ReadAnkiList(source, sink);
     if (format != TQuestionFormat::Csv)
         return {};
     return ReadCsvList(source, sink, false);

@@ -455,7 +455,8 @@ bool IsSkipped(TImportIssue issue) noexcept
            && issue != TImportIssue::AnswerBreakToSpace && issue != TImportIssue::UnknownEntity
            && issue != TImportIssue::SlashBreaks && issue != TImportIssue::NoCharacter
            && issue != TImportIssue::ControlToSpace && issue != TImportIssue::DtdEntity
-           && issue != TImportIssue::XmlTextCut && issue != TImportIssue::BlankRow && issue != TImportIssue::LongRow;
+           && issue != TImportIssue::XmlTextCut && issue != TImportIssue::BlankRow && issue != TImportIssue::LongRow
+           && issue != TImportIssue::MediaLeftOut;
 }
 
 std::string_view Trim(std::string_view text) noexcept

@@ -21,7 +21,9 @@ enum class TQuestionFormat {
     Gift,
     Aiken,
     MoodleXml,
-    Csv, ///< a word list: CSV or TSV, Anki's text export, Quizlet's export
+    Csv,         ///< a word list: CSV or TSV, Anki's text export, Quizlet's export
+    Kvtml,       ///< a word list of KDE's KWordQuiz and Parley: KVTML 2, or the older KVTML 1
+    AnkiPackage, ///< a deck or collection of Anki (.apkg, .colpkg): a zip holding its SQLite collection
 };
 
 /// What happened to an item of a GIFT, Aiken or Moodle XML file on its way into a lesson. Every
@@ -80,6 +82,16 @@ enum class TImportIssue {
     ShortRow,      ///< word list: a row of one cell, no answer
     LongRow,       ///< word list: a row of Count cells; those past the sixth are left out, the row stays
     UnclosedQuote, ///< word list: a quoted cell that the file ends inside, left out
+
+    // What the KVTML and Anki package readers name.
+    InactiveEntries, ///< KVTML: Count entries marked inactive, the first on this line, left out
+    NoComment,       ///< KVTML: an entry of a one-language list without a comment to ask by (Detail: its text)
+    EmptyEntry,      ///< KVTML, Anki: an entry or note without a prompt or an answer (Detail: the side it has)
+    NotKvtml,        ///< KVTML: the document's root is the element Detail, no "kvtml"
+    ClozeNote,       ///< Anki: a cloze note (Detail: its note type), no prompt and answer
+    OneFieldNote,    ///< Anki: a note of the note type Detail with fewer than two fields
+    UnknownNoteType, ///< Anki: a note whose note type the collection does not hold
+    MediaLeftOut,    ///< Anki: Count sounds and images, the first Detail, left out of the note; it stays
 };
 
 /// The most bytes of text (UTF-8) one item of a GIFT or Aiken file may hold, and one line of it:

@@ -4,6 +4,8 @@
 #include "content/Encoding.h"
 #include "content/LessonCheck.h"
 #include "content/QuestionTable.h"
+#include "formats/AnkiPackage.h"
+#include "formats/Kvtml.h"
 #include "formats/MoodleXml.h"
 #include "runtime/FileSource.h"
 
@@ -234,6 +236,8 @@ TImportFacts ReadImport(TByteSource &source, TQuestionFormat format, TImportSink
     case TQuestionFormat::Aiken: return ReadAiken(source, sink, windows1251);
     case TQuestionFormat::MoodleXml: return ReadMoodleXml(source, sink, words);
     case TQuestionFormat::Csv: return ReadCsvWordList(source, sink, wordList, windows1251);
+    case TQuestionFormat::Kvtml: return ReadKvtml(source, sink, wordList);
+    case TQuestionFormat::AnkiPackage: return ReadAnkiPackage(source, sink, wordList);
     case TQuestionFormat::Gift:
     case TQuestionFormat::Lesson: break;
     }
@@ -260,6 +264,10 @@ TQuestionFormat DetectFormat(std::string_view path, TByteSource &source)
     source.Rewind();
     if (LooksLikeMoodleXml(head))
         return TQuestionFormat::MoodleXml;
+    if (LooksLikeKvtml(head))
+        return TQuestionFormat::Kvtml;
+    if (LooksLikeAnkiPackage(head))
+        return TQuestionFormat::AnkiPackage;
     if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) {
         if (LooksLikeMoodleXml(DecodeImportText(head).Utf8))
             return TQuestionFormat::MoodleXml;
@@ -315,6 +323,10 @@ std::optional<TQuestionFormat> FormatOfName(std::string_view path) noexcept
         return TQuestionFormat::MoodleXml;
     if (extension == "csv" || extension == "tsv")
         return TQuestionFormat::Csv;
+    if (extension == "kvtml")
+        return TQuestionFormat::Kvtml;
+    if (extension == "apkg" || extension == "colpkg")
+        return TQuestionFormat::AnkiPackage;
     return std::nullopt;
 }
 
@@ -461,6 +473,8 @@ void TQuestionWriter::Add(const TLessonQuestion &question, std::int64_t line)
         case TQuestionFormat::MoodleXml: AppendMoodleXmlQuestion(m_bytes, *choices, number); break;
         // A word list is only read.
         case TQuestionFormat::Csv:
+        case TQuestionFormat::Kvtml:
+        case TQuestionFormat::AnkiPackage:
         case TQuestionFormat::Lesson: break;
         }
         m_written += written ? 1 : 0;
@@ -518,6 +532,8 @@ TExportResult WriteQuestions(std::span<const TLessonQuestion> questions, TQuesti
     case TQuestionFormat::Aiken:
     case TQuestionFormat::MoodleXml: return WriteAll(questions, format);
     case TQuestionFormat::Csv:
+    case TQuestionFormat::Kvtml:
+    case TQuestionFormat::AnkiPackage:
     case TQuestionFormat::Lesson: break;
     }
     return WriteLesson(questions);

@@ -133,6 +133,18 @@ std::string DescribeImport(const TImportProblem &problem)
     case TImportIssue::ShortRow: return "в строке одно слово, без ответа";
     case TImportIssue::LongRow: return "в строке " + count + " ячеек, после шестой они не вошли";
     case TImportIssue::UnclosedQuote: return "файл кончается внутри ячейки в кавычках, которая начинается здесь";
+    case TImportIssue::InactiveEntries:
+        return problem.Count == 1 ? "слово отмечено как неактивное" : "неактивных слов " + count + ", первое здесь";
+    case TImportIssue::NoComment: return "у слова «" + problem.Detail + "» нет комментария, по которому о нём спросить";
+    case TImportIssue::EmptyEntry:
+        return problem.Detail.empty() ? "слово без текста" : "у слова «" + problem.Detail + "» нет перевода";
+    case TImportIssue::NotKvtml: return "документ «" + problem.Detail + "» — не словарь KVTML";
+    case TImportIssue::ClozeNote: return "карточка с пропусками (тип «" + problem.Detail + "»)";
+    case TImportIssue::OneFieldNote: return "у карточки меньше двух полей (тип «" + problem.Detail + "»)";
+    case TImportIssue::UnknownNoteType: return "тип карточки не найден в коллекции";
+    case TImportIssue::MediaLeftOut:
+        return problem.Count == 1 ? "звук или картинка «" + problem.Detail + "» не вошли"
+                                  : "звуков и картинок не вошло: " + count + " (первый — «" + problem.Detail + "»)";
     }
     return {};
 }
@@ -145,6 +157,8 @@ const char *FormatNameRu(TQuestionFormat format)
     case TQuestionFormat::Aiken: return "Aiken";
     case TQuestionFormat::MoodleXml: return "Moodle XML";
     case TQuestionFormat::Csv: return "списка слов";
+    case TQuestionFormat::Kvtml: return "KVTML";
+    case TQuestionFormat::AnkiPackage: return "колоды Anki";
     }
     return "";
 }
@@ -192,6 +206,13 @@ std::string HistoryMessage(const Error &error)
             return "Урок не сохранён: не удалось записать его резервную копию " + path + " ("
                    + WriteCauseRu(static_cast<int>(data.Number)) + ").";
         return "Файл " + path + " не записан (" + WriteCauseRu(static_cast<int>(data.Number)) + ").";
+    case TErrorKind::PackageDamaged: return "Эту колоду Anki прочитать нельзя (" + data.Detail + ").";
+    case TErrorKind::PackageTooLarge:
+        return "Колода Anki не открыта: её коллекция больше " + std::to_string(data.Number)
+               + " байт в распакованном виде.";
+    case TErrorKind::PackageTooManyFiles:
+        return "Колода Anki не открыта: в ней больше " + std::to_string(data.Number) + " файлов.";
+    case TErrorKind::PackageNoCollection: return "В этом архиве нет коллекции Anki: это не колода Anki.";
     case TErrorKind::NotInEncoding:
         return "Вопрос " + std::to_string(data.Number) + ": в кодировке Windows-1251 нет некоторых знаков его текста.";
     // The failures of reading and converting show the same text everywhere.

@@ -83,6 +83,9 @@ void CloseCompletionWithDialog(QFileDialog *dialog)
 const QString kGiftFilter = QStringLiteral("GIFT (*.gift *.txt)");
 const QString kAikenFilter = QStringLiteral("Aiken (*.txt)");
 const QString kWordListFilter = QString::fromUtf8("Списки слов (*.csv *.tsv *.txt)");
+// Told by their names and content: the filters only show them.
+const QString kKvtmlFilter = QString::fromUtf8("Словари KDE (*.kvtml)");
+const QString kAnkiFilter = QString::fromUtf8("Колоды Anki (*.apkg *.colpkg)");
 
 /// How often the window looks whether the clock was set, the machine slept or the zone changed.
 constexpr int kClockWatchMs = 60 * 1000;
@@ -548,8 +551,8 @@ QFileDialog *TForm1::ImportDialog()
         m_importDialog->setWindowTitle(QString::fromUtf8("Импорт вопросов"));
         m_importDialog->setAcceptMode(QFileDialog::AcceptOpen);
         m_importDialog->setFileMode(QFileDialog::ExistingFile);
-        m_importDialog->setNameFilters(
-            {kGiftFilter, kAikenFilter, kWordListFilter, QString::fromUtf8("Все файлы (*)")});
+        m_importDialog->setNameFilters({kGiftFilter, kAikenFilter, kWordListFilter, kKvtmlFilter, kAnkiFilter,
+                                        QString::fromUtf8("Все файлы (*)")});
     }
     return m_importDialog;
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/AnkiDecks.h"
 #include "support/LoadedObjects.h"
 #include "support/MoodleXmlCases.h"
 #include "support/Process.h"
@@ -64,6 +65,10 @@ private slots:
     void hardMoodleXml();
     void loadsQtOnlyForTheWindow_data();
     void loadsQtOnlyForTheWindow();
+    void wordListPackages_data();
+    void wordListPackages();
+    void memoryOfHostilePackages_data();
+    void memoryOfHostilePackages();
     void windowWithoutDisplay_data();
     void windowWithoutDisplay();
     void signalClosesTheWindow_data();
@@ -1177,6 +1182,164 @@ void TestCommandLine::loadsQtOnlyForTheWindow()
         QVERIFY2(loaded.files.filter(QRegularExpression("(^|/)libc\\.so")).size() > 0,
                  qPrintable(loaded.files.join('\n')));
     }
+}
+
+void TestCommandLine::wordListPackages_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+
+    const QByteArray noCollection = "photos.apkg: a zip without an Anki collection (collection.anki2, "
+                                    "collection.anki21 or collection.anki21b)\n";
+    QTest::newRow("--check KVTML") << QStringList {"--check", "list.kvtml"} << 0
+                                   << QByteArray("list.kvtml: KVTML, 3 questions, UTF-8, LF line ends, no problems\n")
+                                   << QByteArray();
+    QTest::newRow("--check KVTML with an inactive entry")
+        << QStringList {"--check", "inactive.kvtml"} << 1
+        << QByteArray("inactive.kvtml: KVTML, 3 questions, UTF-8, LF line ends, 1 problem\n"
+                      "  line 8: skipped: an entry marked inactive\n")
+        << QByteArray();
+    QTest::newRow("--check an Anki deck")
+        << QStringList {"--check", "deck.apkg"} << 0
+        << QByteArray("deck.apkg: Anki package, 3 questions, UTF-8, no line ends, no problems\n") << QByteArray();
+    QTest::newRow("--check a newer Anki collection with a cloze note")
+        << QStringList {"--check", "cloze.colpkg"} << 1
+        << QByteArray("cloze.colpkg: Anki package, 3 questions, UTF-8, no line ends, 1 problem\n"
+                      "  note 4: skipped: a cloze note (note type \"Cloze\")\n")
+        << QByteArray();
+    QTest::newRow("--check a zip without a collection")
+        << QStringList {"--check", "photos.apkg"} << 2 << QByteArray() << noCollection;
+    QTest::newRow("--check a damaged package")
+        << QStringList {"--check", "damaged.apkg"} << 2 << QByteArray()
+        << QByteArray("damaged.apkg: not a readable Anki package: Not a zip archive\n");
+    QTest::newRow("--convert a deck to a lesson")
+        << QStringList {"--convert", "deck.apkg", "out.qk"} << 0
+        << QByteArray("deck.apkg: Anki package, 3 questions, UTF-8, no line ends, no problems\n"
+                      "out.qk: lesson, 3 questions written\n")
+        << QByteArray();
+    QTest::newRow("--convert KVTML to Moodle XML")
+        << QStringList {"--convert", "list.kvtml", "out.xml"} << 0
+        << QByteArray("list.kvtml: KVTML, 3 questions, UTF-8, LF line ends, no problems\n"
+                      "out.xml: Moodle XML, 3 questions written\n")
+        << QByteArray();
+    QTest::newRow("--convert a cloze note, left out")
+        << QStringList {"--convert", "cloze.colpkg", "out.qk"} << 1
+        << QByteArray("cloze.colpkg: Anki package, 3 questions, UTF-8, no line ends, 1 problem\n"
+                      "  note 4: skipped: a cloze note (note type \"Cloze\")\n"
+                      "out.qk: lesson, 3 questions written\n")
+        << QByteArray();
+    QTest::newRow("--convert to KVTML, which is only read")
+        << QStringList {"--convert", "deck.apkg", "out.kvtml"} << 2 << QByteArray()
+        << QByteArray("quenlark: out.kvtml: the extension names no format; add --to qk, gift, aiken or xml\n");
+    QTest::newRow("--convert a zip without a collection")
+        << QStringList {"--convert", "photos.apkg", "out.qk"} << 2 << QByteArray() << noCollection;
+}
+
+void TestCommandLine::wordListPackages()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    using namespace quenlark::test;
+    QTemporaryDir dir;
+    QTemporaryDir made;
+    // The program's temporary folder, which must be empty once it is done.
+    QTemporaryDir tmp;
+    const QByteArray kvtmlStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kvtml version=\"2.0\">\n<identifiers>"
+                                  "<identifier id=\"0\"/><identifier id=\"1\"/></identifiers>\n<entries>\n";
+    QByteArray entries;
+    for (const char *pair : {"house|дом", "cat|кошка", "dog|собака"}) {
+        const QList<QByteArray> sides = QByteArray(pair).split('|');
+        entries += "<entry><translation id=\"0\"><text>" + sides[0]
+                   + "</text></translation><translation id=\"1\"><text>" + sides[1] + "</text></translation></entry>\n";
+    }
+    WriteFile(dir, "list.kvtml", kvtmlStart + entries + "</entries>\n</kvtml>\n");
+    WriteFile(dir, "inactive.kvtml",
+              kvtmlStart + entries + "<entry><inactive>true</inactive></entry>\n</entries>\n</kvtml>\n");
+    const std::vector<TType> types = {{1, "Basic", 2, false}, {2, "Cloze", 2, true}};
+    const std::vector<TNote> notes = {{1, "house\x1f"
+                                          "дом"},
+                                      {1, "cat\x1f"
+                                          "кошка"},
+                                      {1, "dog\x1f"
+                                          "собака"}};
+    WriteFile(dir, "deck.apkg", Package(made, TGeneration::Anki2, types, notes));
+    std::vector<TNote> cloze = notes;
+    cloze.push_back({2, "{{c1::Paris}}\x1f"});
+    WriteFile(dir, "cloze.colpkg", Package(made, TGeneration::Anki21b, types, cloze));
+    WriteFile(dir, "photos.apkg", Zip(made, {{"photo.jpg", "JFIF"}}));
+    WriteFile(dir, "damaged.apkg", Package(made, TGeneration::Anki2, types, notes).left(200));
+
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const Outcome outcome = RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE), arguments, dir.path());
+    qputenv("TMPDIR", tmpBefore);
+    if (tmpBefore.isNull())
+        qunsetenv("TMPDIR");
+    QCOMPARE(outcome.err, err);
+    QCOMPARE(outcome.out, out);
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void TestCommandLine::memoryOfHostilePackages_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("status");
+    QTest::addRow("a KVTML list nested past any depth") << QStringLiteral("deep.kvtml") << 1;
+    // Its text is cut for the lesson, and named.
+    QTest::addRow("a KVTML text of 8 MiB") << QStringLiteral("long.kvtml") << 1;
+    QTest::addRow("a collection of 64 MiB of zeros") << QStringLiteral("zeros.apkg") << 2;
+    QTest::addRow("a zstd collection of 64 MiB of zeros") << QStringLiteral("zeros.colpkg") << 2;
+}
+
+// Markup nested a million deep, a text of megabytes and a collection that unpacks to 64 MiB from
+// a few kilobytes: the readers hold a bounded part of each.
+void TestCommandLine::memoryOfHostilePackages()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the memory of a program built with AddressSanitizer is not the program's");
+#endif
+    QFETCH(QString, name);
+    QFETCH(int, status);
+    using namespace quenlark::test;
+    QTemporaryDir dir;
+    QTemporaryDir made;
+    QTemporaryDir tmp;
+    const QByteArray start = "<?xml version=\"1.0\"?>\n<kvtml version=\"2.0\"><identifiers><identifier id=\"0\"/>"
+                             "<identifier id=\"1\"/></identifiers><entries>\n";
+    const QByteArray entry = "<entry><translation id=\"0\"><text>a</text></translation><translation id=\"1\">"
+                             "<text>b</text></translation></entry>\n<entry><translation id=\"0\"><text>c</text>"
+                             "</translation><translation id=\"1\"><text>d</text></translation></entry>\n";
+    const QByteArray zeros(64 << 20, '\0');
+    if (name == u"deep.kvtml")
+        WriteFile(dir, name, start + entry + QByteArray("<x>").repeated(1 << 20));
+    else if (name == u"long.kvtml")
+        WriteFile(dir, name,
+                  start + entry + "<entry><translation id=\"0\"><text>" + QByteArray(8 << 20, 'e')
+                      + "</text></translation><translation id=\"1\"><text>f</text></translation></entry>"
+                        "</entries></kvtml>\n");
+    else if (name == u"zeros.apkg")
+        WriteFile(dir, name, Zip(made, {{"collection.anki2", zeros}}));
+    else
+        WriteFile(dir, name, Zip(made, {{"collection.anki21b", ZstdStream(zeros)}}));
+
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const auto [baseStatus, basePeakKiB] = RunMeasured({"--version"}, dir.path(), 0);
+    const auto [checked, peakKiB] = RunMeasured({"--check", name}, dir.path(), 0);
+    qputenv("TMPDIR", tmpBefore);
+    if (tmpBefore.isNull())
+        qunsetenv("TMPDIR");
+    qInfo("--check %s: exit status %d, peak %ld KiB (--version: %ld KiB)", qPrintable(name), checked, peakKiB,
+          basePeakKiB);
+    QCOMPARE(baseStatus, 0);
+    QCOMPARE(checked, status);
+    QVERIFY2(peakKiB < basePeakKiB + 24 * 1024, QByteArray::number(static_cast<qlonglong>(peakKiB)).constData());
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 void TestCommandLine::windowWithoutDisplay_data()

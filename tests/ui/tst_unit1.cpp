@@ -473,6 +473,8 @@ void TestUnit1::importCommand()
             QCOMPARE(dialog->objectName(), QString("ImportDialog"));
             QCOMPARE(dialog->nameFilters(), (QStringList {"GIFT (*.gift *.txt)", "Aiken (*.txt)",
                                                           QString::fromUtf8("Списки слов (*.csv *.tsv *.txt)"),
+                                                          QString::fromUtf8("Словари KDE (*.kvtml)"),
+                                                          QString::fromUtf8("Колоды Anki (*.apkg *.colpkg)"),
                                                           QString::fromUtf8("Все файлы (*)")}));
             dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(gift);
             QMetaObject::invokeMethod(dialog, "accept");
