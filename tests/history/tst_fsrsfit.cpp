@@ -127,8 +127,9 @@ void TestFsrsFit::agreesWithFsrsRs()
     // The fit, batched as fsrs-rs batches reviews without cards' ids (as the npm package does)
     // and by whole questions. fsrs-rs shuffles its batches with its own generator and computes
     // in 32 bits, so the path through the parameters differs: over five epochs the log loss of
-    // the fit moves by up to 0.5 % with the shuffle's seed alone (ours and fsrs-rs's), and the
-    // parameters within the flat bottom of the loss. So: the log loss within 1 % of fsrs-rs's;
+    // our fit of this log moved by 0.2 % with the shuffle's seed alone (four seeds, either
+    // batching), 0.9 % on a log a quarter its size, and the parameters within the flat bottom of
+    // the loss. So: the log loss within 1 % of fsrs-rs's;
     // the initial stabilities, from a search without randomness, to 0.1 %; the others, batched
     // as fsrs-rs did, within a quarter of fsrs-rs's spread of that parameter over learners.
     constexpr std::array<double, 21> spread {6.43, 9.66, 17.58, 27.85, 0.57, 0.28, 0.6,  0.12, 0.39, 0.18, 0.33,
