@@ -86,6 +86,7 @@ void TLessonFlow::FirstActivation()
     m_display.SetCommandEnabled(TCommand::AbortCommand, false);
     SetAnswerButtonsEnabled(false);
     SetMemoryCommandsEnabled(false);
+    m_display.SetCommandEnabled(TCommand::LessonSummaryCommand, false);
 }
 
 void TLessonFlow::OpenLesson(const std::string &path)
@@ -169,8 +170,10 @@ void TLessonFlow::BeginRunning(std::string_view mode)
 {
     m_running = true;
     m_lessonMode = mode;
+    m_startSecond = NowSecond();
     m_startedAt = NowText();
     SetMemoryCommandsEnabled(false);
+    m_display.SetCommandEnabled(TCommand::LessonSummaryCommand, false);
     m_display.SetCommandEnabled(TCommand::OpenCommand, false);
     m_display.SetCommandEnabled(TCommand::EditorCommand, false);
     m_display.SetCommandEnabled(TCommand::ParametersCommand, false);
@@ -210,7 +213,7 @@ void TLessonFlow::AnswerClick(int slot)
 {
     if (slot != m_state.CorrectSlot) {
         ++m_state.WrongCount;
-        m_memory.WrongClick();
+        m_memory.WrongClick(ShownAnswer(slot));
         AddCounter();
         m_display.SetAnswerStyle(slot, AnswerStyle::BoldStruckOut);
         return;
@@ -325,6 +328,18 @@ void TLessonFlow::Present(std::int32_t index)
     }
 }
 
+std::string_view TLessonFlow::ShownAnswer(int slot) const noexcept
+{
+    if (slot < 1 || slot > kSlotCount)
+        return {};
+    std::string_view answer = m_questions[m_state.CurrentIndex].Answers[static_cast<std::size_t>(slot - 1)];
+    if (answer == kBlankSlot)
+        return {};
+    if (IsMarkedAnswer(answer))
+        answer.remove_prefix(1);
+    return answer;
+}
+
 void TLessonFlow::StartRepeatRound()
 {
     std::vector<std::int32_t> questions = m_memory.LastMissed();
@@ -378,10 +393,22 @@ void TLessonFlow::FinishLessonMemory(bool aborted)
     // An aborted round leaves the countdown of the lessons as it found it.
     if (aborted && m_memory.InRound())
         m_state.RemainingCount = m_remainingBeforeRound;
+    // Made while the table still holds the questions shown: a review gives it back to the open
+    // lesson below.
+    m_summary = MakeLessonSummary(m_memory.Shown(), m_questions);
+    m_summary.LessonPath = m_inReview ? std::string() : m_lessonPath;
+    m_summary.OrderMode = m_lessonMode;
+    m_summary.Aborted = aborted;
+    m_summary.RightCount = m_state.RightCount;
+    m_summary.WrongCount = m_state.WrongCount;
+    m_summary.AttemptCount = m_state.AttemptCount;
+    m_summary.StartedAt = m_startSecond;
+    m_summary.EndedAt = NowSecond();
     m_memory.Finish();
     if (m_inReview)
         EndReview();
     SetMemoryCommandsEnabled(true);
+    m_display.SetCommandEnabled(TCommand::LessonSummaryCommand, true);
 }
 
 void TLessonFlow::RecordOnClose()
@@ -408,6 +435,14 @@ void TLessonFlow::SetMemoryCommandsEnabled(bool idle)
     m_display.SetCommandEnabled(TCommand::SaveMistakesCommand, missed);
     // The statistics are the open lesson's.
     m_display.SetCommandEnabled(TCommand::StatisticsCommand, idle && !m_lessonPath.empty());
+}
+
+std::optional<std::int64_t> TLessonFlow::NowSecond() const
+{
+    // The summary's times come from the clock that records the lesson.
+    if (m_history == nullptr)
+        return std::nullopt;
+    return m_history->Clock().Now();
 }
 
 std::string TLessonFlow::NowText() const
@@ -588,6 +623,11 @@ void TLessonFlow::SaveReport(const std::string &path, std::string_view bytes) co
     if (const auto lesson = m_lessonPath.empty() ? std::nullopt : FileIdentity(m_lessonPath))
         rules.Keep = lesson->first;
     WriteFile(path, bytes, rules);
+}
+
+void TLessonFlow::SaveSummaryReport(const std::string &path, const TSummaryReportWords &words) const
+{
+    SaveReport(path, SummaryReport(m_summary, words));
 }
 
 TLessonStatistics TLessonFlow::Statistics()

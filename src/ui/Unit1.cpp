@@ -12,6 +12,8 @@
 #include "ui/Fonts.h"
 #include "ui/GroupFrame.h"
 #include "ui/LessonEditor.h"
+#include "ui/LessonSummaryDialog.h"
+#include "ui/LessonSummaryModel.h"
 #include "ui/Messages.h"
 #include "ui/PredictionQualityPanel.h"
 #include "ui/StatisticsDialog.h"
@@ -164,6 +166,13 @@ TForm1::TForm1(const TClock *clock, QWidget *parent)
         .LessonEditor = actionEditor,
         .ReviewDue = m_reviewDue,
         .ReviewPosition = ReviewPosition,
+        .LessonSummary = actionLessonSummary,
+    });
+    // The summary is one key away once the result window has closed.
+    m_display.setResultClosed([this] {
+        ShowPassingNotice(QString::fromUtf8("Разбор урока: %1")
+                              .arg(actionLessonSummary->shortcut().toString(QKeySequence::NativeText)),
+                          QStringLiteral("LessonSummaryNotice"));
     });
 
     // A fixed size; the window is centred on the screen.
@@ -288,6 +297,17 @@ void TForm1::BuildMenu()
     connect(N7, &QAction::changed, this, [this] {
         if (!N7->isEnabled())
             QTimer::singleShot(0, this, &TForm1::CountDue);
+    });
+
+    actionLessonSummary = n8->addAction(QString::fromUtf8("Разбор урока"), this, &TForm1::LessonSummaryClick);
+    actionLessonSummary->setObjectName(QStringLiteral("actionLessonSummary"));
+    // A key of its own, beside those of the original commands: the notice after a lesson names it.
+    actionLessonSummary->setShortcut(QKeySequence(Qt::Key_F6));
+    actionLessonSummary->setEnabled(false);
+    // The summary is of the lesson that ended last: its window goes when the next one starts.
+    connect(actionLessonSummary, &QAction::changed, this, [this] {
+        if (!actionLessonSummary->isEnabled() && m_summaryWindow != nullptr)
+            m_summaryWindow->close();
     });
 
     QMenu *n10 = mainMenu->addMenu(QStringLiteral("Help"));
@@ -709,6 +729,32 @@ void TForm1::ReviewDueClick()
         if (start.Missing > 0)
             ShowInformationBox(this, MissingQuestionsText(start.Missing) + UnreadLessonsText(start.Unread));
     });
+}
+
+void TForm1::LessonSummaryClick()
+{
+    if (m_summaryWindow == nullptr) {
+        auto *window = new TLessonSummaryDialog(this, m_flow.Summary());
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        // Its buttons are the menu's commands: on and off with them.
+        window->setRepeatEnabled(m_repeatMistakes->isEnabled());
+        window->setSaveMistakesEnabled(m_saveMistakes->isEnabled());
+        connect(m_repeatMistakes, &QAction::changed, window,
+                [this, window] { window->setRepeatEnabled(m_repeatMistakes->isEnabled()); });
+        connect(m_saveMistakes, &QAction::changed, window,
+                [this, window] { window->setSaveMistakesEnabled(m_saveMistakes->isEnabled()); });
+        connect(window, &TLessonSummaryDialog::repeatMistakes, this, &TForm1::RepeatMistakesClick);
+        connect(window, &TLessonSummaryDialog::saveMistakes, this, &TForm1::SaveMistakesClick);
+        connect(window, &TLessonSummaryDialog::saveReport, this, [this, window](const QString &path) {
+            // A file of the user's, written as lessons are: never onto the open lesson.
+            if (RunHandler([&] { m_flow.SaveSummaryReport(EncodePath(path), SummaryReportWords()); }))
+                window->reportSaved(path);
+        });
+        m_summaryWindow = window;
+    }
+    m_summaryWindow->show();
+    m_summaryWindow->raise();
+    m_summaryWindow->activateWindow();
 }
 
 void TForm1::CountDue()
