@@ -862,6 +862,8 @@ void TStatisticsDialog::AddSection(QWidget *section, QWidget *stop)
 {
     m_sections->addWidget(section);
     m_sections->parentWidget()->show();
+    if (stop == nullptr)
+        return;
     m_sectionStops << stop;
     m_stops << stop;
 }

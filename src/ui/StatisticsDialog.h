@@ -47,7 +47,7 @@ public:
     double DesiredRetention() const;
 
     /// Adds a section below the statistics, kept when they are shown again; stop is where the Tab
-    /// key stops in it.
+    /// key stops in it (nullptr: nowhere).
     void AddSection(QWidget *section, QWidget *stop);
 
 signals:

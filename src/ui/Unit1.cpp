@@ -15,6 +15,7 @@
 #include "ui/LessonSummaryDialog.h"
 #include "ui/LessonSummaryModel.h"
 #include "ui/Messages.h"
+#include "ui/PredictionQualityPanel.h"
 #include "ui/StatisticsDialog.h"
 #include "ui/SystemLook.h"
 #include "ui/TextCodec.h"
@@ -119,6 +120,10 @@ TForm1::TForm1(const TClock *clock, QWidget *parent)
                    [this](const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure) {
                        DueCounted(count, failure);
                    })
+    , m_fitter(*this, m_clock,
+               [this](const std::shared_ptr<TFitReport> &report, const std::exception_ptr &failure) {
+                   ParametersFitted(report, failure);
+               })
     , m_clockWatch(m_clock)
 {
     m_flow.UseHistory(m_history);
@@ -770,6 +775,27 @@ void TForm1::CountDue()
     // The window's schedule goes with the count: a lesson recorded since has carried it forward,
     // so the count need not replay every answer again.
     m_dueCounter.Start(m_history.Path(), m_history.KeptSchedule());
+    // With every count, the fit: once the history has grown enough the parameters are fitted
+    // again, and the statistics window's figures follow the history and the rule.
+    m_fitter.Start(m_history.Path(), m_history.ScheduleRule());
+}
+
+void TForm1::ParametersFitted(const std::shared_ptr<TFitReport> &report, const std::exception_ptr &failure)
+{
+    if (failure) {
+        RunHandler([&failure] { std::rethrow_exception(failure); });
+        return;
+    }
+    if (report->Failure)
+        m_history.KeepFailure(*report->Failure);
+    m_quality = report->Quality;
+    // The schedule uses the parameters fitted last from then on; a change replays it.
+    if (report->Fit && report->Fit->Parameters != m_history.ScheduleRule().Parameters) {
+        TScheduleRule rule = m_history.ScheduleRule();
+        rule.Parameters = report->Fit->Parameters;
+        m_history.SetScheduleRule(rule);
+        CountDue();
+    }
 }
 
 void TForm1::ArmMidnight()
@@ -893,6 +919,7 @@ void TForm1::StatisticsClick()
     });
     connect(&dialog, &TStatisticsDialog::lessonFileChosen, &dialog,
             [this](const QByteArray &from, const QByteArray &to) { LessonFileChosen(from, to); });
+    TPredictionQualityPanel::AddTo(dialog, m_quality);
     const int outcome = dialog.exec();
     m_statisticsDialog = nullptr;
     // A new retention changes the schedule before anything the window asked for runs.

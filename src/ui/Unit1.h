@@ -11,6 +11,7 @@
 #include "runtime/Clock.h"
 #include "runtime/Random.h"
 #include "ui/DueCounter.h"
+#include "ui/ParameterFitter.h"
 #include "ui/TrainerDisplay.h"
 
 #include <QMainWindow>
@@ -132,6 +133,7 @@ private:
     /// Shows how many questions are due in the review command and tells the flow, which enables
     /// the review when any is and no lesson runs; counts again when asked to meanwhile.
     void DueCounted(const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure);
+    void ParametersFitted(const std::shared_ptr<TFitReport> &report, const std::exception_ptr &failure);
     /// Tells where the mistakes went, in a notice that does not wait for a click.
     void ShowMistakesSaved(const QString &path, std::int64_t slashes);
     /// Points the history of the lesson recorded at from at the file at to, if it is that lesson.
@@ -186,6 +188,10 @@ private:
     /// asked for meanwhile. Closing the window never waits for it.
     TDueCounter m_dueCounter;
     bool m_counting = false;
+    /// Fits the memory model to the learner's reviews and judges it, on a thread of its own; the
+    /// last report's figures go to the statistics window.
+    TParameterFitter m_fitter;
+    std::optional<TPredictionQuality> m_quality;
     bool m_countAgain = false;
     /// Whether the first count since start-up has been told.
     bool m_dueTold = false;
