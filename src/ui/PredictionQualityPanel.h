@@ -22,7 +22,7 @@ class TPredictionQualityPanel final : public QGroupBox
 public:
     explicit TPredictionQualityPanel(const std::optional<TPredictionQuality> &quality, QWidget *parent = nullptr);
 
-    /// Adds a panel to the statistics window, below its statistics.
+    /// Adds a panel to the statistics window, above its buttons.
     static void AddTo(TStatisticsDialog &dialog, const std::optional<TPredictionQuality> &quality);
 };
 
