@@ -434,6 +434,7 @@ void SetFacts(TImportResult &result, const TImportFacts &facts) noexcept
     result.Utf16 = facts.Utf16;
     result.LineEnds = facts.LineEnds;
     result.LineCount = facts.LineCount;
+    result.DeclaredEncoding = facts.DeclaredEncoding;
 }
 
 TImportFacts ReadImportLines(TByteSource &source, const TImportLineHandler &line, const std::function<void()> &restart,
@@ -452,10 +453,10 @@ bool IsSkipped(TImportIssue issue) noexcept
 {
     return issue != TImportIssue::TextCut && issue != TImportIssue::NotStarted
            && issue != TImportIssue::EmptyAnswerDropped && issue != TImportIssue::PartialCredit
-           && issue != TImportIssue::AnswerBreakToSpace && issue != TImportIssue::UnknownEntity
-           && issue != TImportIssue::SlashBreaks && issue != TImportIssue::NoCharacter
-           && issue != TImportIssue::ControlToSpace && issue != TImportIssue::DtdEntity
-           && issue != TImportIssue::XmlTextCut;
+           && issue != TImportIssue::Image && issue != TImportIssue::AnswerBreakToSpace
+           && issue != TImportIssue::UnknownEntity && issue != TImportIssue::SlashBreaks
+           && issue != TImportIssue::NoCharacter && issue != TImportIssue::ControlToSpace
+           && issue != TImportIssue::DtdEntity && issue != TImportIssue::XmlTextCut;
 }
 
 std::string_view Trim(std::string_view text) noexcept

@@ -72,6 +72,11 @@ enum class TImportIssue {
     XmlTextCut,
     /// an HTML element of a text has more than Count attributes
     HtmlTooManyAttributes,
+
+    /// the question shows Count images (an HTML "<img>", Moodle XML's "<image>" or
+    /// "<image_base64>"), the first named Detail (its file name, or empty): a lesson shows none;
+    /// the question stays
+    Image,
 };
 
 /// The most bytes of text (UTF-8) one item of a GIFT or Aiken file may hold, and one line of it:
@@ -125,6 +130,9 @@ struct TImportResult
     TImportLineEnds LineEnds;
     /// Lines of the file.
     std::int64_t LineCount = 0;
+    /// The encoding a Moodle XML declaration names when it is none of those above (ISO-8859-1,
+    /// KOI8-R), as written there; empty otherwise.
+    std::string DeclaredEncoding;
 };
 
 /// The two answers an imported true/false question gets, in UTF-8. They are lesson content in the
@@ -159,6 +167,8 @@ struct TImportFacts
     bool Utf16 = false;
     TImportLineEnds LineEnds;
     std::int64_t LineCount = 0;
+    /// See TImportResult::DeclaredEncoding.
+    std::string DeclaredEncoding;
 };
 
 /// A sink that keeps every question and problem in a result.

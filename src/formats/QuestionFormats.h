@@ -100,6 +100,7 @@ enum class TExportIssue {
     BreakToSpace,       ///< Aiken: the question's line breaks become spaces, as a question is one line
     ControlToSpace,     ///< Count control characters (but for a question's line break) become spaces
     NotACharacter,      ///< Count bytes that are no UTF-8, or in XML the noncharacters U+FFFE and U+FFFF, become U+FFFD
+    EndBreaksDropped, ///< Count line breaks (a lesson's "/") at the ends of the question go, as a bank reads none there
 };
 
 /// Whether a question with this issue was left out; otherwise it was written, changed.

@@ -32,6 +32,7 @@ const char *KindName(TErrorKind kind)
     case TErrorKind::HistoryForeign: return "HistoryForeign";
     case TErrorKind::SameFile: return "SameFile";
     case TErrorKind::WriteFailed: return "WriteFailed";
+    case TErrorKind::NotMoodleXml: return "NotMoodleXml";
     }
     return "Error";
 }

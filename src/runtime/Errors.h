@@ -35,6 +35,7 @@ enum class TErrorKind {
     WriteFailed,         ///< the file Path (Text "backup": the editor's backup of a lesson) was not
                          ///< written; Number is the system's error (errno), 0 when what stands at
                          ///< Path is no regular file nor a link to one
+    NotMoodleXml,        ///< an XML file read as a Moodle quiz whose root element is Text, not "quiz"
 };
 
 /// What a failure names, as far as its kind uses it.

@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <array>
 #include <cerrno>
 #include <string>
+#include <utility>
 
 namespace quenlark {
 
@@ -68,6 +70,36 @@ std::string Describe(const TLessonProblem &problem)
     return {};
 }
 
+/// A Moodle question type as the Russian Moodle names it; empty for a type of no known name.
+std::string_view MoodleTypeRu(std::string_view type)
+{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kTypes {{
+        {"shortanswer", "короткий ответ"},
+        {"match", "на соответствие"},
+        {"matching", "на соответствие"},
+        {"randomsamatch", "случайный на соответствие"},
+        {"essay", "эссе"},
+        {"numerical", "числовой"},
+        {"description", "описание"},
+        {"multianswer", "вложенные ответы (Cloze)"},
+        {"cloze", "вложенные ответы (Cloze)"},
+        {"calculated", "вычисляемый"},
+        {"calculatedsimple", "простой вычисляемый"},
+        {"calculatedmulti", "множественный вычисляемый"},
+        {"ddwtos", "перетаскивание в текст"},
+        {"gapselect", "выбор пропущенных слов"},
+        {"ddimageortext", "перетаскивание на изображение"},
+        {"ddmarker", "перетаскивание маркеров"},
+        {"ordering", "упорядочивание"},
+        {"random", "случайный"},
+    }};
+    for (const auto &[name, russian] : kTypes) {
+        if (name == type)
+            return russian;
+    }
+    return {};
+}
+
 std::string DescribeImport(const TImportProblem &problem)
 {
     const std::string count = std::to_string(problem.Count);
@@ -92,7 +124,12 @@ std::string DescribeImport(const TImportProblem &problem)
     case TImportIssue::UnknownLetter: return "«ANSWER: " + problem.Detail + "» не называет ни одного варианта";
     case TImportIssue::EndsUnfinished: return "файл кончается раньше строки ANSWER вопроса";
     case TImportIssue::TextCut: return "в тексте " + count + " байт, останутся первые 200";
-    case TImportIssue::OtherType: return "вопрос типа «" + problem.Detail + "»";
+    case TImportIssue::OtherType: {
+        const std::string_view russian = MoodleTypeRu(problem.Detail);
+        if (russian.empty())
+            return "вопрос типа «" + problem.Detail + "»";
+        return "вопрос типа «" + std::string(russian) + "» (в Moodle — " + problem.Detail + ")";
+    }
     case TImportIssue::MultipleSelect: return "вопрос с выбором нескольких ответов";
     case TImportIssue::EmptyAnswerDropped:
         return problem.Count > 1 ? "ответы без текста (" + count + ") не вошли в вопрос"
@@ -127,6 +164,13 @@ std::string DescribeImport(const TImportProblem &problem)
                          + problem.Detail + ";»)";
     case TImportIssue::XmlTextCut: return "текст длиннее " + count + " байт прочитан только до этой длины";
     case TImportIssue::HtmlTooManyAttributes: return "у HTML-элемента в тексте больше " + count + " атрибутов";
+    case TImportIssue::Image: {
+        const std::string name = problem.Detail.empty() ? std::string() : " «" + problem.Detail + "»";
+        return problem.Count == 1
+                   ? "в уроке нет картинок: картинка" + name + " не показывается, вопрос прочитан без неё"
+                   : "в уроке нет картинок: картинки (" + count + ", первая" + name
+                         + ") не показываются, вопрос прочитан без них";
+    }
     }
     return {};
 }
@@ -187,6 +231,8 @@ std::string HistoryMessage(const Error &error)
         return "Файл " + path + " не записан (" + WriteCauseRu(static_cast<int>(data.Number)) + ").";
     case TErrorKind::NotInEncoding:
         return "Вопрос " + std::to_string(data.Number) + ": в кодировке Windows-1251 нет некоторых знаков его текста.";
+    case TErrorKind::NotMoodleXml:
+        return "Это не тест Moodle XML: корневой элемент файла — <" + data.Text + ">, а не <quiz>.";
     // The failures of reading and converting show the same text everywhere.
     case TErrorKind::InOut:
     case TErrorKind::Convert:
