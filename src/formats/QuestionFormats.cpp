@@ -8,6 +8,7 @@
 #include "runtime/FileSource.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
 
@@ -317,6 +318,18 @@ std::optional<TQuestionFormat> FormatOfName(std::string_view path) noexcept
     if (extension == "xml")
         return TQuestionFormat::MoodleXml;
     return std::nullopt;
+}
+
+std::span<const TReadFormat> ReadFormats() noexcept
+{
+    // Aiken has no extension of its own: Moodle's examples end in ".txt", as GIFT files often do.
+    static constexpr std::array<TReadFormat, 4> kFormats {{
+        {TQuestionFormat::Lesson, "Quenlark", "*.qk"},
+        {TQuestionFormat::Gift, "GIFT", "*.gift *.txt"},
+        {TQuestionFormat::Aiken, "Aiken", "*.txt"},
+        {TQuestionFormat::MoodleXml, "Moodle XML", "*.xml"},
+    }};
+    return kFormats;
 }
 
 std::vector<TLessonQuestion> TableQuestions(const TQuestionTable &table)

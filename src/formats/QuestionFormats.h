@@ -63,6 +63,19 @@ TQuestionFormat DetectFormat(std::string_view path, TByteSource &source);
 /// any case); nothing for any other name.
 std::optional<TQuestionFormat> FormatOfName(std::string_view path) noexcept;
 
+/// A format the trainer reads, as the windows' open dialogs offer it.
+struct TReadFormat
+{
+    TQuestionFormat Format;
+    /// The format's own name ("GIFT"); a lesson's is the window's word.
+    std::string_view Name;
+    /// The file names the dialogs show for it, as a dialog's filter writes them: "*.gift *.txt".
+    std::string_view Patterns;
+};
+
+/// Every format the trainer reads, a lesson first, each once: the one list the dialogs show.
+std::span<const TReadFormat> ReadFormats() noexcept;
+
 /// Whether path names a lesson file (".qk", in any case): such a file is never read as anything
 /// else.
 bool IsLessonFileName(std::string_view path) noexcept;

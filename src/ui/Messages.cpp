@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Messages.h"
 
+#include "formats/QuestionFormats.h"
 #include "ui/TextCodec.h"
 
 #include <QDir>
@@ -269,7 +270,7 @@ QString ProblemSummary(std::span<const TLessonProblem> problems, std::int64_t pr
     }
     const auto listed = static_cast<std::int64_t>(problems.size());
     if (problemCount > listed)
-        text += "\n\n…и ещё " + std::to_string(problemCount - listed) + ". Полный список: quenlark --check";
+        text += "\n\n…и ещё " + std::to_string(problemCount - listed) + ".";
     return FromUtf8(text);
 }
 
@@ -297,7 +298,7 @@ QString ImportSummary(TQuestionFormat format, std::span<const TImportProblem> pr
     }
     const auto listed = static_cast<std::int64_t>(problems.size());
     if (problemCount > listed)
-        text += "\n\n…и ещё " + std::to_string(problemCount - listed) + ". Полный список: quenlark --check";
+        text += "\n\n…и ещё " + std::to_string(problemCount - listed) + ".";
     return FromUtf8(text);
 }
 
@@ -402,6 +403,40 @@ QString MistakesSlashesText(std::int64_t slashes)
 TTrueFalseWords ImportedTrueFalseWords() noexcept
 {
     return {"Верно", "Неверно"};
+}
+
+namespace {
+
+QString FilterOf(const TReadFormat &format)
+{
+    const QString name =
+        format.Format == TQuestionFormat::Lesson ? QString::fromUtf8("Уроки") : FromUtf8(std::string(format.Name));
+    return name + QStringLiteral(" (") + FromUtf8(std::string(format.Patterns)) + u')';
+}
+
+} // namespace
+
+QStringList ReadFormatFilters(bool lessonsFirst)
+{
+    QStringList filters;
+    for (const TReadFormat &format : ReadFormats()) {
+        if (format.Format != TQuestionFormat::Lesson)
+            filters << FilterOf(format);
+        else if (lessonsFirst)
+            filters.prepend(FilterOf(format));
+    }
+    if (!lessonsFirst)
+        filters << FilterOf(ReadFormats().front());
+    return filters << QString::fromUtf8("Все файлы (*)");
+}
+
+std::optional<TQuestionFormat> FilterFormat(const QString &filter)
+{
+    for (const TReadFormat &format : ReadFormats()) {
+        if (FilterOf(format) == filter)
+            return format.Format;
+    }
+    return std::nullopt;
 }
 
 } // namespace quenlark

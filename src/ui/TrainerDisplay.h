@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <string>
+
 class QAction;
 class QLabel;
 class QWidget;
@@ -50,6 +53,8 @@ public:
 
     /// The widgets to show the lesson in, made after the flow that writes to this display.
     void setWidgets(const TTrainerWidgets &widgets);
+    /// What "Открыть в редакторе" of a box of a file's problems does with the file's path.
+    void setOpenInEditor(std::function<void(const std::string &)> open);
 
     void SetQuestionText(std::string_view text) override;
     void SetAnswerText(int slot, std::string_view text) override;
@@ -67,6 +72,7 @@ private:
     QAction *CommandAction(TCommand command) const;
 
     QWidget &m_window;
+    std::function<void(const std::string &)> m_openInEditor;
     const TQuestionTable &m_questions;
     TTrainerWidgets m_widgets;
 };

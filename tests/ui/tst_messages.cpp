@@ -55,7 +55,7 @@ void TestMessages::summarisesImportProblems()
                            static_cast<std::int64_t>(result.Problems.size())),
              QString::fromUtf8("Вопросы прочитаны из файла GIFT, но не всё вошло в урок как есть (2):\n\n"
                                "строка 3: пропущено — вопрос с кратким ответом.\n\n"
-                               "…и ещё 1. Полный список: quenlark --check"));
+                               "…и ещё 1."));
     QCOMPARE(ImportSummary(TQuestionFormat::Aiken, {}, 0), QString());
 
     // The kinds that say how many: answers without text, an item past the bound.
@@ -196,7 +196,7 @@ void TestMessages::namesNotices_data()
     QTest::newRow("lesson problems") << int(TNoticeKind::LessonProblems)
                                      << QString::fromUtf8("Урок открыт, но в нём есть ошибки оформления (3):\n\n"
                                                           "вопрос 2, строка 7: пустой вопрос.\n\n"
-                                                          "…и ещё 2. Полный список: quenlark --check");
+                                                          "…и ещё 2.");
     QTest::newRow("import problems") << int(TNoticeKind::ImportProblems)
                                      << QString::fromUtf8("Вопросы прочитаны из файла Aiken, но не всё вошло в урок "
                                                           "как есть (1):\n\n"
