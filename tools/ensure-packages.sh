@@ -26,13 +26,14 @@ ensure_packages() {
 
 # What every build of the program needs: Qt Charts for the statistics window, with the Qt OpenGL
 # development files that its CMake package asks for and Debian does not pull in; SQLite for the
-# history, Nettle for the lesson digest, libxml2 for Moodle XML and HTML texts; help2man makes the manual page from --help.
-QUENLARK_BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev nettle-dev libxml2-dev fonts-wine help2man)
+# history, Nettle for the lesson digest, libxml2 for Moodle XML, KVTML and HTML texts, libzip and libzstd
+# for Anki packages; help2man makes the manual page from --help.
+QUENLARK_BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev nettle-dev libxml2-dev libzip-dev libzstd-dev fonts-wine help2man)
 
 # What ./test needs besides: the desktop-entry and AppStream validators, shared-mime-info,
 # dpkg-dev and file for CPack's Debian package, Debian's package checker lintian, Qt's
-# Russian texts, and clang-format for the format check.
-QUENLARK_TEST_PACKAGES=(desktop-file-utils appstream shared-mime-info dpkg-dev file lintian qt6-translations-l10n clang-format)
+# Russian texts, clang-format for the format check, and KDE's word lists that the KVTML tests read.
+QUENLARK_TEST_PACKAGES=(desktop-file-utils appstream shared-mime-info dpkg-dev file lintian qt6-translations-l10n clang-format kdeedu-kvtml-data)
 
 # What the fuzz targets need on top of a build: clang with libFuzzer and the sanitizers.
 QUENLARK_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -8,6 +8,7 @@
 #include "formats/ImportText.h"
 #include "formats/LessonFile.h"
 #include "formats/QuestionFormats.h"
+#include "formats/WordList.h"
 #include "runtime/Errors.h"
 #include "runtime/FileSource.h"
 #include "runtime/TextFile.h"
@@ -149,8 +150,9 @@ class TPrintingSink final : public TImportSink
 {
 public:
     /// @param lesson as WriteBankProblems takes it
-    TPrintingSink(std::ostream &out, std::optional<TextEncoding> lesson) noexcept
+    TPrintingSink(std::ostream &out, std::optional<TextEncoding> lesson, TQuestionFormat format) noexcept
         : m_out(out)
+        , m_format(format)
     {
         if (lesson)
             m_changes.emplace(*lesson);
@@ -164,7 +166,7 @@ public:
     void Problem(TImportProblem &&problem) override
     {
         ++Printed;
-        Write(m_out, FormatImportProblem(problem));
+        Write(m_out, FormatImportProblem(problem, m_format));
     }
     // The reading that prints knows the file's encoding from the first: it never starts again.
     void Restart() override { throw Error(TErrorKind::FileChanged); }
@@ -173,6 +175,7 @@ public:
 
 private:
     std::ostream &m_out;
+    TQuestionFormat m_format;
     std::optional<TTrainerChanges> m_changes;
 };
 
@@ -196,16 +199,18 @@ void WriteLessonProblems(TByteSource &source, const TLessonReport &report, std::
 /// @param lesson the encoding of the lesson the trainer makes of the bank, whose changes are
 ///        among the problems; nothing when they are not.
 void WriteBankProblems(TByteSource &source, TQuestionFormat format, const TImportFacts &facts,
-                       const TCountingSink &counted, std::optional<TextEncoding> lesson, std::ostream &out)
+                       const TCountingSink &counted, std::optional<TextEncoding> lesson, std::ostream &out,
+                       const TWordListOptions &wordList = {})
 {
     if (counted.ProblemCount <= static_cast<std::int64_t>(counted.Problems.size())) {
         for (const TImportProblem &problem : counted.Problems)
-            Write(out, FormatImportProblem(problem));
+            Write(out, FormatImportProblem(problem, format));
         return;
     }
     source.Rewind();
-    TPrintingSink printing(out, lesson);
-    ReadImport(source, format, printing, ConvertedTrueFalseWords(), facts.Encoding == TextEncoding::Windows1251);
+    TPrintingSink printing(out, lesson, format);
+    ReadImport(source, format, printing, ConvertedTrueFalseWords(), facts.Encoding == TextEncoding::Windows1251,
+               wordList);
     if (printing.Printed != counted.ProblemCount)
         throw Error(TErrorKind::FileChanged);
 }
@@ -307,18 +312,54 @@ std::optional<TQuestionFormat> FormatOfExtension(std::string_view path)
         if (extension == "txt")
             return TQuestionFormat::Aiken;
     }
-    return FormatOfName(path);
+    // A word list is read, never written.
+    const std::optional<TQuestionFormat> format = FormatOfName(path);
+    if (format == TQuestionFormat::Csv || format == TQuestionFormat::Kvtml || format == TQuestionFormat::AnkiPackage)
+        return std::nullopt;
+    return format;
 }
 
-int Convert(const std::string &in, const std::string &outName, TQuestionFormat target, std::ostream &out,
-            std::ostream &err);
+int Convert(const std::string &in, const std::string &outName, TQuestionFormat target, const TWordListOptions &wordList,
+            std::ostream &out, std::ostream &err);
+
+std::optional<TWordDirection> DirectionNamed(std::string_view name)
+{
+    if (name == "forward")
+        return TWordDirection::Forward;
+    if (name == "backward")
+        return TWordDirection::Backward;
+    if (name == "both")
+        return TWordDirection::Both;
+    return std::nullopt;
+}
 
 int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostream &err)
 {
     std::vector<std::string_view> files;
     std::optional<TQuestionFormat> target;
+    TWordListOptions wordList;
     for (int i = 2; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        if (argument == "--direction") {
+            const std::optional<TWordDirection> direction = i + 1 < argc ? DirectionNamed(argv[i + 1]) : std::nullopt;
+            if (!direction) {
+                err << ArgumentErrorText(TArgumentError::DirectionNeedsWay);
+                return kUnreadable;
+            }
+            wordList.Direction = *direction;
+            ++i;
+            continue;
+        }
+        if (argument == "--answers") {
+            const std::string_view count = i + 1 < argc ? argv[i + 1] : "";
+            if (count.size() != 1 || count[0] < '0' + kMinWordAnswers || count[0] > '0' + kMaxWordAnswers) {
+                err << ArgumentErrorText(TArgumentError::AnswersNeedsCount);
+                return kUnreadable;
+            }
+            wordList.Answers = count[0] - '0';
+            ++i;
+            continue;
+        }
         if (argument != "--to") {
             files.push_back(argument);
             continue;
@@ -343,7 +384,7 @@ int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostr
     }
 
     try {
-        return Convert(std::string(in), std::string(outName), *target, out, err);
+        return Convert(std::string(in), std::string(outName), *target, wordList, out, err);
     } catch (const std::bad_alloc &) {
         out.flush();
         err << in << ": " << kOutOfMemoryText << "\n";
@@ -351,8 +392,8 @@ int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostr
     }
 }
 
-int Convert(const std::string &in, const std::string &outName, TQuestionFormat target, std::ostream &out,
-            std::ostream &err)
+int Convert(const std::string &in, const std::string &outName, TQuestionFormat target, const TWordListOptions &wordList,
+            std::ostream &out, std::ostream &err)
 {
     std::optional<TFileSource> source;
     TQuestionFormat format = TQuestionFormat::Lesson;
@@ -417,7 +458,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
                     counted = TCountingSink(
                         [&](TLessonQuestion &&question, std::int64_t line) { writer->Add(question, line); },
                         [&] { startWriting(utf8); });
-                    facts = ReadImport(*source, format, counted, ConvertedTrueFalseWords());
+                    facts = ReadImport(*source, format, counted, ConvertedTrueFalseWords(), false, wordList);
                 }
                 writer->Finish();
                 break;
@@ -452,7 +493,7 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
             }
         } else {
             Write(out, FormatImportHeader(in, facts, counted.Questions, counted.ProblemCount));
-            WriteBankProblems(*source, format, facts, counted, std::nullopt, out);
+            WriteBankProblems(*source, format, facts, counted, std::nullopt, out, wordList);
             leftOut = counted.ProblemCount > 0;
         }
         if (outFailure) {

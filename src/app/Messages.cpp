@@ -104,6 +104,14 @@ std::string ErrorText(const Error &error)
     case TErrorKind::WriteFailed:
         return (data.Text == "backup" ? "The backup " : "The file ") + data.Path
                + " was not written: " + WriteCauseText(static_cast<int>(data.Number));
+    case TErrorKind::PackageDamaged: return "not a readable Anki package: " + data.Detail;
+    case TErrorKind::PackageTooLarge:
+        return "refused: its Anki collection unpacks to more than " + std::to_string(data.Number)
+               + " bytes (a zip bomb?)";
+    case TErrorKind::PackageTooManyFiles:
+        return "refused: the Anki package holds more than " + std::to_string(data.Number) + " files";
+    case TErrorKind::PackageNoCollection:
+        return "a zip without an Anki collection (collection.anki2, collection.anki21 or collection.anki21b)";
     }
     return error.what();
 }
@@ -169,6 +177,9 @@ std::string_view FormatName(TQuestionFormat format) noexcept
     case TQuestionFormat::Gift: return "GIFT";
     case TQuestionFormat::Aiken: return "Aiken";
     case TQuestionFormat::MoodleXml: return "Moodle XML";
+    case TQuestionFormat::Csv: return "word list";
+    case TQuestionFormat::Kvtml: return "KVTML";
+    case TQuestionFormat::AnkiPackage: return "Anki package";
     }
     return {};
 }
@@ -255,6 +266,28 @@ std::string DescribeImportProblem(const TImportProblem &problem)
         return "a text of more than " + count + " bytes is read only to its first " + count + " bytes";
     case TImportIssue::HtmlTooManyAttributes:
         return "skipped: an HTML element in a text has more than " + count + " attributes";
+    case TImportIssue::NoWrongAnswer:
+        return "skipped: the list holds no other answer to be a wrong answer to \"" + problem.Detail + "\"";
+    case TImportIssue::BlankRow: return "a row without text is passed over";
+    case TImportIssue::ShortRow: return "skipped: a row of one cell, without an answer";
+    case TImportIssue::LongRow: return "a row of " + count + " cells; those past the sixth are left out";
+    case TImportIssue::UnclosedQuote: return "skipped: the file ends inside a quoted cell that starts here";
+    case TImportIssue::InactiveEntries:
+        return problem.Count == 1 ? "skipped: an entry marked inactive"
+                                  : "skipped: " + count + " entries marked inactive, the first here";
+    case TImportIssue::NoComment:
+        return "skipped: \"" + problem.Detail + "\" has no comment to ask it by in a list of one language";
+    case TImportIssue::EmptyEntry:
+        return problem.Detail.empty() ? "skipped: an entry without text"
+                                      : "skipped: \"" + problem.Detail + "\" has no other side";
+    case TImportIssue::NotKvtml: return "skipped: the document is \"" + problem.Detail + "\", no KVTML word list";
+    case TImportIssue::ClozeNote: return "skipped: a cloze note (note type \"" + problem.Detail + "\")";
+    case TImportIssue::OneFieldNote:
+        return "skipped: a note of fewer than two fields (note type \"" + problem.Detail + "\")";
+    case TImportIssue::UnknownNoteType: return "skipped: a note of a note type the collection does not hold";
+    case TImportIssue::MediaLeftOut:
+        return problem.Count == 1 ? "the sound or image " + problem.Detail + " is left out"
+                                  : count + " sounds and images (the first: " + problem.Detail + ") are left out";
     case TImportIssue::Image: {
         const std::string name = problem.Detail.empty() ? std::string() : " " + problem.Detail;
         return problem.Count == 1 ? "the image" + name + " is not shown, as a lesson shows none; the question stays"
@@ -281,9 +314,10 @@ std::string FormatImportHeader(std::string_view fileName, const TImportFacts &fa
     return text + ", " + std::to_string(problems) + (problems == 1 ? " problem\n" : " problems\n");
 }
 
-std::string FormatImportProblem(const TImportProblem &problem)
+std::string FormatImportProblem(const TImportProblem &problem, TQuestionFormat format)
 {
-    return "  line " + std::to_string(problem.Line) + ": " + DescribeImportProblem(problem) + "\n";
+    return (format == TQuestionFormat::AnkiPackage ? "  note " : "  line ") + std::to_string(problem.Line) + ": "
+           + DescribeImportProblem(problem) + "\n";
 }
 
 std::string FormatImportReport(std::string_view fileName, const TImportResult &result)
@@ -293,7 +327,7 @@ std::string FormatImportReport(std::string_view fileName, const TImportResult &r
     std::string text = FormatImportHeader(fileName, facts, static_cast<std::int64_t>(result.Questions.size()),
                                           static_cast<std::int64_t>(result.Problems.size()));
     for (const TImportProblem &problem : result.Problems)
-        text += FormatImportProblem(problem);
+        text += FormatImportProblem(problem, result.Format);
     return text;
 }
 
@@ -360,6 +394,8 @@ std::string ArgumentErrorText(TArgumentError error, std::string_view argument)
         return "quenlark: " + std::string(argument)
                + ": the extension names no format; add --to qk, gift, aiken or xml\n";
     case TArgumentError::UnknownOption: return "quenlark: unknown option " + std::string(argument) + "\n";
+    case TArgumentError::DirectionNeedsWay: return "quenlark: --direction needs forward, backward or both\n";
+    case TArgumentError::AnswersNeedsCount: return "quenlark: --answers needs a number from 2 to 5\n";
     }
     return {};
 }

@@ -49,8 +49,9 @@ std::string FormatImportReport(std::string_view fileName, const TImportResult &r
 std::string FormatImportHeader(std::string_view fileName, const TImportFacts &facts, std::int64_t questions,
                                std::int64_t problems);
 
-/// A problem's line of that report, with its line end.
-std::string FormatImportProblem(const TImportProblem &problem);
+/// A problem's line of that report, with its line end: an Anki package's problems are named by
+/// their note's number, the others by their line.
+std::string FormatImportProblem(const TImportProblem &problem, TQuestionFormat format = TQuestionFormat::Gift);
 
 /// One problem of a question written to a file of questions.
 std::string DescribeExportProblem(const TExportProblem &problem);
@@ -60,10 +61,14 @@ inline constexpr std::string_view kUsageText =
     "Usage: quenlark [LESSON.qk]\n"
     "       quenlark --check FILE...\n"
     "       quenlark --convert IN OUT [--to qk|gift|aiken|xml]\n"
+    "                [--direction forward|backward|both] [--answers N]\n"
     "\n"
     "Quenlark trains multiple-choice language tests. Without options it opens its window,\n"
     "and the lesson file when one is named; a GIFT, Aiken or Moodle XML file (Moodle's\n"
     "question formats, told by their name or content) opens as a lesson too.\n"
+    "A word list (CSV or TSV: a word and its translation a row, Anki's text export,\n"
+    "Quizlet's export) becomes a question an entry, its wrong answers the other entries'\n"
+    "answers that look most like the right one.\n"
     "\n"
     "  --check FILE...  check lesson, GIFT, Aiken and Moodle XML files without opening\n"
     "                   the window: questions, encoding, line ends, and every problem\n"
@@ -77,6 +82,11 @@ inline constexpr std::string_view kUsageText =
     "                   out or changed (listed with its line);\n"
     "                   2: IN cannot be read or OUT cannot be written (OUT stays as it was;\n"
     "                   OUT must be a regular file or new, and not IN).\n"
+    "  --direction forward|backward|both\n"
+    "                   for a word list: ask each word (forward, the default), its\n"
+    "                   translation (backward), or both.\n"
+    "  --answers N      for a word list: the answers of a question, the right one\n"
+    "                   included, 2 to 5 (5 by default).\n"
     "  --help           show this help\n"
     "  --version        show the version\n";
 
@@ -98,6 +108,8 @@ enum class TArgumentError {
     ConvertNeedsTwoFiles, ///< --convert without exactly IN and OUT
     NoFormatForExtension, ///< --convert's OUT has no extension of a format, and no --to
     UnknownOption,        ///< an option the program does not know
+    DirectionNeedsWay,    ///< --direction without forward, backward or both after it
+    AnswersNeedsCount,    ///< --answers without a number from 2 to 5 after it
 };
 
 /// The line that names what is wrong with the arguments, with its line end; argument is the

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/QuestionRows.h"
 
+#include "formats/WrongAnswers.h"
+
 #include <string>
 #include <utility>
 
@@ -93,19 +95,49 @@ std::vector<std::vector<std::string>> Cells(std::string_view text)
 
 } // namespace
 
-TQuestionRows QuestionsFromRows(std::string_view text)
+TQuestionRows QuestionsFromRows(std::string_view text, const TWordListOptions &options)
 {
     TQuestionRows result;
+    std::vector<TWordEntry> rows;
+    std::vector<TWordEntry> pairs;
     for (std::vector<std::string> &cells : Cells(text)) {
-        TEditorQuestion question = NewQuestion();
-        question.Text.Question = std::move(cells[0]);
-        for (std::size_t k = 1; k < cells.size() && k <= 5; ++k) {
-            if (cells[k].empty())
-                continue;
-            question.Text.Answers[k - 1] = (k == 1 ? "@" : "") + cells[k];
+        const auto number = static_cast<std::int64_t>(rows.size() + 1);
+        if (cells.size() > kGroupLines)
+            result.LongRows.push_back(number);
+        TWordEntry row = EntryOfCells(std::move(cells), number);
+        if (!row.OwnChoicesOnly && !row.Answer.empty())
+            pairs.push_back(row);
+        rows.push_back(std::move(row));
+    }
+    // A word and its translation become a question with wrong answers of the other such rows,
+    // seeded by the text pasted.
+    TByteDigest digest;
+    digest.Feed(text);
+    const std::vector<TWordQuestion> made = MakeQuestions(pairs, options.Direction, options.Answers, digest.Value());
+    auto next = made.begin();
+    std::size_t pair = 0;
+    for (const TWordEntry &row : rows) {
+        if (!row.OwnChoicesOnly && !row.Answer.empty()) {
+            for (; next != made.end() && next->Entry == pair; ++next) {
+                TEditorQuestion question = NewQuestion();
+                question.Text.Question = next->Question;
+                for (std::size_t k = 0; k < next->Answers.size(); ++k)
+                    question.Text.Answers[k] = (k == next->Right ? "@" : "") + next->Answers[k];
+                result.Questions.push_back(std::move(question));
+            }
+            ++pair;
+            continue;
         }
-        if (cells.size() > 6)
-            result.LongRows.push_back(static_cast<std::int64_t>(result.Questions.size() + 1));
+        // The cells as they are: the question, the right answer, the wrong ones; an empty cell
+        // is an empty slot.
+        TEditorQuestion question = NewQuestion();
+        question.Text.Question = row.Prompt;
+        if (!row.Answer.empty())
+            question.Text.Answers[0] = "@" + row.Answer;
+        for (std::size_t k = 0; k < row.Choices.size(); ++k) {
+            if (!row.Choices[k].empty())
+                question.Text.Answers[k + 1] = row.Choices[k];
+        }
         result.Questions.push_back(std::move(question));
     }
     return result;

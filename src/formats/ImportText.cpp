@@ -453,10 +453,11 @@ bool IsSkipped(TImportIssue issue) noexcept
 {
     return issue != TImportIssue::TextCut && issue != TImportIssue::NotStarted
            && issue != TImportIssue::EmptyAnswerDropped && issue != TImportIssue::PartialCredit
-           && issue != TImportIssue::Image && issue != TImportIssue::AnswerBreakToSpace
-           && issue != TImportIssue::UnknownEntity && issue != TImportIssue::SlashBreaks
-           && issue != TImportIssue::NoCharacter && issue != TImportIssue::ControlToSpace
-           && issue != TImportIssue::DtdEntity && issue != TImportIssue::XmlTextCut;
+           && issue != TImportIssue::AnswerBreakToSpace && issue != TImportIssue::UnknownEntity
+           && issue != TImportIssue::SlashBreaks && issue != TImportIssue::NoCharacter
+           && issue != TImportIssue::ControlToSpace && issue != TImportIssue::DtdEntity
+           && issue != TImportIssue::XmlTextCut && issue != TImportIssue::BlankRow && issue != TImportIssue::LongRow
+           && issue != TImportIssue::MediaLeftOut && issue != TImportIssue::Image;
 }
 
 std::string_view Trim(std::string_view text) noexcept
@@ -513,6 +514,13 @@ TImportResult MakeResult(TQuestionFormat format, const TImportText &text)
 
 void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,
                  const std::vector<std::string> &answers, std::size_t right)
+{
+    const std::vector<std::string_view> views(answers.begin(), answers.end());
+    AddQuestion(sink, line, question, views, right);
+}
+
+void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,
+                 std::span<const std::string_view> answers, std::size_t right)
 {
     const auto skip = [&](TImportIssue issue, std::int64_t count = 0) { sink.Problem({issue, line, count, {}}); };
     if (answers.size() < 2)

@@ -21,6 +21,9 @@ enum class TQuestionFormat {
     Gift,
     Aiken,
     MoodleXml,
+    Csv,         ///< a word list: CSV or TSV, Anki's text export, Quizlet's export
+    Kvtml,       ///< a word list of KDE's KWordQuiz and Parley: KVTML 2, or the older KVTML 1
+    AnkiPackage, ///< a deck or collection of Anki (.apkg, .colpkg): a zip holding its SQLite collection
 };
 
 /// What happened to an item of a GIFT, Aiken or Moodle XML file on its way into a lesson. Every
@@ -73,6 +76,22 @@ enum class TImportIssue {
     /// an HTML element of a text has more than Count attributes
     HtmlTooManyAttributes,
 
+    // What the word lists name.
+    NoWrongAnswer, ///< word list: the list holds no wrong answer for the entry (Detail: its right answer)
+    BlankRow,      ///< word list: a row without text, passed over
+    ShortRow,      ///< word list: a row of one cell, no answer
+    LongRow,       ///< word list: a row of Count cells; those past the sixth are left out, the row stays
+    UnclosedQuote, ///< word list: a quoted cell that the file ends inside, left out
+
+    // What the KVTML and Anki package readers name.
+    InactiveEntries, ///< KVTML: Count entries marked inactive, the first on this line, left out
+    NoComment,       ///< KVTML: an entry of a one-language list without a comment to ask by (Detail: its text)
+    EmptyEntry,      ///< KVTML, Anki: an entry or note without a prompt or an answer (Detail: the side it has)
+    NotKvtml,        ///< KVTML: the document's root is the element Detail, no "kvtml"
+    ClozeNote,       ///< Anki: a cloze note (Detail: its note type), no prompt and answer
+    OneFieldNote,    ///< Anki: a note of the note type Detail with fewer than two fields
+    UnknownNoteType, ///< Anki: a note whose note type the collection does not hold
+    MediaLeftOut,    ///< Anki: Count sounds and images, the first Detail, left out of the note; it stays
     /// the question shows Count images (an HTML "<img>", Moodle XML's "<image>" or
     /// "<image_base64>"), the first named Detail (its file name, or empty): a lesson shows none;
     /// the question stays
@@ -262,6 +281,9 @@ TImportResult MakeResult(TQuestionFormat format, const TImportText &text);
 /// @param line the item's first line in the file
 void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,
                  const std::vector<std::string> &answers, std::size_t right);
+/// The same of answers that are views.
+void AddQuestion(TImportSink &sink, std::int64_t line, std::string_view question,
+                 std::span<const std::string_view> answers, std::size_t right);
 
 /// The changes that writing an import's questions into a lesson file made (NewLessonFile), named
 /// among its problems at the lines of their questions (questionLines, see

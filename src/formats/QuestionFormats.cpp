@@ -4,6 +4,8 @@
 #include "content/Encoding.h"
 #include "content/LessonCheck.h"
 #include "content/QuestionTable.h"
+#include "formats/AnkiPackage.h"
+#include "formats/Kvtml.h"
 #include "formats/MoodleXml.h"
 #include "runtime/FileSource.h"
 
@@ -234,21 +236,25 @@ std::optional<TChoiceQuestion> ExportChoices(const TLessonQuestion &question, st
     return choices;
 }
 
-TImportResult ReadImport(std::string_view bytes, TQuestionFormat format, const TTrueFalseWords &words)
+TImportResult ReadImport(std::string_view bytes, TQuestionFormat format, const TTrueFalseWords &words,
+                         const TWordListOptions &wordList)
 {
     TMemorySource source(bytes);
     TImportResult result;
     TImportCollector collector(result);
-    SetFacts(result, ReadImport(source, format, collector, words));
+    SetFacts(result, ReadImport(source, format, collector, words, false, wordList));
     return result;
 }
 
 TImportFacts ReadImport(TByteSource &source, TQuestionFormat format, TImportSink &sink, const TTrueFalseWords &words,
-                        bool windows1251)
+                        bool windows1251, const TWordListOptions &wordList)
 {
     switch (format) {
     case TQuestionFormat::Aiken: return ReadAiken(source, sink, windows1251);
     case TQuestionFormat::MoodleXml: return ReadMoodleXml(source, sink, words);
+    case TQuestionFormat::Csv: return ReadCsvWordList(source, sink, wordList, windows1251);
+    case TQuestionFormat::Kvtml: return ReadKvtml(source, sink, wordList);
+    case TQuestionFormat::AnkiPackage: return ReadAnkiPackage(source, sink, wordList);
     case TQuestionFormat::Gift:
     case TQuestionFormat::Lesson: break;
     }
@@ -275,6 +281,10 @@ TQuestionFormat DetectFormat(std::string_view path, TByteSource &source)
     source.Rewind();
     if (LooksLikeMoodleXml(head))
         return TQuestionFormat::MoodleXml;
+    if (LooksLikeKvtml(head))
+        return TQuestionFormat::Kvtml;
+    if (LooksLikeAnkiPackage(head))
+        return TQuestionFormat::AnkiPackage;
     if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) {
         if (LooksLikeMoodleXml(DecodeImportText(head).Utf8))
             return TQuestionFormat::MoodleXml;
@@ -289,17 +299,28 @@ TQuestionFormat DetectFormat(std::string_view path, TByteSource &source)
     bool answer = false;
     bool title = false;
     bool answerBlock = false;
+    // A word list: Anki's header first, or a tab in every line that has text.
+    std::int64_t textLines = 0;
+    std::int64_t tabbedLines = 0;
+    bool ankiHeader = false;
     ForEachGiftItem(
         source, [&](std::int64_t, const std::string &item) { answerBlock = answerBlock || ShowsGiftAnswerBlock(item); },
         [&](std::string_view line) {
             SeeAikenLine(line, option, answer);
             title = title || IsGiftTitleLine(line);
+            if (Trim(line).empty())
+                return;
+            ankiHeader = ankiHeader || (textLines == 0 && IsAnkiHeaderLine(line));
+            ++textLines;
+            tabbedLines += line.find('\t') != std::string_view::npos ? 1 : 0;
         });
     source.Rewind();
     if (option && answer)
         return TQuestionFormat::Aiken;
     if (title || answerBlock)
         return TQuestionFormat::Gift;
+    if (ankiHeader || (textLines > 0 && tabbedLines == textLines))
+        return TQuestionFormat::Csv;
     return TQuestionFormat::Lesson;
 }
 
@@ -317,17 +338,27 @@ std::optional<TQuestionFormat> FormatOfName(std::string_view path) noexcept
         return TQuestionFormat::Gift;
     if (extension == "xml")
         return TQuestionFormat::MoodleXml;
+    if (extension == "csv" || extension == "tsv")
+        return TQuestionFormat::Csv;
+    if (extension == "kvtml")
+        return TQuestionFormat::Kvtml;
+    if (extension == "apkg" || extension == "colpkg")
+        return TQuestionFormat::AnkiPackage;
     return std::nullopt;
 }
 
 std::span<const TReadFormat> ReadFormats() noexcept
 {
-    // Aiken has no extension of its own: Moodle's examples end in ".txt", as GIFT files often do.
-    static constexpr std::array<TReadFormat, 4> kFormats {{
-        {TQuestionFormat::Lesson, "Quenlark", "*.qk"},
-        {TQuestionFormat::Gift, "GIFT", "*.gift *.txt"},
-        {TQuestionFormat::Aiken, "Aiken", "*.txt"},
-        {TQuestionFormat::MoodleXml, "Moodle XML", "*.xml"},
+    // Aiken has no extension of its own: Moodle's examples end in ".txt", as GIFT files and word
+    // lists often do. KVTML and Anki packages are told by their names and content alone.
+    static constexpr std::array<TReadFormat, 7> kFormats {{
+        {TQuestionFormat::Lesson, "Quenlark", "*.qk", true},
+        {TQuestionFormat::Gift, "GIFT", "*.gift *.txt", true},
+        {TQuestionFormat::Aiken, "Aiken", "*.txt", true},
+        {TQuestionFormat::MoodleXml, "Moodle XML", "*.xml", true},
+        {TQuestionFormat::Csv, "CSV", "*.csv *.tsv *.txt", true},
+        {TQuestionFormat::Kvtml, "KVTML", "*.kvtml", false},
+        {TQuestionFormat::AnkiPackage, "Anki", "*.apkg *.colpkg", false},
     }};
     return kFormats;
 }
@@ -473,6 +504,10 @@ void TQuestionWriter::Add(const TLessonQuestion &question, std::int64_t line)
             written = AppendAikenQuestion(m_bytes, *choices, m_written == 0, number, problems);
             break;
         case TQuestionFormat::MoodleXml: AppendMoodleXmlQuestion(m_bytes, *choices, number); break;
+        // A word list is only read.
+        case TQuestionFormat::Csv:
+        case TQuestionFormat::Kvtml:
+        case TQuestionFormat::AnkiPackage:
         case TQuestionFormat::Lesson: break;
         }
         m_written += written ? 1 : 0;
@@ -529,6 +564,9 @@ TExportResult WriteQuestions(std::span<const TLessonQuestion> questions, TQuesti
     case TQuestionFormat::Gift:
     case TQuestionFormat::Aiken:
     case TQuestionFormat::MoodleXml: return WriteAll(questions, format);
+    case TQuestionFormat::Csv:
+    case TQuestionFormat::Kvtml:
+    case TQuestionFormat::AnkiPackage:
     case TQuestionFormat::Lesson: break;
     }
     return WriteLesson(questions);
@@ -558,7 +596,8 @@ std::optional<TQuestionFormat> QuestionBankFormat(const std::string &path, TFile
     return format;
 }
 
-std::optional<TImportResult> ReadQuestionBankFile(const std::string &path, const TTrueFalseWords &words)
+std::optional<TImportResult> ReadQuestionBankFile(const std::string &path, const TTrueFalseWords &words,
+                                                  const TWordListOptions &wordList)
 {
     if (IsLessonFileName(path))
         return std::nullopt;
@@ -568,7 +607,7 @@ std::optional<TImportResult> ReadQuestionBankFile(const std::string &path, const
         return std::nullopt;
     TImportResult result;
     TImportCollector collector(result);
-    SetFacts(result, ReadImport(source, *format, collector, words));
+    SetFacts(result, ReadImport(source, *format, collector, words, false, wordList));
     return result;
 }
 

@@ -3,6 +3,7 @@
 
 #include "formats/ImportText.h"
 #include "formats/LessonFile.h"
+#include "formats/WordList.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,7 +27,8 @@ TImportResult ReadGift(std::string_view bytes, const TTrueFalseWords &words);
 TImportResult ReadAiken(std::string_view bytes);
 
 /// Reads a GIFT, Aiken or Moodle XML file.
-TImportResult ReadImport(std::string_view bytes, TQuestionFormat format, const TTrueFalseWords &words);
+TImportResult ReadImport(std::string_view bytes, TQuestionFormat format, const TTrueFalseWords &words,
+                         const TWordListOptions &wordList = {});
 
 /// ReadGift, ReadAiken and ReadImport of the bytes of source: each question and problem goes to
 /// sink as it is read, and nothing of the file is kept but the item being read.
@@ -34,8 +36,9 @@ TImportResult ReadImport(std::string_view bytes, TQuestionFormat format, const T
 /// windows1251: an earlier reading found that the file is no UTF-8 (see ReadImportLines).
 TImportFacts ReadGift(TByteSource &source, TImportSink &sink, const TTrueFalseWords &words, bool windows1251 = false);
 TImportFacts ReadAiken(TByteSource &source, TImportSink &sink, bool windows1251 = false);
+/// A word list becomes questions as wordList says.
 TImportFacts ReadImport(TByteSource &source, TQuestionFormat format, TImportSink &sink, const TTrueFalseWords &words,
-                        bool windows1251 = false);
+                        bool windows1251 = false, const TWordListOptions &wordList = {});
 
 /// Hands each item of a GIFT text (its lines between blank lines, without comments and category
 /// lines, joined by LF) to item with its first line.
@@ -47,11 +50,12 @@ void ForEachGiftItem(TByteSource &source, const std::function<void(std::int64_t,
 /// numerical, matching): what its texts hold does not matter.
 bool ShowsGiftAnswerBlock(const std::string &item);
 
-/// The format of a file: a file named *.qk is always a lesson, *.gift GIFT and *.xml Moodle
-/// XML; any other file by its content: Moodle XML when it starts as one, a lesson when it reads
-/// as one without a problem, Aiken when it has an option line and an "ANSWER:" line (in any
-/// case), GIFT when a line starts with a title "::name::" or an item has an answer block of a
-/// GIFT question type; else a lesson.
+/// The format of a file: a file named *.qk is always a lesson, *.gift GIFT, *.xml Moodle XML and
+/// *.csv or *.tsv a word list; any other file by its content: Moodle XML when it starts as one, a
+/// lesson when it reads as one without a problem, Aiken when it has an option line and an
+/// "ANSWER:" line (in any case), GIFT when a line starts with a title "::name::" or an item has
+/// an answer block of a GIFT question type, a word list when it starts with Anki's header line
+/// or every line with text holds a tab; else a lesson.
 TQuestionFormat DetectFormat(std::string_view path, std::string_view bytes);
 
 /// DetectFormat of the bytes of source, read in pieces (a few passes at most, none of them a
@@ -59,8 +63,8 @@ TQuestionFormat DetectFormat(std::string_view path, std::string_view bytes);
 /// @throws what the source throws.
 TQuestionFormat DetectFormat(std::string_view path, TByteSource &source);
 
-/// The format a file's name stands for: ".qk" a lesson, ".gift" GIFT, ".xml" Moodle XML (in
-/// any case); nothing for any other name.
+/// The format a file's name stands for: ".qk" a lesson, ".gift" GIFT, ".xml" Moodle XML, ".csv"
+/// and ".tsv" a word list (in any case); nothing for any other name.
 std::optional<TQuestionFormat> FormatOfName(std::string_view path) noexcept;
 
 /// A format the trainer reads, as the windows' open dialogs offer it.
@@ -71,6 +75,9 @@ struct TReadFormat
     std::string_view Name;
     /// The file names the dialogs show for it, as a dialog's filter writes them: "*.gift *.txt".
     std::string_view Patterns;
+    /// A file whose name and content show no format is read in this one when its filter was
+    /// chosen; otherwise it is told by its name and content alone.
+    bool ReadWhenChosen;
 };
 
 /// Every format the trainer reads, a lesson first, each once: the one list the dialogs show.
@@ -88,7 +95,9 @@ inline constexpr std::int64_t kMaxQuestionBankSize = std::int64_t {64} << 20;
 /// name, by its content, or, unless its name is .gift or .xml, by a size no question bank has),
 /// which is then to be read as lessons are. Only a regular file is read.
 /// @throws InOutError or Error as TFileSource does.
-std::optional<TImportResult> ReadQuestionBankFile(const std::string &path, const TTrueFalseWords &words);
+/// A word list becomes questions as wordList says.
+std::optional<TImportResult> ReadQuestionBankFile(const std::string &path, const TTrueFalseWords &words,
+                                                  const TWordListOptions &wordList = {});
 
 class TFileSource;
 

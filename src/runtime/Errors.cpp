@@ -32,6 +32,10 @@ const char *KindName(TErrorKind kind)
     case TErrorKind::HistoryForeign: return "HistoryForeign";
     case TErrorKind::SameFile: return "SameFile";
     case TErrorKind::WriteFailed: return "WriteFailed";
+    case TErrorKind::PackageDamaged: return "PackageDamaged";
+    case TErrorKind::PackageTooLarge: return "PackageTooLarge";
+    case TErrorKind::PackageTooManyFiles: return "PackageTooManyFiles";
+    case TErrorKind::PackageNoCollection: return "PackageNoCollection";
     case TErrorKind::NotMoodleXml: return "NotMoodleXml";
     }
     return "Error";

@@ -35,6 +35,10 @@ enum class TErrorKind {
     WriteFailed,         ///< the file Path (Text "backup": the editor's backup of a lesson) was not
                          ///< written; Number is the system's error (errno), 0 when what stands at
                          ///< Path is no regular file nor a link to one
+    PackageDamaged,      ///< an Anki package is no zip or its collection no SQLite file it reads (Detail: why)
+    PackageTooLarge,     ///< an Anki package's collection unpacks to more than Number bytes (a zip bomb)
+    PackageTooManyFiles, ///< an Anki package holds more than Number files
+    PackageNoCollection, ///< an Anki package holds no collection (collection.anki2, .anki21 or .anki21b)
     NotMoodleXml,        ///< an XML file read as a Moodle quiz whose root element is Text, not "quiz"
 };
 

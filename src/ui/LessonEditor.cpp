@@ -15,6 +15,7 @@
 #include "ui/QuestionListModel.h"
 #include "ui/TextCodec.h"
 #include "ui/Unit1.h"
+#include "ui/WindowSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -618,7 +619,11 @@ void TLessonEditor::AddQuestion()
 
 void TLessonEditor::PasteRows()
 {
-    const TQuestionRows rows = QuestionsFromRows(QGuiApplication::clipboard()->text().toStdString());
+    // Rows of a word and its translation become questions as the last word list did.
+    TWordListOptions options;
+    if (!RunHandler([&] { options = TWindowSettings().WordListOptions().value_or(TWordListOptions {}); }))
+        return;
+    const TQuestionRows rows = QuestionsFromRows(QGuiApplication::clipboard()->text().toStdString(), options);
     if (rows.Questions.empty()) {
         statusBar()->showMessage(QString::fromUtf8("В буфере обмена нет строк таблицы"), 8000);
         return;

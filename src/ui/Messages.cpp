@@ -165,6 +165,24 @@ std::string DescribeImport(const TImportProblem &problem)
                          + problem.Detail + ";»)";
     case TImportIssue::XmlTextCut: return "текст длиннее " + count + " байт прочитан только до этой длины";
     case TImportIssue::HtmlTooManyAttributes: return "у HTML-элемента в тексте больше " + count + " атрибутов";
+    case TImportIssue::NoWrongAnswer:
+        return "в списке нет другого ответа, чтобы стать неправильным к «" + problem.Detail + "»";
+    case TImportIssue::BlankRow: return "пустая строка пропущена";
+    case TImportIssue::ShortRow: return "в строке одно слово, без ответа";
+    case TImportIssue::LongRow: return "в строке " + count + " ячеек, после шестой они не вошли";
+    case TImportIssue::UnclosedQuote: return "файл кончается внутри ячейки в кавычках, которая начинается здесь";
+    case TImportIssue::InactiveEntries:
+        return problem.Count == 1 ? "слово отмечено как неактивное" : "неактивных слов " + count + ", первое здесь";
+    case TImportIssue::NoComment: return "у слова «" + problem.Detail + "» нет комментария, по которому о нём спросить";
+    case TImportIssue::EmptyEntry:
+        return problem.Detail.empty() ? "слово без текста" : "у слова «" + problem.Detail + "» нет перевода";
+    case TImportIssue::NotKvtml: return "документ «" + problem.Detail + "» — не словарь KVTML";
+    case TImportIssue::ClozeNote: return "карточка с пропусками (тип «" + problem.Detail + "»)";
+    case TImportIssue::OneFieldNote: return "у карточки меньше двух полей (тип «" + problem.Detail + "»)";
+    case TImportIssue::UnknownNoteType: return "тип карточки не найден в коллекции";
+    case TImportIssue::MediaLeftOut:
+        return problem.Count == 1 ? "звук или картинка «" + problem.Detail + "» не вошли"
+                                  : "звуков и картинок не вошло: " + count + " (первый — «" + problem.Detail + "»)";
     case TImportIssue::Image: {
         const std::string name = problem.Detail.empty() ? std::string() : " «" + problem.Detail + "»";
         return problem.Count == 1
@@ -183,6 +201,9 @@ const char *FormatNameRu(TQuestionFormat format)
     case TQuestionFormat::Gift: return "GIFT";
     case TQuestionFormat::Aiken: return "Aiken";
     case TQuestionFormat::MoodleXml: return "Moodle XML";
+    case TQuestionFormat::Csv: return "списка слов";
+    case TQuestionFormat::Kvtml: return "KVTML";
+    case TQuestionFormat::AnkiPackage: return "колоды Anki";
     }
     return "";
 }
@@ -230,6 +251,13 @@ std::string HistoryMessage(const Error &error)
             return "Урок не сохранён: не удалось записать его резервную копию " + path + " ("
                    + WriteCauseRu(static_cast<int>(data.Number)) + ").";
         return "Файл " + path + " не записан (" + WriteCauseRu(static_cast<int>(data.Number)) + ").";
+    case TErrorKind::PackageDamaged: return "Эту колоду Anki прочитать нельзя (" + data.Detail + ").";
+    case TErrorKind::PackageTooLarge:
+        return "Колода Anki не открыта: её коллекция больше " + std::to_string(data.Number)
+               + " байт в распакованном виде.";
+    case TErrorKind::PackageTooManyFiles:
+        return "Колода Anki не открыта: в ней больше " + std::to_string(data.Number) + " файлов.";
+    case TErrorKind::PackageNoCollection: return "В этом архиве нет коллекции Anki: это не колода Anki.";
     case TErrorKind::NotInEncoding:
         return "Вопрос " + std::to_string(data.Number) + ": в кодировке Windows-1251 нет некоторых знаков его текста.";
     case TErrorKind::NotMoodleXml:
@@ -409,8 +437,17 @@ namespace {
 
 QString FilterOf(const TReadFormat &format)
 {
-    const QString name =
-        format.Format == TQuestionFormat::Lesson ? QString::fromUtf8("Уроки") : FromUtf8(std::string(format.Name));
+    // Formats of no name of their own go by the window's words.
+    QString name = FromUtf8(std::string(format.Name));
+    switch (format.Format) {
+    case TQuestionFormat::Lesson: name = QString::fromUtf8("Уроки"); break;
+    case TQuestionFormat::Csv: name = QString::fromUtf8("Списки слов"); break;
+    case TQuestionFormat::Kvtml: name = QString::fromUtf8("Словари KDE"); break;
+    case TQuestionFormat::AnkiPackage: name = QString::fromUtf8("Колоды Anki"); break;
+    case TQuestionFormat::Gift:
+    case TQuestionFormat::Aiken:
+    case TQuestionFormat::MoodleXml: break;
+    }
     return name + QStringLiteral(" (") + FromUtf8(std::string(format.Patterns)) + u')';
 }
 
@@ -433,7 +470,7 @@ QStringList ReadFormatFilters(bool lessonsFirst)
 std::optional<TQuestionFormat> FilterFormat(const QString &filter)
 {
     for (const TReadFormat &format : ReadFormats()) {
-        if (FilterOf(format) == filter)
+        if (FilterOf(format) == filter && format.ReadWhenChosen)
             return format.Format;
     }
     return std::nullopt;

@@ -80,7 +80,8 @@ TTrueFalseWords ImportedTrueFalseWords() noexcept;
 /// lesson's first or (for Импорт) after the banks, and "Все файлы (*)" last.
 QStringList ReadFormatFilters(bool lessonsFirst);
 
-/// The format a filter of ReadFormatFilters stands for; nothing for all files.
+/// The format a filter of ReadFormatFilters stands for, when a file chosen with it is read so
+/// (TReadFormat::ReadWhenChosen); nothing for all files and the others.
 std::optional<TQuestionFormat> FilterFormat(const QString &filter);
 
 } // namespace quenlark

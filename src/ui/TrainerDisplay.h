@@ -40,6 +40,7 @@ struct TTrainerWidgets
     QAction *LessonEditor = nullptr;
     QAction *ReviewDue = nullptr;
     QLabel *ReviewPosition = nullptr; ///< in GroupBox4
+    QAction *LessonSummary = nullptr;
 };
 
 /// The lesson flow's display on the main window's widgets: lesson bytes decoded in the lesson's
@@ -53,6 +54,8 @@ public:
 
     /// The widgets to show the lesson in, made after the flow that writes to this display.
     void setWidgets(const TTrainerWidgets &widgets);
+    /// What the window does once the result dialog has closed.
+    void setResultClosed(std::function<void()> resultClosed);
     /// What "Открыть в редакторе" of a box of a file's problems does with the file's path.
     void setOpenInEditor(std::function<void(const std::string &)> open);
 
@@ -75,6 +78,7 @@ private:
     std::function<void(const std::string &)> m_openInEditor;
     const TQuestionTable &m_questions;
     TTrainerWidgets m_widgets;
+    std::function<void()> m_resultClosed;
 };
 
 /// The main window's information box: an "Information" caption, the text as it is, an OK button.

@@ -12,6 +12,8 @@
 #include "ui/Fonts.h"
 #include "ui/GroupFrame.h"
 #include "ui/LessonEditor.h"
+#include "ui/LessonSummaryDialog.h"
+#include "ui/LessonSummaryModel.h"
 #include "ui/Messages.h"
 #include "ui/StatisticsDialog.h"
 #include "ui/SystemLook.h"
@@ -20,6 +22,8 @@
 #include "ui/Unit4.h"
 #include "ui/Unit5.h"
 #include "ui/Unit6.h"
+#include "ui/WindowSettings.h"
+#include "ui/WordListDialog.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -110,6 +114,12 @@ TForm1::TForm1(const TClock *clock, QWidget *parent)
     , m_clockWatch(m_clock)
 {
     m_flow.UseHistory(m_history);
+    // The desired retention the learner set in the statistics window.
+    {
+        TScheduleRule rule = m_history.ScheduleRule();
+        rule.DesiredRetention = TWindowSettings::KeptDesiredRetention();
+        m_history.SetScheduleRule(rule);
+    }
     setObjectName(QStringLiteral("Form1"));
     m_midnightTimer = new QTimer(this);
     m_midnightTimer->setObjectName(QStringLiteral("MidnightTimer"));
@@ -144,6 +154,13 @@ TForm1::TForm1(const TClock *clock, QWidget *parent)
         .LessonEditor = actionEditor,
         .ReviewDue = m_reviewDue,
         .ReviewPosition = ReviewPosition,
+        .LessonSummary = actionLessonSummary,
+    });
+    // The summary is one key away once the result window has closed.
+    m_display.setResultClosed([this] {
+        ShowPassingNotice(QString::fromUtf8("Разбор урока: %1")
+                              .arg(actionLessonSummary->shortcut().toString(QKeySequence::NativeText)),
+                          QStringLiteral("LessonSummaryNotice"));
     });
     m_display.setOpenInEditor([this](const std::string &path) { OpenInEditor(path); });
 
@@ -271,6 +288,17 @@ void TForm1::BuildMenu()
             QTimer::singleShot(0, this, &TForm1::CountDue);
     });
 
+    actionLessonSummary = n8->addAction(QString::fromUtf8("Разбор урока"), this, &TForm1::LessonSummaryClick);
+    actionLessonSummary->setObjectName(QStringLiteral("actionLessonSummary"));
+    // A key of its own, beside those of the original commands: the notice after a lesson names it.
+    actionLessonSummary->setShortcut(QKeySequence(Qt::Key_F6));
+    actionLessonSummary->setEnabled(false);
+    // The summary is of the lesson that ended last: its window goes when the next one starts.
+    connect(actionLessonSummary, &QAction::changed, this, [this] {
+        if (!actionLessonSummary->isEnabled() && m_summaryWindow != nullptr)
+            m_summaryWindow->close();
+    });
+
     QMenu *n10 = mainMenu->addMenu(QStringLiteral("Help"));
     n10->setObjectName(QStringLiteral("N10"));
     QAction *n11 = n10->addAction(QString::fromUtf8("Формат файла с уроком"), this, &TForm1::N11Click);
@@ -388,11 +416,56 @@ bool TForm1::OpenLessonBytes(const std::string &file)
 
 bool TForm1::OpenQuestionFile(const std::string &path)
 {
-    std::optional<TImportResult> bank = ReadQuestionBankFile(path, ImportedTrueFalseWords());
+    TWordListOptions wordList;
+    {
+        TFileSource source(path);
+        const std::optional<TQuestionFormat> format = QuestionBankFormat(path, source);
+        if (!format)
+            return false;
+        if (IsWordList(*format)) {
+            const std::optional<TWordListOptions> chosen = AskWordListOptions(path, source, *format);
+            // Given up: nothing opens, and the lesson open stays.
+            if (!chosen)
+                return true;
+            wordList = *chosen;
+        }
+    }
+    std::optional<TImportResult> bank = ReadQuestionBankFile(path, ImportedTrueFalseWords(), wordList);
     if (!bank)
         return false;
     OpenImported(path, std::move(*bank));
     return true;
+}
+
+std::optional<TWordListOptions> TForm1::AskWordListOptions(const std::string &path, TByteSource &source,
+                                                           TQuestionFormat format)
+{
+    TWindowSettings settings;
+    if (const std::optional<TWordListOptions> kept = settings.WordListOptions())
+        return kept;
+    // The problems of the list are told when it is read for the lesson.
+    class TNoProblems final : public TImportSink
+    {
+    public:
+        void Question(TLessonQuestion &&, std::int64_t) override {}
+        void Problem(TImportProblem &&) override {}
+        void Restart() override {}
+    } noProblems;
+    const TWordList list = ReadWordList(source, format, noProblems);
+    source.Rewind();
+    const auto preview = [&list](const TWordListOptions &options) -> std::optional<TWordQuestion> {
+        std::optional<TWordQuestion> first;
+        MakeQuestions(list.Entries, options.Direction, options.Answers, list.Seed, [&](TWordQuestion &&question) {
+            if (!first)
+                first = std::move(question);
+        });
+        return first;
+    };
+    TWordListDialog dialog(this, QFileInfo(DecodePath(path)).fileName(), {}, preview);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    settings.SetWordListOptions(dialog.Options());
+    return dialog.Options();
 }
 
 void TForm1::OpenImported(const std::string &path, TImportResult imported)
@@ -518,9 +591,16 @@ void TForm1::ImportClick()
         const TQuestionFormat format = *filtered;
         // Read in pieces: only the questions are kept.
         TFileSource source(path);
+        TWordListOptions wordList;
+        if (IsWordList(format)) {
+            const std::optional<TWordListOptions> chosen = AskWordListOptions(path, source, format);
+            if (!chosen)
+                return;
+            wordList = *chosen;
+        }
         TImportResult result;
         TImportCollector collector(result);
-        SetFacts(result, ReadImport(source, format, collector, ImportedTrueFalseWords()));
+        SetFacts(result, ReadImport(source, format, collector, ImportedTrueFalseWords(), false, wordList));
         OpenImported(path, std::move(result));
     });
 }
@@ -660,6 +740,32 @@ void TForm1::ReviewDueClick()
     });
 }
 
+void TForm1::LessonSummaryClick()
+{
+    if (m_summaryWindow == nullptr) {
+        auto *window = new TLessonSummaryDialog(this, m_flow.Summary());
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        // Its buttons are the menu's commands: on and off with them.
+        window->setRepeatEnabled(m_repeatMistakes->isEnabled());
+        window->setSaveMistakesEnabled(m_saveMistakes->isEnabled());
+        connect(m_repeatMistakes, &QAction::changed, window,
+                [this, window] { window->setRepeatEnabled(m_repeatMistakes->isEnabled()); });
+        connect(m_saveMistakes, &QAction::changed, window,
+                [this, window] { window->setSaveMistakesEnabled(m_saveMistakes->isEnabled()); });
+        connect(window, &TLessonSummaryDialog::repeatMistakes, this, &TForm1::RepeatMistakesClick);
+        connect(window, &TLessonSummaryDialog::saveMistakes, this, &TForm1::SaveMistakesClick);
+        connect(window, &TLessonSummaryDialog::saveReport, this, [this, window](const QString &path) {
+            // A file of the user's, written as lessons are: never onto the open lesson.
+            if (RunHandler([&] { m_flow.SaveSummaryReport(EncodePath(path), SummaryReportWords()); }))
+                window->reportSaved(path);
+        });
+        m_summaryWindow = window;
+    }
+    m_summaryWindow->show();
+    m_summaryWindow->raise();
+    m_summaryWindow->activateWindow();
+}
+
 void TForm1::CountDue()
 {
     // The review is off while a lesson runs; its end counts again.
@@ -779,11 +885,26 @@ void TForm1::StatisticsClick()
     // A history that cannot be read is reported before the window says what it can.
     RunHandler([this] { m_flow.ReportHistoryFailure(); });
     TStatisticsDialog dialog(this, statistics);
-    switch (dialog.exec()) {
+    const double retention = m_history.ScheduleRule().DesiredRetention;
+    dialog.AddDesiredRetention(retention);
+    const int outcome = dialog.exec();
+    if (dialog.DesiredRetention() != retention)
+        RunHandler([this, &dialog] { SetDesiredRetention(dialog.DesiredRetention()); });
+    switch (outcome) {
     case TStatisticsDialog::Drill: RunHandler([this] { m_flow.StartHardestDrill(); }); break;
     case TStatisticsDialog::RestartHistory: RunHandler([this] { m_flow.RestartHistory(); }); break;
     default: break;
     }
+}
+
+void TForm1::SetDesiredRetention(double retention)
+{
+    TScheduleRule rule = m_history.ScheduleRule();
+    rule.DesiredRetention = retention;
+    m_history.SetScheduleRule(rule);
+    // The count of what is due follows the new rule.
+    CountDue();
+    TWindowSettings().SetDesiredRetention(retention);
 }
 
 void TForm1::AnswerClick(int slot)

@@ -6,6 +6,7 @@
 #include "flow/DueQuestions.h"
 #include "flow/LessonFlow.h"
 #include "formats/ImportText.h"
+#include "formats/WordList.h"
 #include "history/History.h"
 #include "runtime/Clock.h"
 #include "runtime/Random.h"
@@ -17,6 +18,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -31,6 +33,7 @@ class TAnswerPanel;
 class TAutoLabel;
 class TCaptionLabel;
 class TLessonEditor;
+class TLessonSummaryDialog;
 
 /// The trainer's main window: the question area, the five answer rows, the score panel and
 /// the menu. It owns the question table and the lesson state, forwards every command to the
@@ -82,9 +85,13 @@ private slots:
     void SaveMistakesClick();
     void StatisticsClick();
     void ReviewDueClick();
+    /// "Разбор урока": the summary of the lesson that ended last, in a window beside the trainer's.
+    void LessonSummaryClick();
     /// Counts how many questions are due on a thread of its own, with a connection of its own to
     /// the history: the window goes on meanwhile. The count is shown by DueCounted.
     void CountDue();
+    /// Schedules by that desired retention from now on, and keeps it.
+    void SetDesiredRetention(double retention);
     /// Local midnight has come (MidnightTimer): today's count is made again.
     void MidnightPassed();
     /// Looks at the clock (ClockWatchTimer, every minute): a wall clock set, a sleep of the
@@ -113,6 +120,10 @@ private:
     bool OpenLessonBytes(const std::string &path);
     QFileDialog *OpenDialog();
     bool OpenQuestionFile(const std::string &path);
+    /// How the word list at path (source, of format) becomes questions: as the window's settings
+    /// keep it, or, the first time, as the user chooses (then kept); nothing when the user gives up.
+    std::optional<TWordListOptions> AskWordListOptions(const std::string &path, TByteSource &source,
+                                                       TQuestionFormat format);
     /// Opens the questions an import read as the lesson, then tells how many were read in a
     /// notice that closes by itself, and lists every problem in a box of its own.
     void OpenImported(const std::string &path, TImportResult imported);
@@ -167,6 +178,8 @@ private:
     QAction *m_statistics = nullptr;
     QAction *actionEditor = nullptr;
     QPointer<TLessonEditor> m_editor;
+    QAction *actionLessonSummary = nullptr;
+    QPointer<TLessonSummaryDialog> m_summaryWindow;
     QPointer<QWidget> m_importNotice;
     QFileDialog *OpenDialog1 = nullptr;
     QAction *actionImport = nullptr;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/AnkiDecks.h"
 #include "support/LoadedObjects.h"
 #include "support/MoodleXmlCases.h"
 #include "support/Process.h"
@@ -64,6 +65,10 @@ private slots:
     void hardMoodleXml();
     void loadsQtOnlyForTheWindow_data();
     void loadsQtOnlyForTheWindow();
+    void wordListPackages_data();
+    void wordListPackages();
+    void memoryOfHostilePackages_data();
+    void memoryOfHostilePackages();
     void windowWithoutDisplay_data();
     void windowWithoutDisplay();
     void signalClosesTheWindow_data();
@@ -432,6 +437,37 @@ void TestCommandLine::converts_data()
                                        << QByteArray("old");
     QTest::newRow("unknown --to") << QStringList {"clean.gift", "out.qk", "--to", "pdf"} << 2 << QByteArray()
                                   << QByteArray("quenlark: --to needs qk, gift, aiken or xml\n") << QByteArray("old");
+    // A word list: each entry a question, the other entries' answers wrong.
+    QTest::newRow("word list backward, two answers, to GIFT")
+        << QStringList {"words.csv", "out.gift", "--direction", "backward", "--answers", "2"} << 0
+        << QByteArray("words.csv: word list, 2 questions, UTF-8, LF line ends, no problems\n"
+                      "out.gift: GIFT, 2 questions written\n")
+        << QByteArray() << QByteArray("koshka{\r\n\t=cat\r\n\t~dog\r\n}\r\n\r\nsobaka{\r\n\t~cat\r\n\t=dog\r\n}\r\n");
+    QTest::newRow("word list both ways, to a lesson")
+        << QStringList {"--direction", "both", "words.csv", "out.qk"} << 0
+        << QByteArray("words.csv: word list, 4 questions, UTF-8, LF line ends, no problems\n"
+                      "out.qk: lesson, 4 questions written\n")
+        << QByteArray() << QByteArray("both");
+    QTest::newRow("a list too short for a wrong answer")
+        << QStringList {"one.tsv", "out.gift"} << 1
+        << QByteArray("one.tsv: word list, 0 questions, UTF-8, LF line ends, 1 problem\n"
+                      "  line 1: skipped: the list holds no other answer to be a wrong answer to \"koshka\"\n"
+                      "out.gift: GIFT, 0 questions written\n")
+        << QByteArray() << QByteArray();
+    QTest::newRow("--answers out of range")
+        << QStringList {"words.csv", "out.qk", "--answers", "6"} << 2 << QByteArray()
+        << QByteArray("quenlark: --answers needs a number from 2 to 5\n") << QByteArray("old");
+    QTest::newRow("--answers without a number")
+        << QStringList {"words.csv", "out.qk", "--answers"} << 2 << QByteArray()
+        << QByteArray("quenlark: --answers needs a number from 2 to 5\n") << QByteArray("old");
+    QTest::newRow("unknown --direction") << QStringList {"words.csv", "out.qk", "--direction", "sideways"} << 2
+                                         << QByteArray()
+                                         << QByteArray("quenlark: --direction needs forward, backward or both\n")
+                                         << QByteArray("old");
+    QTest::newRow("a word list is never written")
+        << QStringList {"clean.gift", "out.csv"} << 2 << QByteArray()
+        << QByteArray("quenlark: out.csv: the extension names no format; add --to qk, gift, aiken or xml\n")
+        << QByteArray("old");
     QTest::newRow("one file") << QStringList {"clean.gift"} << 2 << QByteArray()
                               << QByteArray("quenlark: --convert needs an input file and an output file\n")
                               << QByteArray("old");
@@ -476,6 +512,8 @@ void TestCommandLine::converts()
     quenlark::test::WriteFile(dir, "spaces.qk", " Q \r\n@a \r\n\r\nb\r\n#\r\n#\r\n");
     quenlark::test::WriteFile(dir, "fffe.qk", "\xEF\xBB\xBFQ\xEF\xBF\xBE\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
     quenlark::test::WriteFile(dir, "break.qk", "Line one/line two\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
+    quenlark::test::WriteFile(dir, "words.csv", "Word;Translation\ncat;koshka\ndog;sobaka\n");
+    quenlark::test::WriteFile(dir, "one.tsv", "cat\tkoshka\n");
     quenlark::test::WriteFile(dir, "ends.qk", "/Translate/\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
     quenlark::test::WriteFile(dir, "image.xml",
                               "<quiz>\n<question type=\"multichoice\"><questiontext format=\"html\"><text><![CDATA["
@@ -486,11 +524,12 @@ void TestCommandLine::converts()
                               "<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel><title>News</title>"
                               "<item><title>One</title></item></channel></rss>\n");
     const QString outName = arguments.contains("out.gift")  ? "out.gift"
+                            : arguments.contains("out.csv") ? "out.csv"
                             : arguments.contains("out.txt") ? "out.txt"
                             : arguments.contains("out.xml") ? "out.xml"
                                                             : "out.qk";
     for (const QString &name : {QStringLiteral("out.qk"), QStringLiteral("out.gift"), QStringLiteral("out.txt"),
-                                QStringLiteral("out.doc"), QStringLiteral("out.xml")})
+                                QStringLiteral("out.doc"), QStringLiteral("out.xml"), QStringLiteral("out.csv")})
         quenlark::test::WriteFile(dir, name, "old");
     const qsizetype files = QDir(dir.path()).entryList(QDir::Files).size();
 
@@ -501,7 +540,17 @@ void TestCommandLine::converts()
     QCOMPARE(outcome.status, status);
     QFile result(dir.filePath(outName));
     QVERIFY(result.open(QIODevice::ReadOnly));
-    QCOMPARE(result.readAll(), written);
+    const QByteArray bytes = result.readAll();
+    if (written == "both") {
+        // Both ways: each word asked, then its translation, the other entry's side wrong.
+        const QList<QByteArray> lines = bytes.split('\n');
+        QCOMPARE(lines.size(), 4 * 6 + 1);
+        QCOMPARE((QList<QByteArray> {lines[0], lines[6], lines[12], lines[18]}),
+                 (QList<QByteArray> {"cat\r", "koshka\r", "dog\r", "sobaka\r"}));
+        QVERIFY(bytes.contains("@koshka\r\n") && bytes.contains("@cat\r\n") && bytes.contains("@dog\r\n"));
+    } else {
+        QCOMPARE(bytes, written);
+    }
     // Nothing but OUT is written: no temporary file stays behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), files);
 }
@@ -1076,12 +1125,24 @@ void TestCommandLine::memoryOfHugeItems_data()
                  "  question 1, line 1: no answer is marked with \"@\"\n"
                  "  question 1, line 1: the file ends after 1 of the question's 6 lines\n";
     };
+    QTest::newRow("--check a 200 MB CSV-like line of no format's name")
+        << QStringList {"--check", "line.txt"} << QByteArray() << QByteArray("a,b,c,") << k200MB << QByteArray() << 1
+        << lesson("line.txt", k200MB);
+    QTest::newRow("--check a 50 MB CSV-like line told by its content")
+        << QStringList {"--check", "line.txt"} << QByteArray() << QByteArray("a,b{c}=~,") << k50MB << QByteArray() << 1
+        << lesson("line.txt", k50MB);
+    // A word list's row is bounded as a GIFT item is: named, skipped, never held.
     QTest::newRow("--check a 200 MB CSV line")
-        << QStringList {"--check", "line.csv"} << QByteArray() << QByteArray("a,b,c,") << k200MB << QByteArray() << 1
-        << lesson("line.csv", k200MB);
-    QTest::newRow("--check a 50 MB CSV line told by its content")
-        << QStringList {"--check", "line.csv"} << QByteArray() << QByteArray("a,b{c}=~,") << k50MB << QByteArray() << 1
-        << lesson("line.csv", k50MB);
+        << QStringList {"--check", "line.csv"} << QByteArray("w,x\n") << QByteArray("a,b,c,") << k200MB
+        << QByteArray("\ny,z\n") << 1
+        << "line.csv: word list, 2 questions, UTF-8, LF line ends, 1 problem\n  line 2: " + tooLong(k200MB);
+    QTest::newRow("--convert a 50 MB quoted CSV cell")
+        << QStringList {"--convert", "line.csv", "out.qk"} << QByteArray("w,x\n\"") << QByteArray("q\n,\"\"") << k50MB
+        << QByteArray("\",c\ny,z\n")
+        << 1
+        // The row: its opening quote, the cell's 50 MB of lines and the closing `",c`.
+        << "line.csv: word list, 2 questions, UTF-8, LF line ends, 1 problem\n  line 2: " + tooLong(k50MB + 4)
+               + "out.qk: lesson, 2 questions written\n";
     QTest::newRow("--convert 50 MB of binary bytes after a GIFT title")
         << QStringList {"--convert", "bytes", "out.gift"} << QByteArray("::T::Q1{=a ~b}\n\n")
         << QByteArray("\x80\xff\x01::{}\xc3", 8) << k50MB << QByteArray()
@@ -1167,6 +1228,164 @@ void TestCommandLine::loadsQtOnlyForTheWindow()
         QVERIFY2(loaded.files.filter(QRegularExpression("(^|/)libc\\.so")).size() > 0,
                  qPrintable(loaded.files.join('\n')));
     }
+}
+
+void TestCommandLine::wordListPackages_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+
+    const QByteArray noCollection = "photos.apkg: a zip without an Anki collection (collection.anki2, "
+                                    "collection.anki21 or collection.anki21b)\n";
+    QTest::newRow("--check KVTML") << QStringList {"--check", "list.kvtml"} << 0
+                                   << QByteArray("list.kvtml: KVTML, 3 questions, UTF-8, LF line ends, no problems\n")
+                                   << QByteArray();
+    QTest::newRow("--check KVTML with an inactive entry")
+        << QStringList {"--check", "inactive.kvtml"} << 1
+        << QByteArray("inactive.kvtml: KVTML, 3 questions, UTF-8, LF line ends, 1 problem\n"
+                      "  line 8: skipped: an entry marked inactive\n")
+        << QByteArray();
+    QTest::newRow("--check an Anki deck")
+        << QStringList {"--check", "deck.apkg"} << 0
+        << QByteArray("deck.apkg: Anki package, 3 questions, UTF-8, no line ends, no problems\n") << QByteArray();
+    QTest::newRow("--check a newer Anki collection with a cloze note")
+        << QStringList {"--check", "cloze.colpkg"} << 1
+        << QByteArray("cloze.colpkg: Anki package, 3 questions, UTF-8, no line ends, 1 problem\n"
+                      "  note 4: skipped: a cloze note (note type \"Cloze\")\n")
+        << QByteArray();
+    QTest::newRow("--check a zip without a collection")
+        << QStringList {"--check", "photos.apkg"} << 2 << QByteArray() << noCollection;
+    QTest::newRow("--check a damaged package")
+        << QStringList {"--check", "damaged.apkg"} << 2 << QByteArray()
+        << QByteArray("damaged.apkg: not a readable Anki package: Not a zip archive\n");
+    QTest::newRow("--convert a deck to a lesson")
+        << QStringList {"--convert", "deck.apkg", "out.qk"} << 0
+        << QByteArray("deck.apkg: Anki package, 3 questions, UTF-8, no line ends, no problems\n"
+                      "out.qk: lesson, 3 questions written\n")
+        << QByteArray();
+    QTest::newRow("--convert KVTML to Moodle XML")
+        << QStringList {"--convert", "list.kvtml", "out.xml"} << 0
+        << QByteArray("list.kvtml: KVTML, 3 questions, UTF-8, LF line ends, no problems\n"
+                      "out.xml: Moodle XML, 3 questions written\n")
+        << QByteArray();
+    QTest::newRow("--convert a cloze note, left out")
+        << QStringList {"--convert", "cloze.colpkg", "out.qk"} << 1
+        << QByteArray("cloze.colpkg: Anki package, 3 questions, UTF-8, no line ends, 1 problem\n"
+                      "  note 4: skipped: a cloze note (note type \"Cloze\")\n"
+                      "out.qk: lesson, 3 questions written\n")
+        << QByteArray();
+    QTest::newRow("--convert to KVTML, which is only read")
+        << QStringList {"--convert", "deck.apkg", "out.kvtml"} << 2 << QByteArray()
+        << QByteArray("quenlark: out.kvtml: the extension names no format; add --to qk, gift, aiken or xml\n");
+    QTest::newRow("--convert a zip without a collection")
+        << QStringList {"--convert", "photos.apkg", "out.qk"} << 2 << QByteArray() << noCollection;
+}
+
+void TestCommandLine::wordListPackages()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    using namespace quenlark::test;
+    QTemporaryDir dir;
+    QTemporaryDir made;
+    // The program's temporary folder, which must be empty once it is done.
+    QTemporaryDir tmp;
+    const QByteArray kvtmlStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kvtml version=\"2.0\">\n<identifiers>"
+                                  "<identifier id=\"0\"/><identifier id=\"1\"/></identifiers>\n<entries>\n";
+    QByteArray entries;
+    for (const char *pair : {"house|дом", "cat|кошка", "dog|собака"}) {
+        const QList<QByteArray> sides = QByteArray(pair).split('|');
+        entries += "<entry><translation id=\"0\"><text>" + sides[0]
+                   + "</text></translation><translation id=\"1\"><text>" + sides[1] + "</text></translation></entry>\n";
+    }
+    WriteFile(dir, "list.kvtml", kvtmlStart + entries + "</entries>\n</kvtml>\n");
+    WriteFile(dir, "inactive.kvtml",
+              kvtmlStart + entries + "<entry><inactive>true</inactive></entry>\n</entries>\n</kvtml>\n");
+    const std::vector<TType> types = {{1, "Basic", 2, false}, {2, "Cloze", 2, true}};
+    const std::vector<TNote> notes = {{1, "house\x1f"
+                                          "дом"},
+                                      {1, "cat\x1f"
+                                          "кошка"},
+                                      {1, "dog\x1f"
+                                          "собака"}};
+    WriteFile(dir, "deck.apkg", Package(made, TGeneration::Anki2, types, notes));
+    std::vector<TNote> cloze = notes;
+    cloze.push_back({2, "{{c1::Paris}}\x1f"});
+    WriteFile(dir, "cloze.colpkg", Package(made, TGeneration::Anki21b, types, cloze));
+    WriteFile(dir, "photos.apkg", Zip(made, {{"photo.jpg", "JFIF"}}));
+    WriteFile(dir, "damaged.apkg", Package(made, TGeneration::Anki2, types, notes).left(200));
+
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const Outcome outcome = RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE), arguments, dir.path());
+    qputenv("TMPDIR", tmpBefore);
+    if (tmpBefore.isNull())
+        qunsetenv("TMPDIR");
+    QCOMPARE(outcome.err, err);
+    QCOMPARE(outcome.out, out);
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void TestCommandLine::memoryOfHostilePackages_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("status");
+    QTest::addRow("a KVTML list nested past any depth") << QStringLiteral("deep.kvtml") << 1;
+    // Its text is cut for the lesson, and named.
+    QTest::addRow("a KVTML text of 8 MiB") << QStringLiteral("long.kvtml") << 1;
+    QTest::addRow("a collection of 64 MiB of zeros") << QStringLiteral("zeros.apkg") << 2;
+    QTest::addRow("a zstd collection of 64 MiB of zeros") << QStringLiteral("zeros.colpkg") << 2;
+}
+
+// Markup nested a million deep, a text of megabytes and a collection that unpacks to 64 MiB from
+// a few kilobytes: the readers hold a bounded part of each.
+void TestCommandLine::memoryOfHostilePackages()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the memory of a program built with AddressSanitizer is not the program's");
+#endif
+    QFETCH(QString, name);
+    QFETCH(int, status);
+    using namespace quenlark::test;
+    QTemporaryDir dir;
+    QTemporaryDir made;
+    QTemporaryDir tmp;
+    const QByteArray start = "<?xml version=\"1.0\"?>\n<kvtml version=\"2.0\"><identifiers><identifier id=\"0\"/>"
+                             "<identifier id=\"1\"/></identifiers><entries>\n";
+    const QByteArray entry = "<entry><translation id=\"0\"><text>a</text></translation><translation id=\"1\">"
+                             "<text>b</text></translation></entry>\n<entry><translation id=\"0\"><text>c</text>"
+                             "</translation><translation id=\"1\"><text>d</text></translation></entry>\n";
+    const QByteArray zeros(64 << 20, '\0');
+    if (name == u"deep.kvtml")
+        WriteFile(dir, name, start + entry + QByteArray("<x>").repeated(1 << 20));
+    else if (name == u"long.kvtml")
+        WriteFile(dir, name,
+                  start + entry + "<entry><translation id=\"0\"><text>" + QByteArray(8 << 20, 'e')
+                      + "</text></translation><translation id=\"1\"><text>f</text></translation></entry>"
+                        "</entries></kvtml>\n");
+    else if (name == u"zeros.apkg")
+        WriteFile(dir, name, Zip(made, {{"collection.anki2", zeros}}));
+    else
+        WriteFile(dir, name, Zip(made, {{"collection.anki21b", ZstdStream(zeros)}}));
+
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const auto [baseStatus, basePeakKiB] = RunMeasured({"--version"}, dir.path(), 0);
+    const auto [checked, peakKiB] = RunMeasured({"--check", name}, dir.path(), 0);
+    qputenv("TMPDIR", tmpBefore);
+    if (tmpBefore.isNull())
+        qunsetenv("TMPDIR");
+    qInfo("--check %s: exit status %d, peak %ld KiB (--version: %ld KiB)", qPrintable(name), checked, peakKiB,
+          basePeakKiB);
+    QCOMPARE(baseStatus, 0);
+    QCOMPARE(checked, status);
+    QVERIFY2(peakKiB < basePeakKiB + 24 * 1024, QByteArray::number(static_cast<qlonglong>(peakKiB)).constData());
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 void TestCommandLine::windowWithoutDisplay_data()

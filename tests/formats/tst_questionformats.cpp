@@ -737,6 +737,18 @@ void TestQuestionFormats::detectsTheFormat_data()
                                        << TQuestionFormat::MoodleXml;
     QTest::newRow("Aiken, ANSWER before the options")
         << QByteArray("a") << QByteArray("Q\nANSWER: B\nA. x\nB. y\n") << TQuestionFormat::Aiken;
+    QTest::newRow(".csv by name") << QByteArray("words.CSV") << lesson << TQuestionFormat::Csv;
+    QTest::newRow(".tsv by name") << QByteArray("words.tsv") << QByteArray() << TQuestionFormat::Csv;
+    QTest::newRow("a tab on every line with text")
+        << QByteArray("words.txt") << QByteArray("cat\tkoshka\n\ndog\tsobaka\n") << TQuestionFormat::Csv;
+    QTest::newRow("a tab on some lines only")
+        << QByteArray("words.txt") << QByteArray("cat\tkoshka\ndog sobaka\n") << TQuestionFormat::Lesson;
+    QTest::newRow("Anki's header") << QByteArray("deck.txt") << QByteArray("#separator:Comma\n#html:false\ncat,k\n")
+                                   << TQuestionFormat::Csv;
+    QTest::newRow("Aiken with tabs stays Aiken")
+        << QByteArray("quiz.txt") << QByteArray("Q\tq\nA)\tx\nB)\ty\nANSWER:\tA\n") << TQuestionFormat::Aiken;
+    QTest::newRow("comma lines are not told by content")
+        << QByteArray("words.txt") << QByteArray("cat,koshka\ndog,sobaka\n") << TQuestionFormat::Lesson;
 }
 
 void TestQuestionFormats::detectsTheFormat()

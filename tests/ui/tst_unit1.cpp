@@ -211,8 +211,8 @@ void TestUnit1::startUpState()
     QStringList lessonCommands;
     for (QAction *item : window->findChild<QMenu *>("N8")->actions())
         lessonCommands << item->objectName();
-    QCOMPARE(lessonCommands,
-             (QStringList {"N6", "N7", "N9", "actionRepeatMistakes", "actionStatistics", "actionReviewDue"}));
+    QCOMPARE(lessonCommands, (QStringList {"N6", "N7", "N9", "actionRepeatMistakes", "actionStatistics",
+                                           "actionReviewDue", "actionLessonSummary"}));
 }
 
 void TestUnit1::startUpErrorBox()
@@ -533,8 +533,11 @@ void TestUnit1::problemsBoxOpensTheEditor()
         "QFileDialog");
     editor->findChild<QAction *>(QStringLiteral("actionOpenLesson"))->trigger();
     QCOMPARE(open.answered(), 1);
-    QCOMPARE(filters, (QStringList {QString::fromUtf8("Уроки (*.qk)"), "GIFT (*.gift *.txt)", "Aiken (*.txt)",
-                                    "Moodle XML (*.xml)", QString::fromUtf8("Все файлы (*)")}));
+    QCOMPARE(
+        filters,
+        (QStringList {QString::fromUtf8("Уроки (*.qk)"), "GIFT (*.gift *.txt)", "Aiken (*.txt)", "Moodle XML (*.xml)",
+                      QString::fromUtf8("Списки слов (*.csv *.tsv *.txt)"), QString::fromUtf8("Словари KDE (*.kvtml)"),
+                      QString::fromUtf8("Колоды Anki (*.apkg *.colpkg)"), QString::fromUtf8("Все файлы (*)")}));
     editor->close();
 }
 
@@ -561,6 +564,9 @@ void TestUnit1::importCommand()
             // Every format read, from the one list of them; the banks come first.
             QCOMPARE(dialog->nameFilters(),
                      (QStringList {"GIFT (*.gift *.txt)", "Aiken (*.txt)", "Moodle XML (*.xml)",
+                                   QString::fromUtf8("Списки слов (*.csv *.tsv *.txt)"),
+                                   QString::fromUtf8("Словари KDE (*.kvtml)"),
+                                   QString::fromUtf8("Колоды Anki (*.apkg *.colpkg)"),
                                    QString::fromUtf8("Уроки (*.qk)"), QString::fromUtf8("Все файлы (*)")}));
             dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(gift);
             QMetaObject::invokeMethod(dialog, "accept");
