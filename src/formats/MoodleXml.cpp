@@ -226,7 +226,7 @@ void AddQuestionParts(TImportSink &sink, const TMoodleQuestion &question, std::v
     }
     if (question.Type == "truefalse") {
         // As Moodle's importer reads it: an answer whose text is "true" (or "false") holds the
-        // credit for it; one of any other text ("Верно", an old export's words) stands for
+        // credit for it; one of any other text (a word of another language, as old exports wrote) stands for
         // "true" when it comes first, for "false" after; the last answer decides.
         if (question.Answers.empty())
             return skip(TImportIssue::TooFewAnswers, 0);

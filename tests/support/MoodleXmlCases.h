@@ -114,7 +114,7 @@ inline std::vector<TMoodleXmlCase> MoodleXmlCases()
                                     "<answer fraction=\"100\"><text>a</text></answer>"
                                     "<answer fraction=\"0\"><text>b</text></answer></question>\n"
                                   + Question("three") + Question("four")),
-                     4, 1, "the image a.png is not shown, as a lesson shows none; the question stays"});
+                     4, 1, "line 6: the image a.png is not shown, as a lesson shows none; the question stays"});
     cases.push_back({"attributes-200000",
                      Bank("", "<question type=\"multichoice\" "
                                   + Repeated(200000, [](std::int64_t k) { return "a" + std::to_string(k) + "=\"1\" "; })
