@@ -112,7 +112,8 @@ void TTrainerDisplay::ShowNotice(const TNotice &notice)
                     &m_window);
     box.setObjectName(QStringLiteral("InformationBox"));
     box.setTextFormat(Qt::PlainText);
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    // Closing the box is its OK, as in every box of one button.
+    box.setEscapeButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
     QPushButton *edit = box.addButton(QString::fromUtf8("Открыть в редакторе"), QMessageBox::ActionRole);
     edit->setObjectName(QStringLiteral("OpenInEditor"));
     FitMessageBox(box);
