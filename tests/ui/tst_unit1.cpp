@@ -6,6 +6,7 @@
 #include "ui/CaptionLabel.h"
 #include "ui/Unit1.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
@@ -512,11 +513,11 @@ void TestUnit1::problemsBoxOpensTheEditor()
     QTRY_VERIFY((editor = window->findChild<QWidget *>(QStringLiteral("LessonEditor"))) && editor->isVisible());
     QStringList shown;
     if (changes.isEmpty()) {
-        auto *list = editor->findChild<QListWidget *>(QStringLiteral("ProblemList"));
-        QVERIFY(list);
-        QTRY_VERIFY(list->count() > 0);
-        for (int row = 0; row < list->count(); ++row)
-            shown << list->item(row)->text();
+        auto *list = editor->findChild<QAbstractItemView *>(QStringLiteral("ProblemList"));
+        QVERIFY(list && list->model());
+        QTRY_VERIFY(list->model()->rowCount() > 0);
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            shown << list->model()->index(row, 0).data().toString();
     } else {
         QTRY_COMPARE(editorBox.answered(), 1);
         shown << named;
