@@ -68,6 +68,11 @@ public:
     /// Opens the lesson file and starts a lesson on it, as "Открыть" and "Начать урок" would.
     void tryLesson(const QString &path);
 
+signals:
+    /// The lesson editor is to open the file at path and list its problems ("Открыть в
+    /// редакторе" of a problems box).
+    void editorFileRequested(const QString &path);
+
 private slots:
     void N3Click();
     void N4Click();
@@ -128,7 +133,10 @@ private:
     /// Shows text over the window in a notice that goes by itself, without touching the window's
     /// layout or caption; it takes the place of the one shown before.
     void ShowPassingNotice(const QString &text, const QString &name);
-    void ShowImportProblems(const TImportResult &imported);
+    /// The box of what an import of the file at path left out or changed.
+    void ShowImportProblems(const std::string &path, const TImportResult &imported);
+    /// Shows the lesson editor with the file at path opened in it, its problems listed.
+    void OpenInEditor(const std::string &path);
     QFileDialog *ImportDialog();
     /// Shows how many questions are due in the review command and tells the flow, which enables
     /// the review when any is and no lesson runs; counts again when asked to meanwhile.
