@@ -131,7 +131,7 @@ inline std::string MakeHistory(const std::string &dataFolder, bool everyLesson,
                        -1, &session, nullptr);
     sqlite3_prepare_v2(db,
                        "INSERT INTO answers(session_id, position, question_index, question_text, wrong_clicks, "
-                       "answered_right, question_key) VALUES (?1, ?2, ?3, ?4, ?5, 1, ?6)",
+                       "answered_right, question_key, answer_count) VALUES (?1, ?2, ?3, ?4, ?5, 1, ?6, 2)",
                        -1, &answer, nullptr);
     for (int s = 0; s < kSessions; ++s) {
         const int lesson = s % kLessons;

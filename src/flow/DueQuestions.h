@@ -27,6 +27,8 @@ struct TDueQuestion
     std::int32_t QuestionIndex = 0;
     /// Its identity (QuestionKey).
     std::string Key;
+    /// How many answers it shows.
+    std::int32_t Answers = 0;
     /// The local day it falls due on (it may be overdue).
     std::int64_t DueDay = 0;
 };
@@ -55,6 +57,13 @@ struct TDueQuestions
 
 /// The identity (QuestionKey) of question index of a loaded table, in file order.
 std::string KeyOfQuestion(const TQuestionTable &table, std::int32_t index);
+
+/// How many answers question index of the table shows: its answer lines but "#" (the slots that
+/// keep their buttons).
+std::int32_t AnswersOfQuestion(const TQuestionTable &table, std::int32_t index);
+
+/// Question index's identity and number of answers, as the history keeps them.
+TQuestionFacts FactsOfQuestion(const TQuestionTable &table, std::int32_t index);
 
 /// Gives the answers recorded before identities were kept their identities, from their lesson
 /// files where those files are unchanged (read once each). The lesson files of the history are

@@ -25,6 +25,7 @@ enum class TCommand {
     EditorCommand,         ///< the lesson editor: a lesson file is edited only while no lesson runs
     ReviewCommand,         ///< the review of the questions due today: on when the last count found
                            ///< any and no lesson runs
+    LessonSummaryCommand,  ///< the summary of the lesson or round that ended last, until the next starts
 };
 
 /// The score panel's values.

@@ -86,6 +86,7 @@ void TLessonFlow::FirstActivation()
     m_display.SetCommandEnabled(TCommand::AbortCommand, false);
     SetAnswerButtonsEnabled(false);
     SetMemoryCommandsEnabled(false);
+    m_display.SetCommandEnabled(TCommand::LessonSummaryCommand, false);
 }
 
 void TLessonFlow::OpenLesson(const std::string &path)
@@ -169,8 +170,10 @@ void TLessonFlow::BeginRunning(std::string_view mode)
 {
     m_running = true;
     m_lessonMode = mode;
+    m_startSecond = NowSecond();
     m_startedAt = NowText();
     SetMemoryCommandsEnabled(false);
+    m_display.SetCommandEnabled(TCommand::LessonSummaryCommand, false);
     m_display.SetCommandEnabled(TCommand::OpenCommand, false);
     m_display.SetCommandEnabled(TCommand::EditorCommand, false);
     m_display.SetCommandEnabled(TCommand::ParametersCommand, false);
@@ -210,7 +213,7 @@ void TLessonFlow::AnswerClick(int slot)
 {
     if (slot != m_state.CorrectSlot) {
         ++m_state.WrongCount;
-        m_memory.WrongClick();
+        m_memory.WrongClick(ShownAnswer(slot));
         AddCounter();
         m_display.SetAnswerStyle(slot, AnswerStyle::BoldStruckOut);
         return;
@@ -325,6 +328,18 @@ void TLessonFlow::Present(std::int32_t index)
     }
 }
 
+std::string_view TLessonFlow::ShownAnswer(int slot) const noexcept
+{
+    if (slot < 1 || slot > kSlotCount)
+        return {};
+    std::string_view answer = m_questions[m_state.CurrentIndex].Answers[static_cast<std::size_t>(slot - 1)];
+    if (answer == kBlankSlot)
+        return {};
+    if (IsMarkedAnswer(answer))
+        answer.remove_prefix(1);
+    return answer;
+}
+
 void TLessonFlow::StartRepeatRound()
 {
     std::vector<std::int32_t> questions = m_memory.LastMissed();
@@ -378,10 +393,22 @@ void TLessonFlow::FinishLessonMemory(bool aborted)
     // An aborted round leaves the countdown of the lessons as it found it.
     if (aborted && m_memory.InRound())
         m_state.RemainingCount = m_remainingBeforeRound;
+    // Made while the table still holds the questions shown: a review gives it back to the open
+    // lesson below.
+    m_summary = MakeLessonSummary(m_memory.Shown(), m_questions);
+    m_summary.LessonPath = m_inReview ? std::string() : m_lessonPath;
+    m_summary.OrderMode = m_lessonMode;
+    m_summary.Aborted = aborted;
+    m_summary.RightCount = m_state.RightCount;
+    m_summary.WrongCount = m_state.WrongCount;
+    m_summary.AttemptCount = m_state.AttemptCount;
+    m_summary.StartedAt = m_startSecond;
+    m_summary.EndedAt = NowSecond();
     m_memory.Finish();
     if (m_inReview)
         EndReview();
     SetMemoryCommandsEnabled(true);
+    m_display.SetCommandEnabled(TCommand::LessonSummaryCommand, true);
 }
 
 void TLessonFlow::RecordOnClose()
@@ -396,6 +423,11 @@ std::string TLessonFlow::KeyOf(std::int32_t index) const
     return KeyOfQuestion(m_questions, index);
 }
 
+TQuestionFacts TLessonFlow::FactsOf(std::int32_t index) const
+{
+    return FactsOfQuestion(m_questions, index);
+}
+
 void TLessonFlow::SetMemoryCommandsEnabled(bool idle)
 {
     const bool missed = idle && !m_memory.LastMissed().empty();
@@ -403,6 +435,14 @@ void TLessonFlow::SetMemoryCommandsEnabled(bool idle)
     m_display.SetCommandEnabled(TCommand::SaveMistakesCommand, missed);
     // The statistics are the open lesson's.
     m_display.SetCommandEnabled(TCommand::StatisticsCommand, idle && !m_lessonPath.empty());
+}
+
+std::optional<std::int64_t> TLessonFlow::NowSecond() const
+{
+    // The summary's times come from the clock that records the lesson.
+    if (m_history == nullptr)
+        return std::nullopt;
+    return m_history->Clock().Now();
 }
 
 std::string TLessonFlow::NowText() const
@@ -429,11 +469,12 @@ void TLessonFlow::RecordLesson(bool aborted)
     session.Answers.reserve(m_memory.Shown().size());
     for (const TShownQuestion &shown : m_memory.Shown()) {
         session.Answers.push_back({shown.Index, ToUtf8(m_questions[shown.Index].QuestionText, m_questions.Encoding()),
-                                   shown.WrongClicks, shown.AnsweredRight, KeyOf(shown.Index)});
+                                   shown.WrongClicks, shown.AnsweredRight, KeyOf(shown.Index),
+                                   AnswersOfQuestion(m_questions, shown.Index)});
     }
     // The lesson's earlier answers, recorded before identities were kept, get theirs now that
     // its file is read.
-    m_history->FillQuestionKeys(m_lessonDigest, [this](std::int32_t index) { return KeyOf(index); });
+    m_history->FillQuestionFacts(m_lessonDigest, [this](std::int32_t index) { return FactsOf(index); });
     m_history->Record(session);
 }
 
@@ -459,8 +500,8 @@ void TLessonFlow::RecordReview(bool aborted)
             session.Aborted = aborted;
         }
         THistorySession &session = sessions[found->second];
-        session.Answers.push_back(
-            {origin.QuestionIndex, origin.QuestionText, shown.WrongClicks, shown.AnsweredRight, origin.Key});
+        session.Answers.push_back({origin.QuestionIndex, origin.QuestionText, shown.WrongClicks, shown.AnsweredRight,
+                                   origin.Key, origin.Answers});
         session.WrongCount += shown.WrongClicks;
         session.RightCount += shown.AnsweredRight ? 1 : 0;
         session.AttemptCount = session.RightCount + session.WrongCount;
@@ -507,7 +548,7 @@ TReviewStart TLessonFlow::StartReview()
     questions.reserve(due.Found.size());
     for (TDueQuestion &question : due.Found) {
         m_review.push_back({question.LessonPath, question.LessonSha256, question.QuestionIndex,
-                            question.Question.Question, question.Key});
+                            question.Question.Question, question.Key, question.Answers});
         questions.push_back(std::move(question.Question));
     }
     start.Questions = static_cast<std::int32_t>(questions.size());
@@ -584,13 +625,18 @@ void TLessonFlow::SaveReport(const std::string &path, std::string_view bytes) co
     WriteFile(path, bytes, rules);
 }
 
+void TLessonFlow::SaveSummaryReport(const std::string &path, const TSummaryReportWords &words) const
+{
+    SaveReport(path, SummaryReport(m_summary, words));
+}
+
 TLessonStatistics TLessonFlow::Statistics()
 {
     TLessonStatistics statistics;
     if (m_history == nullptr)
         return statistics;
     // The open lesson's earlier answers may still lack their identities: its file is read now.
-    m_history->FillQuestionKeys(m_lessonDigest, [this](std::int32_t index) { return KeyOf(index); });
+    m_history->FillQuestionFacts(m_lessonDigest, [this](std::int32_t index) { return FactsOf(index); });
 
     // Lessons by local day, rounds apart; an aborted lesson, or one that got no click, shows nothing.
     const auto addTo = [](std::vector<TDayProgress> &days, std::vector<std::int64_t> &clicked, std::int64_t day,
@@ -644,19 +690,20 @@ std::vector<TMissedQuestion> TLessonFlow::Hardest(std::size_t limit)
     std::vector<TMissedQuestion> hardest;
     if (m_history == nullptr)
         return hardest;
-    m_history->FillQuestionKeys(m_lessonDigest, [this](std::int32_t index) { return KeyOf(index); });
+    m_history->FillQuestionFacts(m_lessonDigest, [this](std::int32_t index) { return FactsOf(index); });
     std::unordered_map<std::string, std::int32_t> keys;
     for (std::int32_t index = 0; index < m_questions.LoadedCount(); ++index)
         keys.try_emplace(KeyOf(index), index);
 
     const std::int64_t today = m_history->Clock().LocalToday();
+    const TFsrs fsrs(m_history->ScheduleRule());
     std::vector<std::pair<double, TMissedQuestion>> ranked;
     for (const TScheduledQuestion &question : m_history->Schedule()) {
         const auto found = keys.find(question.Key);
         if (question.Misses == 0 || found == keys.end())
             continue;
         const double recall =
-            FsrsRetrievability(question.State.Stability, static_cast<double>(today - question.LastDay));
+            fsrs.Retrievability(question.State.Stability, static_cast<double>(today - question.LastDay));
         TMissedQuestion missed;
         missed.QuestionIndex = found->second;
         const TQuestionRecord record = m_questions.FileOrder(found->second);

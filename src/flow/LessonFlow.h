@@ -4,11 +4,13 @@
 #include "content/QuestionTable.h"
 #include "flow/DueQuestions.h"
 #include "flow/LessonMemory.h"
+#include "flow/LessonSummary.h"
 #include "formats/ImportText.h"
 #include "formats/LessonFile.h"
 #include "history/History.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -150,6 +152,13 @@ public:
     /// @throws InOutError when the file cannot be written; SameFileError when path is the
     ///         lesson's own file (through any name)
     void SaveReport(const std::string &path, std::string_view bytes) const;
+    /// What the lesson, round or review that ended last (finished or aborted) leaves to look back
+    /// on; empty before the first. The summary command is on from its end until the next starts.
+    const TLessonSummary &Summary() const noexcept { return m_summary; }
+    /// Writes the summary's report (SummaryReport) to a file at path as SaveReport writes.
+    /// @throws InOutError when the file cannot be written; SameFileError when path is the
+    ///         lesson's own file (through any name)
+    void SaveSummaryReport(const std::string &path, const TSummaryReportWords &words) const;
     /// What the history holds of the open lesson. A failure of the history is kept for
     /// ReportHistoryFailure.
     TLessonStatistics Statistics();
@@ -189,6 +198,8 @@ public:
 private:
     /// The time now for the history, UTC ISO 8601; empty without a history.
     std::string NowText() const;
+    /// The time now by the history's clock, seconds since the epoch; nothing without a history.
+    std::optional<std::int64_t> NowSecond() const;
     void ShowScore();
     void ShowRemaining();
     void SetAnswerButtonsEnabled(bool enabled);
@@ -198,6 +209,8 @@ private:
     void EndLesson();
 
     void Present(std::int32_t index);
+    /// The answer slot 1 to 5 of the question on screen shows: lesson bytes, empty for a blank slot.
+    std::string_view ShownAnswer(int slot) const noexcept;
     void StartRound(std::vector<std::int32_t> questions, std::int32_t round, std::string_view mode);
     void FinishLessonMemory(bool aborted);
     void SetMemoryCommandsEnabled(bool idle);
@@ -205,6 +218,8 @@ private:
     void RecordReview(bool aborted);
     /// The identity of a question of the loaded table.
     std::string KeyOf(std::int32_t index) const;
+    /// The identity and number of answers of question index of the open lesson.
+    TQuestionFacts FactsOf(std::int32_t index) const;
     /// The open lesson's questions missed at least once, the lowest chance of recall today first.
     std::vector<TMissedQuestion> Hardest(std::size_t limit);
     /// Puts the open lesson back after a review.
@@ -231,6 +246,8 @@ private:
     /// The running lesson's order mode as the history records it, and when it started.
     std::string m_lessonMode;
     std::string m_startedAt;
+    std::optional<std::int64_t> m_startSecond;
+    TLessonSummary m_summary;
     /// The countdown of the lessons from the settings, kept while a round runs.
     std::int32_t m_remainingBeforeRound = 0;
     bool m_running = false;
@@ -245,6 +262,7 @@ private:
         std::int32_t QuestionIndex = 0;
         std::string QuestionText;
         std::string Key;
+        std::int32_t Answers = 0;
     };
     std::vector<TReviewOrigin> m_review;
     bool m_inReview = false;

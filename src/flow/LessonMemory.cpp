@@ -27,14 +27,16 @@ std::optional<std::int32_t> TLessonMemory::NextOfRound() noexcept
 
 void TLessonMemory::Presented(std::int32_t index)
 {
-    m_shown.push_back({index, 0, false});
+    m_shown.push_back({index, 0, false, {}});
 }
 
-void TLessonMemory::WrongClick() noexcept
+void TLessonMemory::WrongClick(std::string_view answer)
 {
     // Clicks before the first question of a lesson is shown belong to no question.
-    if (!m_shown.empty())
-        ++m_shown.back().WrongClicks;
+    if (m_shown.empty())
+        return;
+    ++m_shown.back().WrongClicks;
+    m_shown.back().WrongPicks.emplace_back(answer);
 }
 
 void TLessonMemory::RightClick() noexcept

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace quenlark {
@@ -14,6 +16,9 @@ struct TShownQuestion
     std::int32_t Index = 0;
     std::int32_t WrongClicks = 0;
     bool AnsweredRight = false;
+    /// The answers clicked wrong, in the order clicked, as the slots showed them (lesson bytes):
+    /// a further click on a struck answer is there again.
+    std::vector<std::string> WrongPicks;
 };
 
 /// What the trainer remembers of its lessons: the questions the running lesson has shown and
@@ -38,8 +43,8 @@ public:
 
     /// A question was put on screen.
     void Presented(std::int32_t index);
-    /// The question on screen got a wrong click.
-    void WrongClick() noexcept;
+    /// The question on screen got a wrong click on the answer that shows answer.
+    void WrongClick(std::string_view answer);
     /// The question on screen was answered right.
     void RightClick() noexcept;
 

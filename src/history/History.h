@@ -50,6 +50,9 @@ struct THistoryAnswer
     bool AnsweredRight = false;
     /// The question's identity (QuestionKey); empty when not known.
     std::string QuestionKey;
+    /// How many answers the question showed (its answer lines that are not empty); 0 when not
+    /// known.
+    std::int32_t Answers = 0;
 };
 
 /// One lesson, ended or aborted.
@@ -111,6 +114,8 @@ struct TScheduledQuestion
     std::string QuestionText;
     /// Its memory state after its last graded answer.
     TFsrsState State;
+    /// How many answers it showed at its last graded answer; 0 when not known.
+    std::int32_t Answers = 0;
     /// The local day (LocalDay) of its last graded answer, and the day it falls due.
     std::int64_t LastDay = 0;
     std::int64_t DueDay = 0;
@@ -133,6 +138,8 @@ struct TScheduleStamp
     std::int64_t Edits = 0;
     /// The local time zone by name and rules: the local days the answers fall on depend on it.
     TZoneIdentity Zone;
+    /// The parameters and the desired retention the schedule was made with.
+    TScheduleRule Rule;
     bool operator==(const TScheduleStamp &) const = default;
 };
 
@@ -145,6 +152,34 @@ struct TScheduleSnapshot
     /// The latest ended_at of the sessions replayed: a lesson that ends at it or later is the
     /// last one replayed, so the schedule carries it forward as it stands.
     std::string LastEndedAt;
+    /// The rule the history schedules by now (the stamp's, once it is made by it).
+    TScheduleRule Rule;
+};
+
+/// A question's identity and how many answers it shows, as its lesson file tells them.
+struct TQuestionFacts
+{
+    std::string Key;
+    /// Its answer lines that are not empty.
+    std::int32_t Answers = 0;
+};
+
+/// One first-of-the-day review of a question, as the schedule counts it.
+struct TLoggedReview
+{
+    /// Its LocalDay.
+    std::int64_t Day = 0;
+    /// Good when answered right at the first click, Again otherwise.
+    TFsrsRating Rating = TFsrsRating::Good;
+    /// How many answers the question showed; 0 when not known (plain FSRS-6).
+    std::int32_t Answers = 0;
+};
+
+/// A question's reviews in time order, one a day at most.
+struct TQuestionReviews
+{
+    std::string Key;
+    std::vector<TLoggedReview> Reviews;
 };
 
 /// Where each question stands in a schedule's Questions, by its identity; looked up by
@@ -221,9 +256,22 @@ public:
     /// digest, the identities of its questions: keyOf(i) for question i. Only such a file's own
     /// bytes tell its answers, so this waits until the file is read again.
     void FillQuestionKeys(std::string_view lessonSha256, const std::function<std::string(std::int32_t)> &keyOf);
+    /// The same for the identities and the numbers of answers at once (in one pass): the
+    /// answers without either get factsOf(i)'s, those that have one keep it.
+    void FillQuestionFacts(std::string_view lessonSha256, const std::function<TQuestionFacts(std::int32_t)> &factsOf);
 
-    /// The lesson files (path and digest) that have answers whose identity is not known yet.
+    /// The lesson files (path and digest) that have answers whose identity or number of answers
+    /// is not known yet.
     std::vector<std::pair<std::string, std::string>> LessonsWithoutKeys();
+
+    /// What the schedule is made with; a change makes the kept schedule replayed.
+    void SetScheduleRule(const TScheduleRule &rule);
+    const TScheduleRule &ScheduleRule() const noexcept { return m_schedule.Rule; }
+
+    /// The review log a memory model is fitted to: for each question with an identity (first met
+    /// first), its first graded answer of each local day in time order, exactly the answers the
+    /// schedule counts (an answer that got no click counts not at all).
+    std::vector<TQuestionReviews> ReviewLog();
 
     /// Throws the first failure of the run if it has not been reported yet.
     /// @throws HistoryError
@@ -267,6 +315,8 @@ private:
     /// The schedule replayed from every answer; replayed tells whether every answer was read.
     /// lastEndedAt gets the latest end of a session replayed, places where each question stands.
     std::vector<TScheduledQuestion> ReplaySchedule(bool &replayed, std::string &lastEndedAt, TSchedulePlaces &places);
+    /// Empties the kept schedule, keeping its rule.
+    void ForgetSchedule() noexcept;
     /// The schedule kept in the database when its stamp is stamp; nothing otherwise.
     std::optional<TScheduleSnapshot> StoredSchedule(const TScheduleStamp &stamp);
     /// Keeps m_schedule in the database: all of it, or, given the stamp before a lesson moved it

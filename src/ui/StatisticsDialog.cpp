@@ -9,6 +9,9 @@
 #include <QChartView>
 #include <QCursor>
 #include <QDateTime>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -467,6 +470,38 @@ TStatisticsDialog::TStatisticsDialog(QWidget *owner, const TLessonStatistics &st
     const QRect screen =
         owner != nullptr && owner->screen() != nullptr ? owner->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
     resize(std::min(1060, screen.width() - 40), std::min(sizeHint().height(), screen.height() - 60));
+}
+
+void TStatisticsDialog::AddDesiredRetention(double retention)
+{
+    m_givenRetention = retention;
+    auto *group = new QGroupBox(QStringLiteral("Повторение"));
+    group->setObjectName(QStringLiteral("RetentionGroup"));
+    auto *form = new QFormLayout(group);
+    m_retention = new QDoubleSpinBox;
+    m_retention->setObjectName(QStringLiteral("DesiredRetention"));
+    m_retention->setRange(kMinDesiredRetention, kMaxDesiredRetention);
+    m_retention->setSingleStep(0.01);
+    m_retention->setDecimals(2);
+    m_retention->setValue(retention);
+    auto *caption = new QLabel(QStringLiteral("Желаемая доля вспоминаемого:"));
+    caption->setBuddy(m_retention);
+    form->addRow(caption, m_retention);
+    auto *trade = new QLabel(QStringLiteral(
+        "Какую долю вопросов вы хотите вспоминать, когда они приходят на повторение. Чем она выше, тем больше "
+        "остаётся в памяти, но тем чаще и больше повторений."));
+    trade->setObjectName(QStringLiteral("RetentionTrade"));
+    trade->setWordWrap(true);
+    form->addRow(trade);
+    m_retention->setAccessibleDescription(trade->text());
+    // Above the row of buttons, the layout's last item.
+    auto *box = qobject_cast<QVBoxLayout *>(layout());
+    box->insertWidget(box->count() - 1, group);
+}
+
+double TStatisticsDialog::DesiredRetention() const
+{
+    return m_retention != nullptr ? std::round(m_retention->value() * 100) / 100 : m_givenRetention;
 }
 
 } // namespace quenlark

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+class QDoubleSpinBox;
+
 namespace quenlark {
 
 /// The statistics of the open lesson: the share of questions answered right at the first try
@@ -25,6 +27,16 @@ public:
     };
 
     TStatisticsDialog(QWidget *owner, const TLessonStatistics &statistics);
+
+    /// Adds the group that sets the desired retention (DesiredRetention), showing retention,
+    /// above the buttons.
+    void AddDesiredRetention(double retention);
+    /// The desired retention set in the window; retention as given while no group was added.
+    double DesiredRetention() const;
+
+private:
+    QDoubleSpinBox *m_retention = nullptr;
+    double m_givenRetention = 0;
 };
 
 } // namespace quenlark

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace quenlark {
 
 namespace {
@@ -33,6 +35,11 @@ TTrainerDisplay::TTrainerDisplay(QWidget &window, const TQuestionTable &question
 void TTrainerDisplay::setWidgets(const TTrainerWidgets &widgets)
 {
     m_widgets = widgets;
+}
+
+void TTrainerDisplay::setResultClosed(std::function<void()> resultClosed)
+{
+    m_resultClosed = std::move(resultClosed);
 }
 
 void TTrainerDisplay::SetQuestionText(std::string_view text)
@@ -96,8 +103,12 @@ void TTrainerDisplay::ShowNotice(const TNotice &notice)
 
 void TTrainerDisplay::ShowResultDialog(std::int32_t right, std::int32_t wrong, std::int32_t attempts)
 {
-    TForm3 dialog(&m_window, right, wrong, attempts);
-    dialog.exec();
+    {
+        TForm3 dialog(&m_window, right, wrong, attempts);
+        dialog.exec();
+    }
+    if (m_resultClosed)
+        m_resultClosed();
 }
 
 void TTrainerDisplay::SetReviewPosition(const TReviewPosition &position)
@@ -118,6 +129,7 @@ QAction *TTrainerDisplay::CommandAction(TCommand command) const
     case TCommand::StatisticsCommand: return m_widgets.Statistics;
     case TCommand::EditorCommand: return m_widgets.LessonEditor;
     case TCommand::ReviewCommand: return m_widgets.ReviewDue;
+    case TCommand::LessonSummaryCommand: return m_widgets.LessonSummary;
     }
     return nullptr;
 }

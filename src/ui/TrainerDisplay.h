@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QWidget;
@@ -37,6 +39,7 @@ struct TTrainerWidgets
     QAction *LessonEditor = nullptr;
     QAction *ReviewDue = nullptr;
     QLabel *ReviewPosition = nullptr; ///< in GroupBox4
+    QAction *LessonSummary = nullptr;
 };
 
 /// The lesson flow's display on the main window's widgets: lesson bytes decoded in the lesson's
@@ -50,6 +53,8 @@ public:
 
     /// The widgets to show the lesson in, made after the flow that writes to this display.
     void setWidgets(const TTrainerWidgets &widgets);
+    /// What the window does once the result dialog has closed.
+    void setResultClosed(std::function<void()> resultClosed);
 
     void SetQuestionText(std::string_view text) override;
     void SetAnswerText(int slot, std::string_view text) override;
@@ -69,6 +74,7 @@ private:
     QWidget &m_window;
     const TQuestionTable &m_questions;
     TTrainerWidgets m_widgets;
+    std::function<void()> m_resultClosed;
 };
 
 /// The main window's information box: an "Information" caption, the text as it is, an OK button.

@@ -12,6 +12,8 @@
 #include "ui/Fonts.h"
 #include "ui/GroupFrame.h"
 #include "ui/LessonEditor.h"
+#include "ui/LessonSummaryDialog.h"
+#include "ui/LessonSummaryModel.h"
 #include "ui/Messages.h"
 #include "ui/StatisticsDialog.h"
 #include "ui/SystemLook.h"
@@ -119,6 +121,12 @@ TForm1::TForm1(const TClock *clock, QWidget *parent)
     , m_clockWatch(m_clock)
 {
     m_flow.UseHistory(m_history);
+    // The desired retention the learner set in the statistics window.
+    {
+        TScheduleRule rule = m_history.ScheduleRule();
+        rule.DesiredRetention = TWindowSettings::KeptDesiredRetention();
+        m_history.SetScheduleRule(rule);
+    }
     setObjectName(QStringLiteral("Form1"));
     m_midnightTimer = new QTimer(this);
     m_midnightTimer->setObjectName(QStringLiteral("MidnightTimer"));
@@ -153,6 +161,13 @@ TForm1::TForm1(const TClock *clock, QWidget *parent)
         .LessonEditor = actionEditor,
         .ReviewDue = m_reviewDue,
         .ReviewPosition = ReviewPosition,
+        .LessonSummary = actionLessonSummary,
+    });
+    // The summary is one key away once the result window has closed.
+    m_display.setResultClosed([this] {
+        ShowPassingNotice(QString::fromUtf8("Разбор урока: %1")
+                              .arg(actionLessonSummary->shortcut().toString(QKeySequence::NativeText)),
+                          QStringLiteral("LessonSummaryNotice"));
     });
 
     // A fixed size; the window is centred on the screen.
@@ -277,6 +292,17 @@ void TForm1::BuildMenu()
     connect(N7, &QAction::changed, this, [this] {
         if (!N7->isEnabled())
             QTimer::singleShot(0, this, &TForm1::CountDue);
+    });
+
+    actionLessonSummary = n8->addAction(QString::fromUtf8("Разбор урока"), this, &TForm1::LessonSummaryClick);
+    actionLessonSummary->setObjectName(QStringLiteral("actionLessonSummary"));
+    // A key of its own, beside those of the original commands: the notice after a lesson names it.
+    actionLessonSummary->setShortcut(QKeySequence(Qt::Key_F6));
+    actionLessonSummary->setEnabled(false);
+    // The summary is of the lesson that ended last: its window goes when the next one starts.
+    connect(actionLessonSummary, &QAction::changed, this, [this] {
+        if (!actionLessonSummary->isEnabled() && m_summaryWindow != nullptr)
+            m_summaryWindow->close();
     });
 
     QMenu *n10 = mainMenu->addMenu(QStringLiteral("Help"));
@@ -700,6 +726,32 @@ void TForm1::ReviewDueClick()
     });
 }
 
+void TForm1::LessonSummaryClick()
+{
+    if (m_summaryWindow == nullptr) {
+        auto *window = new TLessonSummaryDialog(this, m_flow.Summary());
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        // Its buttons are the menu's commands: on and off with them.
+        window->setRepeatEnabled(m_repeatMistakes->isEnabled());
+        window->setSaveMistakesEnabled(m_saveMistakes->isEnabled());
+        connect(m_repeatMistakes, &QAction::changed, window,
+                [this, window] { window->setRepeatEnabled(m_repeatMistakes->isEnabled()); });
+        connect(m_saveMistakes, &QAction::changed, window,
+                [this, window] { window->setSaveMistakesEnabled(m_saveMistakes->isEnabled()); });
+        connect(window, &TLessonSummaryDialog::repeatMistakes, this, &TForm1::RepeatMistakesClick);
+        connect(window, &TLessonSummaryDialog::saveMistakes, this, &TForm1::SaveMistakesClick);
+        connect(window, &TLessonSummaryDialog::saveReport, this, [this, window](const QString &path) {
+            // A file of the user's, written as lessons are: never onto the open lesson.
+            if (RunHandler([&] { m_flow.SaveSummaryReport(EncodePath(path), SummaryReportWords()); }))
+                window->reportSaved(path);
+        });
+        m_summaryWindow = window;
+    }
+    m_summaryWindow->show();
+    m_summaryWindow->raise();
+    m_summaryWindow->activateWindow();
+}
+
 void TForm1::CountDue()
 {
     // The review is off while a lesson runs; its end counts again.
@@ -819,11 +871,26 @@ void TForm1::StatisticsClick()
     // A history that cannot be read is reported before the window says what it can.
     RunHandler([this] { m_flow.ReportHistoryFailure(); });
     TStatisticsDialog dialog(this, statistics);
-    switch (dialog.exec()) {
+    const double retention = m_history.ScheduleRule().DesiredRetention;
+    dialog.AddDesiredRetention(retention);
+    const int outcome = dialog.exec();
+    if (dialog.DesiredRetention() != retention)
+        RunHandler([this, &dialog] { SetDesiredRetention(dialog.DesiredRetention()); });
+    switch (outcome) {
     case TStatisticsDialog::Drill: RunHandler([this] { m_flow.StartHardestDrill(); }); break;
     case TStatisticsDialog::RestartHistory: RunHandler([this] { m_flow.RestartHistory(); }); break;
     default: break;
     }
+}
+
+void TForm1::SetDesiredRetention(double retention)
+{
+    TScheduleRule rule = m_history.ScheduleRule();
+    rule.DesiredRetention = retention;
+    m_history.SetScheduleRule(rule);
+    // The count of what is due follows the new rule.
+    CountDue();
+    TWindowSettings().SetDesiredRetention(retention);
 }
 
 void TForm1::AnswerClick(int slot)

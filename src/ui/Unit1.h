@@ -33,6 +33,7 @@ class TAnswerPanel;
 class TAutoLabel;
 class TCaptionLabel;
 class TLessonEditor;
+class TLessonSummaryDialog;
 
 /// The trainer's main window: the question area, the five answer rows, the score panel and
 /// the menu. It owns the question table and the lesson state, forwards every command to the
@@ -79,9 +80,13 @@ private slots:
     void SaveMistakesClick();
     void StatisticsClick();
     void ReviewDueClick();
+    /// "Разбор урока": the summary of the lesson that ended last, in a window beside the trainer's.
+    void LessonSummaryClick();
     /// Counts how many questions are due on a thread of its own, with a connection of its own to
     /// the history: the window goes on meanwhile. The count is shown by DueCounted.
     void CountDue();
+    /// Schedules by that desired retention from now on, and keeps it.
+    void SetDesiredRetention(double retention);
     /// Local midnight has come (MidnightTimer): today's count is made again.
     void MidnightPassed();
     /// Looks at the clock (ClockWatchTimer, every minute): a wall clock set, a sleep of the
@@ -165,6 +170,8 @@ private:
     QAction *m_statistics = nullptr;
     QAction *actionEditor = nullptr;
     QPointer<TLessonEditor> m_editor;
+    QAction *actionLessonSummary = nullptr;
+    QPointer<TLessonSummaryDialog> m_summaryWindow;
     QPointer<QWidget> m_importNotice;
     QFileDialog *OpenDialog1 = nullptr;
     QAction *actionImport = nullptr;

@@ -34,7 +34,8 @@ public:
         for (const TCommand command :
              {TCommand::OpenCommand, TCommand::ParametersCommand, TCommand::StartCommand, TCommand::AbortCommand,
               TCommand::PreviousAnswerCommand, TCommand::RepeatMistakesCommand, TCommand::SaveMistakesCommand,
-              TCommand::StatisticsCommand, TCommand::EditorCommand, TCommand::ReviewCommand})
+              TCommand::StatisticsCommand, TCommand::EditorCommand, TCommand::ReviewCommand,
+              TCommand::LessonSummaryCommand})
             commandEnabled[command] = true;
     }
 

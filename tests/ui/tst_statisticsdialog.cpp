@@ -14,6 +14,7 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChartView>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,6 +101,7 @@ private slots:
     void readByAScreenReader();
     void tabStops_data();
     void tabStops();
+    void desiredRetention();
 
 private:
     std::unique_ptr<TForm1> WindowWithLesson();
@@ -608,6 +610,62 @@ void TestStatisticsDialog::tabStops()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     QCOMPARE(visited, stops + stops);
+}
+
+void TestStatisticsDialog::desiredRetention()
+{
+    const QString store = m_dir->filePath("quenlark/quenlark.conf");
+    const QByteArray settings = "false\r\n200\r\n";
+    // Opens the statistics of the window, reads the control, sets it to set (unless 0), closes.
+    const auto openAndSet = [&](TForm1 &window, double set) {
+        double shown = -1;
+        ModalAnswer answer(
+            [&](QWidget *modal) {
+                auto *spin = modal->findChild<QDoubleSpinBox *>("DesiredRetention");
+                QVERIFY(spin);
+                QCOMPARE(spin->minimum(), 0.70);
+                QCOMPARE(spin->maximum(), 0.97);
+                QCOMPARE(spin->singleStep(), 0.01);
+                // What it trades is said beside it.
+                auto *trade = modal->findChild<QLabel *>("RetentionTrade");
+                QVERIFY(trade && trade->text().contains(QString::fromUtf8("повторений")));
+                shown = spin->value();
+                if (set > 0)
+                    spin->setValue(set);
+                QTest::mouseClick(modal->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
+            },
+            [](QWidget *modal) { return modal->objectName() == "StatisticsDialog"; });
+        window.findChild<QAction *>("actionStatistics")->trigger();
+        return answer.answered() == 1 ? shown : -2;
+    };
+    {
+        const auto window = WindowWithLesson();
+        QVERIFY(window);
+        PlayLesson(*window, {1});
+        QCOMPARE(openAndSet(*window, 0), 0.90);
+        // Left as it was, nothing is written.
+        QVERIFY(!QFile::exists(store));
+        QCOMPARE(openAndSet(*window, 0.85), 0.90);
+        QCOMPARE(openAndSet(*window, 0), 0.85);
+    }
+    // Kept in the window's own store, never in qk.ini, and read by the next window.
+    QFile file(store);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY2(file.readAll().contains("DesiredRetention=0.85"), qPrintable(store));
+    QFile ini(quenlark::test::SettingsFilePath(*m_dir));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QCOMPARE(ini.readAll(), settings);
+    const auto window = WindowWithLesson();
+    QVERIFY(window);
+    QCOMPARE(openAndSet(*window, 0), 0.85);
+    // A value no version wrote counts as none.
+    file.close();
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[Schedule]\nDesiredRetention=0.5\n");
+    file.close();
+    const auto another = WindowWithLesson();
+    QVERIFY(another);
+    QCOMPARE(openAndSet(*another, 0), 0.90);
 }
 
 QTEST_MAIN(TestStatisticsDialog)

@@ -209,8 +209,8 @@ void TestUnit1::startUpState()
     QStringList lessonCommands;
     for (QAction *item : window->findChild<QMenu *>("N8")->actions())
         lessonCommands << item->objectName();
-    QCOMPARE(lessonCommands,
-             (QStringList {"N6", "N7", "N9", "actionRepeatMistakes", "actionStatistics", "actionReviewDue"}));
+    QCOMPARE(lessonCommands, (QStringList {"N6", "N7", "N9", "actionRepeatMistakes", "actionStatistics",
+                                           "actionReviewDue", "actionLessonSummary"}));
 }
 
 void TestUnit1::startUpErrorBox()
