@@ -143,6 +143,7 @@ TDueQuestions FindDueWithin(const std::vector<TScheduledQuestion> &schedule, std
     };
     std::map<std::string, TLessonRead> lessons;
     TDueQuestions found;
+    std::map<std::string, std::size_t> missingPlaces;
     for (const TScheduledQuestion *question : due) {
         if (stop.stop_requested())
             break;
@@ -163,6 +164,11 @@ TDueQuestions FindDueWithin(const std::vector<TScheduledQuestion> &schedule, std
         const auto key = lesson.Keys.find(question->Key);
         if (key == lesson.Keys.end()) {
             ++found.Missing;
+            const auto [missingPlace, firstMissing] =
+                missingPlaces.try_emplace(question->LessonPath, found.MissingLessons.size());
+            if (firstMissing)
+                found.MissingLessons.push_back({question->LessonPath, question->LessonSha256, {}});
+            found.MissingLessons[missingPlace->second].Keys.push_back(question->Key);
             continue;
         }
         const TQuestionRecord record = lesson.Table.FileOrder(key->second);

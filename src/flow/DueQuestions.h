@@ -33,6 +33,16 @@ struct TDueQuestion
     std::int64_t DueDay = 0;
 };
 
+/// A lesson file whose due questions were not found where the history last saw them.
+struct TMissingLesson
+{
+    /// The path and digest the history last recorded them at.
+    std::string LessonPath;
+    std::string LessonSha256;
+    /// The identities (QuestionKey) of its due questions not found, in the order of the schedule.
+    std::vector<std::string> Keys;
+};
+
 /// A lesson file of the history that could not be read, and why.
 struct TUnreadLesson
 {
@@ -51,6 +61,8 @@ struct TDueQuestions
     std::vector<TDueQuestion> Found;
     /// Those left out because their lesson file was moved, cannot be read or no longer holds them.
     std::int32_t Missing = 0;
+    /// The same questions by lesson file, in the order a lesson first had one left out.
+    std::vector<TMissingLesson> MissingLessons;
     /// The lesson files among those that could not be read, once each.
     std::vector<TUnreadLesson> Unread;
 };

@@ -683,6 +683,96 @@ std::vector<TMissedQuestion> THistory::MostMissed(std::string_view lessonSha256,
     return missed;
 }
 
+std::vector<THistoryLesson> THistory::Lessons()
+{
+    std::vector<THistoryLesson> lessons;
+    if (!OpenExisting())
+        return lessons;
+    // One pass over the sessions in the table's order, each path's texts copied once: a grouping
+    // in SQL would sort every row by its path first.
+    Statement query(m_db, "SELECT lesson_path, lesson_sha256, ended_at, aborted, clicked_count, first_try_count, "
+                          "repeat_round, order_mode FROM sessions");
+    int code = query.Prepared();
+    TSchedulePlaces byPath;
+    std::vector<std::string> lastLessonAt;
+    if (code == SQLITE_OK) {
+        while ((code = sqlite3_step(*query)) == SQLITE_ROW) {
+            const std::string_view path = ColumnText(*query, 0);
+            const std::string_view endedAt = ColumnText(*query, 2);
+            auto found = byPath.find(path);
+            if (found == byPath.end()) {
+                found = byPath.emplace(std::string(path), lessons.size()).first;
+                lessons.emplace_back().LessonPath = path;
+                lastLessonAt.emplace_back();
+            }
+            THistoryLesson &lesson = lessons[found->second];
+            if (lesson.LastTakenAt.empty() || endedAt >= lesson.LastTakenAt) {
+                lesson.LastTakenAt = endedAt;
+                lesson.LessonSha256 = ColumnText(*query, 1);
+            }
+            // A whole lesson from the settings that got a click: the last one gives the share.
+            const std::string_view mode = ColumnText(*query, 7);
+            const bool whole = sqlite3_column_int(*query, 3) == 0 && sqlite3_column_int64(*query, 4) > 0
+                               && sqlite3_column_int(*query, 6) == 0 && mode != "Mistakes" && mode != "Hardest"
+                               && mode != "Review" && mode != "Try";
+            std::string &lastAt = lastLessonAt[found->second];
+            if (whole && (lastAt.empty() || endedAt >= lastAt)) {
+                lastAt = endedAt;
+                lesson.LastFirstTry = sqlite3_column_int64(*query, 5);
+                lesson.LastClicked = sqlite3_column_int64(*query, 4);
+            }
+        }
+    }
+    if (code != SQLITE_DONE) {
+        FailSqlite(code, "sessions");
+        lessons.clear();
+    }
+    std::stable_sort(lessons.begin(), lessons.end(), [](const THistoryLesson &a, const THistoryLesson &b) {
+        if (a.LastTakenAt != b.LastTakenAt)
+            return a.LastTakenAt > b.LastTakenAt;
+        return a.LessonPath < b.LessonPath;
+    });
+    return lessons;
+}
+
+std::vector<std::string> THistory::LessonDigests(std::string_view lessonPath)
+{
+    std::vector<std::string> digests;
+    if (!OpenExisting())
+        return digests;
+    Statement query(m_db, "SELECT DISTINCT lesson_sha256 FROM sessions WHERE lesson_path = ?1");
+    int code = query.Prepared();
+    if (code == SQLITE_OK) {
+        query.Bind(1, lessonPath);
+        while ((code = sqlite3_step(*query)) == SQLITE_ROW)
+            digests.push_back(query.Text(0));
+    }
+    if (code != SQLITE_DONE) {
+        FailSqlite(code, "sessions");
+        digests.clear();
+    }
+    return digests;
+}
+
+std::int64_t THistory::MoveLesson(std::string_view from, std::string_view to)
+{
+    if (!Open())
+        return 0;
+    // The triggers count the change in edits: the schedule is replayed with the new path.
+    Statement update(m_db, "UPDATE sessions SET lesson_path = ?2 WHERE lesson_path = ?1");
+    int code = update.Prepared();
+    if (code == SQLITE_OK) {
+        update.Bind(1, from);
+        update.Bind(2, to);
+        code = sqlite3_step(*update);
+    }
+    if (code != SQLITE_DONE) {
+        FailSqlite(code, "move lesson");
+        return 0;
+    }
+    return sqlite3_changes64(m_db);
+}
+
 const std::vector<TScheduledQuestion> &THistory::Schedule()
 {
     RefreshSchedule();
@@ -895,6 +985,15 @@ void THistory::StoreSchedule(const std::optional<TScheduleStamp> &before, const 
         if (!leftOut(code))
             FailSqlite(code, "schedule");
     }
+}
+
+bool THistory::ScheduleCurrent()
+{
+    // No history is an empty schedule, at once.
+    if (!OpenExisting())
+        return true;
+    const std::optional<TScheduleStamp> stamp = ScheduleStamp();
+    return stamp && stamp == m_schedule.Stamp;
 }
 
 void THistory::AdoptSchedule(TScheduleSnapshot snapshot)

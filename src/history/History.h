@@ -102,6 +102,20 @@ struct TMissedQuestion
     std::string LastMissedAt;
 };
 
+/// A lesson file of the history: where it was last taken, and how its last whole lesson went.
+struct THistoryLesson
+{
+    /// The lesson file's path as last recorded, and the digest its last session had.
+    std::string LessonPath;
+    std::string LessonSha256;
+    /// When it was last taken (any session of it, reviews and rounds included), UTC ISO 8601.
+    std::string LastTakenAt;
+    /// Of its last lesson from the settings that ended with a click: questions right at the first
+    /// try and questions that got any click; both 0 when it has none.
+    std::int64_t LastFirstTry = 0;
+    std::int64_t LastClicked = 0;
+};
+
 /// A question the history has seen, with its place in the review schedule.
 struct TScheduledQuestion
 {
@@ -229,6 +243,18 @@ public:
     /// order); at most limit of them.
     std::vector<TMissedQuestion> MostMissed(std::string_view lessonSha256, std::size_t limit);
 
+    /// Every lesson file the history holds sessions of, by path, the last taken first.
+    std::vector<THistoryLesson> Lessons();
+
+    /// The digests the sessions recorded at that lesson path have.
+    std::vector<std::string> LessonDigests(std::string_view lessonPath);
+
+    /// Points every session recorded at lesson path from at path to instead, so that its answers
+    /// and their schedule follow a lesson file that was moved. The caller has made sure by content
+    /// that the file at path to is that lesson.
+    /// @return how many sessions now name path to.
+    std::int64_t MoveLesson(std::string_view from, std::string_view to);
+
     /// Every question with at least one graded answer, its memory state replayed from all its
     /// answers in time order: the first answer of each local day that got a click counts, Good
     /// when it had no wrong click, Again otherwise. Answers whose identity is not known yet are
@@ -245,6 +271,9 @@ public:
     /// Keeps a schedule replayed through another connection to the same database, so that the
     /// next Schedule() gives it without replaying when nothing has changed since.
     void AdoptSchedule(TScheduleSnapshot snapshot);
+    /// Whether Schedule() would give the schedule kept now without replaying it: the stamp is
+    /// read, the answers are not.
+    bool ScheduleCurrent();
     /// The schedule kept now, as it is (no stamp when none): nothing is read to check it.
     const TScheduleSnapshot &KeptSchedule() const noexcept { return m_schedule; }
     /// How many times this history replayed the schedule from every answer.

@@ -158,6 +158,11 @@ private slots:
     void closingRecordsTheLessonAsAborted();
     void everyRoundEndsInAKnownState_data();
     void everyRoundEndsInAKnownState();
+    void hardestKeepTheirLinesAndSlashes_data();
+    void hardestKeepTheirLinesAndSlashes();
+    void movedLessonFollowedByContent_data();
+    void movedLessonFollowedByContent();
+    void leftOutToldOncePerChange();
 
 private:
     void MakeChange(const QByteArray &change, const QByteArray &path, THistorySession session);
@@ -1001,12 +1006,13 @@ void TestReviewSchedule::everyRoundEndsInAKnownState()
     }
 
     // The phase the window knows: no lesson runs, the caption names what it named before, and
-    // what acts on the open lesson is on exactly when one is open.
+    // what acts on the open lesson is on exactly when one is open; the statistics, of every
+    // lesson, are on either way.
     QVERIFY(!lessons.flow.LessonRunning());
     QCOMPARE(lessons.display.caption, caption);
     const auto &enabled = lessons.display.commandEnabled;
     QCOMPARE(enabled.at(TCommand::StartCommand), lessonOpen);
-    QCOMPARE(enabled.at(TCommand::StatisticsCommand), lessonOpen);
+    QCOMPARE(enabled.at(TCommand::StatisticsCommand), true);
     QCOMPARE(enabled.at(TCommand::AbortCommand), false);
     QCOMPARE(enabled.at(TCommand::OpenCommand), true);
     // Mistakes to repeat or save are the open lesson's, from the round just ended (a finished one
@@ -1037,6 +1043,129 @@ void TestReviewSchedule::everyRoundEndsInAKnownState()
         QCOMPARE(lessons.display.results.size(), std::size_t(1));
         QCOMPARE(lessons.display.results.front().right, 3);
     }
+}
+
+void TestReviewSchedule::hardestKeepTheirLinesAndSlashes_data()
+{
+    QTest::addColumn<bool>("bank");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("question");
+    QTest::addColumn<QByteArray>("answer");
+
+    // A lesson file's "/" is its line break; a bank's line break is the byte 0x0B in the history,
+    // and its "/" a slash. Answers stay as the buttons show them.
+    QTest::newRow("lesson file") << false << QByteArray("Speed/in km") << QByteArray("Speed\nin km")
+                                 << QByteArray("and/or");
+    QTest::newRow("bank") << true << QByteArray("Speed in km/h\vof a car") << QByteArray("Speed in km/h\nof a car")
+                          << QByteArray("and/or");
+}
+
+void TestReviewSchedule::hardestKeepTheirLinesAndSlashes()
+{
+    QFETCH(bool, bank);
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, question);
+    QFETCH(QByteArray, answer);
+
+    TrainerFolder trainer;
+    trainer.Start();
+    Lessons &lessons = trainer.lessons;
+    if (bank) {
+        TImportResult imported;
+        imported.Questions = {{"Speed in km/h\nof a car", {"@and/or", "or", "#", "#", "#"}}};
+        imported.QuestionLines = {1};
+        lessons.flow.OpenImportedLesson(trainer.dir.filePath("bank.gift").toStdString(), imported, false);
+    } else {
+        lessons.flow.OpenLesson(
+            quenlark::test::WriteFile(trainer.dir, "slash.qk", "Speed/in km\r\n@and/or\r\nor\r\n#\r\n#\r\n#\r\n"));
+    }
+    TakeLesson(lessons, {0});
+    QCOMPARE(Query(trainer.database, "SELECT question_text FROM answers"), QList<QByteArray> {stored});
+    const TLessonStatistics statistics = lessons.flow.Statistics();
+    QCOMPARE(statistics.Hardest.size(), std::size_t(1));
+    QCOMPARE(QByteArray::fromStdString(statistics.Hardest[0].QuestionText), question);
+    QCOMPARE(QByteArray::fromStdString(statistics.Hardest[0].RightAnswer), answer);
+}
+
+void TestReviewSchedule::movedLessonFollowedByContent_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<std::int64_t>("dueAfter");
+    QTest::addColumn<std::int32_t>("missingAfter");
+
+    QTest::newRow("the same bytes") << Windows1251Lesson() << true << std::int64_t(3) << 0;
+    // Edited on the way: its other questions are the lesson's, the edited one stays left out.
+    QByteArray edited = Windows1251Lesson();
+    edited.replace("@R0", "@R0 new");
+    QTest::newRow("edited") << edited << true << std::int64_t(2) << 1;
+    // Another lesson is never taken for it, whatever its name.
+    QTest::newRow("another lesson") << Utf8Lesson("Другое\r\n@да\r\nнет\r\n#\r\n#\r\n#\r\n") << false << std::int64_t(0)
+                                    << 3;
+    QTest::newRow("an empty file") << QByteArray() << false << std::int64_t(0) << 3;
+}
+
+void TestReviewSchedule::movedLessonFollowedByContent()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(bool, moved);
+    QFETCH(std::int64_t, dueAfter);
+    QFETCH(std::int32_t, missingAfter);
+
+    TrainerFolder trainer;
+    trainer.Start();
+    Lessons &lessons = trainer.lessons;
+    lessons.flow.OpenLesson(trainer.pathA);
+    TakeLesson(lessons, {1});
+    Exec(trainer.database, "UPDATE sessions SET started_at = strftime('%Y-%m-%dT%H:%M:%SZ', started_at, '-10 days'), "
+                           "ended_at = strftime('%Y-%m-%dT%H:%M:%SZ', ended_at, '-10 days')");
+    QVERIFY(QFile::remove(trainer.dir.filePath("a.qk")));
+    TLessonStatistics before = lessons.flow.Statistics();
+    QCOMPARE(before.MissingLessons.size(), std::size_t(1));
+    QCOMPARE(before.MissingLessons[0].LessonPath, trainer.pathA);
+    QCOMPARE(before.MissingLessons[0].Questions, 3);
+    QCOMPARE(lessons.flow.DueCount(), std::int64_t(0));
+
+    const std::string path = quenlark::test::WriteFile(trainer.dir, "moved.qk", target);
+    QCOMPARE(lessons.flow.RelocateLesson(trainer.pathA, path) == TRelocation::Moved, moved);
+    QCOMPARE(Query(trainer.database, "SELECT DISTINCT lesson_path FROM sessions"),
+             QList<QByteArray> {QByteArray::fromStdString(moved ? path : trainer.pathA)});
+    // The schedule follows the file: what is due is found there, and the menu counts it.
+    QCOMPARE(lessons.flow.DueCount(), dueAfter);
+    const TLessonStatistics after = lessons.flow.Statistics();
+    std::int32_t missing = 0;
+    for (const TMissingLessonEntry &lesson : after.MissingLessons)
+        missing += lesson.Questions;
+    QCOMPARE(missing, missingAfter);
+}
+
+void TestReviewSchedule::leftOutToldOncePerChange()
+{
+    TrainerFolder trainer;
+    trainer.Start();
+    Lessons &lessons = trainer.lessons;
+    const std::string pathB = quenlark::test::WriteFile(trainer.dir, "b.qk", Utf8Lesson());
+    lessons.flow.OpenLesson(trainer.pathA);
+    TakeLesson(lessons, {});
+    lessons.flow.OpenLesson(pathB);
+    TakeLesson(lessons, {});
+    Exec(trainer.database, "UPDATE sessions SET started_at = strftime('%Y-%m-%dT%H:%M:%SZ', started_at, '-10 days'), "
+                           "ended_at = strftime('%Y-%m-%dT%H:%M:%SZ', ended_at, '-10 days')");
+    QVERIFY(QFile::remove(trainer.dir.filePath("a.qk")));
+
+    // The same questions left out are named at the first review, not at the next; others are
+    // named again, and so are the first ones once they are back after being found.
+    const auto review = [&lessons] {
+        const TReviewStart start = lessons.flow.StartReview();
+        if (lessons.flow.LessonRunning())
+            lessons.flow.AbortLesson();
+        return std::pair {start.Missing, start.MissingChanged};
+    };
+    QCOMPARE(review(), std::pair(3, true));
+    QCOMPARE(review(), std::pair(3, false));
+    QVERIFY(QFile::remove(trainer.dir.filePath("b.qk")));
+    QCOMPARE(review(), std::pair(5, true));
+    QCOMPARE(review(), std::pair(5, false));
 }
 
 QTEST_GUILESS_MAIN(TestReviewSchedule)
