@@ -5,6 +5,8 @@
 // translate in Windows-1251 with English answers, CR LF line ends, one marked answer and up
 // to three "#" slots per question. The same count always gives the same bytes.
 
+#include "content/LessonFormat.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -85,6 +87,64 @@ inline std::string MakeLesson(std::int32_t count)
                 lesson += sentence(kEnglish, 3, 8);
             }
             lesson += "\r\n";
+        }
+    }
+    return lesson;
+}
+
+/// A lesson of count long Cyrillic questions in UTF-8 (no byte order mark), LF line ends: each
+/// question a Russian sentence of 160 to 200 bytes, its answers Russian phrases, one of them
+/// marked, and up to two "#" slots. The same count always gives the same bytes.
+inline std::string MakeCyrillicLesson(std::int32_t count)
+{
+    static const char *const kWords[] = {
+        "Я",       "ты",          "он",         "она",       "мы",     "они",      "хочу",        "рассказать",
+        "тебе",    "правдивую",   "историю",    "иду",       "домой",  "вчера",    "завтра",      "всегда",
+        "никогда", "читаю",       "интересную", "книгу",     "в",      "саду",     "ещё",         "не",
+        "видел",   "этот",        "фильм",      "когда",     "пришёл", "поезд",    "уже",         "ушёл",
+        "если",    "будет",       "дождь",      "останемся", "дома",   "работает", "здесь",       "пять",
+        "лет",     "учительница", "объяснила",  "правило",   "съешь",  "мягких",   "французских", "булок"};
+
+    std::mt19937 random(20250101);
+    const auto pick = [&] { return std::string_view(kWords[random() % std::size(kWords)]); };
+    // Words until the text would pass most bytes, at least least bytes long.
+    const auto sentence = [&](std::size_t least, std::size_t most) {
+        std::string text;
+        for (;;) {
+            const std::string_view word = pick();
+            const std::size_t grown = text.size() + (text.empty() ? 0 : 1) + word.size() + 1;
+            if (grown > most) {
+                if (text.size() + 1 >= least)
+                    break;
+                continue;
+            }
+            if (!text.empty())
+                text += ' ';
+            text += word;
+        }
+        return text + '.';
+    };
+
+    std::string lesson;
+    lesson.reserve(static_cast<std::size_t>(count) * 520);
+    for (std::int32_t i = 0; i < count; ++i) {
+        lesson += sentence(160, kMaxTextLength);
+        lesson += '\n';
+        const int blanks = static_cast<int>(random() % 3);
+        std::array<bool, 5> blank {};
+        std::fill_n(blank.begin(), blanks, true);
+        std::shuffle(blank.begin(), blank.end(), random);
+        const int marked = static_cast<int>(random() % static_cast<unsigned>(5 - blanks));
+        int answer = 0;
+        for (const bool isBlank : blank) {
+            if (isBlank) {
+                lesson += '#';
+            } else {
+                if (answer++ == marked)
+                    lesson += '@';
+                lesson += sentence(30, 80);
+            }
+            lesson += '\n';
         }
     }
     return lesson;

@@ -14,12 +14,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace quenlark::detail {
 
@@ -115,6 +120,70 @@ inline TLineEndDecision FirstLineEndDecision(std::string_view piece, bool &tenta
     tentative = !marked;
     return decision;
 }
+
+/// Finds a byte in a text from its start to its end, 64 bytes at a time: each line costs a
+/// look at a mask rather than a call of memchr, which counts where lines are short.
+class TByteFinder final
+{
+public:
+    TByteFinder(const char *begin, const char *end, char byte) noexcept
+        : m_end(end)
+        , m_blockEnd(begin)
+        , m_byte(byte)
+    {}
+
+    /// The first of the bytes at or after at, or nullptr; at never goes back.
+    const char *Next(const char *at) noexcept
+    {
+        for (;;) {
+            if (at >= m_blockEnd) {
+                if (at >= m_end)
+                    return nullptr;
+                Load(at);
+            }
+            const auto skipped = static_cast<unsigned>(at - m_block);
+            const std::uint64_t mask = m_mask & (~std::uint64_t {0} << skipped);
+            if (mask != 0)
+                return m_block + std::countr_zero(mask);
+            at = m_blockEnd;
+        }
+    }
+
+private:
+    static constexpr std::size_t kBlock = 64;
+
+    void Load(const char *at) noexcept
+    {
+        m_block = at;
+        const auto left = static_cast<std::size_t>(m_end - at);
+        m_mask = 0;
+        if (left < kBlock) {
+            m_blockEnd = m_end;
+            for (std::size_t i = 0; i < left; ++i)
+                m_mask |= static_cast<std::uint64_t>(at[i] == m_byte) << i;
+            return;
+        }
+        m_blockEnd = at + kBlock;
+#ifdef __SSE2__
+        const __m128i wanted = _mm_set1_epi8(m_byte);
+        for (unsigned part = 0; part < kBlock / 16; ++part) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 16 * part));
+            m_mask |=
+                static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted))))
+                << (16 * part);
+        }
+#else
+        for (std::size_t i = 0; i < kBlock; ++i)
+            m_mask |= static_cast<std::uint64_t>(at[i] == m_byte) << i;
+#endif
+    }
+
+    const char *m_end;
+    const char *m_block = nullptr;
+    const char *m_blockEnd;
+    std::uint64_t m_mask = 0;
+    char m_byte;
+};
 
 /// One pass over the text with the line ends decided (or tentatively taken to be LF).
 /// @return false when a CR turned up after lines that ended at LF: the text must be read again
@@ -214,9 +283,9 @@ bool ScanPass(TPieces &pieces, std::string_view piece, Handler &handler, TLineEn
                 outcome.CrAlone = true;
             }
         }
+        TByteFinder finder(at, end, terminator);
         while (at < end) {
-            const auto *found =
-                static_cast<const char *>(std::memchr(at, terminator, static_cast<std::size_t>(end - at)));
+            const char *const found = finder.Next(at);
             const char *const stop = found == nullptr ? end : found;
             const auto length = static_cast<std::size_t>(stop - at);
             if (found != nullptr && lineLength == 0) {

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 #include <string>
 
 using namespace quenlark;
@@ -79,6 +81,27 @@ void TestEncoding::validatesWholeAndInPieces_data()
     QTest::newRow("fault after eight ASCII bytes") << QByteArray("12345678\xFF") << false << 8;
     QTest::newRow("ends inside a character") << QByteArray("ab\xF0\x9F\x98") << false << 5;
     QTest::newRow("Windows-1251") << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2") << false << 1;
+
+    // Russian text goes 64 bytes at a time while it holds only ASCII and two-byte characters;
+    // the rows below put characters and faults on and across those blocks' edges.
+    const QByteArray word("\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "); // "привет "
+    const QByteArray russian = word.repeated(20);                               // 260 bytes
+    QTest::newRow("Russian, long") << russian << true << 0;
+    QTest::newRow("Russian, a character across a block edge") << QByteArray("x") + russian << true << 0;
+    QTest::newRow("Russian with three- and four-byte characters")
+        << russian + QByteArray("\xE2\x80\x94\xF0\x9F\x98\x80") + russian << true << 0;
+    QTest::newRow("Russian, a lead ends a block, then ASCII")
+        << QByteArray(63, 'a') + QByteArray("\xD0") + QByteArray("b") + russian << false << 64;
+    QTest::newRow("Russian, a lead ends a block, then a lead")
+        << QByteArray(63, 'a') + QByteArray("\xD0\xD0\xBF") + russian << false << 64;
+    QTest::newRow("Russian, a continuation starts a block")
+        << QByteArray(64, 'a') + QByteArray("\xBF") + russian << false << 64;
+    QTest::newRow("Russian, overlong lead inside a block")
+        << russian + QByteArray("\xC1\xBF") + russian << false << 260;
+    QTest::newRow("Russian, a continuation too many inside a block")
+        << russian.left(91) + QByteArray("\xBF") + russian << false << 91;
+    QTest::newRow("Russian, Windows-1251 after it") << russian + QByteArray("\xCF\xF0\xE8") + russian << false << 261;
+    QTest::newRow("Russian, ends inside a character") << russian + QByteArray("\xD1") << false << 261;
 }
 
 // The whole-text check and the validator fed the text in two pieces, cut at every place, agree.
@@ -95,6 +118,8 @@ void TestEncoding::validatesWholeAndInPieces()
         validator.Feed(std::string_view(whole).substr(0, cut));
         validator.Feed(std::string_view(whole).substr(cut));
         QCOMPARE(validator.Finish(), valid);
+        if (valid)
+            QCOMPARE(validator.HighByte(), std::any_of(whole.begin(), whole.end(), [](char c) { return c < 0; }));
         if (!valid)
             QCOMPARE(validator.FaultOffset(), static_cast<std::size_t>(fault));
     }
