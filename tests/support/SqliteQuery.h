@@ -17,7 +17,9 @@ inline QList<QByteArray> Query(const QByteArray &path, const char *sql)
     QList<QByteArray> rows;
     sqlite3 *db = nullptr;
     sqlite3_stmt *statement = nullptr;
+    // A trainer's count or fit may be writing at that moment: waited for, as a trainer waits.
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+        || sqlite3_busy_timeout(db, 5000) != SQLITE_OK
         || sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
         rows.append("error: " + QByteArray(sqlite3_errmsg(db)));
         sqlite3_close(db);
