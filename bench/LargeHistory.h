@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -21,6 +22,9 @@ constexpr int kSessions = 10000;
 constexpr int kAnswersPerSession = 100;
 /// 100 lesson files of 100 questions: 10,000 questions, each answered 100 times.
 constexpr int kLessons = 100;
+/// For the statistics window: the same answers over 200 lesson files, 20,000 questions each
+/// answered 50 times.
+constexpr int kStatisticsLessons = 200;
 
 inline std::string HistoryFolder()
 {
@@ -85,11 +89,11 @@ inline void Exec(sqlite3 *db, const char *sql)
 }
 
 /// Makes the history in the data folder unless it is there: every session, or only those of
-/// lesson 0 (its own 100 lessons, what the statistics window shows of it, and nothing else);
-/// its lesson files in lessonFolder, as files says.
+/// lesson 0 (its own sessions, what the statistics window shows of it, and nothing else); its
+/// lesson files in lessonFolder, as files says; the sessions go to the lessons in turn.
 inline std::string MakeHistory(const std::string &dataFolder, bool everyLesson,
                                const std::string &lessonFolder = LessonFolder(),
-                               LessonFiles files = LessonFiles::Lessons)
+                               LessonFiles files = LessonFiles::Lessons, int lessons = kLessons)
 {
     using namespace quenlark;
     const std::string file = dataFolder + "/quenlark/history.sqlite";
@@ -97,8 +101,8 @@ inline std::string MakeHistory(const std::string &dataFolder, bool everyLesson,
         return file;
     std::filesystem::create_directories(dataFolder + "/quenlark");
     std::filesystem::create_directories(lessonFolder);
-    std::string digests[kLessons];
-    for (int lesson = 0; lesson < kLessons; ++lesson) {
+    std::vector<std::string> digests(static_cast<std::size_t>(lessons));
+    for (int lesson = 0; lesson < lessons; ++lesson) {
         const std::string bytes = LessonBytes(lesson);
         const std::string path = LessonPath(lesson, lessonFolder);
         std::filesystem::remove(path);
@@ -106,7 +110,7 @@ inline std::string MakeHistory(const std::string &dataFolder, bool everyLesson,
             std::filesystem::create_symlink("/proc/self/pagemap", path);
         else
             std::ofstream(path, std::ios::binary) << bytes;
-        digests[lesson] = Sha256Hex(bytes);
+        digests[static_cast<std::size_t>(lesson)] = Sha256Hex(bytes);
     }
     const std::string building = file + ".part";
     std::filesystem::remove(building);
@@ -131,10 +135,10 @@ inline std::string MakeHistory(const std::string &dataFolder, bool everyLesson,
                        -1, &session, nullptr);
     sqlite3_prepare_v2(db,
                        "INSERT INTO answers(session_id, position, question_index, question_text, wrong_clicks, "
-                       "answered_right, question_key) VALUES (?1, ?2, ?3, ?4, ?5, 1, ?6)",
+                       "answered_right, question_key, answer_count) VALUES (?1, ?2, ?3, ?4, ?5, 1, ?6, 2)",
                        -1, &answer, nullptr);
     for (int s = 0; s < kSessions; ++s) {
-        const int lesson = s % kLessons;
+        const int lesson = s % lessons;
         if (!everyLesson && lesson != 0)
             continue;
         const std::string lessonPath = LessonPath(lesson, lessonFolder);
@@ -142,7 +146,7 @@ inline std::string MakeHistory(const std::string &dataFolder, bool everyLesson,
         const std::string ended = UtcTimestamp(1735732800 + static_cast<std::int64_t>(s) * 2700);
         sqlite3_reset(session);
         sqlite3_bind_text(session, 1, lessonPath.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(session, 2, digests[lesson].c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(session, 2, digests[static_cast<std::size_t>(lesson)].c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(session, 3, ended.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_step(session);
         const std::int64_t id = sqlite3_last_insert_rowid(db);
@@ -182,6 +186,14 @@ inline const std::string &LargeHistory()
 {
     static const std::string path = MakeHistory(LargeDataFolder(), true);
     return path;
+}
+
+/// The data folder whose history is the large one over kStatisticsLessons lesson files, made at
+/// the first call.
+inline std::string StatisticsDataFolder()
+{
+    MakeHistory(HistoryFolder() + "/lessons-200", true, LessonFolder(), LessonFiles::Lessons, kStatisticsLessons);
+    return HistoryFolder() + "/lessons-200";
 }
 
 /// The data folder whose history is the large one, its lesson files links to a file that never

@@ -110,7 +110,8 @@ void CountDueAfterALesson(benchmark::State &state)
     for (int q = 0; q < bench::kAnswersPerSession; ++q) {
         const std::string n = std::to_string(q);
         const std::string text = bench::QuestionText(0, q);
-        lesson.Answers.push_back({q, text, 0, true, QuestionKey(text, {"@Right " + n, "Wrong " + n, "#", "#", "#"})});
+        lesson.Answers.push_back(
+            {q, text, 0, true, QuestionKey(text, {"@Right " + n, "Wrong " + n, "#", "#", "#"}), 2});
     }
     window.Record(lesson);
     std::int64_t due = 0;
@@ -176,7 +177,7 @@ THistorySession LessonOf200()
     session.AttemptCount = 200;
     for (int q = 0; q < 200; ++q) {
         const std::string text = "Question " + std::to_string(q) + " of the big lesson";
-        session.Answers.push_back({q, text, 0, true, Sha256Hex(text)});
+        session.Answers.push_back({q, text, 0, true, Sha256Hex(text), 2});
     }
     return session;
 }

@@ -78,6 +78,17 @@ std::string KeyOfQuestion(const TQuestionTable &table, std::int32_t index)
     return QuestionKey(ToUtf8(record.QuestionText, table.Encoding()), views);
 }
 
+std::int32_t AnswersOfQuestion(const TQuestionTable &table, std::int32_t index)
+{
+    const TQuestionRecord record = table.FileOrder(index);
+    return static_cast<std::int32_t>(kAnswerSlots) - std::min<std::int32_t>(record.BlankCount, kAnswerSlots);
+}
+
+TQuestionFacts FactsOfQuestion(const TQuestionTable &table, std::int32_t index)
+{
+    return {KeyOfQuestion(table, index), AnswersOfQuestion(table, index)};
+}
+
 std::vector<TUnreadLesson> FillMissingKeys(THistory &history, const std::stop_token &stop)
 {
     std::vector<TUnreadLesson> unread;
@@ -98,7 +109,7 @@ std::vector<TUnreadLesson> FillMissingKeys(THistory &history, const std::stop_to
         }
         if (read != digest || stop.stop_requested())
             continue;
-        history.FillQuestionKeys(digest, [&table](std::int32_t index) { return KeyOfQuestion(table, index); });
+        history.FillQuestionFacts(digest, [&table](std::int32_t index) { return FactsOfQuestion(table, index); });
     }
     return unread;
 }
@@ -132,6 +143,7 @@ TDueQuestions FindDueWithin(const std::vector<TScheduledQuestion> &schedule, std
     };
     std::map<std::string, TLessonRead> lessons;
     TDueQuestions found;
+    std::map<std::string, std::size_t> missingPlaces;
     for (const TScheduledQuestion *question : due) {
         if (stop.stop_requested())
             break;
@@ -152,6 +164,11 @@ TDueQuestions FindDueWithin(const std::vector<TScheduledQuestion> &schedule, std
         const auto key = lesson.Keys.find(question->Key);
         if (key == lesson.Keys.end()) {
             ++found.Missing;
+            const auto [missingPlace, firstMissing] =
+                missingPlaces.try_emplace(question->LessonPath, found.MissingLessons.size());
+            if (firstMissing)
+                found.MissingLessons.push_back({question->LessonPath, question->LessonSha256, {}});
+            found.MissingLessons[missingPlace->second].Keys.push_back(question->Key);
             continue;
         }
         const TQuestionRecord record = lesson.Table.FileOrder(key->second);
@@ -164,6 +181,7 @@ TDueQuestions FindDueWithin(const std::vector<TScheduledQuestion> &schedule, std
         shown.LessonSha256 = lesson.Digest;
         shown.QuestionIndex = key->second;
         shown.Key = question->Key;
+        shown.Answers = AnswersOfQuestion(lesson.Table, key->second);
         shown.DueDay = question->DueDay;
     }
     return found;
@@ -184,6 +202,7 @@ TDueCount CountDue(const TClock &clock, const std::string &historyPath, TSchedul
                    const std::stop_token &stop)
 {
     THistory history(clock, historyPath);
+    history.SetScheduleRule(known.Rule);
     history.AdoptSchedule(std::move(known));
     TDueCount count;
     count.Unread = FillMissingKeys(history, stop);

@@ -27,8 +27,20 @@ struct TDueQuestion
     std::int32_t QuestionIndex = 0;
     /// Its identity (QuestionKey).
     std::string Key;
+    /// How many answers it shows.
+    std::int32_t Answers = 0;
     /// The local day it falls due on (it may be overdue).
     std::int64_t DueDay = 0;
+};
+
+/// A lesson file whose due questions were not found where the history last saw them.
+struct TMissingLesson
+{
+    /// The path and digest the history last recorded them at.
+    std::string LessonPath;
+    std::string LessonSha256;
+    /// The identities (QuestionKey) of its due questions not found, in the order of the schedule.
+    std::vector<std::string> Keys;
 };
 
 /// A lesson file of the history that could not be read, and why.
@@ -49,12 +61,21 @@ struct TDueQuestions
     std::vector<TDueQuestion> Found;
     /// Those left out because their lesson file was moved, cannot be read or no longer holds them.
     std::int32_t Missing = 0;
+    /// The same questions by lesson file, in the order a lesson first had one left out.
+    std::vector<TMissingLesson> MissingLessons;
     /// The lesson files among those that could not be read, once each.
     std::vector<TUnreadLesson> Unread;
 };
 
 /// The identity (QuestionKey) of question index of a loaded table, in file order.
 std::string KeyOfQuestion(const TQuestionTable &table, std::int32_t index);
+
+/// How many answers question index of the table shows: its answer lines but "#" (the slots that
+/// keep their buttons).
+std::int32_t AnswersOfQuestion(const TQuestionTable &table, std::int32_t index);
+
+/// Question index's identity and number of answers, as the history keeps them.
+TQuestionFacts FactsOfQuestion(const TQuestionTable &table, std::int32_t index);
 
 /// Gives the answers recorded before identities were kept their identities, from their lesson
 /// files where those files are unchanged (read once each). The lesson files of the history are

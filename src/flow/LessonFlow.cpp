@@ -85,7 +85,8 @@ void TLessonFlow::FirstActivation()
     m_display.SetCommandEnabled(TCommand::StartCommand, false);
     m_display.SetCommandEnabled(TCommand::AbortCommand, false);
     SetAnswerButtonsEnabled(false);
-    SetMemoryCommandsEnabled(false);
+    // Nothing to repeat yet; the statistics of every lesson are there from the start.
+    SetMemoryCommandsEnabled(true);
     m_display.SetCommandEnabled(TCommand::LessonSummaryCommand, false);
 }
 
@@ -347,15 +348,20 @@ void TLessonFlow::StartRepeatRound()
     StartRound(std::move(questions), m_memory.LastRound() + 1, kMistakesOrder);
 }
 
-void TLessonFlow::StartHardestDrill()
+std::size_t TLessonFlow::DrillLimit() const
 {
     // The configured number of questions, read without touching the countdown of the lessons.
     TLessonState settings = m_state;
     ReadFromFile(settings);
-    const std::size_t limit = settings.RemainingCount > 0 ? static_cast<std::size_t>(settings.RemainingCount)
-                                                          : static_cast<std::size_t>(m_state.QuestionCount);
+    return settings.RemainingCount > 0 ? static_cast<std::size_t>(settings.RemainingCount)
+                                       : static_cast<std::size_t>(std::max<std::int32_t>(m_state.QuestionCount, 0));
+}
+
+void TLessonFlow::StartHardestDrill()
+{
+    // The first of the statistics window's list, in its order, as many as the settings ask for.
     std::vector<std::int32_t> questions;
-    for (const TMissedQuestion &missed : Hardest(limit))
+    for (const TMissedQuestion &missed : Hardest(DrillLimit()))
         questions.push_back(missed.QuestionIndex);
     Shuffle(questions, m_random);
     StartRound(std::move(questions), 1, kHardestOrder);
@@ -423,13 +429,18 @@ std::string TLessonFlow::KeyOf(std::int32_t index) const
     return KeyOfQuestion(m_questions, index);
 }
 
+TQuestionFacts TLessonFlow::FactsOf(std::int32_t index) const
+{
+    return FactsOfQuestion(m_questions, index);
+}
+
 void TLessonFlow::SetMemoryCommandsEnabled(bool idle)
 {
     const bool missed = idle && !m_memory.LastMissed().empty();
     m_display.SetCommandEnabled(TCommand::RepeatMistakesCommand, missed);
     m_display.SetCommandEnabled(TCommand::SaveMistakesCommand, missed);
-    // The statistics are the open lesson's.
-    m_display.SetCommandEnabled(TCommand::StatisticsCommand, idle && !m_lessonPath.empty());
+    // The statistics show every lesson of the history, and the open one's when one is open.
+    m_display.SetCommandEnabled(TCommand::StatisticsCommand, idle);
 }
 
 std::optional<std::int64_t> TLessonFlow::NowSecond() const
@@ -464,11 +475,12 @@ void TLessonFlow::RecordLesson(bool aborted)
     session.Answers.reserve(m_memory.Shown().size());
     for (const TShownQuestion &shown : m_memory.Shown()) {
         session.Answers.push_back({shown.Index, ToUtf8(m_questions[shown.Index].QuestionText, m_questions.Encoding()),
-                                   shown.WrongClicks, shown.AnsweredRight, KeyOf(shown.Index)});
+                                   shown.WrongClicks, shown.AnsweredRight, KeyOf(shown.Index),
+                                   AnswersOfQuestion(m_questions, shown.Index)});
     }
     // The lesson's earlier answers, recorded before identities were kept, get theirs now that
     // its file is read.
-    m_history->FillQuestionKeys(m_lessonDigest, [this](std::int32_t index) { return KeyOf(index); });
+    m_history->FillQuestionFacts(m_lessonDigest, [this](std::int32_t index) { return FactsOf(index); });
     m_history->Record(session);
 }
 
@@ -494,8 +506,8 @@ void TLessonFlow::RecordReview(bool aborted)
             session.Aborted = aborted;
         }
         THistorySession &session = sessions[found->second];
-        session.Answers.push_back(
-            {origin.QuestionIndex, origin.QuestionText, shown.WrongClicks, shown.AnsweredRight, origin.Key});
+        session.Answers.push_back({origin.QuestionIndex, origin.QuestionText, shown.WrongClicks, shown.AnsweredRight,
+                                   origin.Key, origin.Answers});
         session.WrongCount += shown.WrongClicks;
         session.RightCount += shown.AnsweredRight ? 1 : 0;
         session.AttemptCount = session.RightCount + session.WrongCount;
@@ -535,6 +547,12 @@ TReviewStart TLessonFlow::StartReview()
     start.Unread = FillMissingKeys(*m_history);
     TDueQuestions due = FindDue(m_history->Schedule(), m_history->Clock().LocalToday());
     start.Missing = due.Missing;
+    std::vector<std::string> missing;
+    for (const TMissingLesson &lesson : due.MissingLessons)
+        missing.insert(missing.end(), lesson.Keys.begin(), lesson.Keys.end());
+    std::sort(missing.begin(), missing.end());
+    start.MissingChanged = !missing.empty() && missing != m_missingTold;
+    m_missingTold = std::move(missing);
     AddUnread(start.Unread, std::move(due.Unread));
     if (due.Found.size() > limit)
         due.Found.resize(limit);
@@ -542,7 +560,7 @@ TReviewStart TLessonFlow::StartReview()
     questions.reserve(due.Found.size());
     for (TDueQuestion &question : due.Found) {
         m_review.push_back({question.LessonPath, question.LessonSha256, question.QuestionIndex,
-                            question.Question.Question, question.Key});
+                            question.Question.Question, question.Key, question.Answers});
         questions.push_back(std::move(question.Question));
     }
     start.Questions = static_cast<std::int32_t>(questions.size());
@@ -624,13 +642,58 @@ void TLessonFlow::SaveSummaryReport(const std::string &path, const TSummaryRepor
     SaveReport(path, SummaryReport(m_summary, words));
 }
 
-TLessonStatistics TLessonFlow::Statistics()
+TLessonStatistics TLessonFlow::Statistics(bool withSchedule)
 {
     TLessonStatistics statistics;
     if (m_history == nullptr)
         return statistics;
+    statistics.LessonPath = m_lessonPath;
+    statistics.ScheduleKnown = withSchedule;
+    statistics.Today = m_history->Clock().LocalToday();
+    statistics.HistoryDamaged = m_history->Damaged();
+    for (const THistoryLesson &lesson : m_history->Lessons()) {
+        TLessonEntry &entry = statistics.Lessons.emplace_back();
+        entry.LessonPath = lesson.LessonPath;
+        entry.LastTakenAt = lesson.LastTakenAt;
+        if (lesson.LastClicked > 0)
+            entry.LastFirstTryShare =
+                static_cast<double>(lesson.LastFirstTry) / static_cast<double>(lesson.LastClicked);
+    }
+    if (!m_lessonPath.empty())
+        LessonProgress(statistics);
+    if (!withSchedule)
+        return statistics;
+
+    // What a review would find today, by lesson file; every lesson listed has a count. As the
+    // review does: a lesson file that cannot be read counts with the moved ones.
+    (void)FillMissingKeys(*m_history);
+    const std::vector<TScheduledQuestion> &schedule = m_history->Schedule();
+    const std::int64_t today = statistics.Today;
+    const TDueQuestions due = FindDue(schedule, today);
+    std::unordered_map<std::string, std::int64_t> dueByLesson;
+    for (const TDueQuestion &question : due.Found)
+        ++dueByLesson[question.LessonPath];
+    for (TLessonEntry &entry : statistics.Lessons) {
+        const auto found = dueByLesson.find(entry.LessonPath);
+        entry.DueToday = found == dueByLesson.end() ? 0 : found->second;
+    }
+    for (const TMissingLesson &lesson : due.MissingLessons)
+        statistics.MissingLessons.push_back({lesson.LessonPath, static_cast<std::int32_t>(lesson.Keys.size())});
+
+    // The forecast over every lesson, of the questions a review would find on each day:
+    // overdue questions fall due today.
+    statistics.DueForecast = DueForecast(schedule, today, kForecastDays);
+    if (!m_lessonPath.empty()) {
+        statistics.Hardest = Hardest(SIZE_MAX);
+        statistics.DrillQuestions = std::min(statistics.Hardest.size(), DrillLimit());
+    }
+    return statistics;
+}
+
+void TLessonFlow::LessonProgress(TLessonStatistics &statistics)
+{
     // The open lesson's earlier answers may still lack their identities: its file is read now.
-    m_history->FillQuestionKeys(m_lessonDigest, [this](std::int32_t index) { return KeyOf(index); });
+    m_history->FillQuestionFacts(m_lessonDigest, [this](std::int32_t index) { return FactsOf(index); });
 
     // Lessons by local day, rounds apart; an aborted lesson, or one that got no click, shows nothing.
     const auto addTo = [](std::vector<TDayProgress> &days, std::vector<std::int64_t> &clicked, std::int64_t day,
@@ -665,18 +728,40 @@ TLessonStatistics TLessonFlow::Statistics()
         else
             addTo(statistics.DailyLessons, lessonClicks, day, session);
     }
+}
 
-    // The forecast over every lesson, of the questions a review would find on each day:
-    // overdue questions fall due today.
-    const std::int64_t today = m_history->Clock().LocalToday();
-    statistics.Today = today;
-    // As the review does: a lesson file that cannot be read counts with the moved ones (the
-    // review names it).
-    (void)FillMissingKeys(*m_history);
-    statistics.DueForecast = DueForecast(m_history->Schedule(), today, kForecastDays);
-    statistics.Hardest = Hardest(kHardestShown);
-    statistics.HistoryDamaged = m_history->Damaged();
-    return statistics;
+bool TLessonFlow::ScheduleCurrent()
+{
+    return m_history == nullptr || m_history->ScheduleCurrent();
+}
+
+TRelocation TLessonFlow::RelocateLesson(const std::string &from, const std::string &to)
+{
+    if (m_history == nullptr)
+        return TRelocation::NotTheLesson;
+    TQuestionTable table;
+    TLessonState state;
+    TFileSource file(to);
+    TDigestingSource digesting(file);
+    LoadLesson(digesting, table, state, 0);
+    const std::string digest = digesting.HexDigest();
+    const std::vector<std::string> digests = m_history->LessonDigests(from);
+    bool same = std::find(digests.begin(), digests.end(), digest) != digests.end();
+    if (!same) {
+        // An edited file is the lesson when it still holds a question the history saw there.
+        std::unordered_map<std::string, std::int32_t> keys;
+        for (std::int32_t index = 0; index < table.LoadedCount(); ++index)
+            keys.try_emplace(KeyOfQuestion(table, index), index);
+        const std::vector<TScheduledQuestion> &schedule = m_history->Schedule();
+        same = std::any_of(schedule.begin(), schedule.end(), [&](const TScheduledQuestion &question) {
+            return question.LessonPath == from && keys.contains(question.Key);
+        });
+    }
+    if (!same)
+        return TRelocation::NotTheLesson;
+    m_history->MoveLesson(from, to);
+    ReportHistoryFailure();
+    return TRelocation::Moved;
 }
 
 std::vector<TMissedQuestion> TLessonFlow::Hardest(std::size_t limit)
@@ -684,23 +769,27 @@ std::vector<TMissedQuestion> TLessonFlow::Hardest(std::size_t limit)
     std::vector<TMissedQuestion> hardest;
     if (m_history == nullptr)
         return hardest;
-    m_history->FillQuestionKeys(m_lessonDigest, [this](std::int32_t index) { return KeyOf(index); });
+    m_history->FillQuestionFacts(m_lessonDigest, [this](std::int32_t index) { return FactsOf(index); });
     std::unordered_map<std::string, std::int32_t> keys;
     for (std::int32_t index = 0; index < m_questions.LoadedCount(); ++index)
         keys.try_emplace(KeyOf(index), index);
 
     const std::int64_t today = m_history->Clock().LocalToday();
+    const TFsrs fsrs(m_history->ScheduleRule());
     std::vector<std::pair<double, TMissedQuestion>> ranked;
     for (const TScheduledQuestion &question : m_history->Schedule()) {
         const auto found = keys.find(question.Key);
         if (question.Misses == 0 || found == keys.end())
             continue;
         const double recall =
-            FsrsRetrievability(question.State.Stability, static_cast<double>(today - question.LastDay));
+            fsrs.Retrievability(question.State.Stability, static_cast<double>(today - question.LastDay));
         TMissedQuestion missed;
         missed.QuestionIndex = found->second;
         const TQuestionRecord record = m_questions.FileOrder(found->second);
-        missed.QuestionText = ToUtf8(record.QuestionText, m_questions.Encoding());
+        // A line break of the question is an LF, whatever byte the lesson breaks its lines with.
+        std::string text(record.QuestionText);
+        std::replace(text.begin(), text.end(), record.LineBreak, '\n');
+        missed.QuestionText = ToUtf8(text, m_questions.Encoding());
         for (const std::string_view answer : record.Answers) {
             if (!answer.empty() && answer.front() == '@') {
                 missed.RightAnswer = ToUtf8(answer.substr(1), m_questions.Encoding());

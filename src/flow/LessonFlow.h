@@ -41,15 +41,23 @@ struct TReviewStart
     /// Due questions left out because their lesson file was moved, cannot be read or no longer
     /// holds them.
     std::int32_t Missing = 0;
+    /// Whether those left out are others than the last review left out (the first time, any):
+    /// they are to be named once per change.
+    bool MissingChanged = false;
     /// The lesson files of the history that could not be read, and why, once each.
     std::vector<TUnreadLesson> Unread;
+};
+
+/// What pointing the trainer at a moved lesson file came to.
+enum class TRelocation {
+    /// The file is the lesson: its history and schedule follow it now.
+    Moved,
+    /// The file holds neither the lesson's bytes nor any of its questions: nothing changed.
+    NotTheLesson,
 };
 /// The order mode a history records for a lesson tried from the editor: every question once, in
 /// the file's order.
 inline constexpr std::string_view kTryOrder = "Try";
-
-/// How many of the most missed questions the statistics list.
-inline constexpr std::size_t kHardestShown = 10;
 
 /// One local day's lessons of one kind in the statistics window's progress chart.
 struct TDayProgress
@@ -66,9 +74,40 @@ struct TDayProgress
 /// How many days ahead the statistics window's forecast reaches, today included.
 inline constexpr std::size_t kForecastDays = 14;
 
-/// What the statistics window shows of the open lesson.
+/// A lesson file of the history as the statistics window lists it.
+struct TLessonEntry
+{
+    /// Its path as last recorded, and when it was last taken (UTC ISO 8601).
+    std::string LessonPath;
+    std::string LastTakenAt;
+    /// 0 to 1: the share right at the first try of its last whole lesson; none when it has none.
+    std::optional<double> LastFirstTryShare;
+    /// How many of its questions a review would put on screen today; none until counted.
+    std::optional<std::int64_t> DueToday;
+};
+
+/// A lesson file whose due questions are no longer found where the history last saw them.
+struct TMissingLessonEntry
+{
+    std::string LessonPath;
+    std::int32_t Questions = 0;
+};
+
+/// What the statistics window shows: of the open lesson, when one is, and of every lesson.
 struct TLessonStatistics
 {
+    /// The open lesson's path; empty when no lesson is open.
+    std::string LessonPath;
+    /// Every lesson file of the history, the last taken first.
+    std::vector<TLessonEntry> Lessons;
+    /// Whether what depends on the review schedule (the forecast, the hardest questions, the due
+    /// counts of Lessons and MissingLessons) is filled in; false while it is still being counted.
+    bool ScheduleKnown = true;
+    /// Lesson files with due questions that are not found any more, in the schedule's order.
+    std::vector<TMissingLessonEntry> MissingLessons;
+    /// How many of Hardest a drill takes: all of them, or the first as many as the settings
+    /// ask for.
+    std::size_t DrillQuestions = 0;
     /// Whole lessons from the settings that were not aborted, one entry per day, oldest first.
     std::vector<TDayProgress> DailyLessons;
     /// Repeat rounds, drills of the hardest questions and reviews, one entry per day, oldest
@@ -80,8 +119,8 @@ struct TLessonStatistics
     std::vector<std::int64_t> DueForecast;
     /// The local day (days since 1970-01-01) the statistics were made on: the forecast's day 0.
     std::int64_t Today = 0;
-    /// The questions missed at least once with the lowest chance of recall today, at most
-    /// kHardestShown.
+    /// The open lesson's questions missed at least once, the lowest chance of recall today first;
+    /// a line break of a question is an LF.
     std::vector<TMissedQuestion> Hardest;
     /// The history file is damaged: it can be started afresh.
     bool HistoryDamaged = false;
@@ -104,7 +143,8 @@ public:
     /// The main window's creation: random source seeded, counters zeroed, settings file made
     /// when missing and read.
     void StartUp();
-    /// The main window's first activation: no lesson yet, Start and Abort and the answers off.
+    /// The main window's first activation: no lesson yet, Start and Abort and the answers off,
+    /// the statistics on.
     void FirstActivation();
 
     /// Opens the lesson file the user chose: loads it, shows its path in the caption, enables
@@ -159,9 +199,18 @@ public:
     /// @throws InOutError when the file cannot be written; SameFileError when path is the
     ///         lesson's own file (through any name)
     void SaveSummaryReport(const std::string &path, const TSummaryReportWords &words) const;
-    /// What the history holds of the open lesson. A failure of the history is kept for
+    /// What the history holds of the open lesson, if one is open, and of every lesson. Without
+    /// withSchedule nothing that needs the review schedule is read (ScheduleKnown is false), so
+    /// that a history of any size shows at once. A failure of the history is kept for
     /// ReportHistoryFailure.
-    TLessonStatistics Statistics();
+    TLessonStatistics Statistics(bool withSchedule = true);
+    /// Whether the review schedule can be had without replaying every answer.
+    bool ScheduleCurrent();
+    /// Points the history of the lesson file last recorded at path from at the file at path to,
+    /// when that file is the lesson by its content: its bytes have a digest the history recorded
+    /// at from, or it holds at least one of the questions the schedule last saw at from.
+    /// @throws InOutError when the file cannot be read
+    TRelocation RelocateLesson(const std::string &from, const std::string &to);
     /// Starts a round over the hardest questions of the open lesson: those missed at least
     /// once, the lowest chance of recall today first, at most the configured question count
     /// (any number when the count is 0 or less).
@@ -218,8 +267,14 @@ private:
     void RecordReview(bool aborted);
     /// The identity of a question of the loaded table.
     std::string KeyOf(std::int32_t index) const;
+    /// The identity and number of answers of question index of the open lesson.
+    TQuestionFacts FactsOf(std::int32_t index) const;
     /// The open lesson's questions missed at least once, the lowest chance of recall today first.
     std::vector<TMissedQuestion> Hardest(std::size_t limit);
+    /// How many questions a drill of the hardest takes at most, as the settings say.
+    std::size_t DrillLimit() const;
+    /// The open lesson's progress by day into statistics.
+    void LessonProgress(TLessonStatistics &statistics);
     /// Puts the open lesson back after a review.
     void EndReview();
     /// What every lesson and round starts with once its questions are chosen: the commands of a
@@ -260,9 +315,13 @@ private:
         std::int32_t QuestionIndex = 0;
         std::string QuestionText;
         std::string Key;
+        std::int32_t Answers = 0;
     };
     std::vector<TReviewOrigin> m_review;
     bool m_inReview = false;
+    /// The identities of the due questions the last review left out, sorted: named again only
+    /// when they change.
+    std::vector<std::string> m_missingTold;
     /// The open lesson while a review holds the question table.
     TQuestionTable m_openLesson;
     std::int32_t m_openCount = 0;

@@ -2,7 +2,6 @@
 #include "history/Fsrs.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace quenlark {
@@ -10,10 +9,8 @@ namespace quenlark {
 namespace {
 
 /// FSRS-6's published default parameters w0 to w20.
-constexpr std::array<double, 21> kWeights {0.212,  1.2931, 2.3065, 8.2956, 6.4133, 0.8334, 3.0194,
-                                           0.001,  1.8722, 0.1666, 0.796,  1.4835, 0.0614, 0.2629,
-                                           1.6483, 0.6014, 1.8729, 0.5425, 0.0912, 0.0658, 0.1542};
-constexpr double kDesiredRetention = 0.9;
+constexpr TFsrsWeights kWeights {0.212,  1.2931, 2.3065, 8.2956, 6.4133, 0.8334, 3.0194, 0.001,  1.8722, 0.1666, 0.796,
+                                 1.4835, 0.0614, 0.2629, 1.6483, 0.6014, 1.8729, 0.5425, 0.0912, 0.0658, 0.1542};
 constexpr double kMinStability = 0.001;
 constexpr double kMaxStability = 36500;
 constexpr std::int32_t kMaxInterval = 36500;
@@ -25,57 +22,77 @@ double Round8(double value) noexcept
     return std::round(value * 1e8) / 1e8;
 }
 
-double W(std::size_t index) noexcept
-{
-    return kWeights[index];
-}
-
 int Grade(TFsrsRating rating) noexcept
 {
     return static_cast<int>(rating);
 }
 
-/// The forgetting curve R(t, S) = (1 + factor * t / S) ^ -decay, with factor making R(S, S) = 0.9.
-double Decay() noexcept
+} // namespace
+
+const TFsrsWeights &DefaultFsrsWeights() noexcept
 {
-    return -W(20);
+    return kWeights;
 }
 
-double Factor() noexcept
+double PredictedSuccess(double recall, std::int32_t answers) noexcept
 {
-    static const double factor = Round8(std::exp(std::log(0.9) / Decay()) - 1);
-    return factor;
+    if (!GuessableAnswers(answers))
+        return recall;
+    return recall + (1 - recall) / answers;
 }
 
-/// The interval, in units of stability, at which recall falls to the desired retention.
-double IntervalModifier() noexcept
+TFsrs::TFsrs(const TScheduleRule &rule) noexcept
+    : m_rule(rule)
 {
-    static const double modifier = Round8((std::pow(kDesiredRetention, 1 / Decay()) - 1) / Factor());
-    return modifier;
+    // The forgetting curve R(t, S) = (1 + factor * t / S) ^ -w20, with factor making R(S, S) = 0.9.
+    const double decay = -W(20);
+    m_factor = Round8(std::exp(std::log(0.9) / decay) - 1);
+    for (std::int32_t answers = 0; answers <= kMaxGuessAnswers; ++answers) {
+        // Solving R(t, S) = r for t: t = S * (r ^ (1 / -w20) - 1) / factor.
+        m_modifier[static_cast<std::size_t>(answers)] =
+            Round8((std::pow(DueRecall(answers), 1 / decay) - 1) / m_factor);
+    }
+    m_easyDifficulty = InitialDifficulty(Grade(TFsrsRating::Easy));
 }
 
-double InitialDifficulty(int grade) noexcept
+double TFsrs::DueRecall(std::int32_t answers) const noexcept
+{
+    const double target = m_rule.DesiredRetention;
+    // Parameters fitted without the guess term read a pass as recall: their R is the chance of a
+    // right first click, aimed at what a learner who recalls with R* clicks right.
+    if (m_rule.GuessTerm && !m_rule.Parameters.FittedWithGuess && GuessableAnswers(answers))
+        return target + (1 - target) / answers;
+    return target;
+}
+
+double TFsrs::Retrievability(double stability, double elapsedDays) const noexcept
+{
+    return Round8(std::pow(1 + m_factor * std::max(elapsedDays, 0.0) / stability, -W(20)));
+}
+
+std::int32_t TFsrs::Interval(double stability, std::int32_t answers) const noexcept
+{
+    const std::size_t place = GuessableAnswers(answers) ? static_cast<std::size_t>(answers) : 0;
+    const double days = std::round(stability * m_modifier[place]);
+    return static_cast<std::int32_t>(std::min<double>(std::max(1.0, days), kMaxInterval));
+}
+
+double TFsrs::InitialDifficulty(int grade) const noexcept
 {
     return Round8(W(4) - std::exp((grade - 1) * W(5)) + 1);
 }
 
-double InitialStability(int grade) noexcept
-{
-    return std::max(W(static_cast<std::size_t>(grade - 1)), 0.1);
-}
-
-double NextDifficulty(double difficulty, int grade) noexcept
+double TFsrs::NextDifficulty(double difficulty, int grade) const noexcept
 {
     const double delta = -W(6) * (grade - 3);
     // Linear damping: the change shrinks as the difficulty nears 10.
     const double next = difficulty + Round8(delta * (10 - difficulty) / 9);
     // Mean reversion towards the difficulty of a first Easy.
-    static const double easyDifficulty = InitialDifficulty(Grade(TFsrsRating::Easy));
-    const double reverted = Round8(W(7) * easyDifficulty + (1 - W(7)) * next);
+    const double reverted = Round8(W(7) * m_easyDifficulty + (1 - W(7)) * next);
     return std::clamp(reverted, 1.0, 10.0);
 }
 
-double RecallStability(double difficulty, double stability, double recall, int grade) noexcept
+double TFsrs::RecallStability(double difficulty, double stability, double recall, int grade) const noexcept
 {
     const double hardPenalty = grade == Grade(TFsrsRating::Hard) ? W(15) : 1;
     const double easyBonus = grade == Grade(TFsrsRating::Easy) ? W(16) : 1;
@@ -86,7 +103,7 @@ double RecallStability(double difficulty, double stability, double recall, int g
     return Round8(std::clamp(grown, kMinStability, kMaxStability));
 }
 
-double ForgetStability(double difficulty, double stability, double recall) noexcept
+double TFsrs::ForgetStability(double difficulty, double stability, double recall) const noexcept
 {
     const double after =
         W(11) * std::pow(difficulty, -W(12)) * (std::pow(stability + 1, W(13)) - 1) * std::exp((1 - recall) * W(14));
@@ -95,61 +112,73 @@ double ForgetStability(double difficulty, double stability, double recall) noexc
     return std::min(std::max(Round8(stability), kMinStability), forgotten);
 }
 
-std::int32_t Interval(double stability) noexcept
+TFsrsState TFsrs::Step(const std::array<double, 4> &stabilities, double difficulty, TFsrsRating rating,
+                       std::int32_t answers) const noexcept
 {
-    const double days = std::round(stability * IntervalModifier());
-    return static_cast<std::int32_t>(std::min<double>(std::max(1.0, days), kMaxInterval));
-}
-
-/// The intervals of the four grades from their stabilities, kept in grade order: Again no later
-/// than Hard, each better grade at least a day after the one below it.
-std::int32_t OrderedInterval(const std::array<double, 4> &stabilities, TFsrsRating rating) noexcept
-{
-    std::int32_t again = Interval(stabilities[0]);
-    std::int32_t hard = Interval(stabilities[1]);
-    std::int32_t good = Interval(stabilities[2]);
-    std::int32_t easy = Interval(stabilities[3]);
+    // The intervals of the four grades from their stabilities, kept in grade order: Again no
+    // later than Hard, each better grade at least a day after the one below it.
+    std::int32_t again = Interval(stabilities[0], answers);
+    std::int32_t hard = Interval(stabilities[1], answers);
+    std::int32_t good = Interval(stabilities[2], answers);
+    std::int32_t easy = Interval(stabilities[3], answers);
     again = std::min(again, hard);
     hard = std::max(hard, again + 1);
     good = std::max(good, hard + 1);
     easy = std::max(easy, good + 1);
+    std::int32_t interval = easy;
     switch (rating) {
-    case TFsrsRating::Again: return again;
-    case TFsrsRating::Hard: return hard;
-    case TFsrsRating::Good: return good;
+    case TFsrsRating::Again: interval = again; break;
+    case TFsrsRating::Hard: interval = hard; break;
+    case TFsrsRating::Good: interval = good; break;
     case TFsrsRating::Easy: break;
     }
-    return easy;
+    return {stabilities[static_cast<std::size_t>(Grade(rating) - 1)], difficulty, interval};
+}
+
+TFsrsState TFsrs::First(TFsrsRating rating, std::int32_t answers) const noexcept
+{
+    std::array<double, 4> stabilities {};
+    for (int grade = 1; grade <= 4; ++grade)
+        stabilities[static_cast<std::size_t>(grade - 1)] = std::max(W(static_cast<std::size_t>(grade - 1)), 0.1);
+    const int grade = Grade(rating);
+    return Step(stabilities, std::clamp(InitialDifficulty(grade), 1.0, 10.0), rating, answers);
+}
+
+TFsrsState TFsrs::Next(const TFsrsState &state, std::int64_t elapsedDays, TFsrsRating rating,
+                       std::int32_t answers) const noexcept
+{
+    const double recall = Retrievability(state.Stability, static_cast<double>(elapsedDays));
+    std::array<double, 4> stabilities {};
+    stabilities[0] = ForgetStability(state.Difficulty, state.Stability, recall);
+    for (int grade = 2; grade <= 4; ++grade)
+        stabilities[static_cast<std::size_t>(grade - 1)] =
+            RecallStability(state.Difficulty, state.Stability, recall, grade);
+    return Step(stabilities, NextDifficulty(state.Difficulty, Grade(rating)), rating, answers);
+}
+
+namespace {
+
+const TFsrs &PlainFsrs() noexcept
+{
+    static const TFsrs plain(TScheduleRule {.Parameters = {}, .DesiredRetention = 0.9, .GuessTerm = false});
+    return plain;
 }
 
 } // namespace
 
 double FsrsRetrievability(double stability, double elapsedDays) noexcept
 {
-    return Round8(std::pow(1 + Factor() * std::max(elapsedDays, 0.0) / stability, Decay()));
+    return PlainFsrs().Retrievability(stability, elapsedDays);
 }
 
 TFsrsState FsrsFirst(TFsrsRating rating) noexcept
 {
-    std::array<double, 4> stabilities {};
-    for (int grade = 1; grade <= 4; ++grade)
-        stabilities[static_cast<std::size_t>(grade - 1)] = InitialStability(grade);
-    const int grade = Grade(rating);
-    return {stabilities[static_cast<std::size_t>(grade - 1)], std::clamp(InitialDifficulty(grade), 1.0, 10.0),
-            OrderedInterval(stabilities, rating)};
+    return PlainFsrs().First(rating, 0);
 }
 
 TFsrsState FsrsNext(const TFsrsState &state, std::int64_t elapsedDays, TFsrsRating rating) noexcept
 {
-    const double recall = FsrsRetrievability(state.Stability, static_cast<double>(elapsedDays));
-    std::array<double, 4> stabilities {};
-    stabilities[0] = ForgetStability(state.Difficulty, state.Stability, recall);
-    for (int grade = 2; grade <= 4; ++grade)
-        stabilities[static_cast<std::size_t>(grade - 1)] =
-            RecallStability(state.Difficulty, state.Stability, recall, grade);
-    const int grade = Grade(rating);
-    return {stabilities[static_cast<std::size_t>(grade - 1)], NextDifficulty(state.Difficulty, grade),
-            OrderedInterval(stabilities, rating)};
+    return PlainFsrs().Next(state, elapsedDays, rating, 0);
 }
 
 } // namespace quenlark

@@ -28,7 +28,7 @@ namespace {
 /// The schema, one step per version: step k turns a database of user_version k into one of
 /// version k + 1. A later change of the schema is a new step at the end, never an edit of an
 /// old one.
-constexpr std::array<const char *, 4> kMigrations {
+constexpr std::array<const char *, 5> kMigrations {
     R"sql(
 CREATE TABLE sessions(
     id INTEGER PRIMARY KEY,
@@ -107,6 +107,16 @@ CREATE TABLE schedule_stamp(
     zone_rules TEXT NOT NULL,
     last_ended_at TEXT NOT NULL
 );
+)sql",
+    // How many answers each question showed: a right click is a guess one time in that many. The
+    // answers recorded before it get theirs when their lesson file is read again, as identities do.
+    // The kept schedule keeps each question's, and the rule it was made by (parameters, desired
+    // retention): one kept by an earlier trainer names none, and is replayed.
+    R"sql(
+ALTER TABLE answers ADD COLUMN answer_count INTEGER;
+CREATE INDEX answers_without_count ON answers(session_id) WHERE answer_count IS NULL;
+ALTER TABLE schedule ADD COLUMN answer_count INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE schedule_stamp ADD COLUMN rule TEXT NOT NULL DEFAULT '';
 )sql",
 };
 
@@ -233,10 +243,12 @@ struct TScheduledAnswer
     std::string_view QuestionText;
     std::int32_t WrongClicks = 0;
     bool AnsweredRight = false;
+    /// How many answers it showed; 0 when not known.
+    std::int32_t Answers = 0;
 };
 
 /// Carries a question of the schedule forward by one of its answers (its first when added).
-void TakeAnswer(TScheduledQuestion &question, bool added, const TScheduledAnswer &answer)
+void TakeAnswer(const TFsrs &fsrs, TScheduledQuestion &question, bool added, const TScheduledAnswer &answer)
 {
     if (added)
         question.Key = answer.Key;
@@ -252,9 +264,28 @@ void TakeAnswer(TScheduledQuestion &question, bool added, const TScheduledAnswer
     if (!added && answer.Day <= question.LastDay)
         return;
     const TFsrsRating rating = answer.WrongClicks > 0 ? TFsrsRating::Again : TFsrsRating::Good;
-    question.State = added ? FsrsFirst(rating) : FsrsNext(question.State, answer.Day - question.LastDay, rating);
+    question.State = added ? fsrs.First(rating, answer.Answers)
+                           : fsrs.Next(question.State, answer.Day - question.LastDay, rating, answer.Answers);
+    question.Answers = answer.Answers;
     question.LastDay = answer.Day;
     question.DueDay = answer.Day + question.State.IntervalDays;
+}
+
+/// A rule as the kept schedule's stamp names it: every parameter, the flags and the retention,
+/// each number to the last bit.
+std::string RuleText(const TScheduleRule &rule)
+{
+    std::string text;
+    char number[32];
+    for (const double weight : rule.Parameters.Weights) {
+        std::snprintf(number, sizeof number, "%.17g ", weight);
+        text += number;
+    }
+    std::snprintf(number, sizeof number, "%.17g", rule.DesiredRetention);
+    text += number;
+    text += rule.Parameters.FittedWithGuess ? " fitted-with-guess" : " fitted-without-guess";
+    text += rule.GuessTerm ? " guess-term" : " no-guess-term";
+    return text;
 }
 
 /// Whether the schedule takes an answer: it has an identity and got a click (a question left on
@@ -560,7 +591,7 @@ void THistory::Record(const THistorySession &session)
     const std::int64_t id = sqlite3_last_insert_rowid(m_db);
 
     Statement answer(m_db, "INSERT INTO answers(session_id, position, question_index, question_text, wrong_clicks, "
-                           "answered_right, question_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+                           "answered_right, question_key, answer_count) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     if ((code = answer.Prepared()) != SQLITE_OK)
         return fail(code, "answers");
     std::int64_t position = 0;
@@ -576,6 +607,10 @@ void THistory::Record(const THistorySession &session)
             sqlite3_bind_null(*answer, 7);
         else
             answer.Bind(7, shown.QuestionKey);
+        if (shown.Answers <= 0)
+            sqlite3_bind_null(*answer, 8);
+        else
+            answer.Bind(8, static_cast<std::int64_t>(shown.Answers));
         if ((code = sqlite3_step(*answer)) != SQLITE_DONE)
             return fail(code, "answers");
     }
@@ -648,6 +683,96 @@ std::vector<TMissedQuestion> THistory::MostMissed(std::string_view lessonSha256,
     return missed;
 }
 
+std::vector<THistoryLesson> THistory::Lessons()
+{
+    std::vector<THistoryLesson> lessons;
+    if (!OpenExisting())
+        return lessons;
+    // One pass over the sessions in the table's order, each path's texts copied once: a grouping
+    // in SQL would sort every row by its path first.
+    Statement query(m_db, "SELECT lesson_path, lesson_sha256, ended_at, aborted, clicked_count, first_try_count, "
+                          "repeat_round, order_mode FROM sessions");
+    int code = query.Prepared();
+    TSchedulePlaces byPath;
+    std::vector<std::string> lastLessonAt;
+    if (code == SQLITE_OK) {
+        while ((code = sqlite3_step(*query)) == SQLITE_ROW) {
+            const std::string_view path = ColumnText(*query, 0);
+            const std::string_view endedAt = ColumnText(*query, 2);
+            auto found = byPath.find(path);
+            if (found == byPath.end()) {
+                found = byPath.emplace(std::string(path), lessons.size()).first;
+                lessons.emplace_back().LessonPath = path;
+                lastLessonAt.emplace_back();
+            }
+            THistoryLesson &lesson = lessons[found->second];
+            if (lesson.LastTakenAt.empty() || endedAt >= lesson.LastTakenAt) {
+                lesson.LastTakenAt = endedAt;
+                lesson.LessonSha256 = ColumnText(*query, 1);
+            }
+            // A whole lesson from the settings that got a click: the last one gives the share.
+            const std::string_view mode = ColumnText(*query, 7);
+            const bool whole = sqlite3_column_int(*query, 3) == 0 && sqlite3_column_int64(*query, 4) > 0
+                               && sqlite3_column_int(*query, 6) == 0 && mode != "Mistakes" && mode != "Hardest"
+                               && mode != "Review" && mode != "Try";
+            std::string &lastAt = lastLessonAt[found->second];
+            if (whole && (lastAt.empty() || endedAt >= lastAt)) {
+                lastAt = endedAt;
+                lesson.LastFirstTry = sqlite3_column_int64(*query, 5);
+                lesson.LastClicked = sqlite3_column_int64(*query, 4);
+            }
+        }
+    }
+    if (code != SQLITE_DONE) {
+        FailSqlite(code, "sessions");
+        lessons.clear();
+    }
+    std::stable_sort(lessons.begin(), lessons.end(), [](const THistoryLesson &a, const THistoryLesson &b) {
+        if (a.LastTakenAt != b.LastTakenAt)
+            return a.LastTakenAt > b.LastTakenAt;
+        return a.LessonPath < b.LessonPath;
+    });
+    return lessons;
+}
+
+std::vector<std::string> THistory::LessonDigests(std::string_view lessonPath)
+{
+    std::vector<std::string> digests;
+    if (!OpenExisting())
+        return digests;
+    Statement query(m_db, "SELECT DISTINCT lesson_sha256 FROM sessions WHERE lesson_path = ?1");
+    int code = query.Prepared();
+    if (code == SQLITE_OK) {
+        query.Bind(1, lessonPath);
+        while ((code = sqlite3_step(*query)) == SQLITE_ROW)
+            digests.push_back(query.Text(0));
+    }
+    if (code != SQLITE_DONE) {
+        FailSqlite(code, "sessions");
+        digests.clear();
+    }
+    return digests;
+}
+
+std::int64_t THistory::MoveLesson(std::string_view from, std::string_view to)
+{
+    if (!Open())
+        return 0;
+    // The triggers count the change in edits: the schedule is replayed with the new path.
+    Statement update(m_db, "UPDATE sessions SET lesson_path = ?2 WHERE lesson_path = ?1");
+    int code = update.Prepared();
+    if (code == SQLITE_OK) {
+        update.Bind(1, from);
+        update.Bind(2, to);
+        code = sqlite3_step(*update);
+    }
+    if (code != SQLITE_DONE) {
+        FailSqlite(code, "move lesson");
+        return 0;
+    }
+    return sqlite3_changes64(m_db);
+}
+
 const std::vector<TScheduledQuestion> &THistory::Schedule()
 {
     RefreshSchedule();
@@ -663,8 +788,7 @@ TScheduleSnapshot THistory::ScheduleSnapshot()
 void THistory::RefreshSchedule()
 {
     if (!OpenExisting()) {
-        m_schedule = {};
-        m_schedulePlaces.clear();
+        ForgetSchedule();
         return;
     }
     // The stamp and the answers are read in one read transaction: they describe the same moment.
@@ -676,16 +800,18 @@ void THistory::RefreshSchedule()
         // The schedule kept in the database by the last replay, when nothing it depends on
         // has changed since; otherwise every answer is replayed.
         if (std::optional<TScheduleSnapshot> stored = stamp ? StoredSchedule(*stamp) : std::nullopt) {
+            stored->Rule = m_schedule.Rule;
             m_schedule = std::move(*stored);
         } else if (m_db != nullptr) {
             bool replayed = false;
             std::string lastEndedAt;
             std::vector<TScheduledQuestion> questions = ReplaySchedule(replayed, lastEndedAt, m_schedulePlaces);
-            m_schedule = {replayed ? stamp : std::nullopt, std::move(questions), std::move(lastEndedAt)};
+            m_schedule = {replayed ? stamp : std::nullopt, std::move(questions), std::move(lastEndedAt),
+                          m_schedule.Rule};
             replayedNow = replayed && stamp;
             ++m_replays;
         } else {
-            m_schedule = {};
+            ForgetSchedule();
         }
     }
     if (reading && m_db != nullptr)
@@ -699,7 +825,7 @@ std::optional<TScheduleSnapshot> THistory::StoredSchedule(const TScheduleStamp &
     TScheduleSnapshot stored;
     {
         Statement query(m_db, "SELECT last_session, sessions, last_answer_row, answers_without_key, edits, "
-                              "zone_name, zone_rules, last_ended_at FROM schedule_stamp");
+                              "zone_name, zone_rules, last_ended_at, rule FROM schedule_stamp");
         int code = query.Prepared();
         if (code == SQLITE_OK)
             code = sqlite3_step(*query);
@@ -716,14 +842,18 @@ std::optional<TScheduleSnapshot> THistory::StoredSchedule(const TScheduleStamp &
         kept.AnswersWithoutKey = sqlite3_column_int64(*query, 3);
         kept.Edits = sqlite3_column_int64(*query, 4);
         kept.Zone = {query.Text(5), query.Text(6)};
+        // Made by another rule (or by a trainer that named none), it is replayed.
+        if (query.Text(8) != RuleText(stamp.Rule))
+            return std::nullopt;
+        kept.Rule = stamp.Rule;
         if (kept != stamp)
             return std::nullopt;
         stored.Stamp = kept;
         stored.LastEndedAt = query.Text(7);
     }
     Statement query(m_db, "SELECT question_key, lesson_path, lesson_sha256, question_index, question_text, stability, "
-                          "difficulty, interval_days, last_day, due_day, misses, last_missed_at FROM schedule "
-                          "ORDER BY position");
+                          "difficulty, interval_days, last_day, due_day, misses, last_missed_at, answer_count "
+                          "FROM schedule ORDER BY position");
     int code = query.Prepared();
     if (code == SQLITE_OK) {
         while ((code = sqlite3_step(*query)) == SQLITE_ROW) {
@@ -740,6 +870,7 @@ std::optional<TScheduleSnapshot> THistory::StoredSchedule(const TScheduleStamp &
             question.DueDay = sqlite3_column_int64(*query, 9);
             question.Misses = sqlite3_column_int64(*query, 10);
             question.LastMissedAt = query.Text(11);
+            question.Answers = sqlite3_column_int(*query, 12);
         }
     }
     if (code != SQLITE_DONE) {
@@ -772,9 +903,10 @@ void THistory::StoreSchedule(const std::optional<TScheduleStamp> &before, const 
     // Only the questions a lesson moved on are written when the database holds the schedule
     // they were moved on from.
     bool whole = !before;
+    bool sameRule = false;
     if (!whole) {
         Statement query(m_db, "SELECT last_session, sessions, last_answer_row, answers_without_key, edits, "
-                              "zone_name, zone_rules FROM schedule_stamp");
+                              "zone_name, zone_rules, rule FROM schedule_stamp");
         code = query.Prepared();
         if (code == SQLITE_OK)
             code = sqlite3_step(*query);
@@ -786,19 +918,21 @@ void THistory::StoreSchedule(const std::optional<TScheduleStamp> &before, const 
             kept.AnswersWithoutKey = sqlite3_column_int64(*query, 3);
             kept.Edits = sqlite3_column_int64(*query, 4);
             kept.Zone = {query.Text(5), query.Text(6)};
+            kept.Rule = before->Rule;
+            sameRule = query.Text(7) == RuleText(before->Rule);
             code = SQLITE_OK;
         } else if (code == SQLITE_DONE) {
             code = SQLITE_OK;
         }
-        whole = code != SQLITE_OK || kept != *before;
+        whole = code != SQLITE_OK || kept != *before || !sameRule;
     }
     if (code == SQLITE_OK && whole)
         code = sqlite3_exec(m_db, "DELETE FROM schedule", nullptr, nullptr, nullptr);
     if (code == SQLITE_OK) {
         Statement insert(m_db, "INSERT OR REPLACE INTO schedule(position, question_key, lesson_path, lesson_sha256, "
                                "question_index, question_text, stability, difficulty, interval_days, last_day, "
-                               "due_day, misses, last_missed_at) "
-                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+                               "due_day, misses, last_missed_at, answer_count) "
+                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
         code = insert.Prepared();
         const std::size_t count = whole ? m_schedule.Questions.size() : places.size();
         for (std::size_t k = 0; code == SQLITE_OK && k < count; ++k) {
@@ -818,6 +952,7 @@ void THistory::StoreSchedule(const std::optional<TScheduleStamp> &before, const 
             insert.Bind(11, question.DueDay);
             insert.Bind(12, question.Misses);
             insert.Bind(13, question.LastMissedAt);
+            insert.Bind(14, static_cast<std::int64_t>(question.Answers));
             if ((code = sqlite3_step(*insert)) == SQLITE_DONE)
                 code = SQLITE_OK;
         }
@@ -827,8 +962,8 @@ void THistory::StoreSchedule(const std::optional<TScheduleStamp> &before, const 
     if (code == SQLITE_OK) {
         const TScheduleStamp &stamp = *m_schedule.Stamp;
         Statement insert(m_db, "INSERT INTO schedule_stamp(last_session, sessions, last_answer_row, "
-                               "answers_without_key, edits, zone_name, zone_rules, last_ended_at) "
-                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+                               "answers_without_key, edits, zone_name, zone_rules, last_ended_at, rule) "
+                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
         code = insert.Prepared();
         if (code == SQLITE_OK) {
             insert.Bind(1, stamp.LastSession);
@@ -839,6 +974,7 @@ void THistory::StoreSchedule(const std::optional<TScheduleStamp> &before, const 
             insert.Bind(6, stamp.Zone.Name);
             insert.Bind(7, stamp.Zone.RulesDigest);
             insert.Bind(8, m_schedule.LastEndedAt);
+            insert.Bind(9, RuleText(stamp.Rule));
             code = sqlite3_step(*insert) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(m_db);
         }
     }
@@ -851,12 +987,23 @@ void THistory::StoreSchedule(const std::optional<TScheduleStamp> &before, const 
     }
 }
 
+bool THistory::ScheduleCurrent()
+{
+    // No history is an empty schedule, at once.
+    if (!OpenExisting())
+        return true;
+    const std::optional<TScheduleStamp> stamp = ScheduleStamp();
+    return stamp && stamp == m_schedule.Stamp;
+}
+
 void THistory::AdoptSchedule(TScheduleSnapshot snapshot)
 {
     // The same schedule (a count taken after this history carried its own forward) changes
     // nothing, and the places found in it stay.
-    if (!snapshot.Stamp || snapshot.Stamp == m_schedule.Stamp)
+    // One made by another rule (counted before the rule changed) would only be replayed.
+    if (!snapshot.Stamp || snapshot.Stamp == m_schedule.Stamp || snapshot.Stamp->Rule != m_schedule.Rule)
         return;
+    snapshot.Rule = m_schedule.Rule;
     m_schedule = std::move(snapshot);
     m_schedulePlaces.clear();
 }
@@ -888,6 +1035,7 @@ std::optional<TScheduleStamp> THistory::ScheduleStamp()
     stamp.AnswersWithoutKey = sqlite3_column_int64(*query, 3);
     stamp.Edits = sqlite3_column_int64(*query, 4);
     stamp.Zone = m_clock.Zone();
+    stamp.Rule = m_schedule.Rule;
     return stamp;
 }
 
@@ -895,8 +1043,9 @@ std::vector<TScheduledQuestion> THistory::ReplaySchedule(bool &replayed, std::st
                                                          TSchedulePlaces &byKey)
 {
     std::vector<TScheduledQuestion> questions;
+    const TFsrs fsrs(m_schedule.Rule);
     Statement query(m_db, "SELECT a.question_key, s.id, s.ended_at, a.wrong_clicks, a.answered_right, "
-                          "a.question_index, a.question_text, s.lesson_path, s.lesson_sha256 "
+                          "a.question_index, a.question_text, s.lesson_path, s.lesson_sha256, a.answer_count "
                           "FROM answers a JOIN sessions s ON s.id = a.session_id "
                           "WHERE a.question_key IS NOT NULL ORDER BY s.ended_at, s.id, a.position");
     int code = query.Prepared();
@@ -925,13 +1074,14 @@ std::vector<TScheduledQuestion> THistory::ReplaySchedule(bool &replayed, std::st
                 continue;
             answer.QuestionIndex = sqlite3_column_int(*query, 5);
             answer.QuestionText = ColumnText(*query, 6);
+            answer.Answers = sqlite3_column_int(*query, 9);
             auto found = byKey.find(answer.Key);
             const bool added = found == byKey.end();
             if (added) {
                 found = byKey.emplace(std::string(answer.Key), questions.size()).first;
                 questions.emplace_back();
             }
-            TakeAnswer(questions[found->second], added, answer);
+            TakeAnswer(fsrs, questions[found->second], added, answer);
         }
     }
     replayed = code == SQLITE_DONE;
@@ -954,6 +1104,7 @@ void THistory::CarrySchedule(const THistorySession &session, std::int64_t id, st
             m_schedulePlaces.emplace(m_schedule.Questions[k].Key, k);
     }
 
+    const TFsrs fsrs(m_schedule.Rule);
     TScheduledAnswer answer;
     answer.Day = m_clock.LocalDay(ParseUtcTimestamp(session.EndedAt));
     answer.EndedAt = session.EndedAt;
@@ -969,10 +1120,11 @@ void THistory::CarrySchedule(const THistorySession &session, std::int64_t id, st
         answer.QuestionText = shown.QuestionText;
         answer.WrongClicks = shown.WrongClicks;
         answer.AnsweredRight = shown.AnsweredRight;
+        answer.Answers = shown.Answers;
         const auto [place, added] = m_schedulePlaces.try_emplace(shown.QuestionKey, m_schedule.Questions.size());
         if (added)
             m_schedule.Questions.emplace_back();
-        TakeAnswer(m_schedule.Questions[place->second], added, answer);
+        TakeAnswer(fsrs, m_schedule.Questions[place->second], added, answer);
         moved.push_back(place->second);
     }
 
@@ -990,13 +1142,22 @@ void THistory::CarrySchedule(const THistorySession &session, std::int64_t id, st
 
 void THistory::FillQuestionKeys(std::string_view lessonSha256, const std::function<std::string(std::int32_t)> &keyOf)
 {
+    FillQuestionFacts(lessonSha256, [&keyOf](std::int32_t index) { return TQuestionFacts {keyOf(index), 0}; });
+}
+
+void THistory::FillQuestionFacts(std::string_view lessonSha256,
+                                 const std::function<TQuestionFacts(std::int32_t)> &factsOf)
+{
     if (!OpenExisting())
         return;
-    // Most lessons have nothing to fill: that is found by reading, without a write lock.
+    // Most lessons have nothing to fill: that is found by reading, without a write lock. Each
+    // half reads the index of the answers it looks for.
     std::vector<std::int32_t> indices;
     {
-        Statement unknown(m_db, "SELECT DISTINCT a.question_index FROM answers a JOIN sessions s "
-                                "ON s.id = a.session_id WHERE s.lesson_sha256 = ?1 AND a.question_key IS NULL");
+        Statement unknown(m_db, "SELECT a.question_index FROM answers a JOIN sessions s ON s.id = a.session_id "
+                                "WHERE s.lesson_sha256 = ?1 AND a.question_key IS NULL "
+                                "UNION SELECT a.question_index FROM answers a JOIN sessions s ON s.id = a.session_id "
+                                "WHERE s.lesson_sha256 = ?1 AND a.answer_count IS NULL");
         int code = unknown.Prepared();
         if (code == SQLITE_OK) {
             unknown.Bind(1, lessonSha256);
@@ -1008,21 +1169,39 @@ void THistory::FillQuestionKeys(std::string_view lessonSha256, const std::functi
     }
     if (indices.empty())
         return;
+    std::vector<TQuestionFacts> facts;
+    facts.reserve(indices.size());
+    for (const std::int32_t index : indices)
+        facts.push_back(factsOf(index));
     int code = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (code != SQLITE_OK)
         return FailSqlite(code, "begin");
     {
-        Statement update(m_db,
-                         "UPDATE answers SET question_key = ?1 WHERE question_key IS NULL AND question_index = ?2 "
-                         "AND session_id IN (SELECT id FROM sessions WHERE lesson_sha256 = ?3)");
-        code = update.Prepared();
+        Statement key(m_db, "UPDATE answers SET question_key = ?1 WHERE question_key IS NULL AND question_index = ?2 "
+                            "AND session_id IN (SELECT id FROM sessions WHERE lesson_sha256 = ?3)");
+        Statement count(m_db, "UPDATE answers SET answer_count = ?1 WHERE answer_count IS NULL AND question_index = ?2 "
+                              "AND session_id IN (SELECT id FROM sessions WHERE lesson_sha256 = ?3)");
+        code = key.Prepared();
+        if (code == SQLITE_OK)
+            code = count.Prepared();
+        const auto update = [&](Statement &statement, auto bindValue, std::int32_t index) {
+            sqlite3_reset(*statement);
+            bindValue(statement);
+            statement.Bind(2, static_cast<std::int64_t>(index));
+            statement.Bind(3, lessonSha256);
+            const int stepped = sqlite3_step(*statement);
+            return stepped == SQLITE_DONE ? SQLITE_OK : stepped;
+        };
         for (std::size_t k = 0; code == SQLITE_OK && k < indices.size(); ++k) {
-            sqlite3_reset(*update);
-            update.Bind(1, keyOf(indices[k]));
-            update.Bind(2, static_cast<std::int64_t>(indices[k]));
-            update.Bind(3, lessonSha256);
-            if ((code = sqlite3_step(*update)) == SQLITE_DONE)
-                code = SQLITE_OK;
+            code = update(
+                key, [&](Statement &statement) { statement.Bind(1, facts[k].Key); }, indices[k]);
+            // A count the caller does not know (0) leaves the answers' as it is.
+            if (code == SQLITE_OK && facts[k].Answers > 0) {
+                code = update(
+                    count,
+                    [&](Statement &statement) { statement.Bind(1, static_cast<std::int64_t>(facts[k].Answers)); },
+                    indices[k]);
+            }
         }
     }
     if (code == SQLITE_OK)
@@ -1038,8 +1217,11 @@ std::vector<std::pair<std::string, std::string>> THistory::LessonsWithoutKeys()
     std::vector<std::pair<std::string, std::string>> lessons;
     if (!OpenExisting())
         return lessons;
-    Statement query(m_db, "SELECT DISTINCT s.lesson_path, s.lesson_sha256 FROM answers a JOIN sessions s "
-                          "ON s.id = a.session_id WHERE a.question_key IS NULL ORDER BY 1, 2");
+    // Each half reads the index of the answers it looks for.
+    Statement query(m_db, "SELECT s.lesson_path, s.lesson_sha256 FROM answers a JOIN sessions s "
+                          "ON s.id = a.session_id WHERE a.question_key IS NULL "
+                          "UNION SELECT s.lesson_path, s.lesson_sha256 FROM answers a JOIN sessions s "
+                          "ON s.id = a.session_id WHERE a.answer_count IS NULL ORDER BY 1, 2");
     int code = query.Prepared();
     if (code == SQLITE_OK) {
         while ((code = sqlite3_step(*query)) == SQLITE_ROW)
@@ -1050,6 +1232,62 @@ std::vector<std::pair<std::string, std::string>> THistory::LessonsWithoutKeys()
         lessons.clear();
     }
     return lessons;
+}
+
+void THistory::ForgetSchedule() noexcept
+{
+    m_schedule.Stamp.reset();
+    m_schedule.Questions.clear();
+    m_schedule.LastEndedAt.clear();
+    m_schedulePlaces.clear();
+}
+
+void THistory::SetScheduleRule(const TScheduleRule &rule)
+{
+    // The kept schedule keeps its stamp, which names the rule it was made by: the next use
+    // replays it.
+    m_schedule.Rule = rule;
+}
+
+std::vector<TQuestionReviews> THistory::ReviewLog()
+{
+    std::vector<TQuestionReviews> log;
+    if (!OpenExisting())
+        return log;
+    // The answers in the order the schedule replays them, by the same rules.
+    Statement query(m_db, "SELECT a.question_key, s.ended_at, a.wrong_clicks, a.answered_right, a.answer_count "
+                          "FROM answers a JOIN sessions s ON s.id = a.session_id "
+                          "WHERE a.question_key IS NOT NULL ORDER BY s.ended_at, s.id, a.position");
+    int code = query.Prepared();
+    if (code == SQLITE_OK) {
+        TSchedulePlaces byKey;
+        std::string endedAt;
+        std::int64_t day = 0;
+        while ((code = sqlite3_step(*query)) == SQLITE_ROW) {
+            const std::string_view key = ColumnText(*query, 0);
+            const std::int32_t wrongClicks = sqlite3_column_int(*query, 2);
+            if (!Scheduled(key, wrongClicks, sqlite3_column_int(*query, 3) != 0))
+                continue;
+            if (const std::string_view ended = ColumnText(*query, 1); ended != endedAt) {
+                endedAt = ended;
+                day = m_clock.LocalDay(ParseUtcTimestamp(endedAt));
+            }
+            auto [found, added] = byKey.try_emplace(std::string(key), log.size());
+            if (added)
+                log.push_back({std::string(key), {}});
+            std::vector<TLoggedReview> &reviews = log[found->second].Reviews;
+            // Only the first answer of a day counts.
+            if (!reviews.empty() && day <= reviews.back().Day)
+                continue;
+            reviews.push_back(
+                {day, wrongClicks > 0 ? TFsrsRating::Again : TFsrsRating::Good, sqlite3_column_int(*query, 4)});
+        }
+    }
+    if (code != SQLITE_DONE) {
+        FailSqlite(code, "review log");
+        log.clear();
+    }
+    return log;
 }
 
 void THistory::ReportFailure()

@@ -50,6 +50,9 @@ struct THistoryAnswer
     bool AnsweredRight = false;
     /// The question's identity (QuestionKey); empty when not known.
     std::string QuestionKey;
+    /// How many answers the question showed (its answer lines that are not empty); 0 when not
+    /// known.
+    std::int32_t Answers = 0;
 };
 
 /// One lesson, ended or aborted.
@@ -99,6 +102,20 @@ struct TMissedQuestion
     std::string LastMissedAt;
 };
 
+/// A lesson file of the history: where it was last taken, and how its last whole lesson went.
+struct THistoryLesson
+{
+    /// The lesson file's path as last recorded, and the digest its last session had.
+    std::string LessonPath;
+    std::string LessonSha256;
+    /// When it was last taken (any session of it, reviews and rounds included), UTC ISO 8601.
+    std::string LastTakenAt;
+    /// Of its last lesson from the settings that ended with a click: questions right at the first
+    /// try and questions that got any click; both 0 when it has none.
+    std::int64_t LastFirstTry = 0;
+    std::int64_t LastClicked = 0;
+};
+
 /// A question the history has seen, with its place in the review schedule.
 struct TScheduledQuestion
 {
@@ -111,6 +128,8 @@ struct TScheduledQuestion
     std::string QuestionText;
     /// Its memory state after its last graded answer.
     TFsrsState State;
+    /// How many answers it showed at its last graded answer; 0 when not known.
+    std::int32_t Answers = 0;
     /// The local day (LocalDay) of its last graded answer, and the day it falls due.
     std::int64_t LastDay = 0;
     std::int64_t DueDay = 0;
@@ -133,6 +152,8 @@ struct TScheduleStamp
     std::int64_t Edits = 0;
     /// The local time zone by name and rules: the local days the answers fall on depend on it.
     TZoneIdentity Zone;
+    /// The parameters and the desired retention the schedule was made with.
+    TScheduleRule Rule;
     bool operator==(const TScheduleStamp &) const = default;
 };
 
@@ -145,6 +166,34 @@ struct TScheduleSnapshot
     /// The latest ended_at of the sessions replayed: a lesson that ends at it or later is the
     /// last one replayed, so the schedule carries it forward as it stands.
     std::string LastEndedAt;
+    /// The rule the history schedules by now (the stamp's, once it is made by it).
+    TScheduleRule Rule;
+};
+
+/// A question's identity and how many answers it shows, as its lesson file tells them.
+struct TQuestionFacts
+{
+    std::string Key;
+    /// Its answer lines that are not empty.
+    std::int32_t Answers = 0;
+};
+
+/// One first-of-the-day review of a question, as the schedule counts it.
+struct TLoggedReview
+{
+    /// Its LocalDay.
+    std::int64_t Day = 0;
+    /// Good when answered right at the first click, Again otherwise.
+    TFsrsRating Rating = TFsrsRating::Good;
+    /// How many answers the question showed; 0 when not known (plain FSRS-6).
+    std::int32_t Answers = 0;
+};
+
+/// A question's reviews in time order, one a day at most.
+struct TQuestionReviews
+{
+    std::string Key;
+    std::vector<TLoggedReview> Reviews;
 };
 
 /// Where each question stands in a schedule's Questions, by its identity; looked up by
@@ -194,6 +243,18 @@ public:
     /// order); at most limit of them.
     std::vector<TMissedQuestion> MostMissed(std::string_view lessonSha256, std::size_t limit);
 
+    /// Every lesson file the history holds sessions of, by path, the last taken first.
+    std::vector<THistoryLesson> Lessons();
+
+    /// The digests the sessions recorded at that lesson path have.
+    std::vector<std::string> LessonDigests(std::string_view lessonPath);
+
+    /// Points every session recorded at lesson path from at path to instead, so that its answers
+    /// and their schedule follow a lesson file that was moved. The caller has made sure by content
+    /// that the file at path to is that lesson.
+    /// @return how many sessions now name path to.
+    std::int64_t MoveLesson(std::string_view from, std::string_view to);
+
     /// Every question with at least one graded answer, its memory state replayed from all its
     /// answers in time order: the first answer of each local day that got a click counts, Good
     /// when it had no wrong click, Again otherwise. Answers whose identity is not known yet are
@@ -210,6 +271,9 @@ public:
     /// Keeps a schedule replayed through another connection to the same database, so that the
     /// next Schedule() gives it without replaying when nothing has changed since.
     void AdoptSchedule(TScheduleSnapshot snapshot);
+    /// Whether Schedule() would give the schedule kept now without replaying it: the stamp is
+    /// read, the answers are not.
+    bool ScheduleCurrent();
     /// The schedule kept now, as it is (no stamp when none): nothing is read to check it.
     const TScheduleSnapshot &KeptSchedule() const noexcept { return m_schedule; }
     /// How many times this history replayed the schedule from every answer.
@@ -221,9 +285,22 @@ public:
     /// digest, the identities of its questions: keyOf(i) for question i. Only such a file's own
     /// bytes tell its answers, so this waits until the file is read again.
     void FillQuestionKeys(std::string_view lessonSha256, const std::function<std::string(std::int32_t)> &keyOf);
+    /// The same for the identities and the numbers of answers at once (in one pass): the
+    /// answers without either get factsOf(i)'s, those that have one keep it.
+    void FillQuestionFacts(std::string_view lessonSha256, const std::function<TQuestionFacts(std::int32_t)> &factsOf);
 
-    /// The lesson files (path and digest) that have answers whose identity is not known yet.
+    /// The lesson files (path and digest) that have answers whose identity or number of answers
+    /// is not known yet.
     std::vector<std::pair<std::string, std::string>> LessonsWithoutKeys();
+
+    /// What the schedule is made with; a change makes the kept schedule replayed.
+    void SetScheduleRule(const TScheduleRule &rule);
+    const TScheduleRule &ScheduleRule() const noexcept { return m_schedule.Rule; }
+
+    /// The review log a memory model is fitted to: for each question with an identity (first met
+    /// first), its first graded answer of each local day in time order, exactly the answers the
+    /// schedule counts (an answer that got no click counts not at all).
+    std::vector<TQuestionReviews> ReviewLog();
 
     /// Throws the first failure of the run if it has not been reported yet.
     /// @throws HistoryError
@@ -267,6 +344,8 @@ private:
     /// The schedule replayed from every answer; replayed tells whether every answer was read.
     /// lastEndedAt gets the latest end of a session replayed, places where each question stands.
     std::vector<TScheduledQuestion> ReplaySchedule(bool &replayed, std::string &lastEndedAt, TSchedulePlaces &places);
+    /// Empties the kept schedule, keeping its rule.
+    void ForgetSchedule() noexcept;
     /// The schedule kept in the database when its stamp is stamp; nothing otherwise.
     std::optional<TScheduleSnapshot> StoredSchedule(const TScheduleStamp &stamp);
     /// Keeps m_schedule in the database: all of it, or, given the stamp before a lesson moved it

@@ -5,12 +5,14 @@
 #include "editor/QuestionRows.h"
 #include "formats/QuestionFormats.h"
 
+#include "ui/AnswerFit.h"
 #include "ui/AnswerPanel.h"
 #include "ui/EditorCommands.h"
 #include "ui/EditorProblems.h"
 #include "ui/ErrorHandler.h"
 #include "ui/Fonts.h"
 #include "ui/Messages.h"
+#include "ui/ProblemListModel.h"
 #include "ui/QuestionForm.h"
 #include "ui/QuestionListModel.h"
 #include "ui/TextCodec.h"
@@ -26,7 +28,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListView>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -58,10 +59,7 @@ TLessonEditor::TLessonEditor(TForm1 &trainer)
     setObjectName(QStringLiteral("LessonEditor"));
     setAttribute(Qt::WA_DeleteOnClose);
     // The trainer shows an answer on one row in its answer font, cut at the panel's edge.
-    m_model->setAnswerFits([metrics = QFontMetrics(Tahoma(11, true))](std::string_view answer) {
-        return metrics.horizontalAdvance(QString::fromUtf8(answer.data(), static_cast<qsizetype>(answer.size())))
-               <= TAnswerPanel::kAnswerRowWidth;
-    });
+    m_model->setAnswerFits(TAnswerFit(Tahoma(11, true), TAnswerPanel::kAnswerRowWidth));
     BuildWindow();
     BuildActions();
     connect(m_undo, &QUndoStack::cleanChanged, this, [this] { ShowTitle(); });
@@ -111,13 +109,11 @@ void TLessonEditor::BuildWindow()
             m_model->setUnjudged(-1);
         ShowQuestion();
     });
-    // The form shows the current question as the lesson holds it, whatever changed it; the list of
-    // problems, the problems.
+    // The form shows the current question as the lesson holds it, whatever changed it.
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &first, const QModelIndex &last) {
         if (first.row() <= Current() && Current() <= last.row())
             ShowQuestion();
     });
-    connect(m_model, &TQuestionListModel::problemsChanged, this, &TLessonEditor::ShowProblems);
 
     auto *right = new QWidget(splitter);
     auto *rightLayout = new QVBoxLayout(right);
@@ -128,18 +124,23 @@ void TLessonEditor::BuildWindow()
     rightLayout->addWidget(m_form);
 
     auto *problemsLabel = new QLabel(QString::fromUtf8("Ош&ибки урока:"), right);
-    m_problemList = new QListWidget(right);
+    m_problemList = new QListView(right);
     m_problemList->setObjectName(QStringLiteral("ProblemList"));
+    // One line a problem: a lesson of thousands of questions lists tens of thousands, which are
+    // neither measured nor laid out one by one.
+    m_problemList->setUniformItemSizes(true);
+    m_problemList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_problemList->setModel(new TProblemListModel(*m_model, m_problemList));
     m_problemList->setAccessibleName(QString::fromUtf8("Ошибки урока"));
     problemsLabel->setBuddy(m_problemList);
     rightLayout->addWidget(problemsLabel);
     rightLayout->addWidget(m_problemList, 1);
-    const auto goToProblem = [this](QListWidgetItem *item) {
-        if (item != nullptr)
-            selectQuestion(item->data(Qt::UserRole).toInt());
+    const auto goToProblem = [this](const QModelIndex &problem) {
+        if (problem.isValid())
+            selectQuestion(problem.data(TProblemListModel::QuestionRole).toInt());
     };
-    connect(m_problemList, &QListWidget::itemClicked, this, goToProblem);
-    connect(m_problemList, &QListWidget::itemActivated, this, goToProblem);
+    connect(m_problemList, &QListView::clicked, this, goToProblem);
+    connect(m_problemList, &QListView::activated, this, goToProblem);
 
     splitter->addWidget(m_questionList);
     splitter->addWidget(right);
@@ -312,9 +313,9 @@ bool TLessonEditor::OpenFile(const QString &path)
     RunHandler([&] {
         std::vector<TImportProblem> imported;
         TOpenedLesson lesson = OpenLessonDocument(EncodePath(path), ImportedTrueFalseWords(), &imported);
-        const std::vector<TLessonProblem> changes = lesson.Document.ChangesOnWrite();
         const QString absolute = QFileInfo(path).absoluteFilePath();
         Load(std::move(lesson.Document), IsLessonFileName(EncodePath(path)) ? absolute : QString(), lesson.Stamp);
+        const std::vector<TLessonProblem> changes = m_model->changesOnWrite();
         opened = true;
         if (!imported.empty()) {
             // A bank's questions came in changed or not at all: each is named with its line.
@@ -374,7 +375,6 @@ bool TLessonEditor::MaySaveWithProblems()
 {
     // Saving judges every question, a new one too.
     m_model->setUnjudged(-1);
-    const TLessonDocument &lesson = m_model->document();
     QStringList named;
     int first = -1;
     const std::vector<std::vector<TLessonProblem>> &problems = m_model->problems();
@@ -398,7 +398,7 @@ bool TLessonEditor::MaySaveWithProblems()
         named << QString::fromUtf8("…и ещё %1").arg(count - static_cast<qsizetype>(kProblemsNamed));
     }
     QString text = QString::fromUtf8("В уроке есть ошибки (%1):\n\n%2\n").arg(count).arg(named.join(u'\n'));
-    const std::vector<TLessonProblem> changes = lesson.ChangesOnWrite();
+    const std::vector<TLessonProblem> changes = m_model->changesOnWrite();
     if (!changes.empty())
         text += QString::fromUtf8("\nСохранение изменит файл:\n%1").arg(WriteChangesRu(changes, kProblemsNamed));
     text += QString::fromUtf8("\nВернуться к правке или сохранить урок с ними?");
@@ -445,16 +445,23 @@ bool TLessonEditor::AskYesNo(const QString &name, const QString &text, const QSt
 
 bool TLessonEditor::WriteTo(const QString &path)
 {
-    TLessonDocument written = m_model->document();
-    if (!written.FitsEncoding()) {
+    const TLessonDocument &held = m_model->document();
+    // A copy only when the file is to hold other than the model does.
+    std::optional<TLessonDocument> converted;
+    if (!held.FitsEncoding()) {
         if (!AskYesNo(QStringLiteral("EncodingBox"),
                       QString::fromUtf8("В кодировке Windows-1251 нет некоторых знаков урока. Сохранить урок в UTF-8 "
                                         "с меткой порядка байтов? Так его прочтёт этот тренажёр, но не программы, "
                                         "которые знают только Windows-1251."),
                       QString::fromUtf8("Сохранить в UTF-8")))
             return false;
-        written.ConvertToUtf8();
+        converted.emplace(held);
+        converted->ConvertToUtf8();
     }
+    const TLessonDocument &written = converted ? *converted : held;
+    // Without a cut text, a short question or another encoding the file gets the bytes the model
+    // holds, and the model stays; otherwise it is read from the bytes written.
+    const bool asHeld = !converted && m_model->changesOnWrite().empty();
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const std::string name = EncodePath(path);
     const int current = Current();
@@ -480,7 +487,8 @@ bool TLessonEditor::WriteTo(const QString &path)
                 return;
             }
             // The model now holds what the file does: cut texts cut, a short question completed.
-            m_model->setDocument(TLessonDocument::Read(bytes));
+            if (!asHeld)
+                m_model->setDocument(TLessonDocument::Read(bytes));
             m_path = absolute;
             m_stamp = result.Stamp;
             m_undo->setClean();
@@ -741,24 +749,6 @@ void TLessonEditor::Select(int index)
 int TLessonEditor::Current() const
 {
     return m_questionList->currentIndex().row();
-}
-
-void TLessonEditor::ShowProblems()
-{
-    m_problemList->clear();
-    const std::vector<std::vector<TLessonProblem>> &problems = m_model->problems();
-    for (std::size_t row = 0; row < problems.size(); ++row) {
-        if (!m_model->judged(static_cast<int>(row)))
-            continue;
-        for (const TLessonProblem &problem : problems[row]) {
-            auto *item = new QListWidgetItem(EditorProblemText(problem), m_problemList);
-            item->setData(Qt::UserRole, static_cast<int>(row));
-        }
-        for (const int slot : m_model->wideAnswers()[row]) {
-            auto *item = new QListWidgetItem(WideAnswerText(static_cast<std::int64_t>(row + 1), slot), m_problemList);
-            item->setData(Qt::UserRole, static_cast<int>(row));
-        }
-    }
 }
 
 void TLessonEditor::ShowQuestion()

@@ -10,7 +10,6 @@
 
 class QAction;
 class QListView;
-class QListWidget;
 class QUndoCommand;
 class QUndoStack;
 
@@ -94,7 +93,6 @@ private:
     void Select(int index);
     /// The current question, -1 for none.
     int Current() const;
-    void ShowProblems();
     void ShowQuestion();
     void ShowTitle();
     QString LessonName() const;
@@ -109,7 +107,7 @@ private:
 
     QListView *m_questionList = nullptr;
     TQuestionForm *m_form = nullptr;
-    QListWidget *m_problemList = nullptr;
+    QListView *m_problemList = nullptr;
     QAction *m_deleteQuestion = nullptr;
     QAction *m_moveUp = nullptr;
     QAction *m_moveDown = nullptr;

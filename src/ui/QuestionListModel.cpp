@@ -71,15 +71,22 @@ void TQuestionListModel::setAnswerFits(std::function<bool(std::string_view)> fit
     m_answerFits = std::move(fits);
 }
 
-bool TQuestionListModel::Judge(std::size_t index)
+bool TQuestionListModel::Judge(std::size_t index, const TEditorQuestion *before)
 {
     std::vector<TLessonProblem> problems = m_document.QuestionProblems(index);
     std::vector<int> wide;
     if (m_answerFits) {
         const TLessonQuestion &text = m_document.Question(index).Text;
+        const std::vector<int> &wasWide = m_wide[index];
         for (std::size_t k = 0; k < text.Answers.size(); ++k) {
-            if (!m_answerFits(AnswerFieldText(text.Answers[k])))
-                wide.push_back(static_cast<int>(k + 1));
+            const int slot = static_cast<int>(k + 1);
+            const std::string_view answer = AnswerFieldText(text.Answers[k]);
+            // An answer is measured when its text is new: measuring is most of what judging costs.
+            const bool fits = before != nullptr && AnswerFieldText(before->Text.Answers[k]) == answer
+                                  ? std::find(wasWide.begin(), wasWide.end(), slot) == wasWide.end()
+                                  : m_answerFits(answer);
+            if (!fits)
+                wide.push_back(slot);
         }
     }
     const bool changed = !SameProblems(problems, m_problems[index]) || wide != m_wide[index];
@@ -95,8 +102,10 @@ void TQuestionListModel::setUnjudged(int row)
     const int before = m_unjudged;
     m_unjudged = row;
     for (const int changed : {before, row}) {
-        if (changed >= 0 && changed < rowCount())
+        if (changed >= 0 && changed < rowCount()) {
             emit dataChanged(index(changed), index(changed));
+            emit questionProblemsChanged(changed);
+        }
     }
     emit problemsChanged();
 }
@@ -147,23 +156,28 @@ bool TQuestionListModel::replaceQuestion(std::size_t index, TEditorQuestion ques
 void TQuestionListModel::insertQuestion(std::size_t index, TEditorQuestion question)
 {
     const int row = static_cast<int>(index);
+    JudgeEvery();
     beginInsertRows({}, row, row);
     m_document.Insert(index, std::move(question));
-    m_problems.insert(m_problems.begin() + row, {});
-    m_wide.insert(m_wide.begin() + row, {});
+    m_problems.insert(m_problems.begin() + row, std::vector<TLessonProblem>());
+    m_wide.insert(m_wide.begin() + row, std::vector<int>());
+    Judge(index);
+    Renumber(index + 1, m_problems.size());
     endInsertRows();
-    CheckAll();
+    NumbersChanged(row);
 }
 
 TEditorQuestion TQuestionListModel::removeQuestion(std::size_t index)
 {
     const int row = static_cast<int>(index);
+    JudgeEvery();
     beginRemoveRows({}, row, row);
     TEditorQuestion removed = m_document.Remove(index);
     m_problems.erase(m_problems.begin() + row);
     m_wide.erase(m_wide.begin() + row);
+    Renumber(index, m_problems.size());
     endRemoveRows();
-    CheckAll();
+    NumbersChanged(row);
     return removed;
 }
 
@@ -172,12 +186,38 @@ void TQuestionListModel::moveQuestion(std::size_t from, std::size_t to)
     if (from == to)
         return;
     const int source = static_cast<int>(from);
+    const int target = static_cast<int>(to);
+    JudgeEvery();
     // The row goes before the destination row as it is before the move.
     const int destination = static_cast<int>(to > from ? to + 1 : to);
     beginMoveRows({}, source, source, {}, destination);
     m_document.Move(from, to);
+    const auto rotate = [from, to](auto &rows) {
+        const auto begin = rows.begin();
+        const auto first = static_cast<std::ptrdiff_t>(std::min(from, to));
+        const auto last = static_cast<std::ptrdiff_t>(std::max(from, to)) + 1;
+        if (from < to)
+            std::rotate(begin + first, begin + first + 1, begin + last);
+        else
+            std::rotate(begin + first, begin + last - 1, begin + last);
+    };
+    rotate(m_problems);
+    rotate(m_wide);
+    Renumber(std::min(from, to), std::max(from, to) + 1);
     endMoveRows();
-    CheckAll();
+    NumbersChanged(std::min(source, target));
+}
+
+std::vector<TLessonProblem> TQuestionListModel::changesOnWrite() const
+{
+    std::vector<TLessonProblem> changes;
+    for (const std::vector<TLessonProblem> &question : m_problems) {
+        for (const TLessonProblem &problem : question) {
+            if (problem.Kind == TProblemKind::LineCut || problem.Kind == TProblemKind::ShortLastGroup)
+                changes.push_back(problem);
+        }
+    }
+    return changes;
 }
 
 bool TQuestionListModel::QuestionEdited(std::size_t index, const TEditorQuestion &before)
@@ -186,24 +226,50 @@ bool TQuestionListModel::QuestionEdited(std::size_t index, const TEditorQuestion
         return false;
     // Only this question's texts changed: the others keep their places and their problems,
     // which matters in a lesson of thousands of questions.
-    const bool sameProblems = !Judge(index);
+    const bool sameProblems = !Judge(index, &before);
     const QModelIndex row = this->index(static_cast<int>(index));
     emit dataChanged(row, row);
-    if (!sameProblems)
+    if (!sameProblems) {
+        emit questionProblemsChanged(static_cast<int>(index));
         emit problemsChanged();
+    }
     return true;
 }
 
-void TQuestionListModel::CheckAll()
+void TQuestionListModel::Renumber(std::size_t first, std::size_t last)
 {
+    // A problem's line is its line in the question's group, counted from the question's first.
+    for (std::size_t index = first; index < last; ++index) {
+        for (TLessonProblem &problem : m_problems[index]) {
+            const std::int64_t field =
+                problem.Line - TLessonDocument::FirstLine(static_cast<std::size_t>(problem.Question - 1));
+            problem.Question = static_cast<std::int64_t>(index) + 1;
+            problem.Line = TLessonDocument::FirstLine(index) + field;
+        }
+    }
+}
+
+void TQuestionListModel::JudgeEvery()
+{
+    if (m_unjudged < 0)
+        return;
+    const int row = m_unjudged;
     m_unjudged = -1;
-    m_problems.resize(m_document.Count());
-    m_wide.resize(m_document.Count());
-    for (std::size_t index = 0; index < m_problems.size(); ++index)
-        Judge(index);
-    // Every row's number and icon may be another.
-    if (!m_problems.empty())
-        emit dataChanged(index(0), index(static_cast<int>(m_problems.size()) - 1));
+    emit dataChanged(index(row), index(row));
+    emit questionProblemsChanged(row);
+}
+
+void TQuestionListModel::NumbersChanged(int first)
+{
+    // Every row's number from the first changed on may be another, and every row's when the
+    // numbers got another width.
+    const int count = rowCount();
+    if (count > 0) {
+        const auto width = [](int n) { return QString::number(n).size(); };
+        const bool widthChanged = width(count) != width(count - 1) || width(count) != width(count + 1);
+        const int from = widthChanged ? 0 : std::clamp(first, 0, count - 1);
+        emit dataChanged(index(from), index(count - 1));
+    }
     emit problemsChanged();
 }
 

@@ -39,7 +39,8 @@ public:
     const std::vector<std::vector<int>> &wideAnswers() const { return m_wide; }
 
     /// A new question that the teacher has not left yet is not judged: its problems are neither
-    /// marked nor listed. -1 for none. Adding, removing or moving questions judges every one.
+    /// marked nor listed. -1 for none. Adding, removing or moving questions judges every one;
+    /// a question is measured only when its texts change, and the others keep what was found.
     void setUnjudged(int row);
     int unjudged() const noexcept { return m_unjudged; }
     /// Whether the question at row is marked and listed with its problems.
@@ -60,18 +61,30 @@ public:
     /// Moves the question at from to index to, the others closing up.
     void moveQuestion(std::size_t from, std::size_t to);
 
+    /// What writing the lesson changes against what was read (TLessonDocument::ChangesOnWrite),
+    /// from the problems found already.
+    std::vector<TLessonProblem> changesOnWrite() const;
+
 signals:
     /// The list of problems is another one: a question gained or lost one, or the questions moved.
     void problemsChanged();
+    /// The problems listed of the question at row are others (or it was judged or unjudged);
+    /// questions added, removed or moved are told by the rows' own signals.
+    void questionProblemsChanged(int row);
 
 private:
     /// After an edit of one question: its row, and its problems when they differ.
     bool QuestionEdited(std::size_t index, const TEditorQuestion &before);
-    /// After questions were added, removed or moved: every question's number, and so every
-    /// problem's question and line, may be another.
-    void CheckAll();
+    /// After questions were added, removed or moved: the problems of the questions from first to
+    /// last get their new numbers and lines; nothing is judged again.
+    void Renumber(std::size_t first, std::size_t last);
+    /// Before questions are added, removed or moved: the question not judged yet is judged.
+    void JudgeEvery();
+    /// After questions were added, removed or moved: the rows from first on show their numbers.
+    void NumbersChanged(int first);
     /// Finds the problems of the question at index again; whether they are others than before.
-    bool Judge(std::size_t index);
+    /// With the question as it was before an edit, only the answers the edit changed are measured.
+    bool Judge(std::size_t index, const TEditorQuestion *before = nullptr);
 
     TLessonDocument m_document;
     std::vector<std::vector<TLessonProblem>> m_problems;

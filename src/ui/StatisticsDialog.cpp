@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/StatisticsDialog.h"
 
+#include "ui/TextCodec.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -9,15 +11,25 @@
 #include <QChartView>
 #include <QCursor>
 #include <QDateTime>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QScreen>
+#include <QStandardItemModel>
 #include <QStyleOptionFocusRect>
+#include <QTableView>
 #include <QTableWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -26,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace quenlark {
 
@@ -39,10 +52,33 @@ QString Utf8(const std::string &text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-/// A question as one line of the table: each "/" (a line break on screen) becomes a space.
+/// A question as one line of the table: its line breaks (LF) show as " / "; any other character,
+/// a slash of a bank's question included, stays as it is.
 QString OneLine(const std::string &question)
 {
-    return Utf8(question).replace(QLatin1Char('/'), QLatin1Char(' ')).simplified();
+    QStringList lines = Utf8(question).split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = line.simplified();
+    lines.removeAll(QString());
+    return lines.join(QStringLiteral(" / "));
+}
+
+/// An answer as the trainer shows it on its button.
+QString AnswerText(const std::string &answer)
+{
+    return Utf8(answer).simplified();
+}
+
+/// A lesson as the list names it: its file's name.
+QString LessonName(const std::string &path)
+{
+    return QFileInfo(DecodePath(path)).fileName();
+}
+
+QString LocalTime(const std::string &utc)
+{
+    const QDateTime time = QDateTime::fromString(Utf8(utc), Qt::ISODate);
+    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QStringLiteral("—");
 }
 
 QDate Day(const std::string &day)
@@ -72,27 +108,91 @@ QString Percent(double share)
     return QStringLiteral("%1 %").arg(qRound(100.0 * share));
 }
 
-/// A chart that is one stop of the Tab key and shows the focus frame of the style when it has
-/// the focus.
+/// A chart that is one stop of the Tab key, shows the focus frame of the style when it has the
+/// focus, and the tooltip of the point or bar under the pointer.
+///
+/// The tooltips follow the pointer's moves over the drawing area: the chart's own hover signals
+/// come only while the pointer is on a drawn line or marker (a bar of 0 has none) and carry no
+/// position on the screen, so the point is found here from the pointer's place in the plot.
 class TChartView final : public QChartView
 {
 public:
-    /// What a screen reader reads of the chart, and of its drawing area.
-    void describe(const QString &description)
+    /// The tooltip of the point at value (x, y) of series.
+    struct TPointTip
     {
-        setAccessibleDescription(description);
-        viewport()->setAccessibleDescription(description);
-    }
+        QAbstractSeries *Series;
+        QPointF Value;
+        QString Text;
+    };
+
+    /// What a screen reader reads of the chart.
+    void describe(const QString &description) { setAccessibleDescription(description); }
 
     TChartView(QChart *chart, const QString &name, const QString &accessibleName)
         : QChartView(chart)
     {
         setObjectName(name);
+        // The chart is one object to a screen reader: its drawing area inside has no name of its own.
         setAccessibleName(accessibleName);
         setFocusPolicy(Qt::StrongFocus);
-        // The drawing area inside takes the focus with the chart: a screen reader names it too.
-        viewport()->setAccessibleName(accessibleName);
+        // The view takes the focus, never its drawing area: a screen reader hears the chart once.
+        viewport()->setFocusPolicy(Qt::NoFocus);
+        viewport()->setMouseTracking(true);
         setRenderHint(QPainter::Antialiasing);
+    }
+
+    void addPointTip(QAbstractSeries *series, QPointF value, const QString &text)
+    {
+        m_points.push_back({series, value, text});
+    }
+    /// The tooltips of the bars of series, one per category, at the categories' places.
+    void setBarTips(QAbstractSeries *series, QStringList tips)
+    {
+        m_bars = series;
+        m_barTips = std::move(tips);
+    }
+    /// The tooltip at pos of the drawing area; empty when nothing is near enough.
+    QString tipAt(QPoint pos, QRect *around = nullptr) const
+    {
+        const QPointF scene = mapToScene(pos);
+        const QPointF inChart = chart()->mapFromScene(scene);
+        // Within this many pixels of a point, its tooltip shows.
+        constexpr qreal kReach = 10;
+        const TPointTip *nearest = nullptr;
+        qreal best = kReach * kReach;
+        QPoint at;
+        for (const TPointTip &tip : m_points) {
+            const QPointF drawn = chart()->mapToPosition(tip.Value, tip.Series);
+            const QPointF delta = drawn - inChart;
+            const qreal distance = delta.x() * delta.x() + delta.y() * delta.y();
+            if (distance <= best) {
+                best = distance;
+                nearest = &tip;
+                at = mapFromScene(chart()->mapToScene(drawn));
+            }
+        }
+        if (nearest != nullptr) {
+            if (around != nullptr)
+                *around = QRect(at - QPoint(kReach, kReach), QSize(2 * kReach, 2 * kReach));
+            return nearest->Text;
+        }
+        if (m_bars != nullptr && chart()->plotArea().contains(inChart)) {
+            // A bar's whole column of the plot, so that a short bar (or one of 0) has its tooltip too.
+            const qreal x = chart()->mapToValue(inChart, m_bars).x();
+            const int index = qRound(x);
+            if (index >= 0 && index < m_barTips.size() && std::abs(x - index) <= 0.45) {
+                if (around != nullptr) {
+                    const QPointF left = chart()->mapToPosition(QPointF(index - 0.45, 0), m_bars);
+                    const QPointF right = chart()->mapToPosition(QPointF(index + 0.45, 0), m_bars);
+                    const QRectF column(QPointF(left.x(), chart()->plotArea().top()),
+                                        QPointF(right.x(), chart()->plotArea().bottom()));
+                    *around = QRect(mapFromScene(chart()->mapToScene(column.topLeft())),
+                                    mapFromScene(chart()->mapToScene(column.bottomRight())));
+                }
+                return m_barTips[index];
+            }
+        }
+        return {};
     }
 
 protected:
@@ -118,6 +218,39 @@ protected:
         QChartView::focusOutEvent(event);
         viewport()->update();
     }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        QChartView::mouseMoveEvent(event);
+        ShowTip(event->position().toPoint());
+    }
+    bool viewportEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            ShowTip(static_cast<QHelpEvent *>(event)->pos());
+            return true;
+        }
+        if (event->type() == QEvent::Leave)
+            QToolTip::hideText();
+        return QChartView::viewportEvent(event);
+    }
+
+private:
+    void ShowTip(QPoint pos)
+    {
+        QRect around;
+        const QString tip = tipAt(pos, &around);
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            return;
+        }
+        // At the pointer's place on the screen, mapped from the drawing area; it goes when the
+        // pointer leaves the point's room.
+        QToolTip::showText(viewport()->mapToGlobal(pos), tip, viewport(), around);
+    }
+
+    std::vector<TPointTip> m_points;
+    QAbstractSeries *m_bars = nullptr;
+    QStringList m_barTips;
 };
 
 /// The time axis over the days from first to last, a day being 1: every day named over two
@@ -153,18 +286,6 @@ QCategoryAxis *TimeAxis(QDate first, QDate last)
     return axis;
 }
 
-/// Shows the tooltip of the point nearest to where the pointer is, if it is near enough.
-void ConnectTooltips(QXYSeries *series, const std::map<qint64, QString> &tips)
-{
-    QObject::connect(series, &QXYSeries::hovered, series, [tips](const QPointF &point, bool entered) {
-        const auto found = tips.find(std::llround(point.x()));
-        if (entered && found != tips.end())
-            QToolTip::showText(QCursor::pos(), found->second);
-        else
-            QToolTip::hideText();
-    });
-}
-
 TChartView *ProgressChart(const TLessonStatistics &statistics)
 {
     QDate first;
@@ -180,6 +301,7 @@ TChartView *ProgressChart(const TLessonStatistics &statistics)
     }
 
     auto *chart = new QChart;
+    auto *view = new TChartView(chart, QStringLiteral("ProgressChart"), QStringLiteral("График успехов урока"));
     chart->setTitle(QStringLiteral("Верно с первой попытки, по дням"));
     auto *time = TimeAxis(first, last);
     chart->addAxis(time, Qt::AlignBottom);
@@ -194,21 +316,21 @@ TChartView *ProgressChart(const TLessonStatistics &statistics)
     chart->addAxis(share, Qt::AlignLeft);
 
     const auto add = [&](QXYSeries *series, const std::vector<TDayProgress> &days, bool lessons) {
-        std::map<qint64, QString> tips;
-        for (const TDayProgress &day : days) {
-            const QDate date = Day(day.Day);
-            const qint64 x = first.daysTo(date);
-            series->append(static_cast<qreal>(x), 100.0 * day.FirstTryShare);
-            tips[x] = QStringLiteral("%1: %2 верно с первой попытки, %3")
-                          .arg(DayText(date), Percent(day.FirstTryShare),
-                               lessons ? Counted(day.Lessons, "урок", "урока", "уроков")
-                                       : Counted(day.Lessons, "повтор или тренировка", "повтора или тренировки",
-                                                 "повторов или тренировок"));
-        }
         chart->addSeries(series);
         series->attachAxis(time);
         series->attachAxis(share);
-        ConnectTooltips(series, tips);
+        for (const TDayProgress &day : days) {
+            const QDate date = Day(day.Day);
+            const QPointF value(static_cast<qreal>(first.daysTo(date)), 100.0 * day.FirstTryShare);
+            series->append(value);
+            view->addPointTip(series, value,
+                              QStringLiteral("%1: %2 верно с первой попытки, %3")
+                                  .arg(DayText(date), Percent(day.FirstTryShare),
+                                       lessons ? Counted(day.Lessons, "урок", "урока", "уроков")
+                                               : Counted(day.Lessons, "повтор, тренировка или повторение",
+                                                         "повтора, тренировки или повторения",
+                                                         "повторов, тренировок или повторений")));
+        }
     };
     auto *lessons = new QLineSeries;
     lessons->setName(QStringLiteral("Уроки"));
@@ -216,15 +338,15 @@ TChartView *ProgressChart(const TLessonStatistics &statistics)
     lessons->setMarkerSize(7);
     add(lessons, statistics.DailyLessons, true);
     auto *rounds = new QScatterSeries;
-    rounds->setName(QStringLiteral("Повторы и тренировки"));
+    // Reviews of what is due are rounds of their own kind, and named so.
+    rounds->setName(QStringLiteral("Повторы ошибок, тренировки и повторения"));
     rounds->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     rounds->setMarkerSize(11);
     add(rounds, statistics.DailyRounds, false);
     chart->legend()->setVisible(!statistics.DailyRounds.empty());
     chart->legend()->setAlignment(Qt::AlignBottom);
 
-    auto *view = new TChartView(chart, QStringLiteral("ProgressChart"), QStringLiteral("График успехов урока"));
-    view->setMinimumSize(460, 300);
+    view->setMinimumSize(440, 230);
     return view;
 }
 
@@ -261,17 +383,12 @@ TChartView *ForecastChart(const QDate &today, const std::vector<std::int64_t> &f
     due->setLabelColor(QColor(0x40, 0x40, 0x40));
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     series->setLabelsFormat(QStringLiteral("@value"));
-    QObject::connect(due, &QBarSet::hovered, due, [today, forecast](bool entered, int index) {
-        if (!entered || index < 0 || static_cast<std::size_t>(index) >= forecast.size()) {
-            QToolTip::hideText();
-            return;
-        }
-        const auto offset = static_cast<std::size_t>(index);
-        QToolTip::showText(QCursor::pos(),
-                           QStringLiteral("%1, %2: к повторению %3")
-                               .arg(ForecastDay(today, offset), DayText(today.addDays(static_cast<qint64>(offset))))
-                               .arg(forecast[offset]));
-    });
+    QStringList tips;
+    for (std::size_t offset = 0; offset < forecast.size(); ++offset) {
+        tips << QStringLiteral("%1, %2: к повторению %3")
+                    .arg(ForecastDay(today, offset), DayText(today.addDays(static_cast<qint64>(offset))))
+                    .arg(forecast[offset]);
+    }
 
     auto *chart = new QChart;
     chart->setTitle(QStringLiteral("Вопросы к повторению, по всем урокам"));
@@ -294,7 +411,8 @@ TChartView *ForecastChart(const QDate &today, const std::vector<std::int64_t> &f
     series->attachAxis(count);
 
     auto *view = new TChartView(chart, QStringLiteral("DueForecast"), QStringLiteral("Прогноз повторений на 14 дней"));
-    view->setMinimumSize(420, 300);
+    view->setBarTips(series, tips);
+    view->setMinimumSize(400, 230);
     return view;
 }
 
@@ -330,6 +448,15 @@ QString ForecastSummary(const std::vector<std::int64_t> &forecast)
         .arg(total);
 }
 
+/// Room for rows rows of a table with its header, at most.
+int TableHeight(const QTableView *table, int rows)
+{
+    int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
+    const int count = table->model()->rowCount();
+    const int row = count > 0 ? table->rowHeight(0) : table->verticalHeader()->defaultSectionSize();
+    return height + row * std::max(1, std::min(count, rows));
+}
+
 QTableWidget *HardestQuestions(const std::vector<TMissedQuestion> &hardest)
 {
     auto *table = new QTableWidget(static_cast<int>(hardest.size()), 4);
@@ -338,8 +465,7 @@ QTableWidget *HardestQuestions(const std::vector<TMissedQuestion> &hardest)
     table->setHorizontalHeaderLabels({QStringLiteral("Вопрос"), QStringLiteral("Правильный ответ"),
                                       QStringLiteral("Ошибок"), QStringLiteral("Последняя ошибка")});
     table->verticalHeader()->hide();
-    // One line a row, so that ten rows and both charts fit a screen of 1280 by 800; a text too
-    // long for its column ends in "…" and shows whole in its tooltip.
+    // One line a row; a text too long for its column ends in "…" and shows whole in its tooltip.
     table->setWordWrap(false);
     table->setTextElideMode(Qt::ElideRight);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -353,28 +479,105 @@ QTableWidget *HardestQuestions(const std::vector<TMissedQuestion> &hardest)
     for (int row = 0; row < table->rowCount(); ++row) {
         const TMissedQuestion &question = hardest[static_cast<std::size_t>(row)];
         auto *text = new QTableWidgetItem(OneLine(question.QuestionText));
-        text->setToolTip(QStringLiteral("Вопрос %1 урока").arg(question.QuestionIndex + 1));
+        text->setToolTip(QStringLiteral("Вопрос %1 урока: %2").arg(question.QuestionIndex + 1).arg(text->text()));
         table->setItem(row, 0, text);
-        auto *answer = new QTableWidgetItem(OneLine(question.RightAnswer));
+        auto *answer = new QTableWidgetItem(AnswerText(question.RightAnswer));
         answer->setToolTip(answer->text());
         table->setItem(row, 1, answer);
         auto *misses = new QTableWidgetItem(QString::number(question.Misses));
         misses->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         table->setItem(row, 2, misses);
-        const QDateTime missed = QDateTime::fromString(Utf8(question.LastMissedAt), Qt::ISODate);
-        table->setItem(row, 3,
-                       new QTableWidgetItem(missed.isValid()
-                                                ? missed.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))
-                                                : QStringLiteral("—")));
+        table->setItem(row, 3, new QTableWidgetItem(LocalTime(question.LastMissedAt)));
     }
-    // Room for every row: at most ten.
+    // Six rows in sight at least, ten at most; more scroll.
     table->resizeRowsToContents();
-    int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
-    for (int row = 0; row < table->rowCount(); ++row)
-        height += table->rowHeight(row);
-    table->setMinimumHeight(height);
-    table->setMaximumHeight(height);
+    table->setMinimumHeight(TableHeight(table, 6));
+    table->setMaximumHeight(TableHeight(table, 10));
     return table;
+}
+
+/// The list of lessons: Enter opens the chosen one, as a double click does.
+class TLessonListView final : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // Taken here, so that the window's default button does not take it too.
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+            emit activated(currentIndex());
+            event->accept();
+            return;
+        }
+        QTableView::keyPressEvent(event);
+    }
+};
+
+/// The role of a lesson's row that holds its path as the file system spells it.
+constexpr int kPathRole = Qt::UserRole + 1;
+
+QTableView *LessonList(const TLessonStatistics &statistics, QWidget *owner)
+{
+    auto *model = new QStandardItemModel(0, 4, owner);
+    model->setHorizontalHeaderLabels({QStringLiteral("Урок"), QStringLiteral("Последний раз"),
+                                      QStringLiteral("С первой попытки"), QStringLiteral("К повторению сегодня")});
+    for (const TLessonEntry &lesson : statistics.Lessons) {
+        QList<QStandardItem *> row;
+        auto *name = new QStandardItem(LessonName(lesson.LessonPath));
+        name->setToolTip(QDir::toNativeSeparators(DecodePath(lesson.LessonPath)));
+        name->setData(QByteArray::fromStdString(lesson.LessonPath), kPathRole);
+        row << name << new QStandardItem(LocalTime(lesson.LastTakenAt));
+        auto *share =
+            new QStandardItem(lesson.LastFirstTryShare ? Percent(*lesson.LastFirstTryShare) : QStringLiteral("—"));
+        share->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto *due = new QStandardItem(lesson.DueToday ? QString::number(*lesson.DueToday) : QStringLiteral("…"));
+        due->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (!lesson.DueToday)
+            due->setToolTip(QStringLiteral("Считается"));
+        row << share << due;
+        for (QStandardItem *item : row)
+            item->setEditable(false);
+        model->appendRow(row);
+    }
+    auto *table = new TLessonListView;
+    table->setModel(model);
+    table->setObjectName(QStringLiteral("LessonList"));
+    table->setAccessibleName(QStringLiteral("Уроки в истории"));
+    table->verticalHeader()->hide();
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideMiddle);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setTabKeyNavigation(false);
+    // Columns as wide as their headers or the widest text they can hold, measured once rather than
+    // over every row: a history of hundreds of lessons shows at once.
+    QHeaderView *header = table->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    const QFontMetrics metrics(table->font());
+    const QFontMetrics headerMetrics(header->font());
+    const QString widest[] = {QString(), QStringLiteral("00.00.0000 00:00"), QStringLiteral("100 %"),
+                              QStringLiteral("00000")};
+    for (int column = 1; column < 4; ++column) {
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        const QString title = model->headerData(column, Qt::Horizontal).toString();
+        header->resizeSection(
+            column, std::max(metrics.horizontalAdvance(widest[column]), headerMetrics.horizontalAdvance(title))
+                        + 3 * metrics.averageCharWidth());
+    }
+    if (model->rowCount() > 0)
+        table->setCurrentIndex(model->index(0, 0));
+    // Its rows and no more, up to twelve, so that the charts take the rest.
+    table->setMinimumHeight(TableHeight(table, 3));
+    table->setMaximumHeight(TableHeight(table, 12));
+    return table;
+}
+
+/// "2 вопроса", "5 вопросов".
+QString Questions(std::int64_t count)
+{
+    return Counted(count, "вопрос", "вопроса", "вопросов");
 }
 
 } // namespace
@@ -384,12 +587,46 @@ TStatisticsDialog::TStatisticsDialog(QWidget *owner, const TLessonStatistics &st
 {
     setObjectName(QStringLiteral("StatisticsDialog"));
     setWindowTitle(QStringLiteral("Статистика"));
-    auto *layout = new QVBoxLayout(this);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    // Below the statistics, which are made anew when they change, the sections added to them stay.
+    auto *sections = new QWidget(this);
+    sections->setObjectName(QStringLiteral("StatisticsSections"));
+    sections->hide();
+    m_sections = new QVBoxLayout(sections);
+    m_layout->addWidget(sections);
+    ShowStatistics(statistics);
+    setMinimumWidth(640);
+    // Wide enough for a table row on one line, never beyond the screen.
+    const QRect screen =
+        owner != nullptr && owner->screen() != nullptr ? owner->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+    // Tall enough for the charts to be read beside the tables, never beyond the screen.
+    resize(std::min(1060, screen.width() - 40), std::min(std::max(sizeHint().height(), 760), screen.height() - 90));
+}
+
+void TStatisticsDialog::ShowStatistics(const TLessonStatistics &statistics)
+{
+    // The focus stays on what had it, by name, when the same thing shows again.
+    const QString focused =
+        m_content != nullptr && m_content->isAncestorOf(focusWidget()) ? focusWidget()->objectName() : QString();
+    if (m_content != nullptr) {
+        // Out of the window at once, so that nothing finds it there; freed once what called this
+        // (a button of it, maybe) has returned.
+        m_content->hide();
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    }
+    m_content = new QWidget(this);
+    m_layout->insertWidget(0, m_content);
+    auto *layout = new QVBoxLayout(m_content);
     auto *buttons = new QHBoxLayout;
-    // The stops of the Tab key, in order: each chart, the table, then the buttons.
+    // The stops of the Tab key, in order: each chart, the tables, then the buttons.
     QList<QWidget *> stops;
     QStringList summary;
     QPushButton *restart = nullptr;
+    const bool lessonOpen = !statistics.LessonPath.empty();
+    // With a lesson open its name stands first, as the main window's caption has it.
+    const QString lessonName = LessonName(statistics.LessonPath);
 
     if (statistics.HistoryDamaged) {
         auto *damaged = new QLabel(QStringLiteral(
@@ -403,53 +640,155 @@ TStatisticsDialog::TStatisticsDialog(QWidget *owner, const TLessonStatistics &st
         connect(restart, &QPushButton::clicked, this, [this] { done(RestartHistory); });
         buttons->addWidget(restart);
     } else {
-        // The two charts side by side, above the table.
-        auto *charts = new QHBoxLayout;
-        if (statistics.DailyLessons.empty() && statistics.DailyRounds.empty()) {
+        if (lessonOpen && statistics.DailyLessons.empty() && statistics.DailyRounds.empty()) {
             // A lesson taken but never finished is in the history, though no point shows it.
             auto *none = new QLabel(
                 statistics.LessonsLeftOut > 0
-                    ? QStringLiteral("Этот урок уже начинали, но ни разу не прошли до конца: в истории есть только "
+                    ? QStringLiteral("Урок «%1» уже начинали, но ни разу не прошли до конца: в истории есть только "
                                      "прерванные уроки, а их график не показывает. Пройдите урок до конца — и здесь "
                                      "появится график ваших успехов.")
-                    : QStringLiteral("Этот урок ещё не записан в историю. Пройдите его — и здесь появится график "
-                                     "ваших успехов."));
+                          .arg(lessonName)
+                    : QStringLiteral("Урок «%1» ещё не записан в историю. Пройдите его — и здесь появится график "
+                                     "ваших успехов.")
+                          .arg(lessonName));
             none->setObjectName(QStringLiteral("NoHistory"));
             none->setWordWrap(true);
             layout->addWidget(none);
-        } else {
+        } else if (!lessonOpen && statistics.Lessons.empty()) {
+            auto *none = new QLabel(QStringLiteral("В истории ещё нет уроков. Откройте урок и пройдите его — и здесь "
+                                                   "появятся ваши успехи и вопросы к повторению."));
+            none->setObjectName(QStringLiteral("NoHistory"));
+            none->setWordWrap(true);
+            layout->addWidget(none);
+        }
+        // The two charts side by side, above the tables.
+        auto *charts = new QHBoxLayout;
+        if (lessonOpen && (!statistics.DailyLessons.empty() || !statistics.DailyRounds.empty())) {
             TChartView *progress = ProgressChart(statistics);
             summary << ProgressSummary(TodayOf(statistics), statistics.DailyLessons);
             progress->describe(summary.back());
             charts->addWidget(progress, 5);
             stops << progress;
         }
-        if (!statistics.DueForecast.empty()) {
+        if (!statistics.ScheduleKnown) {
+            auto *counting = new QLabel(QStringLiteral("Считается, сколько вопросов к повторению…"));
+            counting->setObjectName(QStringLiteral("ScheduleCounting"));
+            counting->setAlignment(Qt::AlignCenter);
+            counting->setMinimumSize(400, 230);
+            charts->addWidget(counting, 4);
+        } else if (!statistics.DueForecast.empty()) {
             TChartView *forecast = ForecastChart(TodayOf(statistics), statistics.DueForecast);
             summary << ForecastSummary(statistics.DueForecast);
             forecast->describe(summary.back());
             charts->addWidget(forecast, 4);
             stops << forecast;
         }
-        layout->addLayout(charts, 1);
+        if (charts->count() > 0)
+            layout->addLayout(charts, 3);
+        else
+            delete charts;
     }
 
-    if (!statistics.Hardest.empty()) {
-        auto *caption = new QLabel(QStringLiteral("Чаще всего ошибки в вопросах:"));
+    QPushButton *drill = nullptr;
+    if (lessonOpen) {
+        // The list's order, and how much of it a drill takes.
+        QString title = QStringLiteral("Трудные вопросы урока «%1» — сначала те, что вспомнить сегодня труднее всего")
+                            .arg(lessonName);
+        if (!statistics.ScheduleKnown)
+            title += QStringLiteral(": считается…");
+        else if (statistics.Hardest.empty())
+            title += QStringLiteral(": пока нет ни одной ошибки");
+        else if (statistics.DrillQuestions < statistics.Hardest.size())
+            title += QStringLiteral(" (%1). «Тренировать трудные» берёт первые %2: столько вопросов задано в "
+                                    "параметрах.")
+                         .arg(Questions(static_cast<std::int64_t>(statistics.Hardest.size())))
+                         .arg(statistics.DrillQuestions);
+        else
+            title += QStringLiteral(" (%1). «Тренировать трудные» берёт их все.")
+                         .arg(Questions(static_cast<std::int64_t>(statistics.Hardest.size())));
+        auto *caption = new QLabel(title);
         caption->setObjectName(QStringLiteral("HardestCaption"));
+        caption->setWordWrap(true);
         layout->addWidget(caption);
-        QTableWidget *table = HardestQuestions(statistics.Hardest);
-        caption->setBuddy(table);
-        layout->addWidget(table);
-        stops << table;
+        if (!statistics.Hardest.empty()) {
+            QTableWidget *table = HardestQuestions(statistics.Hardest);
+            caption->setBuddy(table);
+            layout->addWidget(table, 2);
+            stops << table;
+        }
+        drill = new QPushButton(QStringLiteral("Тренировать трудные"));
+        drill->setObjectName(QStringLiteral("DrillHardest"));
+        drill->setEnabled(statistics.DrillQuestions > 0);
+        connect(drill, &QPushButton::clicked, this, [this] { done(Drill); });
+    }
+
+    if (!statistics.HistoryDamaged && !statistics.Lessons.empty()) {
+        auto *caption = new QLabel(QStringLiteral("Все уроки в истории, последний пройденный первым (двойной щелчок "
+                                                  "или Enter открывает урок):"));
+        caption->setObjectName(QStringLiteral("LessonListCaption"));
+        caption->setWordWrap(true);
+        layout->addWidget(caption);
+        QTableView *list = LessonList(statistics, m_content);
+        caption->setBuddy(list);
+        connect(list, &QTableView::activated, this, [this](const QModelIndex &index) {
+            const QByteArray path = index.siblingAtColumn(0).data(kPathRole).toByteArray();
+            if (!path.isEmpty())
+                emit lessonChosen(path);
+        });
+        layout->addWidget(list, 2);
+        stops << list;
+    }
+
+    // Due questions whose file moved: each lesson named once, with a way to point at its file.
+    for (const TMissingLessonEntry &missing : statistics.MissingLessons) {
+        auto *row = new QHBoxLayout;
+        const QString from = DecodePath(missing.LessonPath);
+        auto *text = new QLabel(
+            QStringLiteral("Урок «%1»: %2 к повторению не найдено в %3 — файл перемещён или изменён.")
+                .arg(LessonName(missing.LessonPath), Questions(missing.Questions), QDir::toNativeSeparators(from)));
+        text->setObjectName(QStringLiteral("MissingLesson"));
+        text->setWordWrap(true);
+        text->setTextFormat(Qt::PlainText);
+        row->addWidget(text, 1);
+        auto *point = new QPushButton(QStringLiteral("Указать файл…"));
+        point->setObjectName(QStringLiteral("RelocateLesson"));
+        point->setAccessibleDescription(text->text());
+        const QByteArray fromBytes = QByteArray::fromStdString(missing.LessonPath);
+        connect(point, &QPushButton::clicked, this, [this, from, fromBytes] {
+            QFileDialog dialog(this);
+            dialog.setObjectName(QStringLiteral("RelocateDialog"));
+            dialog.setWindowTitle(QStringLiteral("Где теперь урок «%1»?").arg(QFileInfo(from).fileName()));
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            dialog.setNameFilter(QStringLiteral("Quenlark files (*.qk)"));
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            // The nearest folder of the old path that is still there.
+            QDir folder = QFileInfo(from).absoluteDir();
+            while (!folder.exists() && folder.cdUp()) {}
+            dialog.setDirectory(folder);
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return;
+            const std::string to = EncodePath(dialog.selectedFiles().constFirst());
+            emit lessonFileChosen(fromBytes, QByteArray::fromStdString(to));
+        });
+        row->addWidget(point);
+        layout->addLayout(row);
+        stops << point;
     }
 
     buttons->addStretch(1);
-    auto *drill = new QPushButton(QStringLiteral("Тренировать трудные"));
-    drill->setObjectName(QStringLiteral("DrillHardest"));
-    drill->setEnabled(!statistics.Hardest.empty());
-    connect(drill, &QPushButton::clicked, this, [this] { done(Drill); });
-    buttons->addWidget(drill);
+    auto *review = new QPushButton(QStringLiteral("Повторить сегодня"));
+    review->setObjectName(QStringLiteral("ReviewToday"));
+    // Off while nothing is found due, and while the count is not known yet.
+    std::int64_t dueToday = 0;
+    for (const TLessonEntry &lesson : statistics.Lessons)
+        dueToday += lesson.DueToday.value_or(0);
+    review->setEnabled(statistics.ScheduleKnown && dueToday > 0);
+    if (dueToday > 0)
+        review->setText(QStringLiteral("Повторить сегодня (%1)").arg(dueToday));
+    connect(review, &QPushButton::clicked, this, &TStatisticsDialog::reviewRequested);
+    buttons->addWidget(review);
+    if (drill != nullptr)
+        buttons->addWidget(drill);
     auto *close = new QPushButton(QStringLiteral("Закрыть"));
     close->setObjectName(QStringLiteral("CloseButton"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -457,16 +796,79 @@ TStatisticsDialog::TStatisticsDialog(QWidget *owner, const TLessonStatistics &st
     layout->addLayout(buttons);
     if (restart != nullptr)
         stops << restart;
-    stops << drill << close;
-    for (qsizetype k = 1; k < stops.size(); ++k)
-        setTabOrder(stops[k - 1], stops[k]);
-    if (!summary.isEmpty())
-        setAccessibleDescription(summary.join(QStringLiteral(", ")));
-    setMinimumWidth(640);
-    // Wide enough for a table row on one line, never beyond the screen.
-    const QRect screen =
-        owner != nullptr && owner->screen() != nullptr ? owner->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
-    resize(std::min(1060, screen.width() - 40), std::min(sizeHint().height(), screen.height() - 60));
+    stops << review;
+    if (drill != nullptr)
+        stops << drill;
+    stops << close;
+    m_stops.clear();
+    for (QWidget *stop : stops)
+        m_stops << stop;
+    m_stops << m_sectionStops;
+    setAccessibleDescription(summary.join(QStringLiteral(", ")));
+    if (!focused.isEmpty()) {
+        if (auto *again = m_content->findChild<QWidget *>(focused))
+            again->setFocus();
+    }
+}
+
+bool TStatisticsDialog::focusNextPrevChild(bool next)
+{
+    // The stops in the order of the window, whatever order their widgets were made in; a button
+    // that is off is passed by.
+    const qsizetype count = m_stops.size();
+    qsizetype at = -1;
+    for (qsizetype k = 0; k < count; ++k) {
+        if (m_stops[k] != nullptr && (m_stops[k] == focusWidget() || m_stops[k]->isAncestorOf(focusWidget())))
+            at = k;
+    }
+    if (at < 0)
+        return QDialog::focusNextPrevChild(next);
+    for (qsizetype step = 1; step <= count; ++step) {
+        QWidget *stop = m_stops[((at + (next ? step : -step)) % count + count) % count];
+        if (stop != nullptr && stop->isEnabled() && stop->isVisible()) {
+            stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
+void TStatisticsDialog::AddDesiredRetention(double retention)
+{
+    m_givenRetention = retention;
+    auto *group = new QGroupBox(QStringLiteral("Повторение"));
+    group->setObjectName(QStringLiteral("RetentionGroup"));
+    auto *form = new QFormLayout(group);
+    m_retention = new QDoubleSpinBox;
+    m_retention->setObjectName(QStringLiteral("DesiredRetention"));
+    m_retention->setRange(kMinDesiredRetention, kMaxDesiredRetention);
+    m_retention->setSingleStep(0.01);
+    m_retention->setDecimals(2);
+    m_retention->setValue(retention);
+    auto *caption = new QLabel(QStringLiteral("Желаемая доля вспоминаемого:"));
+    caption->setBuddy(m_retention);
+    form->addRow(caption, m_retention);
+    auto *trade = new QLabel(QStringLiteral(
+        "Какую долю вопросов вы хотите вспоминать, когда они приходят на повторение. Чем она выше, тем больше "
+        "остаётся в памяти, но тем чаще и больше повторений."));
+    trade->setObjectName(QStringLiteral("RetentionTrade"));
+    trade->setWordWrap(true);
+    form->addRow(trade);
+    m_retention->setAccessibleDescription(trade->text());
+    AddSection(group, m_retention);
+}
+
+void TStatisticsDialog::AddSection(QWidget *section, QWidget *stop)
+{
+    m_sections->addWidget(section);
+    m_sections->parentWidget()->show();
+    m_sectionStops << stop;
+    m_stops << stop;
+}
+
+double TStatisticsDialog::DesiredRetention() const
+{
+    return m_retention != nullptr ? std::round(m_retention->value() * 100) / 100 : m_givenRetention;
 }
 
 } // namespace quenlark

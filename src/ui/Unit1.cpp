@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <utility>
 
@@ -121,6 +122,12 @@ TForm1::TForm1(const TClock *clock, QWidget *parent)
     , m_clockWatch(m_clock)
 {
     m_flow.UseHistory(m_history);
+    // The desired retention the learner set in the statistics window.
+    {
+        TScheduleRule rule = m_history.ScheduleRule();
+        rule.DesiredRetention = TWindowSettings::KeptDesiredRetention();
+        m_history.SetScheduleRule(rule);
+    }
     setObjectName(QStringLiteral("Form1"));
     m_midnightTimer = new QTimer(this);
     m_midnightTimer->setObjectName(QStringLiteral("MidnightTimer"));
@@ -715,7 +722,8 @@ void TForm1::ReviewDueClick()
 {
     RunHandler([this] {
         const TReviewStart start = m_flow.StartReview();
-        if (start.Missing > 0)
+        // Said once for the same questions left out; the statistics window names their lessons.
+        if (start.MissingChanged)
             ShowInformationBox(this, MissingQuestionsText(start.Missing) + UnreadLessonsText(start.Unread));
     });
 }
@@ -796,6 +804,8 @@ void TForm1::DueCounted(const std::shared_ptr<TDueCount> &count, const std::exce
     }
     if (failure) {
         RunHandler([&failure] { std::rethrow_exception(failure); });
+        if (m_statisticsDialog)
+            RunHandler([this] { m_statisticsDialog->ShowStatistics(m_flow.Statistics(true)); });
         return;
     }
     // A failure of the history is told at the end of the next lesson, as for a lesson that could
@@ -810,6 +820,9 @@ void TForm1::DueCounted(const std::shared_ptr<TDueCount> &count, const std::exce
     // The first count after start-up says what today holds, when it holds anything.
     if (!std::exchange(m_dueTold, true) && count->Due > 0 && !m_flow.LessonRunning())
         ShowPassingNotice(DueTodayText(count->Due), QStringLiteral("DueNotice"));
+    // The statistics window open meanwhile shows what it waited for.
+    if (m_statisticsDialog)
+        RunHandler([this] { m_statisticsDialog->ShowStatistics(m_flow.Statistics(true)); });
 }
 
 void TForm1::SaveMistakesClick()
@@ -855,21 +868,71 @@ void TForm1::ShowMistakesSaved(const QString &path, std::int64_t slashes)
 
 void TForm1::StatisticsClick()
 {
-    // A count under way replays the schedule the window needs: it is waited for and taken,
-    // rather than replayed a second time beside it. One asked for while it ran starts when it
-    // ends, and is waited for too.
-    while (m_counting)
-        m_dueCounter.Wait();
+    // The window never waits for a count: it opens with what is known, and the count under way
+    // (or one started now, when the schedule is to be replayed) fills in the rest as it ends.
+    if (!m_counting && !m_flow.ScheduleCurrent())
+        CountDue();
+    const bool counted = !m_counting;
     TLessonStatistics statistics;
-    RunHandler([&] { statistics = m_flow.Statistics(); });
+    RunHandler([&] { statistics = m_flow.Statistics(counted); });
     // A history that cannot be read is reported before the window says what it can.
     RunHandler([this] { m_flow.ReportHistoryFailure(); });
     TStatisticsDialog dialog(this, statistics);
-    switch (dialog.exec()) {
+    const double retention = m_history.ScheduleRule().DesiredRetention;
+    dialog.AddDesiredRetention(retention);
+    m_statisticsDialog = &dialog;
+    // What the window asks for runs once it is closed.
+    std::function<void()> next;
+    connect(&dialog, &TStatisticsDialog::reviewRequested, &dialog, [&] {
+        next = [this] { ReviewDueClick(); };
+        dialog.accept();
+    });
+    connect(&dialog, &TStatisticsDialog::lessonChosen, &dialog, [&](const QByteArray &path) {
+        next = [this, path = path.toStdString()] { OpenLessonBytes(path); };
+        dialog.accept();
+    });
+    connect(&dialog, &TStatisticsDialog::lessonFileChosen, &dialog,
+            [this](const QByteArray &from, const QByteArray &to) { LessonFileChosen(from, to); });
+    const int outcome = dialog.exec();
+    m_statisticsDialog = nullptr;
+    // A new retention changes the schedule before anything the window asked for runs.
+    if (dialog.DesiredRetention() != retention)
+        RunHandler([this, &dialog] { SetDesiredRetention(dialog.DesiredRetention()); });
+    switch (outcome) {
     case TStatisticsDialog::Drill: RunHandler([this] { m_flow.StartHardestDrill(); }); break;
     case TStatisticsDialog::RestartHistory: RunHandler([this] { m_flow.RestartHistory(); }); break;
     default: break;
     }
+    if (next)
+        next();
+}
+
+void TForm1::LessonFileChosen(const QByteArray &from, const QByteArray &to)
+{
+    RunHandler([&] {
+        if (m_flow.RelocateLesson(from.toStdString(), to.toStdString()) == TRelocation::NotTheLesson) {
+            ShowInformationBox(m_statisticsDialog,
+                               QString::fromUtf8("В файле «%1» нет ни урока «%2», ни одного из его вопросов. История "
+                                                 "урока осталась как была.")
+                                   .arg(QDir::toNativeSeparators(DecodePath(to.toStdString())),
+                                        QFileInfo(DecodePath(from.toStdString())).fileName()));
+            return;
+        }
+        // The schedule follows the file now: it is counted again, and the window shows it then.
+        CountDue();
+        if (m_statisticsDialog)
+            m_statisticsDialog->ShowStatistics(m_flow.Statistics(!m_counting));
+    });
+}
+
+void TForm1::SetDesiredRetention(double retention)
+{
+    TScheduleRule rule = m_history.ScheduleRule();
+    rule.DesiredRetention = retention;
+    m_history.SetScheduleRule(rule);
+    // The count of what is due follows the new rule.
+    CountDue();
+    TWindowSettings().SetDesiredRetention(retention);
 }
 
 void TForm1::AnswerClick(int slot)

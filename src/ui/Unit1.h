@@ -33,6 +33,7 @@ class TAnswerPanel;
 class TAutoLabel;
 class TCaptionLabel;
 class TLessonEditor;
+class TStatisticsDialog;
 class TLessonSummaryDialog;
 
 /// The trainer's main window: the question area, the five answer rows, the score panel and
@@ -85,6 +86,8 @@ private slots:
     /// Counts how many questions are due on a thread of its own, with a connection of its own to
     /// the history: the window goes on meanwhile. The count is shown by DueCounted.
     void CountDue();
+    /// Schedules by that desired retention from now on, and keeps it.
+    void SetDesiredRetention(double retention);
     /// Local midnight has come (MidnightTimer): today's count is made again.
     void MidnightPassed();
     /// Looks at the clock (ClockWatchTimer, every minute): a wall clock set, a sleep of the
@@ -131,6 +134,8 @@ private:
     void DueCounted(const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure);
     /// Tells where the mistakes went, in a notice that does not wait for a click.
     void ShowMistakesSaved(const QString &path, std::int64_t slashes);
+    /// Points the history of the lesson recorded at from at the file at to, if it is that lesson.
+    void LessonFileChosen(const QByteArray &from, const QByteArray &to);
 
     /// The system's clock when the window's owner gave none; the clock every time comes from.
     std::unique_ptr<TSystemClock> m_systemClock;
@@ -168,6 +173,8 @@ private:
     QAction *m_statistics = nullptr;
     QAction *actionEditor = nullptr;
     QPointer<TLessonEditor> m_editor;
+    /// The statistics window while it is open.
+    QPointer<TStatisticsDialog> m_statisticsDialog;
     QAction *actionLessonSummary = nullptr;
     QPointer<TLessonSummaryDialog> m_summaryWindow;
     QPointer<QWidget> m_importNotice;

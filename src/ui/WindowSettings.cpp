@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/WindowSettings.h"
 
+#include "history/Fsrs.h"
 #include "runtime/Errors.h"
+#include "runtime/UserFolders.h"
 #include "settings/Settings.h"
 #include "ui/TextCodec.h"
 
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <cmath>
 #include <utility>
 
 namespace quenlark {
@@ -20,6 +23,8 @@ const QString kAnswersKey = QStringLiteral("WordList/Answers");
 
 /// The I/O error code of a file that cannot be written.
 constexpr int kAccessDenied = 5;
+
+const QString kRetentionKey = QStringLiteral("Schedule/DesiredRetention");
 
 QString DirectionName(TWordDirection direction)
 {
@@ -75,6 +80,36 @@ void TWindowSettings::SetWordListOptions(const TWordListOptions &options)
     store.sync();
     if (store.status() != QSettings::NoError)
         throw InOutError(kAccessDenied);
+}
+
+double TWindowSettings::DesiredRetention() const
+{
+    const QSettings store(m_path, QSettings::IniFormat);
+    bool number = false;
+    const double retention = store.value(kRetentionKey).toString().toDouble(&number);
+    // A value that no version wrote counts as none.
+    if (!number || !(retention >= kMinDesiredRetention - 1e-9 && retention <= kMaxDesiredRetention + 1e-9))
+        return kDefaultDesiredRetention;
+    return std::round(retention * 100) / 100;
+}
+
+void TWindowSettings::SetDesiredRetention(double retention)
+{
+    QSettings store(m_path, QSettings::IniFormat);
+    store.setValue(kRetentionKey, QString::number(retention, 'f', 2));
+    store.sync();
+    if (store.status() != QSettings::NoError)
+        throw InOutError(kAccessDenied);
+}
+
+double TWindowSettings::KeptDesiredRetention()
+{
+#ifndef _WIN32
+    // Where SettingsPath would find no home.
+    if (UserFolder("XDG_CONFIG_HOME", ".config").empty())
+        return kDefaultDesiredRetention;
+#endif
+    return TWindowSettings().DesiredRetention();
 }
 
 } // namespace quenlark

@@ -29,6 +29,16 @@ public:
     /// @throws InOutError when the store cannot be written.
     void SetWordListOptions(const TWordListOptions &options);
 
+    /// The desired retention the review schedule aims at: kDefaultDesiredRetention when none is
+    /// kept, or one that is no number from kMinDesiredRetention to kMaxDesiredRetention.
+    double DesiredRetention() const;
+    /// Keeps the desired retention (to two decimals).
+    /// @throws InOutError when the store cannot be written.
+    void SetDesiredRetention(double retention);
+    /// The desired retention kept at DefaultPath(); the default when there is no home to keep a
+    /// store in (there is nothing to read then).
+    static double KeptDesiredRetention();
+
     const QString &Path() const noexcept { return m_path; }
 
 private:

@@ -52,7 +52,8 @@ void TestRepeatRounds::commandStates_data()
     QTest::addColumn<QByteArray>("memory");
 
     // commands: N4 N5 N6 N7 N9; memory: repeat the mistakes, save the mistakes, statistics.
-    QTest::newRow("no lesson yet") << QByteArray("") << QByteArray("11000") << QByteArray("000");
+    // The statistics of every lesson are on before any lesson is open.
+    QTest::newRow("no lesson yet") << QByteArray("") << QByteArray("11000") << QByteArray("001");
     QTest::newRow("lesson file open") << QByteArray("o") << QByteArray("11100") << QByteArray("001");
     QTest::newRow("lesson running") << QByteArray("os") << QByteArray("00011") << QByteArray("000");
     QTest::newRow("running after a miss") << QByteArray("osw") << QByteArray("00011") << QByteArray("000");

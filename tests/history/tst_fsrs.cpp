@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace quenlark;
@@ -30,6 +32,9 @@ private slots:
     void matchesReference();
     void retrievability_data();
     void retrievability();
+    void dueRule_data();
+    void dueRule();
+    void predictedSuccess();
 };
 
 void TestFsrs::matchesReference_data()
@@ -108,19 +113,44 @@ void TestFsrs::matchesReference()
     QFETCH(Expected, expected);
     const QList<QByteArray> steps = reviews.split(' ');
     QCOMPARE(steps.size(), qsizetype(expected.size()));
-    TFsrsState state;
-    for (qsizetype i = 0; i < steps.size(); ++i) {
-        const QList<QByteArray> parts = steps[i].split('@');
-        const auto rating = static_cast<TFsrsRating>(parts[0].toInt());
-        state = i == 0 ? FsrsFirst(rating) : FsrsNext(state, parts[1].toLongLong(), rating);
-        const Step &want = expected[static_cast<std::size_t>(i)];
-        const QByteArray where = "after review " + QByteArray::number(i + 1);
-        QVERIFY2(qAbs(state.Stability - want.Stability) < 1e-6,
-                 where + ": stability " + QByteArray::number(state.Stability, 'f', 8));
-        QVERIFY2(qAbs(state.Difficulty - want.Difficulty) < 1e-6,
-                 where + ": difficulty " + QByteArray::number(state.Difficulty, 'f', 8));
-        QVERIFY2(state.IntervalDays == want.IntervalDays,
-                 where + ": interval " + QByteArray::number(state.IntervalDays));
+    // Plain FSRS-6, and every way of scheduling that is plain FSRS-6 at 0.9: the number of answers
+    // not known, the guess term off, parameters fitted with it (which aim recall itself at R*).
+    struct TWay
+    {
+        TScheduleRule Rule;
+        std::int32_t Answers;
+        const char *Name;
+    };
+    TScheduleRule off;
+    off.GuessTerm = false;
+    TScheduleRule fitted;
+    fitted.Parameters.FittedWithGuess = true;
+    const std::vector<TWay> ways {{{}, -1, "FsrsFirst/FsrsNext"},
+                                  {{}, 0, "answers not known"},
+                                  {off, 2, "guess term off, 2 answers"},
+                                  {off, 5, "guess term off, 5 answers"},
+                                  {fitted, 2, "fitted with the guess term"},
+                                  {{}, 1, "one answer"}};
+    for (const TWay &way : ways) {
+        const TFsrs fsrs(way.Rule);
+        TFsrsState state;
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QList<QByteArray> parts = steps[i].split('@');
+            const auto rating = static_cast<TFsrsRating>(parts[0].toInt());
+            if (way.Answers < 0)
+                state = i == 0 ? FsrsFirst(rating) : FsrsNext(state, parts[1].toLongLong(), rating);
+            else
+                state = i == 0 ? fsrs.First(rating, way.Answers)
+                               : fsrs.Next(state, parts[1].toLongLong(), rating, way.Answers);
+            const Step &want = expected[static_cast<std::size_t>(i)];
+            const QByteArray where = QByteArray(way.Name) + ", after review " + QByteArray::number(i + 1);
+            QVERIFY2(qAbs(state.Stability - want.Stability) < 1e-6,
+                     where + ": stability " + QByteArray::number(state.Stability, 'f', 8));
+            QVERIFY2(qAbs(state.Difficulty - want.Difficulty) < 1e-6,
+                     where + ": difficulty " + QByteArray::number(state.Difficulty, 'f', 8));
+            QVERIFY2(state.IntervalDays == want.IntervalDays,
+                     where + ": interval " + QByteArray::number(state.IntervalDays));
+        }
     }
 }
 
@@ -146,6 +176,73 @@ void TestFsrs::retrievability()
     QFETCH(double, expected);
     const double recall = FsrsRetrievability(stability, days);
     QVERIFY2(qAbs(recall - expected) < 1e-8, QByteArray::number(recall, 'f', 8));
+}
+
+void TestFsrs::dueRule_data()
+{
+    QTest::addColumn<int>("answers");
+    QTest::addColumn<bool>("guessTerm");
+    QTest::addColumn<bool>("fitted");
+    QTest::addColumn<double>("retention");
+    for (const int answers : {0, 2, 3, 4, 5}) {
+        for (const bool guessTerm : {true, false}) {
+            for (const bool fitted : {false, true}) {
+                for (const double retention : {0.7, 0.9, 0.97}) {
+                    const QByteArray name = QByteArray::number(answers) + " answers, guess term "
+                                            + (guessTerm ? "on" : "off") + (fitted ? ", fitted with it" : "") + ", R* "
+                                            + QByteArray::number(retention);
+                    QTest::newRow(name.constData()) << answers << guessTerm << fitted << retention;
+                }
+            }
+        }
+    }
+}
+
+void TestFsrs::dueRule()
+{
+    QFETCH(int, answers);
+    QFETCH(bool, guessTerm);
+    QFETCH(bool, fitted);
+    QFETCH(double, retention);
+
+    TScheduleRule rule;
+    rule.GuessTerm = guessTerm;
+    rule.Parameters.FittedWithGuess = fitted;
+    rule.DesiredRetention = retention;
+    const TFsrs fsrs(rule);
+
+    // The forgetting curve R(t) = (1 + F t / S) ^ -w20, F = 0.9 ^ (-1 / w20) - 1, solved for the
+    // day R falls to r: t = S (r ^ (-1 / w20) - 1) / F. Parameters fitted without the guess term
+    // (the defaults) read a right click as recall, so r is the first-click success of a learner
+    // who recalls with R*: R* + (1 - R*) / k.
+    const double w20 = 0.1542;
+    const double factor = std::pow(0.9, -1 / w20) - 1;
+    const double due = guessTerm && !fitted && answers >= 2 ? retention + (1 - retention) / answers : retention;
+    QVERIFY2(std::abs(fsrs.DueRecall(answers) - due) < 1e-12, QByteArray::number(fsrs.DueRecall(answers), 'f', 12));
+    for (const double stability : {0.5, 3.0, 17.3, 100.0, 1234.0}) {
+        const double days = stability * (std::pow(due, -1 / w20) - 1) / factor;
+        const auto whole = static_cast<std::int32_t>(std::clamp(std::round(days), 1.0, 36500.0));
+        QVERIFY2(fsrs.Interval(stability, answers) == whole, "stability " + QByteArray::number(stability) + ": "
+                                                                 + QByteArray::number(fsrs.Interval(stability, answers))
+                                                                 + " days, not " + QByteArray::number(whole));
+        QVERIFY(std::abs(fsrs.Retrievability(stability, days) - due) < 1e-7);
+    }
+}
+
+void TestFsrs::predictedSuccess()
+{
+    // Worked by hand: two answers at 0.9 fall due when R is 0.95, 100 days of stability later
+    // 40.26 days; five answers at 0.92, 73.17 days.
+    const TFsrs fsrs;
+    QCOMPARE(fsrs.Interval(100, 2), 40);
+    QCOMPARE(fsrs.Interval(100, 5), 73);
+    QCOMPARE(fsrs.Interval(100, 0), 100);
+    // A learner who recalls with R clicks right with R, and guesses one time in k otherwise.
+    QCOMPARE(PredictedSuccess(0.9, 2), 0.95);
+    QCOMPARE(PredictedSuccess(0.6, 4), 0.7);
+    QCOMPARE(PredictedSuccess(0.6, 0), 0.6);
+    QCOMPARE(PredictedSuccess(0.6, 1), 0.6);
+    QCOMPARE(PredictedSuccess(0.0, 5), 0.2);
 }
 
 QTEST_GUILESS_MAIN(TestFsrs)

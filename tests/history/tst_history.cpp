@@ -38,7 +38,9 @@ QByteArray Lesson()
     QByteArray bytes;
     for (int i = 0; i < 3; ++i) {
         const QByteArray n = QByteArray::number(i);
-        bytes += "\xC2\xEE\xEF\xF0\xEE\xF1 " + n + "\r\n@R" + n + "\r\nW" + n + "\r\n#\r\n#\r\n#\r\n";
+        // Question 1 shows four answers, the others two.
+        const QByteArray more = i == 1 ? "X1\r\nY1\r\n#\r\n" : "#\r\n#\r\n#\r\n";
+        bytes += "\xC2\xEE\xEF\xF0\xEE\xF1 " + n + "\r\n@R" + n + "\r\nW" + n + "\r\n" + more;
     }
     // What follows the end mark is no part of the lesson, but it is of the file and its digest.
     return bytes
@@ -224,6 +226,9 @@ void TestHistory::whatALessonRecords()
                                  "FROM answers ORDER BY position")
                  .join(';'),
              answers);
+    // How many answers each question showed.
+    const QList<QByteArray> shown = Query(databasePath, "SELECT answer_count FROM answers ORDER BY position");
+    QCOMPARE(shown, (QList<QByteArray> {"2", "4", "2"}).first(shown.size()));
 
     // Where the lesson came from, its digest, and when it ran.
     const QByteArray digest = QCryptographicHash::hash(Lesson(), QCryptographicHash::Sha256).toHex();
@@ -243,7 +248,7 @@ void TestHistory::whatALessonRecords()
     QCOMPARE(::stat(databasePath.constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, 0600u);
     QCOMPARE(Query(databasePath, "PRAGMA journal_mode"), QList<QByteArray> {"wal"});
-    QCOMPARE(Query(databasePath, "PRAGMA user_version"), QList<QByteArray> {"4"});
+    QCOMPARE(Query(databasePath, "PRAGMA user_version"), QList<QByteArray> {"5"});
 }
 
 void TestHistory::defaultPath_data()

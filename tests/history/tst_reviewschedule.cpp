@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/LessonState.h"
 #include "content/QuestionTable.h"
+#include "flow/DueQuestions.h"
 #include "flow/LessonFlow.h"
 #include "history/History.h"
 #include "support/RecordingDisplay.h"
@@ -9,6 +10,7 @@
 #include "support/SqliteQuery.h"
 #include "support/TestText.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -141,6 +143,8 @@ private slots:
     void questionKeyNormalises_data();
     void questionKeyNormalises();
     void answersBeforeIdentitiesAreMigrated();
+    void answersBeforeTheirNumberAreMigrated();
+    void reviewLogForAFit();
     void scheduleKeptUntilTheHistoryChanges_data();
     void scheduleKeptUntilTheHistoryChanges();
     void persistedScheduleAdoptedUntilTheHistoryChanges_data();
@@ -154,6 +158,11 @@ private slots:
     void closingRecordsTheLessonAsAborted();
     void everyRoundEndsInAKnownState_data();
     void everyRoundEndsInAKnownState();
+    void hardestKeepTheirLinesAndSlashes_data();
+    void hardestKeepTheirLinesAndSlashes();
+    void movedLessonFollowedByContent_data();
+    void movedLessonFollowedByContent();
+    void leftOutToldOncePerChange();
 
 private:
     void MakeChange(const QByteArray &change, const QByteArray &path, THistorySession session);
@@ -282,7 +291,7 @@ PRAGMA user_version = 1;
     THistory history(m_clock, path.toStdString());
     // The answers are kept, but without their lesson file nothing tells what they answered.
     QVERIFY(history.Schedule().empty());
-    QCOMPARE(Query(path, "PRAGMA user_version"), QList<QByteArray> {"4"});
+    QCOMPARE(Query(path, "PRAGMA user_version"), QList<QByteArray> {"5"});
     QCOMPARE(Query(path, "SELECT question_index, question_text, question_key IS NULL FROM answers ORDER BY position"),
              (QList<QByteArray> {"0|Q0|1", "1|Q1|1"}));
     // The session's counts come from its answers: Q1 right at the first try, both clicked.
@@ -291,7 +300,9 @@ PRAGMA user_version = 1;
 
     // Another lesson's digest fills nothing; the file's own does.
     history.FillQuestionKeys("bbbb", [](std::int32_t index) { return "wrong" + std::to_string(index); });
-    history.FillQuestionKeys("aaaa", [](std::int32_t index) { return "key" + std::to_string(index); });
+    history.FillQuestionFacts("aaaa", [](std::int32_t index) {
+        return TQuestionFacts {"key" + std::to_string(index), 2};
+    });
     QCOMPARE(Query(path, "SELECT question_key FROM answers ORDER BY position"), (QList<QByteArray> {"key0", "key1"}));
     QVERIFY(history.LessonsWithoutKeys().empty());
     const std::vector<TScheduledQuestion> schedule = history.Schedule();
@@ -299,6 +310,121 @@ PRAGMA user_version = 1;
     QCOMPARE(schedule[0].Key, std::string("key0"));
     QCOMPARE(schedule[0].DueDay - kFirstDay, std::int64_t(1));
     QCOMPARE(schedule[1].DueDay - kFirstDay, std::int64_t(3));
+}
+
+void TestReviewSchedule::answersBeforeTheirNumberAreMigrated()
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("history.sqlite"));
+    // Question 0 shows two answers, question 1 four.
+    const QByteArray lesson = Utf8Lesson("Слово один\r\n@один\r\nдва\r\n#\r\n#\r\n#\r\n",
+                                         "Слово два\r\n@два\r\nтри\r\nпять\r\nсемь\r\n#\r\n");
+    const std::string lessonPath = quenlark::test::WriteFile(dir, "a.qk", lesson);
+    const QByteArray digest = QCryptographicHash::hash(lesson, QCryptographicHash::Sha256).toHex();
+    // A history of schema version 3, as trainers before the number of answers wrote it: a lesson
+    // of a.qk as it is now (one answer still without its identity), and one of the file before
+    // an edit.
+    Exec(path, (R"sql(
+CREATE TABLE sessions(id INTEGER PRIMARY KEY, lesson_path TEXT NOT NULL, lesson_sha256 TEXT NOT NULL,
+    started_at TEXT NOT NULL, ended_at TEXT NOT NULL, order_mode TEXT NOT NULL, repeat_round INTEGER NOT NULL,
+    right_count INTEGER NOT NULL, wrong_count INTEGER NOT NULL, attempt_count INTEGER NOT NULL,
+    aborted INTEGER NOT NULL, first_try_count INTEGER NOT NULL DEFAULT 0, clicked_count INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE answers(session_id INTEGER NOT NULL REFERENCES sessions(id), position INTEGER NOT NULL,
+    question_index INTEGER NOT NULL, question_text TEXT NOT NULL, wrong_clicks INTEGER NOT NULL,
+    answered_right INTEGER NOT NULL, question_key TEXT);
+CREATE INDEX sessions_by_lesson ON sessions(lesson_sha256, ended_at);
+CREATE INDEX answers_by_session ON answers(session_id, position);
+CREATE INDEX answers_without_key ON answers(session_id) WHERE question_key IS NULL;
+CREATE TABLE edits(count INTEGER NOT NULL);
+INSERT INTO edits VALUES (0);
+CREATE TRIGGER sessions_updated AFTER UPDATE ON sessions BEGIN UPDATE edits SET count = count + 1; END;
+CREATE TRIGGER sessions_deleted AFTER DELETE ON sessions BEGIN UPDATE edits SET count = count + 1; END;
+CREATE TRIGGER answers_updated AFTER UPDATE ON answers BEGIN UPDATE edits SET count = count + 1; END;
+CREATE TRIGGER answers_deleted AFTER DELETE ON answers BEGIN UPDATE edits SET count = count + 1; END;
+INSERT INTO sessions VALUES (1, ')sql"
+                + QByteArray(lessonPath.c_str()) + "', '" + digest + R"sql(', '2026-01-05T09:00:00Z',
+    '2026-01-05T09:10:00Z', 'GoLesson', 0, 2, 0, 2, 0, 2, 2);
+INSERT INTO sessions VALUES (2, ')sql"
+                + QByteArray(lessonPath.c_str()) + R"sql(', 'before', '2026-01-05T10:00:00Z',
+    '2026-01-05T10:10:00Z', 'GoLesson', 0, 1, 0, 1, 0, 1, 1);
+INSERT INTO answers VALUES (1, 0, 0, 'Слово один', 0, 1, NULL), (1, 1, 1, 'Слово два', 0, 1, 'k1'),
+    (2, 0, 0, 'Слово один', 0, 1, 'k0');
+PRAGMA user_version = 3;
+)sql")
+                   .constData());
+
+    THistory history(m_clock, path.toStdString());
+    // Migrated: the answers are kept, none knows its number yet, so all are plain FSRS-6.
+    const std::vector<TScheduledQuestion> before = history.Schedule();
+    QCOMPARE(Query(path, "PRAGMA user_version"), QList<QByteArray> {"5"});
+    QCOMPARE(Query(path, "SELECT COUNT(*) FROM answers WHERE answer_count IS NULL"), QList<QByteArray> {"3"});
+    QCOMPARE(before.size(), std::size_t(2));
+    for (const TScheduledQuestion &question : before)
+        QCOMPARE(question.Answers, 0);
+    QCOMPARE(history.LessonsWithoutKeys().size(), std::size_t(2));
+
+    // Reading the lesson files again fills in what the file whose digest matches tells: the
+    // identity only where it was missing, the number of answers of each; the answers of the file
+    // before its edit keep theirs unknown.
+    QVERIFY(FillMissingKeys(history).empty());
+    QCOMPARE(Query(path, "SELECT session_id, question_index, answer_count, question_key = 'k1' FROM answers "
+                         "ORDER BY session_id, position"),
+             (QList<QByteArray> {"1|0|2|0", "1|1|4|1", "2|0||0"}));
+    QCOMPARE(Query(path, "SELECT COUNT(*) FROM answers WHERE question_key IS NULL"), QList<QByteArray> {"0"});
+    QCOMPARE(history.LessonsWithoutKeys(), (std::vector<std::pair<std::string, std::string>> {{lessonPath, "before"}}));
+    // Nothing left to fill in the file: reading it again writes nothing.
+    const QList<QByteArray> edits = Query(path, "SELECT count FROM edits");
+    QVERIFY(FillMissingKeys(history).empty());
+    QCOMPARE(Query(path, "SELECT count FROM edits"), edits);
+
+    // The schedule is replayed with them: k1 falls due by the rule of four answers.
+    const std::vector<TScheduledQuestion> after = history.Schedule();
+    const auto k1 = std::find_if(after.begin(), after.end(), [](const auto &q) { return q.Key == "k1"; });
+    QVERIFY(k1 != after.end());
+    QCOMPARE(k1->Answers, 4);
+    QCOMPARE(k1->State.IntervalDays, TFsrs().First(TFsrsRating::Good, 4).IntervalDays);
+}
+
+void TestReviewSchedule::reviewLogForAFit()
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("history.sqlite"));
+    THistory history(m_clock, path.toStdString());
+    THistorySession session;
+    session.LessonPath = "/l/a.qk";
+    session.LessonSha256 = "a";
+    session.OrderMode = "GoLesson";
+    // Day 0: q0 right (4 answers), q1 wrong then right again the same day (counts once, Again),
+    // q2 left on screen without a click. Day 2: q0 wrong, q2 without a known number. Then a lesson
+    // that ended earlier in the day but was recorded later.
+    const auto record = [&](std::int64_t day, int hour, std::vector<THistoryAnswer> answers) {
+        session.StartedAt = session.EndedAt = UtcTimestamp((kFirstDay + day) * 86400 + hour * 3600);
+        session.Answers = std::move(answers);
+        history.Record(session);
+    };
+    record(0, 9, {{0, "Q0", 0, true, "q0", 4}, {1, "Q1", 1, true, "q1", 2}, {2, "Q2", 0, false, "q2", 3}});
+    record(0, 10, {{1, "Q1", 0, true, "q1", 2}});
+    record(2, 12, {{0, "Q0", 2, true, "q0", 4}, {2, "Q2", 0, true, "q2", 0}});
+    record(2, 8, {{0, "Q0", 0, true, "q0", 4}});
+
+    const std::vector<TQuestionReviews> log = history.ReviewLog();
+    QCOMPARE(log.size(), std::size_t(3));
+    const auto reviews = [&log](std::size_t q) {
+        QStringList text;
+        for (const TLoggedReview &review : log[q].Reviews)
+            text << QStringLiteral("%1:%2:%3")
+                        .arg(review.Day - kFirstDay)
+                        .arg(static_cast<int>(review.Rating))
+                        .arg(review.Answers);
+        return text.join(QLatin1Char(' '));
+    };
+    QCOMPARE(log[0].Key, std::string("q0"));
+    // In the order of the lessons' ends: the lesson that ended at 08:00 on day 2 is its first.
+    QCOMPARE(reviews(0), QStringLiteral("0:3:4 2:3:4"));
+    QCOMPARE(log[1].Key, std::string("q1"));
+    QCOMPARE(reviews(1), QStringLiteral("0:1:2"));
+    QCOMPARE(log[2].Key, std::string("q2"));
+    QCOMPARE(reviews(2), QStringLiteral("2:3:0"));
 }
 
 namespace {
@@ -323,11 +449,32 @@ void AddStampChanges()
                                                          "WHERE session_id = 2")
                                            << true;
     QTest::newRow("nine hours east") << QByteArray("zone XYZ-9") << true;
+    // The rule the schedule was made by: the parameters and the desired retention.
+    QTest::newRow("the same rule again") << QByteArray("rule") << false;
+    QTest::newRow("another desired retention") << QByteArray("rule retention") << true;
+    QTest::newRow("parameters fitted with the guess term") << QByteArray("rule fitted") << true;
+    QTest::newRow("other parameters") << QByteArray("rule weights") << true;
+    QTest::newRow("the guess term off") << QByteArray("rule plain") << true;
     // An hour moves no day of these answers, but could move another's.
     QTest::newRow("an hour east") << QByteArray("zone XYZ-1") << true;
     // Both an hour east of UTC in 1970 (the offsets a zone was once known by), with other rules.
     QTest::newRow("London to Paris") << QByteArray("zone Europe/London Europe/Paris") << true;
     QTest::newRow("the same zone again") << QByteArray("zone Europe/Paris Europe/Paris") << false;
+}
+
+/// The rule of a rule change ("rule" followed by what changes), the default one otherwise.
+TScheduleRule RuleOf(const QByteArray &change)
+{
+    TScheduleRule rule;
+    if (change == "rule retention")
+        rule.DesiredRetention = 0.85;
+    else if (change == "rule fitted")
+        rule.Parameters.FittedWithGuess = true;
+    else if (change == "rule weights")
+        rule.Parameters.Weights[2] = 3;
+    else if (change == "rule plain")
+        rule.GuessTerm = false;
+    return rule;
 }
 
 /// The first zone of a zone change (the one the lessons are recorded in), UTC when none.
@@ -355,6 +502,8 @@ void TestReviewSchedule::MakeChange(const QByteArray &change, const QByteArray &
         THistory(m_clock, path.toStdString()).Record(session);
     } else if (change.startsWith("zone ")) {
         m_clock.SetZone(change.split(' ').constLast().toStdString());
+    } else if (change.startsWith("rule")) {
+        // The rule is the trainer's own: it is set where the history is used.
     } else if (!change.isEmpty()) {
         Exec(path, change.constData());
     }
@@ -381,6 +530,11 @@ void TestReviewSchedule::scheduleKeptUntilTheHistoryChanges()
     // Found to match once, it is given again until a change.
     QCOMPARE(history.Schedule().front().QuestionText, std::string("adopted"));
 
+    if (change.startsWith("rule")) {
+        history.SetScheduleRule(RuleOf(change));
+        // The schedule kept, handed to a count, names the rule it is to be counted by.
+        QCOMPARE(history.KeptSchedule().Rule, RuleOf(change));
+    }
     MakeChange(change, path, session);
     const std::vector<TScheduledQuestion> schedule = history.Schedule();
     QCOMPARE(schedule.size(), std::size_t(1));
@@ -395,6 +549,8 @@ void TestReviewSchedule::persistedScheduleAdoptedUntilTheHistoryChanges_data()
     // takes it without replaying while nothing it depends on has changed, and replays after any
     // such change.
     AddStampChanges();
+    // A schedule kept by a trainer before the rule was kept with it names none.
+    QTest::newRow("kept without its rule") << QByteArray("UPDATE schedule_stamp SET rule = ''") << true;
 }
 
 void TestReviewSchedule::persistedScheduleAdoptedUntilTheHistoryChanges()
@@ -418,6 +574,7 @@ void TestReviewSchedule::persistedScheduleAdoptedUntilTheHistoryChanges()
 
     MakeChange(change, path, session);
     THistory next(m_clock, path.toStdString());
+    next.SetScheduleRule(RuleOf(change));
     const std::vector<TScheduledQuestion> schedule = next.Schedule();
     const std::int64_t replays = next.Replays();
     QCOMPARE(schedule.size(), std::size_t(1));
@@ -427,6 +584,7 @@ void TestReviewSchedule::persistedScheduleAdoptedUntilTheHistoryChanges()
         // The replay is kept in its turn, with its stamp: a third trainer takes it.
         QCOMPARE(Query(path, "SELECT question_text FROM schedule"), QList<QByteArray> {"Q"});
         THistory third(m_clock, path.toStdString());
+        third.SetScheduleRule(RuleOf(change));
         QCOMPARE(third.Schedule().size(), std::size_t(1));
         QCOMPARE(third.Replays(), std::int64_t(0));
     }
@@ -630,6 +788,10 @@ void TestReviewSchedule::reviewAcrossLessons()
                          "WHERE s.order_mode = 'Review' GROUP BY s.id ORDER BY s.lesson_path"))
         sessions.append(row.mid(row.lastIndexOf('/') + 1));
     QCOMPARE(sessions, recorded);
+    // Each keeps how many answers its question showed in the review: two.
+    QCOMPARE(Query(database, "SELECT COUNT(*), COUNT(*) FILTER (WHERE a.answer_count = 2) FROM answers a "
+                             "JOIN sessions s ON s.id = a.session_id WHERE s.order_mode = 'Review'"),
+             QList<QByteArray> {QByteArray::number(reviewed) + "|" + QByteArray::number(reviewed)});
     // A reviewed question is the same question as in its lesson, and no longer due today.
     QCOMPARE(Query(database, "SELECT COUNT(DISTINCT question_key) FROM answers"), QList<QByteArray> {"5"});
     // What the review could not find is still due, but no review finds it, nor the forecast.
@@ -844,12 +1006,13 @@ void TestReviewSchedule::everyRoundEndsInAKnownState()
     }
 
     // The phase the window knows: no lesson runs, the caption names what it named before, and
-    // what acts on the open lesson is on exactly when one is open.
+    // what acts on the open lesson is on exactly when one is open; the statistics, of every
+    // lesson, are on either way.
     QVERIFY(!lessons.flow.LessonRunning());
     QCOMPARE(lessons.display.caption, caption);
     const auto &enabled = lessons.display.commandEnabled;
     QCOMPARE(enabled.at(TCommand::StartCommand), lessonOpen);
-    QCOMPARE(enabled.at(TCommand::StatisticsCommand), lessonOpen);
+    QCOMPARE(enabled.at(TCommand::StatisticsCommand), true);
     QCOMPARE(enabled.at(TCommand::AbortCommand), false);
     QCOMPARE(enabled.at(TCommand::OpenCommand), true);
     // Mistakes to repeat or save are the open lesson's, from the round just ended (a finished one
@@ -880,6 +1043,129 @@ void TestReviewSchedule::everyRoundEndsInAKnownState()
         QCOMPARE(lessons.display.results.size(), std::size_t(1));
         QCOMPARE(lessons.display.results.front().right, 3);
     }
+}
+
+void TestReviewSchedule::hardestKeepTheirLinesAndSlashes_data()
+{
+    QTest::addColumn<bool>("bank");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("question");
+    QTest::addColumn<QByteArray>("answer");
+
+    // A lesson file's "/" is its line break; a bank's line break is the byte 0x0B in the history,
+    // and its "/" a slash. Answers stay as the buttons show them.
+    QTest::newRow("lesson file") << false << QByteArray("Speed/in km") << QByteArray("Speed\nin km")
+                                 << QByteArray("and/or");
+    QTest::newRow("bank") << true << QByteArray("Speed in km/h\vof a car") << QByteArray("Speed in km/h\nof a car")
+                          << QByteArray("and/or");
+}
+
+void TestReviewSchedule::hardestKeepTheirLinesAndSlashes()
+{
+    QFETCH(bool, bank);
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, question);
+    QFETCH(QByteArray, answer);
+
+    TrainerFolder trainer;
+    trainer.Start();
+    Lessons &lessons = trainer.lessons;
+    if (bank) {
+        TImportResult imported;
+        imported.Questions = {{"Speed in km/h\nof a car", {"@and/or", "or", "#", "#", "#"}}};
+        imported.QuestionLines = {1};
+        lessons.flow.OpenImportedLesson(trainer.dir.filePath("bank.gift").toStdString(), imported, false);
+    } else {
+        lessons.flow.OpenLesson(
+            quenlark::test::WriteFile(trainer.dir, "slash.qk", "Speed/in km\r\n@and/or\r\nor\r\n#\r\n#\r\n#\r\n"));
+    }
+    TakeLesson(lessons, {0});
+    QCOMPARE(Query(trainer.database, "SELECT question_text FROM answers"), QList<QByteArray> {stored});
+    const TLessonStatistics statistics = lessons.flow.Statistics();
+    QCOMPARE(statistics.Hardest.size(), std::size_t(1));
+    QCOMPARE(QByteArray::fromStdString(statistics.Hardest[0].QuestionText), question);
+    QCOMPARE(QByteArray::fromStdString(statistics.Hardest[0].RightAnswer), answer);
+}
+
+void TestReviewSchedule::movedLessonFollowedByContent_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<std::int64_t>("dueAfter");
+    QTest::addColumn<std::int32_t>("missingAfter");
+
+    QTest::newRow("the same bytes") << Windows1251Lesson() << true << std::int64_t(3) << 0;
+    // Edited on the way: its other questions are the lesson's, the edited one stays left out.
+    QByteArray edited = Windows1251Lesson();
+    edited.replace("@R0", "@R0 new");
+    QTest::newRow("edited") << edited << true << std::int64_t(2) << 1;
+    // Another lesson is never taken for it, whatever its name.
+    QTest::newRow("another lesson") << Utf8Lesson("Другое\r\n@да\r\nнет\r\n#\r\n#\r\n#\r\n") << false << std::int64_t(0)
+                                    << 3;
+    QTest::newRow("an empty file") << QByteArray() << false << std::int64_t(0) << 3;
+}
+
+void TestReviewSchedule::movedLessonFollowedByContent()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(bool, moved);
+    QFETCH(std::int64_t, dueAfter);
+    QFETCH(std::int32_t, missingAfter);
+
+    TrainerFolder trainer;
+    trainer.Start();
+    Lessons &lessons = trainer.lessons;
+    lessons.flow.OpenLesson(trainer.pathA);
+    TakeLesson(lessons, {1});
+    Exec(trainer.database, "UPDATE sessions SET started_at = strftime('%Y-%m-%dT%H:%M:%SZ', started_at, '-10 days'), "
+                           "ended_at = strftime('%Y-%m-%dT%H:%M:%SZ', ended_at, '-10 days')");
+    QVERIFY(QFile::remove(trainer.dir.filePath("a.qk")));
+    TLessonStatistics before = lessons.flow.Statistics();
+    QCOMPARE(before.MissingLessons.size(), std::size_t(1));
+    QCOMPARE(before.MissingLessons[0].LessonPath, trainer.pathA);
+    QCOMPARE(before.MissingLessons[0].Questions, 3);
+    QCOMPARE(lessons.flow.DueCount(), std::int64_t(0));
+
+    const std::string path = quenlark::test::WriteFile(trainer.dir, "moved.qk", target);
+    QCOMPARE(lessons.flow.RelocateLesson(trainer.pathA, path) == TRelocation::Moved, moved);
+    QCOMPARE(Query(trainer.database, "SELECT DISTINCT lesson_path FROM sessions"),
+             QList<QByteArray> {QByteArray::fromStdString(moved ? path : trainer.pathA)});
+    // The schedule follows the file: what is due is found there, and the menu counts it.
+    QCOMPARE(lessons.flow.DueCount(), dueAfter);
+    const TLessonStatistics after = lessons.flow.Statistics();
+    std::int32_t missing = 0;
+    for (const TMissingLessonEntry &lesson : after.MissingLessons)
+        missing += lesson.Questions;
+    QCOMPARE(missing, missingAfter);
+}
+
+void TestReviewSchedule::leftOutToldOncePerChange()
+{
+    TrainerFolder trainer;
+    trainer.Start();
+    Lessons &lessons = trainer.lessons;
+    const std::string pathB = quenlark::test::WriteFile(trainer.dir, "b.qk", Utf8Lesson());
+    lessons.flow.OpenLesson(trainer.pathA);
+    TakeLesson(lessons, {});
+    lessons.flow.OpenLesson(pathB);
+    TakeLesson(lessons, {});
+    Exec(trainer.database, "UPDATE sessions SET started_at = strftime('%Y-%m-%dT%H:%M:%SZ', started_at, '-10 days'), "
+                           "ended_at = strftime('%Y-%m-%dT%H:%M:%SZ', ended_at, '-10 days')");
+    QVERIFY(QFile::remove(trainer.dir.filePath("a.qk")));
+
+    // The same questions left out are named at the first review, not at the next; others are
+    // named again, and so are the first ones once they are back after being found.
+    const auto review = [&lessons] {
+        const TReviewStart start = lessons.flow.StartReview();
+        if (lessons.flow.LessonRunning())
+            lessons.flow.AbortLesson();
+        return std::pair {start.Missing, start.MissingChanged};
+    };
+    QCOMPARE(review(), std::pair(3, true));
+    QCOMPARE(review(), std::pair(3, false));
+    QVERIFY(QFile::remove(trainer.dir.filePath("b.qk")));
+    QCOMPARE(review(), std::pair(5, true));
+    QCOMPARE(review(), std::pair(5, false));
 }
 
 QTEST_GUILESS_MAIN(TestReviewSchedule)

@@ -40,4 +40,24 @@ inline QList<QByteArray> Query(const QByteArray &path, const char *sql)
     return rows;
 }
 
+/// Runs sql on the database at path through a connection of its own, as another program would;
+/// empty when it worked, else SQLite's message.
+inline QByteArray Change(const QByteArray &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    QByteArray message;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        message = "error: " + QByteArray(sqlite3_errmsg(db));
+    } else {
+        // A trainer's count may still be writing its schedule: waited for, as a trainer waits.
+        sqlite3_busy_timeout(db, 5000);
+        char *error = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK)
+            message = "error: " + QByteArray(error != nullptr ? error : "?");
+        sqlite3_free(error);
+    }
+    sqlite3_close(db);
+    return message;
+}
+
 } // namespace quenlark::test

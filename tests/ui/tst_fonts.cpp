@@ -5,6 +5,8 @@
 #include "content/QuestionTable.h"
 #include "support/SettableClock.h"
 #include "support/TestText.h"
+#include "ui/AnswerFit.h"
+#include "ui/AnswerPanel.h"
 #include "ui/Fonts.h"
 #include "ui/Unit1.h"
 #include "ui/Unit4.h"
@@ -77,6 +79,8 @@ private slots:
     void facesDrawText();
     void damagedFaceIsRefused_data();
     void damagedFaceIsRefused();
+    void answerFitsAsItsWholeText_data();
+    void answerFitsAsItsWholeText();
 
 private:
     QTemporaryDir m_config;
@@ -200,6 +204,42 @@ void TestFonts::damagedFaceIsRefused()
 {
     QFETCH(QByteArray, data);
     QCOMPARE(WithWindowsLineMetrics(data), QByteArray());
+}
+
+void TestFonts::answerFitsAsItsWholeText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("English") << QByteArray("the teacher explained the rule, ");
+    QTest::newRow("Russian") << QByteArray("Учительница объяснила правило. ");
+    QTest::newRow("kerned pairs") << QByteArray("AVATAR Toyota WAVY Yo-yo LT ");
+    QTest::newRow("wide and narrow") << QByteArray("WMWMW iiilll ... ");
+    QTest::newRow("punctuation") << QByteArray("«ёлка» — 1,5; №2 … ");
+    QTest::newRow("combining marks") << QByteArray("e\xCC\x81te\xCC\x81 ");
+    QTest::newRow("Chinese") << QByteArray("\xE6\xB1\x89\xE5\xAD\x97 ");
+    QTest::newRow("Arabic") << QByteArray("\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 ");
+    QTest::newRow("emoji") << QByteArray("ok \xF0\x9F\x98\x80 ");
+    QTest::newRow("a broken sequence") << QByteArray("ab\xD0 c\xFF ");
+}
+
+// Whether an answer fits the trainer's row is what laying out its whole text says, at every
+// length from one character to past the row's edge, whatever its characters.
+void TestFonts::answerFitsAsItsWholeText()
+{
+    QFETCH(QByteArray, text);
+    const QFont font = Tahoma(11, true);
+    const QFontMetrics metrics(font);
+    const TAnswerFit fits(font, TAnswerPanel::kAnswerRowWidth);
+    QByteArray answer;
+    bool wasFitting = true;
+    for (int length = 0; length < 400 && (wasFitting || length < 4 * text.size()); ++length) {
+        answer += text.at(length % text.size());
+        const bool exact = metrics.horizontalAdvance(QString::fromUtf8(answer)) <= TAnswerPanel::kAnswerRowWidth;
+        QVERIFY2(fits(std::string_view(answer.constData(), static_cast<std::size_t>(answer.size()))) == exact,
+                 answer.constData());
+        wasFitting = wasFitting && exact;
+    }
+    // The texts grew past the edge.
+    QVERIFY(!wasFitting);
 }
 
 QTEST_MAIN(TestFonts)

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -255,17 +254,17 @@ void TestLessonEditor::writeALessonAndRunIt()
     QVERIFY(editor);
     QVERIFY(editor->filePath().isEmpty());
     auto *question = Child<QPlainTextEdit>(editor, "QuestionEdit");
-    auto *problems = Child<QListWidget>(editor, "ProblemList");
+    auto *problems = Child<QListView>(editor, "ProblemList");
 
     question->setFocus();
     Type(question, QString::fromUtf8("Столица Франции?\nВыберите город"));
     Type(Child<QLineEdit>(editor, "AnswerEdit1"), QString::fromUtf8("Лион"));
     Type(Child<QLineEdit>(editor, "AnswerEdit2"), QString::fromUtf8("Париж"));
     // No answer is marked yet, but a new question is judged only once it is left.
-    QCOMPARE(problems->count(), 0);
+    QCOMPARE(problems->model()->rowCount(), 0);
     QTest::keyClick(Child<QLineEdit>(editor, "AnswerEdit2"), Qt::Key_2, Qt::AltModifier);
     QVERIFY(Child<QRadioButton>(editor, "RightAnswer2")->isChecked());
-    QCOMPARE(problems->count(), 0);
+    QCOMPARE(problems->model()->rowCount(), 0);
     QCOMPARE(Child<QLabel>(editor, "QuestionLength")->text(), QString::fromUtf8("31 зн., ещё 169"));
 
     QTest::keyClick(Child<QLineEdit>(editor, "AnswerEdit2"), Qt::Key_Return, Qt::ControlModifier);
@@ -512,10 +511,10 @@ void TestLessonEditor::brokenLessonShowsItsProblems()
     QVERIFY(changes.contains(QString::fromUtf8("вопрос 2, строка 9: из 205 байт останутся первые 200")));
     QVERIFY(changes.contains(QString::fromUtf8("вопрос 2, строка 7: недостающие строки (1)")));
 
-    auto *problems = Child<QListWidget>(editor, "ProblemList");
+    auto *problems = Child<QListView>(editor, "ProblemList");
     QStringList listed;
-    for (int row = 0; row < problems->count(); ++row)
-        listed << problems->item(row)->text();
+    for (int row = 0; row < problems->model()->rowCount(); ++row)
+        listed << problems->model()->index(row, 0).data().toString();
     QCOMPARE(listed, (QStringList {QString::fromUtf8("Вопрос 1: отметьте правильный ответ"),
                                    QString::fromUtf8("Вопрос 2: ответ 2 длиннее, чем вмещает урок, и при сохранении "
                                                      "его конец пропадёт; сократите его"),
@@ -529,7 +528,8 @@ void TestLessonEditor::brokenLessonShowsItsProblems()
     editor->selectQuestion(1);
     QCOMPARE(Child<QLabel>(editor, "AnswerLength2")->text(), QString::fromUtf8("205 зн., лишних 5"));
 
-    QTest::mouseClick(problems->viewport(), Qt::LeftButton, {}, problems->visualItemRect(problems->item(0)).center());
+    QTest::mouseClick(problems->viewport(), Qt::LeftButton, {},
+                      problems->visualRect(problems->model()->index(0, 0)).center());
     QCOMPARE(questions->currentIndex().row(), 0);
     QCOMPARE(Child<QPlainTextEdit>(editor, "QuestionEdit")->toPlainText(), QString("Q1"));
 
@@ -555,8 +555,9 @@ void TestLessonEditor::brokenLessonShowsItsProblems()
     // The first answer of question 1, marked now, is what the trainer's table holds.
     QCOMPARE(trainer->questions().FileOrder(0).Answers[0], std::string_view("@a"));
     // What saving mended is gone; the answer the trainer's row cannot show stays named.
-    QCOMPARE(problems->count(), 1);
-    QVERIFY(problems->item(0)->text().startsWith(QString::fromUtf8("Вопрос 2: ответ 2 не поместится")));
+    QCOMPARE(problems->model()->rowCount(), 1);
+    QVERIFY(problems->model()->index(0, 0).data().toString().startsWith(
+        QString::fromUtf8("Вопрос 2: ответ 2 не поместится")));
     QVERIFY(!editor->isWindowModified());
 }
 
@@ -635,9 +636,9 @@ void TestLessonEditor::charactersOutsideWindows1251()
     Type(Child<QLineEdit>(editor, "AnswerEdit1"), QStringLiteral("a"));
     Type(Child<QLineEdit>(editor, "AnswerEdit2"), QStringLiteral("b"));
     QTest::mouseClick(Child<QRadioButton>(editor, "RightAnswer1"), Qt::LeftButton);
-    auto *problems = Child<QListWidget>(editor, "ProblemList");
+    auto *problems = Child<QListView>(editor, "ProblemList");
     // Not judged while the new question is being written.
-    QCOMPARE(problems->count(), 0);
+    QCOMPARE(problems->model()->rowCount(), 0);
 
     const QString path = m_dir->filePath(QStringLiteral("umlaut.qk"));
     ModalAnswer saveAs(
@@ -656,10 +657,11 @@ void TestLessonEditor::charactersOutsideWindows1251()
     QCOMPARE(ReadAll(path), file);
     QCOMPARE(editor->isWindowModified(), file == "<missing>");
     // Once in UTF-8, the characters are no problem.
-    QCOMPARE(problems->count(), file == "<missing>" ? 1 : 0);
-    if (problems->count() == 1)
-        QCOMPARE(problems->item(0)->text(), QString::fromUtf8("Вопрос 1: знаков, которых нет в кодировке "
-                                                              "Windows-1251: 2; урок можно сохранить в UTF-8"));
+    QCOMPARE(problems->model()->rowCount(), file == "<missing>" ? 1 : 0);
+    if (problems->model()->rowCount() == 1)
+        QCOMPARE(problems->model()->index(0, 0).data().toString(),
+                 QString::fromUtf8("Вопрос 1: знаков, которых нет в кодировке "
+                                   "Windows-1251: 2; урок можно сохранить в UTF-8"));
     if (editor->isWindowModified())
         AnswerBox(QStringLiteral("UnsavedChangesBox"), QString::fromUtf8("Не сохранять"));
     QVERIFY(editor->close());
@@ -728,22 +730,22 @@ void TestLessonEditor::problemsInTeachersWords()
     const auto trainer = ShowTrainer();
     TLessonEditor *editor = OpenEditor(*trainer);
     QVERIFY(editor);
-    auto *list = Child<QListWidget>(editor, "ProblemList");
+    auto *list = Child<QListView>(editor, "ProblemList");
     Type(Child<QPlainTextEdit>(editor, "QuestionEdit"), question);
     for (int k = 0; k < answers.size(); ++k)
         Type(Child<QLineEdit>(editor, qPrintable(QStringLiteral("AnswerEdit%1").arg(k + 1))), answers[k]);
     if (mark > 0)
         QTest::mouseClick(Child<QRadioButton>(editor, qPrintable(QStringLiteral("RightAnswer%1").arg(mark))),
                           Qt::LeftButton);
-    QCOMPARE(list->count(), 0);
+    QCOMPARE(list->model()->rowCount(), 0);
     QVERIFY(Row(editor, 0).data(Qt::AccessibleDescriptionRole).toString().isEmpty());
 
     // Left for a new question, which is not judged in its turn.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(editor->document().Count(), std::size_t(2));
     QStringList listed;
-    for (int row = 0; row < list->count(); ++row)
-        listed << list->item(row)->text();
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        listed << list->model()->index(row, 0).data().toString();
     QCOMPARE(listed, problems);
     QCOMPARE(Row(editor, 0).data(Qt::AccessibleDescriptionRole).toString().isEmpty(), problems.isEmpty());
     for (const QString &text : std::as_const(listed))
@@ -867,7 +869,7 @@ void TestLessonEditor::savingNamesProblemsFirst()
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(editor->filePath().isEmpty());
     // Saving judged the new question.
-    QCOMPARE(Child<QListWidget>(editor, "ProblemList")->count(), 1);
+    QCOMPARE(Child<QListView>(editor, "ProblemList")->model()->rowCount(), 1);
 
     QVERIFY(Activate(editor));
     const QString path = m_dir->filePath(QStringLiteral("marked.qk"));

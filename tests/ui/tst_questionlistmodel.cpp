@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/QuestionListModel.h"
 
+#include "ui/EditorCommands.h"
+#include "ui/ProblemListModel.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+#include <QUndoStack>
 
 using namespace quenlark;
 
@@ -39,6 +43,36 @@ QString Problems(const TQuestionListModel &model)
     return problems.join(u' ');
 }
 
+/// An answer fits the trainer's row here when it has at most four bytes.
+bool ShortAnswer(std::string_view answer)
+{
+    return answer.size() <= 4;
+}
+
+/// Each problem as "question:line:kind:count", each answer too wide as "question.slot", each row
+/// of a list of problems as "question=text".
+QString Judged(const TQuestionListModel &model, const TProblemListModel &list)
+{
+    QStringList found;
+    for (std::size_t row = 0; row < model.problems().size(); ++row) {
+        for (const TLessonProblem &problem : model.problems()[row])
+            found << QStringLiteral("%1:%2:%3:%4")
+                         .arg(problem.Question)
+                         .arg(problem.Line)
+                         .arg(static_cast<int>(problem.Kind))
+                         .arg(problem.Count);
+        for (const int slot : model.wideAnswers()[row])
+            found << QStringLiteral("%1.%2").arg(row + 1).arg(slot);
+    }
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const QModelIndex index = list.index(row);
+        found << QStringLiteral("%1=%2")
+                     .arg(index.data(TProblemListModel::QuestionRole).toInt())
+                     .arg(index.data().toString());
+    }
+    return found.join(u' ');
+}
+
 } // namespace
 
 class TestQuestionListModel final : public QObject
@@ -49,6 +83,8 @@ private slots:
     void changes_data();
     void changes();
     void numbersAlignAndMarksKeepTheirRoom();
+    void editsKeepWhatAFreshJudgeFinds_data();
+    void editsKeepWhatAFreshJudgeFinds();
 };
 
 void TestQuestionListModel::changes_data()
@@ -207,6 +243,112 @@ void TestQuestionListModel::numbersAlignAndMarksKeepTheirRoom()
         }
         QCOMPARE(visible, row == 1 || row >= 3);
     }
+}
+
+void TestQuestionListModel::editsKeepWhatAFreshJudgeFinds_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    // How many answers were measured after the lesson was read: each when its text changed, and
+    // the five of a question that an edit or its undo puts in; a mark moved measures nothing.
+    QTest::addColumn<int>("measured");
+
+    QTest::newRow("added in the middle, undone, redone") << QStringList {"add 1", "undo", "redo"} << 10;
+    QTest::newRow("added at the front and the end") << QStringList {"add 0", "add 5", "undo", "undo"} << 10;
+    QTest::newRow("deleted, undone") << QStringList {"delete 0", "undo", "delete 3", "delete 2", "undo"} << 10;
+    QTest::newRow("down, up, to the end") << QStringList {"move 0 1", "move 1 0", "move 0 3", "undo"} << 0;
+    QTest::newRow("the last to the front") << QStringList {"move 3 0", "undo", "redo"} << 0;
+    QTest::newRow("a mark that mends, undone") << QStringList {"mark 1 2", "undo", "redo"} << 0;
+    QTest::newRow("an answer grows too wide") << QStringList {"answer 0 2 bb", "answer 0 2 bbbbbbbb", "undo"} << 3;
+    QTest::newRow("a question text changes no answer") << QStringList {"text 2 Q", "text 2 ", "undo"} << 0;
+    QTest::newRow("a new question written, then moved")
+        << QStringList {"add 2", "unjudged 2", "answer 2 1 n", "mark 2 1", "move 2 0", "delete 1", "undo"} << 11;
+    QTest::newRow("left unjudged, another added")
+        << QStringList {"add 0", "unjudged 0", "add 4", "unjudged 5", "delete 5", "undo"} << 15;
+    QTest::newRow("edits, deletes and moves mixed") << QStringList {"answer 3 1 longer",
+                                                                    "delete 0",
+                                                                    "move 2 0",
+                                                                    "add 1",
+                                                                    "answer 1 3 x",
+                                                                    "undo",
+                                                                    "undo",
+                                                                    "undo",
+                                                                    "undo",
+                                                                    "undo",
+                                                                    "redo",
+                                                                    "redo"}
+                                                    << 15;
+}
+
+// However a lesson is edited and the edits undone, the problems and wide answers the model keeps,
+// found one question at a time, and the list of problems that follows it, are what judging the
+// whole lesson afresh finds; and an answer is measured only when its text is new.
+void TestQuestionListModel::editsKeepWhatAFreshJudgeFinds()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, measured);
+
+    int measures = 0;
+    const auto counted = [&measures](std::string_view answer) {
+        ++measures;
+        return ShortAnswer(answer);
+    };
+    const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    TQuestionListModel model(icon, nullptr);
+    model.setAnswerFits(counted);
+    // Four questions: a wide answer, no mark, a fine one, one with two marks and a wide answer.
+    model.setDocument(TLessonDocument::Read("A\r\n@aaaaaa\r\nb\r\n#\r\n#\r\n#\r\n"
+                                            "B\r\na\r\nb\r\n#\r\n#\r\n#\r\n"
+                                            "C\r\n@c\r\nd\r\n#\r\n#\r\n#\r\n"
+                                            "D\r\n@d\r\n@eeeeeee\r\nf\r\n#\r\n#\r\n"));
+    QCOMPARE(measures, 20);
+    measures = 0;
+    TProblemListModel list(model, nullptr);
+    QUndoStack undo;
+    const auto show = [](int) {};
+
+    for (const QString &step : steps) {
+        const QStringList words = step.split(u' ');
+        const auto index = static_cast<std::size_t>(words.value(1).toInt());
+        if (words[0] == u"add") {
+            undo.push(TEditorCommand::AddQuestion(model, show, index));
+        } else if (words[0] == u"delete") {
+            undo.push(TEditorCommand::DeleteQuestion(model, show, index));
+        } else if (words[0] == u"move") {
+            undo.push(
+                TEditorCommand::MoveQuestion(model, show, index, static_cast<std::size_t>(words.value(2).toInt())));
+        } else if (words[0] == u"undo") {
+            undo.undo();
+        } else if (words[0] == u"redo") {
+            undo.redo();
+        } else if (words[0] == u"unjudged") {
+            model.setUnjudged(static_cast<int>(index));
+        } else {
+            TEditorQuestion before = model.document().Question(index);
+            const int slot = words.value(2).toInt();
+            int field = 0;
+            if (words[0] == u"text") {
+                model.setQuestionText(index, step.section(u' ', 2).toStdString());
+            } else if (words[0] == u"answer") {
+                model.setAnswerText(index, slot, step.section(u' ', 3).toStdString());
+                field = slot;
+            } else if (words[0] == u"mark") {
+                model.setRightAnswer(index, slot);
+                field = -1;
+            } else {
+                QFAIL(qPrintable(step));
+            }
+            undo.push(TEditorCommand::TextEdit(model, show, QString(), index, field, std::move(before)));
+        }
+
+        TQuestionListModel fresh(icon, nullptr);
+        fresh.setAnswerFits(ShortAnswer);
+        fresh.setDocument(model.document());
+        fresh.setUnjudged(model.unjudged());
+        const TProblemListModel freshList(fresh, nullptr);
+        QVERIFY2(!Judged(fresh, freshList).isEmpty(), qPrintable(step));
+        QCOMPARE(Judged(model, list), Judged(fresh, freshList));
+    }
+    QCOMPARE(measures, measured);
 }
 
 QTEST_MAIN(TestQuestionListModel)

@@ -14,6 +14,7 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChartView>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,10 +29,17 @@
 #include <QToolTip>
 #include <QValueAxis>
 
+#include <QElapsedTimer>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+
+#include <functional>
 #include <memory>
 
 using namespace quenlark;
 using quenlark::test::AnswerModal;
+using quenlark::test::Change;
 using quenlark::test::ModalAnswer;
 using quenlark::test::Query;
 using quenlark::test::UseConfigFolder;
@@ -44,6 +52,9 @@ const QByteArray kLesson = "Q0\r\n@R0\r\nW0\r\n#\r\n#\r\n#\r\n"
                            "Q1\r\nW1\r\n@R1\r\n#\r\n#\r\n#\r\n"
                            "Q2/second line\r\n@R2\r\nW2\r\n#\r\n#\r\n#\r\n";
 
+/// Two questions of another lesson: Q3 and Q4, the right answers "R3" and "R4".
+const QByteArray kOtherLesson = "Q3\r\n@R3\r\nW3\r\n#\r\n#\r\n#\r\n"
+                                "Q4\r\nW4\r\n@R4\r\n#\r\n#\r\n#\r\n";
 /// The day the tests' clock shows (SettableClock's instant): the statistics' today.
 const QDate kToday(2027, 3, 10);
 
@@ -66,11 +77,14 @@ TDayProgress DaysAgo(int days, double share, std::int32_t lessons)
 TLessonStatistics AWeek()
 {
     TLessonStatistics statistics;
+    statistics.LessonPath = "/lessons/three.qk";
     statistics.Today = TodayNumber();
     statistics.DailyLessons = {DaysAgo(9, 0.1, 1), DaysAgo(6, 0.7, 1), DaysAgo(2, 0.0, 2), DaysAgo(0, 1.0, 3)};
     statistics.DailyRounds = {DaysAgo(2, 1.0, 1)};
     statistics.DueForecast = {3, 12, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-    statistics.Hardest = {{4, "Where/is it?", 3, "There", "2026-12-01T18:40:00Z"}, {0, "Q0", 1, "R0", ""}};
+    statistics.Hardest = {{4, "Where\nis it?", 3, "There", "2026-12-01T18:40:00Z"}, {0, "Q0", 1, "R0", ""}};
+    statistics.DrillQuestions = 2;
+    statistics.Lessons = {{"/lessons/three.qk", "2026-12-01T18:40:00Z", 0.5, 3}};
     return statistics;
 }
 
@@ -78,6 +92,88 @@ QChartView *Chart(QDialog &dialog, const char *name)
 {
     return dialog.findChild<QChartView *>(QLatin1String(name));
 }
+
+/// The rows of a table, each row's cells joined by "|"; columns as given (all when none).
+QStringList Rows(const QAbstractItemModel *model, QList<int> columns = {})
+{
+    QStringList rows;
+    if (columns.isEmpty()) {
+        for (int column = 0; column < model->columnCount(); ++column)
+            columns << column;
+    }
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (const int column : columns)
+            cells << model->index(row, column).data().toString();
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
+/// Answers the next modal window that matches from inside another one's answer: the timers of a
+/// ModalAnswer do not run there (their dispatch is the one running), posted calls do.
+class NestedAnswer final
+{
+public:
+    NestedAnswer(std::function<void(QWidget *)> answer, QString name)
+        : m_answer(std::move(answer))
+        , m_name(std::move(name))
+        , m_outer(QApplication::activeModalWidget())
+    {
+        m_clock.start();
+        Post();
+    }
+    ~NestedAnswer() { *m_alive = false; }
+    NestedAnswer(const NestedAnswer &) = delete;
+    NestedAnswer &operator=(const NestedAnswer &) = delete;
+    int answered() const { return m_answered; }
+
+private:
+    void Post()
+    {
+        QMetaObject::invokeMethod(
+            qApp,
+            [this, alive = m_alive] {
+                if (!*alive || m_answered > 0)
+                    return;
+                QWidget *modal = QApplication::activeModalWidget();
+                if (modal != nullptr && modal != m_outer && modal->objectName() == m_name) {
+                    ++m_answered;
+                    m_answer(modal);
+                } else if (m_clock.elapsed() < 5000) {
+                    Post();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    std::function<void(QWidget *)> m_answer;
+    QString m_name;
+    QPointer<QWidget> m_outer;
+    QElapsedTimer m_clock;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    int m_answered = 0;
+};
+
+/// Closes every message box that opens while it lives, and keeps their texts.
+class BoxWatch final
+{
+public:
+    BoxWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                Texts << box->text();
+                box->close();
+            }
+        });
+        m_timer.start(10);
+    }
+    QStringList Texts;
+
+private:
+    QTimer m_timer;
+};
 
 } // namespace
 
@@ -100,11 +196,30 @@ private slots:
     void readByAScreenReader();
     void tabStops_data();
     void tabStops();
+    void desiredRetention();
+    void lessonListWithNoLessonOpen_data();
+    void lessonListWithNoLessonOpen();
+    void lessonOpensFromTheList_data();
+    void lessonOpensFromTheList();
+    void movedLessonPointedAtAgain_data();
+    void movedLessonPointedAtAgain();
+    void leftOutToldOncePerChange();
+    void drillTakesTheListedQuestions_data();
+    void drillTakesTheListedQuestions();
+    void questionAndAnswerTexts_data();
+    void questionAndAnswerTexts();
+    void chartTooltips_data();
+    void chartTooltips();
 
 private:
     std::unique_ptr<TForm1> WindowWithLesson();
     /// A lesson through the window: each question in missed gets a wrong click first.
-    void PlayLesson(TForm1 &window, const QList<int> &missed);
+    void PlayLesson(TForm1 &window, const QList<int> &missed, int questions = 3, int first = 0);
+    /// three.qk taken with Q1 missed, then other.qk (aborted after one answer when abortOther),
+    /// both moved daysAgo days back; then a main window started afresh with no lesson open.
+    std::unique_ptr<TForm1> WindowAfterEarlierDays(int daysAgo, bool abortOther = false);
+    /// Opens Статистика and hands the window to look once what is due is counted in it.
+    void InStatistics(TForm1 &window, const std::function<void(QDialog &)> &look);
     void Click(TForm1 &window, const QString &answer);
     QString DataFile(const QString &name) const { return m_dir->filePath("data/quenlark/" + name); }
 
@@ -144,12 +259,12 @@ void TestStatisticsDialog::Click(TForm1 &window, const QString &answer)
     QFAIL(qPrintable("no answer button " + answer));
 }
 
-void TestStatisticsDialog::PlayLesson(TForm1 &window, const QList<int> &missed)
+void TestStatisticsDialog::PlayLesson(TForm1 &window, const QList<int> &missed, int questions, int first)
 {
     window.findChild<QAction *>("N6")->trigger();
     if (missed == QList<int> {kAbortAfterOne}) {
         // One right answer, then Прервать урок: the lesson is recorded as aborted.
-        Click(window, QStringLiteral("R%1").arg(window.lessonState().CurrentIndex));
+        Click(window, QStringLiteral("R%1").arg(window.lessonState().CurrentIndex + first));
         ModalAnswer aborted([](QWidget *modal) { modal->close(); }, "QMessageBox");
         window.findChild<QAction *>("N7")->trigger();
         QCOMPARE(aborted.answered(), 1);
@@ -157,12 +272,73 @@ void TestStatisticsDialog::PlayLesson(TForm1 &window, const QList<int> &missed)
     }
     ModalAnswer result([](QWidget *modal) { modal->close(); },
                        [](QWidget *modal) { return modal->objectName() == "Form3"; });
-    for (int i = 0; i < 3; ++i) {
+    for (int i = first; i < first + questions; ++i) {
         if (missed.contains(i))
             Click(window, QStringLiteral("W%1").arg(i));
         Click(window, QStringLiteral("R%1").arg(i));
     }
     QCOMPARE(result.answered(), 1);
+}
+
+std::unique_ptr<TForm1> TestStatisticsDialog::WindowAfterEarlierDays(int daysAgo, bool abortOther)
+{
+    {
+        const auto window = WindowWithLesson();
+        if (!window)
+            return nullptr;
+        PlayLesson(*window, {1});
+        quenlark::test::WriteFile(*m_dir, "other.qk", kOtherLesson);
+        window->openAtStartUp(m_dir->filePath("other.qk"));
+        if (!QTest::qWaitFor([&] { return window->lessonState().QuestionCount == 2; }))
+            return nullptr;
+        PlayLesson(*window, abortOther ? QList<int> {kAbortAfterOne} : QList<int> {}, 2, 3);
+        if (QTest::currentTestFailed())
+            return nullptr;
+    }
+    const QByteArray moved = quenlark::test::Change(
+        QFile::encodeName(DataFile("history.sqlite")),
+        QStringLiteral("UPDATE sessions SET started_at = strftime('%Y-%m-%dT%H:%M:%SZ', started_at, '-%1 days'), "
+                       "ended_at = strftime('%Y-%m-%dT%H:%M:%SZ', ended_at, '-%1 days')")
+            .arg(daysAgo)
+            .toUtf8()
+            .constData());
+    if (!moved.isEmpty()) {
+        qWarning("%s", moved.constData());
+        return nullptr;
+    }
+    auto window = std::make_unique<TForm1>(m_clock);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    // With questions due, the start-up's notice of them comes with the first count; it is let go
+    // before the test goes on (the offscreen platform gives it the activation a window manager
+    // would not).
+    if (daysAgo > 0) {
+        if (!QTest::qWaitFor([&] { return window->findChild<QLabel *>(QStringLiteral("DueNotice")) != nullptr; }))
+            return nullptr;
+        window->findChild<QLabel *>(QStringLiteral("DueNotice"))->close();
+        QApplication::setActiveWindow(window.get());
+    }
+    return window;
+}
+
+void TestStatisticsDialog::InStatistics(TForm1 &window, const std::function<void(QDialog &)> &look)
+{
+    auto *statistics = window.findChild<QAction *>("actionStatistics");
+    // With no lesson open too.
+    QVERIFY(statistics->isEnabled());
+    ModalAnswer answer(
+        [&](QWidget *modal) {
+            QCOMPARE(modal->parentWidget(), &window);
+            // The window shows at once, and fills in what is due once it is counted.
+            QTRY_VERIFY(!modal->findChild<QLabel *>("ScheduleCounting"));
+            look(*static_cast<QDialog *>(modal));
+            if (modal->isVisible())
+                QTest::mouseClick(modal->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
+        },
+        [](QWidget *modal) { return modal->objectName() == "StatisticsDialog"; });
+    statistics->trigger();
+    QCOMPARE(answer.answered(), 1);
 }
 
 void TestStatisticsDialog::statisticsFromTheMainWindow_data()
@@ -178,7 +354,7 @@ void TestStatisticsDialog::statisticsFromTheMainWindow_data()
     QTest::newRow("lessons without a miss")
         << QList<QList<int>> {{}, {}} << QList<int> {100} << QStringList {} << QString();
     QTest::newRow("three lessons") << QList<QList<int>> {{1}, {1, 2}, {}} << QList<int> {67}
-                                   << QStringList {"Q1|R1|2", "Q2 second line|R2|1"} << QString();
+                                   << QStringList {"Q1|R1|2", "Q2 / second line|R2|1"} << QString();
     // The lesson is in the history, but no finished one: the window says just that.
     QTest::newRow("only aborted lessons") << QList<QList<int>> {{kAbortAfterOne}, {kAbortAfterOne}} << QList<int> {}
                                           << QStringList {} << QString::fromUtf8("ни разу не прошли до конца");
@@ -402,6 +578,7 @@ void TestStatisticsDialog::progressByDay()
     QFETCH(QStringList, labels);
 
     TLessonStatistics statistics;
+    statistics.LessonPath = "/lessons/three.qk";
     statistics.Today = TodayNumber();
     for (qsizetype k = 0; k < daysAgo.size(); ++k)
         statistics.DailyLessons.push_back(DaysAgo(daysAgo[k], shares[k], 2));
@@ -489,6 +666,7 @@ void TestStatisticsDialog::dueForecast()
 
     // Without any lesson of the open file the forecast of the others still shows.
     TLessonStatistics onlyForecast;
+    onlyForecast.LessonPath = statistics.LessonPath;
     onlyForecast.Today = TodayNumber();
     onlyForecast.DueForecast = statistics.DueForecast;
     TStatisticsDialog other(nullptr, onlyForecast);
@@ -511,8 +689,8 @@ void TestStatisticsDialog::hardestQuestionsTable()
     }
     const QString missed =
         QDateTime(QDate(2026, 12, 1), QTime(18, 40), QTimeZone::utc()).toLocalTime().toString("dd.MM.yyyy HH:mm");
-    QCOMPARE(rows, (QStringList {"Where is it?|There|3|" + missed, "Q0|R0|1|—"}));
-    QCOMPARE(table->item(0, 0)->toolTip(), QString("Вопрос 5 урока"));
+    QCOMPARE(rows, (QStringList {"Where / is it?|There|3|" + missed, "Q0|R0|1|—"}));
+    QCOMPARE(table->item(0, 0)->toolTip(), QString("Вопрос 5 урока: Where / is it?"));
 }
 
 void TestStatisticsDialog::readByAScreenReader()
@@ -536,23 +714,28 @@ void TestStatisticsDialog::readByAScreenReader()
         QCOMPARE(face->text(QAccessible::Name), name);
         if (!description.isEmpty())
             QCOMPARE(face->text(QAccessible::Description), description);
-        // A focusable item inside (a chart's drawing area) is read as the chart is.
-        if (!qobject_cast<QChartView *>(widget))
-            continue;
-        int focusable = 0;
-        for (int k = 0; k < face->childCount(); ++k) {
-            QAccessibleInterface *child = face->child(k);
-            if (!child->state().focusable)
-                continue;
-            ++focusable;
-            QCOMPARE(child->text(QAccessible::Name), name);
-            QCOMPARE(child->text(QAccessible::Description), description);
-        }
-        QCOMPARE(focusable, 1);
     }
+    // Each chart is told once over the whole window: nothing inside or around it has its name, and
+    // nothing inside it takes the focus from it.
+    QMap<QString, int> told;
+    QList<QAccessibleInterface *> walk {QAccessible::queryAccessibleInterface(&dialog)};
+    while (!walk.isEmpty()) {
+        QAccessibleInterface *face = walk.takeLast();
+        ++told[face->text(QAccessible::Name)];
+        if (qobject_cast<QChartView *>(face->object()) != nullptr) {
+            for (int k = 0; k < face->childCount(); ++k)
+                QVERIFY(!face->child(k)->state().focusable);
+        }
+        for (int k = 0; k < face->childCount(); ++k)
+            walk << face->child(k);
+    }
+    QCOMPARE(told.value("График успехов урока"), 1);
+    QCOMPARE(told.value("Прогноз повторений на 14 дней"), 1);
+    QCOMPARE(told.value("Трудные вопросы"), 1);
 
     // Without a lesson in the last week it says so.
     TLessonStatistics old;
+    old.LessonPath = "/lessons/three.qk";
     old.Today = TodayNumber();
     old.DailyLessons = {DaysAgo(30, 0.5, 1)};
     TStatisticsDialog quiet(nullptr, old);
@@ -567,16 +750,17 @@ void TestStatisticsDialog::tabStops_data()
     QTest::addColumn<QStringList>("stops");
 
     QTest::newRow("everything") << false << true << true
-                                << QStringList {"ProgressChart", "DueForecast", "HardestQuestions", "DrillHardest",
-                                                "CloseButton"};
+                                << QStringList {"ProgressChart", "DueForecast",  "HardestQuestions", "LessonList",
+                                                "ReviewToday",   "DrillHardest", "CloseButton"};
     QTest::newRow("no forecast") << false << true << false
-                                 << QStringList {"ProgressChart", "HardestQuestions", "DrillHardest", "CloseButton"};
+                                 << QStringList {"ProgressChart", "HardestQuestions", "LessonList",
+                                                 "ReviewToday",   "DrillHardest",     "CloseButton"};
     QTest::newRow("only the forecast") << false << false << true
-                                       << QStringList {"DueForecast", "HardestQuestions", "DrillHardest",
-                                                       "CloseButton"};
+                                       << QStringList {"DueForecast", "HardestQuestions", "LessonList",
+                                                       "ReviewToday", "DrillHardest",     "CloseButton"};
     QTest::newRow("damaged history") << true << false << false
-                                     << QStringList {"HardestQuestions", "RestartHistory", "DrillHardest",
-                                                     "CloseButton"};
+                                     << QStringList {"HardestQuestions", "RestartHistory", "ReviewToday",
+                                                     "DrillHardest", "CloseButton"};
 }
 
 void TestStatisticsDialog::tabStops()
@@ -607,7 +791,423 @@ void TestStatisticsDialog::tabStops()
         visited << QApplication::focusWidget()->objectName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    QCOMPARE(visited, stops + stops);
+    QCOMPARE(visited.join(' '), (stops + stops).join(' '));
+}
+
+void TestStatisticsDialog::lessonListWithNoLessonOpen_data()
+{
+    QTest::addColumn<int>("daysAgo");
+    QTest::addColumn<bool>("abortOther");
+    QTest::addColumn<QStringList>("rows");
+
+    // The last taken first: its name, its last whole lesson's first-try share, what is due of it.
+    QTest::newRow("ten days ago") << 10 << false << QStringList {"other.qk|100 %|2", "three.qk|67 %|3"};
+    QTest::newRow("today") << 0 << false << QStringList {"other.qk|100 %|0", "three.qk|67 %|0"};
+    // An aborted lesson has no share; its one answered question is due, the other was never answered.
+    QTest::newRow("the other aborted") << 10 << true << QStringList {"other.qk|—|1", "three.qk|67 %|3"};
+}
+
+void TestStatisticsDialog::lessonListWithNoLessonOpen()
+{
+    QFETCH(int, daysAgo);
+    QFETCH(bool, abortOther);
+    QFETCH(QStringList, rows);
+
+    const auto window = WindowAfterEarlierDays(daysAgo, abortOther);
+    QVERIFY(window);
+    QVERIFY(!window->findChild<QAction *>("N6")->isEnabled());
+    InStatistics(*window, [&](QDialog &dialog) {
+        auto *list = dialog.findChild<QTableView *>("LessonList");
+        QVERIFY(list);
+        QStringList headers;
+        for (int column = 0; column < list->model()->columnCount(); ++column)
+            headers << list->model()->headerData(column, Qt::Horizontal).toString();
+        QCOMPARE(headers, (QStringList {"Урок", "Последний раз", "С первой попытки", "К повторению сегодня"}));
+        QCOMPARE(Rows(list->model(), {0, 2, 3}), rows);
+        const QString day = kToday.addDays(-daysAgo).toString("dd.MM.yyyy");
+        for (const QString &taken : Rows(list->model(), {1}))
+            QVERIFY2(taken.startsWith(day), qPrintable(taken));
+        // No lesson's own chart or questions, but the forecast, and the review when anything is due.
+        QVERIFY(!Chart(dialog, "ProgressChart"));
+        QVERIFY(!dialog.findChild<QTableWidget *>("HardestQuestions"));
+        QVERIFY(!dialog.findChild<QPushButton *>("DrillHardest"));
+        QVERIFY(Chart(dialog, "DueForecast"));
+        QVERIFY(!dialog.findChild<QLabel *>("MissingLesson"));
+        QCOMPARE(dialog.findChild<QPushButton *>("ReviewToday")->isEnabled(), daysAgo > 0);
+    });
+}
+
+void TestStatisticsDialog::lessonOpensFromTheList_data()
+{
+    QTest::addColumn<bool>("enter");
+    QTest::newRow("double click") << false;
+    QTest::newRow("Enter") << true;
+}
+
+void TestStatisticsDialog::lessonOpensFromTheList()
+{
+    QFETCH(bool, enter);
+
+    const auto window = WindowAfterEarlierDays(10);
+    QVERIFY(window);
+    QVERIFY(window->lessonState().QuestionCount == 0);
+    InStatistics(*window, [&](QDialog &dialog) {
+        auto *list = dialog.findChild<QTableView *>("LessonList");
+        QVERIFY(list);
+        const QModelIndex three = list->model()->index(1, 0);
+        QCOMPARE(three.data().toString(), QString("three.qk"));
+        if (enter) {
+            list->setFocus();
+            list->setCurrentIndex(three.siblingAtColumn(2));
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            const QPoint at = list->visualRect(three).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        }
+        QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    });
+    // Open as Открыть opens it: its path in the caption, its questions loaded, Start on.
+    QTRY_COMPARE(window->lessonState().QuestionCount, 3);
+    QVERIFY2(window->windowTitle().endsWith(QDir::toNativeSeparators(m_dir->filePath("three.qk"))),
+             qPrintable(window->windowTitle()));
+    QVERIFY(window->findChild<QAction *>("N6")->isEnabled());
+    QVERIFY(!window->findChild<QAction *>("N7")->isEnabled());
+}
+
+void TestStatisticsDialog::movedLessonPointedAtAgain_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QStringList>("missingAfter");
+
+    QTest::newRow("the same file") << "moved/three.qk" << kLesson << true << QStringList {};
+    QByteArray edited = kLesson;
+    edited.replace("@R0", "@R0 again");
+    QTest::newRow("edited on the way") << "moved/three.qk" << edited << true << QStringList {"1 вопрос"};
+    // The other lesson's file is refused, though its questions are in the history too.
+    QTest::newRow("another lesson") << "other.qk" << QByteArray() << false << QStringList {"3 вопроса"};
+}
+
+void TestStatisticsDialog::movedLessonPointedAtAgain()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, moved);
+    QFETCH(QStringList, missingAfter);
+
+    const auto window = WindowAfterEarlierDays(10);
+    QVERIFY(window);
+    QVERIFY(QFile::remove(m_dir->filePath("three.qk")));
+    if (!bytes.isEmpty()) {
+        QVERIFY(QDir(m_dir->path()).mkpath("moved"));
+        quenlark::test::WriteFile(*m_dir, target, bytes);
+    }
+    const QString to = m_dir->filePath(target);
+    const auto missing = [](QDialog &dialog) {
+        QStringList counts;
+        for (QLabel *label : dialog.findChildren<QLabel *>("MissingLesson")) {
+            const QString text = label->text();
+            counts << text.mid(text.indexOf(": ") + 2).section(QLatin1Char(' '), 0, 1);
+        }
+        return counts;
+    };
+    QString refusal;
+    InStatistics(*window, [&](QDialog &dialog) {
+        // Named once, with the lesson's name and where the history saw it.
+        const QList<QLabel *> labels = dialog.findChildren<QLabel *>("MissingLesson");
+        QCOMPARE(labels.size(), 1);
+        QVERIFY2(labels[0]->text().startsWith(QString::fromUtf8("Урок «three.qk»: 3 вопроса")),
+                 qPrintable(labels[0]->text()));
+        QVERIFY(labels[0]->text().contains(QDir::toNativeSeparators(m_dir->filePath("three.qk"))));
+        QCOMPARE(Rows(dialog.findChild<QTableView *>("LessonList")->model(), {0, 3}),
+                 (QStringList {"other.qk|2", "three.qk|0"}));
+
+        NestedAnswer chosen(
+            [&](QWidget *modal) {
+                auto *files = qobject_cast<QFileDialog *>(modal);
+                QVERIFY(files);
+                files->selectFile(to);
+                QMetaObject::invokeMethod(files, "accept");
+            },
+            "RelocateDialog");
+        std::unique_ptr<NestedAnswer> refused;
+        if (!moved) {
+            refused = std::make_unique<NestedAnswer>(
+                [&](QWidget *modal) {
+                    refusal = qobject_cast<QMessageBox *>(modal)->text();
+                    modal->close();
+                },
+                "InformationBox");
+        }
+        QTest::mouseClick(dialog.findChild<QPushButton *>("RelocateLesson"), Qt::LeftButton);
+        QCOMPARE(chosen.answered(), 1);
+        if (refused)
+            QCOMPARE(refused->answered(), 1);
+        // Counted again where the file is now; what it no longer holds is named again.
+        QTRY_VERIFY(!dialog.findChild<QLabel *>("ScheduleCounting"));
+        QCOMPARE(missing(dialog), missingAfter);
+    });
+    const QByteArray database = QFile::encodeName(DataFile("history.sqlite"));
+    const QList<QByteArray> paths =
+        Query(database, "SELECT DISTINCT lesson_path FROM sessions WHERE lesson_path NOT LIKE '%other.qk'");
+    QCOMPARE(paths, QList<QByteArray> {QFile::encodeName(moved ? to : m_dir->filePath("three.qk"))});
+    QCOMPARE(refusal.isEmpty(), moved);
+    if (!moved)
+        QVERIFY2(refusal.contains("other.qk") && refusal.contains("three.qk"), qPrintable(refusal));
+    // A file taken for the lesson is counted again: the menu counts what the review finds now.
+    if (moved) {
+        auto *review = window->findChild<QAction *>("actionReviewDue");
+        const int due = 2 + 3 - static_cast<int>(missingAfter.size());
+        QTRY_COMPARE(review->text(), QString::fromUtf8("Повторить сегодня (%1)").arg(due));
+    }
+}
+
+void TestStatisticsDialog::leftOutToldOncePerChange()
+{
+    const auto window = WindowAfterEarlierDays(10);
+    QVERIFY(window);
+    QVERIFY(QFile::remove(m_dir->filePath("other.qk")));
+    auto *review = window->findChild<QAction *>("actionReviewDue");
+    BoxWatch boxes;
+    const auto reviewAndAbort = [&] {
+        QTRY_VERIFY(review->isEnabled());
+        review->trigger();
+        QTRY_VERIFY(window->findChild<QAction *>("N7")->isEnabled());
+        window->findChild<QAction *>("N7")->trigger();
+        QTRY_VERIFY(!window->findChild<QAction *>("N7")->isEnabled());
+    };
+    const auto told = [&] { return boxes.Texts.filter(QString::fromUtf8("не найден")); };
+    QTRY_VERIFY(review->isEnabled());
+    reviewAndAbort();
+    QCOMPARE(told(), QStringList {QString::fromUtf8("2 вопроса не найдены: файл урока перемещён или изменён")});
+    reviewAndAbort();
+    QCOMPARE(told().size(), 1);
+    // Another question left out is a change: named again.
+    QVERIFY(QFile::remove(m_dir->filePath("three.qk")));
+    quenlark::test::WriteFile(*m_dir, "three.qk", kLesson.left(kLesson.indexOf("Q2")));
+    QTRY_VERIFY(review->isEnabled());
+    reviewAndAbort();
+    QTRY_COMPARE(told().size(), 2);
+    QCOMPARE(told().back(), QString::fromUtf8("3 вопроса не найдены: файл урока перемещён или изменён"));
+    // The window names each lesson with what it left out, whatever the review said.
+    InStatistics(*window, [&](QDialog &dialog) {
+        QStringList named;
+        for (QLabel *label : dialog.findChildren<QLabel *>("MissingLesson"))
+            named << label->text().section(QLatin1Char(' '), 0, 3);
+        named.sort();
+        QCOMPARE(named, (QStringList {QString::fromUtf8("Урок «other.qk»: 2 вопроса"),
+                                      QString::fromUtf8("Урок «three.qk»: 1 вопрос")}));
+    });
+}
+
+void TestStatisticsDialog::drillTakesTheListedQuestions_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("drilled");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("every listed question") << 200 << 3 << QString::fromUtf8("«Тренировать трудные» берёт их все.");
+    QTest::newRow("as many as the settings ask")
+        << 2 << 2 << QString::fromUtf8("«Тренировать трудные» берёт первые 2: столько вопросов задано в параметрах.");
+}
+
+void TestStatisticsDialog::drillTakesTheListedQuestions()
+{
+    QFETCH(int, count);
+    QFETCH(int, drilled);
+    QFETCH(QString, said);
+
+    const auto window = WindowWithLesson();
+    QVERIFY(window);
+    // Q0 missed once, Q1 and Q2 twice: the list's order is by the chance of recall, and says so.
+    PlayLesson(*window, {0, 1, 2});
+    PlayLesson(*window, {1, 2});
+    QVERIFY(!QTest::currentTestFailed());
+    WriteSettingsFile(*m_dir, QByteArray("false\r\n") + QByteArray::number(count) + "\r\n");
+    QStringList listed;
+    ModalAnswer answer(
+        [&](QWidget *modal) {
+            QTRY_VERIFY(modal->findChild<QTableWidget *>("HardestQuestions"));
+            const QString caption = modal->findChild<QLabel *>("HardestCaption")->text();
+            QVERIFY2(caption.contains(QString::fromUtf8("вспомнить сегодня труднее всего")), qPrintable(caption));
+            QVERIFY2(caption.contains(QString::fromUtf8("(3 вопроса)")), qPrintable(caption));
+            QVERIFY2(caption.endsWith(said), qPrintable(caption));
+            listed = Rows(modal->findChild<QTableWidget *>("HardestQuestions")->model(), {0});
+            QTest::mouseClick(modal->findChild<QPushButton *>("DrillHardest"), Qt::LeftButton);
+        },
+        [](QWidget *modal) { return modal->objectName() == "StatisticsDialog"; });
+    window->findChild<QAction *>("actionStatistics")->trigger();
+    QCOMPARE(answer.answered(), 1);
+    QCOMPARE(listed.size(), 3);
+    // Q0, missed once, is the easiest: last.
+    QCOMPARE(listed.back(), QString("Q0"));
+
+    QStringList shown;
+    ModalAnswer result([](QWidget *modal) { modal->close(); },
+                       [](QWidget *modal) { return modal->objectName() == "Form3"; });
+    for (int k = 0; k < drilled; ++k) {
+        const int index = window->lessonState().CurrentIndex;
+        shown << QStringLiteral("Q%1").arg(index);
+        Click(*window, QStringLiteral("R%1").arg(index));
+    }
+    QCOMPARE(result.answered(), 1);
+    shown.sort();
+    QStringList first;
+    for (const QString &question : listed.mid(0, drilled))
+        first << question.section(QLatin1Char(' '), 0, 0);
+    first.sort();
+    QCOMPARE(shown, first);
+}
+
+void TestStatisticsDialog::questionAndAnswerTexts_data()
+{
+    QTest::addColumn<QByteArray>("question");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("shownQuestion");
+    QTest::addColumn<QString>("shownAnswer");
+
+    // The flow gives a question's line breaks as LF whatever the lesson's notation.
+    QTest::newRow("a line break") << QByteArray("Q2\nsecond line") << QByteArray("R2") << "Q2 / second line"
+                                  << "R2";
+    QTest::newRow("a bank's slash") << QByteArray("Speed in km/h") << QByteArray("km/h") << "Speed in km/h"
+                                    << "km/h";
+    QTest::newRow("a slash and a line break") << QByteArray("a/b\nc") << QByteArray("and/or") << "a/b / c"
+                                              << "and/or";
+    QTest::newRow("breaks at the ends") << QByteArray("\nmiddle\n\n") << QByteArray(" x  y ") << "middle"
+                                        << "x y";
+}
+
+void TestStatisticsDialog::questionAndAnswerTexts()
+{
+    QFETCH(QByteArray, question);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, shownQuestion);
+    QFETCH(QString, shownAnswer);
+
+    TLessonStatistics statistics = AWeek();
+    statistics.Hardest = {{0, question.toStdString(), 1, answer.toStdString(), ""}};
+    TStatisticsDialog dialog(nullptr, statistics);
+    auto *table = dialog.findChild<QTableWidget *>("HardestQuestions");
+    QVERIFY(table);
+    QCOMPARE(table->item(0, 0)->text(), shownQuestion);
+    QCOMPARE(table->item(0, 1)->text(), shownAnswer);
+}
+
+void TestStatisticsDialog::chartTooltips_data()
+{
+    QTest::addColumn<QString>("chart");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("tip");
+
+    const QDate today = kToday;
+    QTest::newRow("a lesson's point") << "ProgressChart" << 0
+                                      << today.addDays(-9).toString("dd.MM.yyyy")
+                                             + ": 10 % верно с первой попытки, 1 урок";
+    QTest::newRow("a round's point") << "ProgressChart" << -1
+                                     << today.addDays(-2).toString("dd.MM.yyyy")
+                                            + ": 100 % верно с первой попытки, 1 повтор, тренировка или повторение";
+    QTest::newRow("a bar") << "DueForecast" << 1
+                           << "завтра, " + today.addDays(1).toString("dd.MM.yyyy") + ": к повторению 12";
+    // A day with nothing due has no bar to hover, but its column shows its tooltip all the same.
+    QTest::newRow("a bar of 0") << "DueForecast" << 2
+                                << today.addDays(2).toString("dd.MM") + ", " + today.addDays(2).toString("dd.MM.yyyy")
+                                       + ": к повторению 0";
+}
+
+void TestStatisticsDialog::chartTooltips()
+{
+    QFETCH(QString, chart);
+    QFETCH(int, item);
+    QFETCH(QString, tip);
+
+    TStatisticsDialog dialog(nullptr, AWeek());
+    dialog.resize(900, 700);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QChartView *view = Chart(dialog, chart.toLatin1().constData());
+    QVERIFY(view);
+    QPointF point;
+    if (item >= 0 && chart == "ProgressChart") {
+        auto *lessons = qobject_cast<QXYSeries *>(view->chart()->series().value(0));
+        point = view->chart()->mapToPosition(lessons->at(item), lessons);
+    } else if (item < 0) {
+        auto *rounds = qobject_cast<QXYSeries *>(view->chart()->series().value(1));
+        point = view->chart()->mapToPosition(rounds->at(0), rounds);
+    } else {
+        // In the bar's column, a little above the axis.
+        auto *bars = view->chart()->series().value(0);
+        point = view->chart()->mapToPosition(QPointF(item, 0), bars) - QPointF(0, 3);
+    }
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    const QPoint at = view->mapFromScene(view->chart()->mapToScene(point));
+    QTest::mouseMove(view->viewport(), at);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), tip);
+    // Shown where the pointer is on the screen.
+    QVERIFY(QToolTip::text().size() > 0);
+    // Away from every point and bar it goes.
+    QTest::mouseMove(view->viewport(), QPoint(2, 2));
+    QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+void TestStatisticsDialog::desiredRetention()
+{
+    const QString store = m_dir->filePath("quenlark/quenlark.conf");
+    const QByteArray settings = "false\r\n200\r\n";
+    // Opens the statistics of the window, reads the control, sets it to set (unless 0), closes.
+    const auto openAndSet = [&](TForm1 &window, double set) {
+        double shown = -1;
+        ModalAnswer answer(
+            [&](QWidget *modal) {
+                auto *spin = modal->findChild<QDoubleSpinBox *>("DesiredRetention");
+                QVERIFY(spin);
+                QCOMPARE(spin->minimum(), 0.70);
+                QCOMPARE(spin->maximum(), 0.97);
+                QCOMPARE(spin->singleStep(), 0.01);
+                // What it trades is said beside it.
+                auto *trade = modal->findChild<QLabel *>("RetentionTrade");
+                QVERIFY(trade && trade->text().contains(QString::fromUtf8("повторений")));
+                shown = spin->value();
+                if (set > 0)
+                    spin->setValue(set);
+                QTest::mouseClick(modal->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
+            },
+            [](QWidget *modal) { return modal->objectName() == "StatisticsDialog"; });
+        window.findChild<QAction *>("actionStatistics")->trigger();
+        return answer.answered() == 1 ? shown : -2;
+    };
+    {
+        const auto window = WindowWithLesson();
+        QVERIFY(window);
+        PlayLesson(*window, {1});
+        QCOMPARE(openAndSet(*window, 0), 0.90);
+        // Left as it was, nothing is written.
+        QVERIFY(!QFile::exists(store));
+        QCOMPARE(openAndSet(*window, 0.85), 0.90);
+        QCOMPARE(openAndSet(*window, 0), 0.85);
+    }
+    // Kept in the window's own store, never in qk.ini, and read by the next window.
+    QFile file(store);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY2(file.readAll().contains("DesiredRetention=0.85"), qPrintable(store));
+    QFile ini(quenlark::test::SettingsFilePath(*m_dir));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QCOMPARE(ini.readAll(), settings);
+    const auto window = WindowWithLesson();
+    QVERIFY(window);
+    QCOMPARE(openAndSet(*window, 0), 0.85);
+    // A value no version wrote counts as none.
+    file.close();
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[Schedule]\nDesiredRetention=0.5\n");
+    file.close();
+    const auto another = WindowWithLesson();
+    QVERIFY(another);
+    QCOMPARE(openAndSet(*another, 0), 0.90);
 }
 
 QTEST_MAIN(TestStatisticsDialog)

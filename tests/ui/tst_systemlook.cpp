@@ -285,6 +285,7 @@ void TestSystemLook::focusFrameStandsOut()
         TLessonStatistics statistics;
         // The day of the tests' clock.
         statistics.Today = m_clock.LocalToday();
+        statistics.LessonPath = "/lessons/three.qk";
         statistics.DailyLessons = {{"2027-03-10", 0.5, 1}};
         statistics.DueForecast = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
         shown = std::make_unique<TStatisticsDialog>(nullptr, statistics);
