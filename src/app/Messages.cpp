@@ -100,6 +100,7 @@ std::string ErrorText(const Error &error)
     case TErrorKind::HistoryForeign:
         return "The file " + data.Path + " is another program's database, left as it is; lessons are not recorded";
     case TErrorKind::SameFile: return "is the input file itself; write to another file";
+    case TErrorKind::NotMoodleXml: return "not a Moodle XML quiz: its root element is <" + data.Text + ">";
     case TErrorKind::WriteFailed:
         return (data.Text == "backup" ? "The backup " : "The file ") + data.Path
                + " was not written: " + WriteCauseText(static_cast<int>(data.Number));
@@ -287,6 +288,12 @@ std::string DescribeImportProblem(const TImportProblem &problem)
     case TImportIssue::MediaLeftOut:
         return problem.Count == 1 ? "the sound or image " + problem.Detail + " is left out"
                                   : count + " sounds and images (the first: " + problem.Detail + ") are left out";
+    case TImportIssue::Image: {
+        const std::string name = problem.Detail.empty() ? std::string() : " " + problem.Detail;
+        return problem.Count == 1 ? "the image" + name + " is not shown, as a lesson shows none; the question stays"
+                                  : count + " images (the first:" + name
+                                        + ") are not shown, as a lesson shows none; the question stays";
+    }
     }
     return {};
 }
@@ -298,7 +305,9 @@ std::string FormatImportHeader(std::string_view fileName, const TImportFacts &fa
     text += ": ";
     text += FormatName(facts.Format);
     text += ", " + std::to_string(questions) + (questions == 1 ? " question, " : " questions, ");
-    text += facts.Utf16 ? std::string("UTF-16") : EncodingName(facts.Encoding, facts.ByteOrderMark);
+    text += facts.Utf16                       ? std::string("UTF-16")
+            : !facts.DeclaredEncoding.empty() ? facts.DeclaredEncoding
+                                              : EncodingName(facts.Encoding, facts.ByteOrderMark);
     text += ", " + LineEndNames(facts.LineEnds);
     if (problems == 0)
         return text + ", no problems\n";
@@ -313,8 +322,8 @@ std::string FormatImportProblem(const TImportProblem &problem, TQuestionFormat f
 
 std::string FormatImportReport(std::string_view fileName, const TImportResult &result)
 {
-    const TImportFacts facts {result.Format, result.Encoding, result.ByteOrderMark,
-                              result.Utf16,  result.LineEnds, result.LineCount};
+    const TImportFacts facts {result.Format,   result.Encoding,  result.ByteOrderMark,   result.Utf16,
+                              result.LineEnds, result.LineCount, result.DeclaredEncoding};
     std::string text = FormatImportHeader(fileName, facts, static_cast<std::int64_t>(result.Questions.size()),
                                           static_cast<std::int64_t>(result.Problems.size()));
     for (const TImportProblem &problem : result.Problems)
@@ -347,6 +356,12 @@ std::string DescribeExportProblem(const TExportProblem &problem)
                     ? "a character of " + text + " that the file cannot hold becomes"
                     : std::to_string(problem.Count) + " characters of " + text + " that the file cannot hold become")
                + " U+FFFD (a byte that is no UTF-8, or U+FFFE or U+FFFF in XML)";
+    case TExportIssue::EndBreaksDropped:
+        return problem.Count == 1
+                   ? "the line break (\"/\") at an end of the question is dropped, as the format reads none there"
+                   : std::to_string(problem.Count)
+                         + " line breaks (\"/\") at the ends of the question are dropped, as the format "
+                           "reads none there";
     }
     return {};
 }

@@ -55,6 +55,7 @@ struct TNotice
     TQuestionFormat Format = TQuestionFormat::Lesson;
     /// How many problems there are in all.
     std::int64_t ProblemCount = 0;
+    /// The file whose problems these are; the history file a damaged one was moved to.
     std::string Path;
     std::string Other;
 };

@@ -103,7 +103,7 @@ void TLessonFlow::OpenLesson(const std::string &path)
                       .ImportProblems = {},
                       .Format = TQuestionFormat::Lesson,
                       .ProblemCount = report.ProblemCount,
-                      .Path = {},
+                      .Path = path,
                       .Other = {}};
     problems.Problems.assign(report.Problems.begin(),
                              report.Problems.begin()
@@ -130,7 +130,7 @@ std::vector<TImportProblem> TLessonFlow::OpenImportedLesson(const std::string &p
                       .ImportProblems = {},
                       .Format = imported.Format,
                       .ProblemCount = tell ? static_cast<std::int64_t>(all.size()) : 0,
-                      .Path = {},
+                      .Path = path,
                       .Other = {}};
     problems.ImportProblems.assign(all.begin(),
                                    all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), kProblemsShown)));

@@ -129,6 +129,8 @@ struct THtmlNotes
     TUnknownEntities Unknown;
     /// The references and characters that name no character, left out.
     TLeftOutCharacters LeftOut;
+    /// The images the texts show, which a lesson does not.
+    TImages Images;
 };
 
 /// The text of a part of an item: its format applied, its escapes resolved. What HTML did not
@@ -141,10 +143,21 @@ std::string CleanText(std::string_view text, TTextFormat format, THtmlNotes &not
         const std::string html = ShowEscapes(text);
         CountUnknownEntities(html, notes.Unknown);
         notes.LeftOut.Add(LeftOutCharacters(html));
+        notes.Images.Add(ImagesOf(html));
         return HtmlText(html);
     }
+    // Moodle shows its own format as HTML whose line breaks stay; a text without markup or
+    // references shows as it is written.
+    case TTextFormat::Moodle: {
+        std::string html = ShowEscapes(text);
+        if (html.find_first_of("<&") == std::string::npos)
+            return html;
+        CountUnknownEntities(html, notes.Unknown);
+        notes.LeftOut.Add(LeftOutCharacters(html));
+        notes.Images.Add(ImagesOf(html));
+        return MoodleAutoText(html);
+    }
     case TTextFormat::Markdown: return ShowEscapes(WithoutEmphasis(text));
-    case TTextFormat::Moodle:
     case TTextFormat::Plain: break;
     }
     return ShowEscapes(text);
@@ -189,6 +202,7 @@ void ReadChoices(TImportSink &sink, std::int64_t line, const std::string &questi
     std::size_t full = 0;
     std::size_t right = 0;
     std::int64_t empty = 0;
+    std::int64_t partial = 0;
     bool weights = false;
     std::size_t i = 0;
     while (i < block.size()) {
@@ -197,16 +211,23 @@ void ReadChoices(TImportSink &sink, std::int64_t line, const std::string &questi
         i = next == std::string_view::npos ? block.size() : next;
 
         TGiftAnswer answer;
+        bool marked = false;
         if (part.front() == '=') {
             answer.Weight = 100;
+            marked = true;
             part.remove_prefix(1);
         } else if (part.front() == '~') {
             part.remove_prefix(1);
+            // "~=answer" is a right answer written as many banks write it: Moodle reads the "~"
+            // as an empty answer, which it leaves out without a word.
+            if (TrimAll(part).empty() && i < block.size() && block[i] == '=')
+                continue;
         } else if (TrimAll(part).empty()) {
             continue; // only space before the first answer
         }
         part = TrimAll(part);
-        if (const std::optional<double> weight = TakeWeight(part)) {
+        // After "=" the answer has full credit, as Moodle gives it: a weight there is text.
+        if (const std::optional<double> weight = marked ? std::nullopt : TakeWeight(part)) {
             answer.Weight = *weight;
             weights = weights || *weight != 0;
         }
@@ -221,6 +242,8 @@ void ReadChoices(TImportSink &sink, std::int64_t line, const std::string &questi
         if (answer.Weight >= 100) {
             ++full;
             right = count;
+        } else if (answer.Weight > 0) {
+            ++partial;
         }
         ++count;
         if (answers.size() < kSlots)
@@ -240,6 +263,9 @@ void ReadChoices(TImportSink &sink, std::int64_t line, const std::string &questi
         return skip(weights ? TImportIssue::WeightsOnly : TImportIssue::NoRightAnswer);
     if (full > 1)
         return skip(TImportIssue::SeveralRight, full);
+    // An answer of partial credit becomes a wrong one: said, as the question stays.
+    if (partial > 0)
+        sink.Problem({TImportIssue::PartialCredit, line, partial, {}});
     std::vector<std::string> texts;
     for (TGiftAnswer &answer : answers)
         texts.push_back(std::move(answer.Text));
@@ -318,6 +344,8 @@ void ReadItem(TImportSink &sink, std::int64_t line, const std::string &joined, c
         item.Problem({TImportIssue::UnknownEntity, line, notes.Unknown.Count, notes.Unknown.First});
     if (item.HasQuestion() && notes.LeftOut.Count > 0)
         item.Problem({TImportIssue::NoCharacter, line, notes.LeftOut.Count, notes.LeftOut.First});
+    if (item.HasQuestion() && notes.Images.Count > 0)
+        item.Problem({TImportIssue::Image, line, notes.Images.Count, RepairUtf8(notes.Images.First)});
     item.Flush();
 }
 

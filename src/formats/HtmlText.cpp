@@ -102,6 +102,77 @@ private:
 
 } // namespace
 
+std::string MoodleAutoText(std::string_view text)
+{
+    std::string html;
+    html.reserve(text.size());
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == '\r' || text[k] == '\n') {
+            html += "<br>";
+            if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')
+                ++k;
+        } else {
+            html += text[k];
+        }
+    }
+    return HtmlText(html);
+}
+
+TImages ImagesOf(std::string_view html)
+{
+    constexpr std::size_t kMaxName = 100;
+    constexpr std::string_view kPluginFolder = "@@PLUGINFILE@@/";
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
+    TImages images;
+    for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
+        if (at + 4 >= html.size() || lower(html[at + 1]) != 'i' || lower(html[at + 2]) != 'm'
+            || lower(html[at + 3]) != 'g' || !(isSpace(html[at + 4]) || html[at + 4] == '/' || html[at + 4] == '>'))
+            continue;
+        if (images.Count++ > 0)
+            continue;
+        // The first image's "src": the tag up to its end, an attribute named src (in any case).
+        std::size_t end = at + 4;
+        char quote = 0;
+        for (; end < html.size() && (quote != 0 || html[end] != '>'); ++end) {
+            if (quote != 0)
+                quote = html[end] == quote ? 0 : quote;
+            else if (html[end] == '"' || html[end] == '\'')
+                quote = html[end];
+        }
+        const std::string_view tag = html.substr(at, end - at);
+        for (std::size_t k = 4; k + 3 < tag.size(); ++k) {
+            if (!isSpace(tag[k - 1]) || lower(tag[k]) != 's' || lower(tag[k + 1]) != 'r' || lower(tag[k + 2]) != 'c')
+                continue;
+            std::size_t value = k + 3;
+            while (value < tag.size() && isSpace(tag[value]))
+                ++value;
+            if (value >= tag.size() || tag[value] != '=')
+                continue;
+            ++value;
+            while (value < tag.size() && isSpace(tag[value]))
+                ++value;
+            std::string_view src = tag.substr(value);
+            if (!src.empty() && (src.front() == '"' || src.front() == '\'')) {
+                const char q = src.front();
+                src.remove_prefix(1);
+                src = src.substr(0, src.find(q));
+            } else {
+                std::size_t stop = 0;
+                while (stop < src.size() && !isSpace(src[stop]))
+                    ++stop;
+                src = src.substr(0, stop);
+            }
+            if (const std::size_t folder = src.find(kPluginFolder); folder != std::string_view::npos)
+                src.remove_prefix(folder + kPluginFolder.size());
+            if (!src.starts_with("data:"))
+                images.First = std::string(src.substr(0, kMaxName));
+            break;
+        }
+    }
+    return images;
+}
+
 std::string HtmlText(std::string_view html)
 {
     if (html.empty())

@@ -18,6 +18,31 @@ namespace quenlark {
 /// linearly with the text.
 std::string HtmlText(std::string_view html);
 
+/// Text in Moodle's own format ("moodle_auto_format", GIFT's default) as Moodle shows it: HTML
+/// whose line breaks are line breaks (each a "<br>"), read as HtmlText reads it.
+std::string MoodleAutoText(std::string_view text);
+
+/// The images an HTML text shows: its "<img>" elements, and the file name of the first, its
+/// "src" after a "@@PLUGINFILE@@/" folder (Moodle's name for the question's own files) or the
+/// whole "src" (its first 100 bytes) when it has none; empty for a "data:" image.
+struct TImages
+{
+    std::int64_t Count = 0;
+    std::string First;
+
+    /// Counts those of other too; the first stays the first of all.
+    void Add(const TImages &other)
+    {
+        if (Count == 0)
+            First = other.First;
+        Count += other.Count;
+    }
+};
+
+/// The "<img>" elements of html (in any case), found without a parser: a text without "<img"
+/// costs one search.
+TImages ImagesOf(std::string_view html);
+
 /// The names of html's entity references "&name;" that HTML 4 does not know, in order: HtmlText
 /// keeps them as written. References without their ";" are not named ("AT&T" is no reference).
 std::vector<std::string> UnknownEntities(std::string_view html);

@@ -434,6 +434,7 @@ void SetFacts(TImportResult &result, const TImportFacts &facts) noexcept
     result.Utf16 = facts.Utf16;
     result.LineEnds = facts.LineEnds;
     result.LineCount = facts.LineCount;
+    result.DeclaredEncoding = facts.DeclaredEncoding;
 }
 
 TImportFacts ReadImportLines(TByteSource &source, const TImportLineHandler &line, const std::function<void()> &restart,
@@ -456,7 +457,7 @@ bool IsSkipped(TImportIssue issue) noexcept
            && issue != TImportIssue::SlashBreaks && issue != TImportIssue::NoCharacter
            && issue != TImportIssue::ControlToSpace && issue != TImportIssue::DtdEntity
            && issue != TImportIssue::XmlTextCut && issue != TImportIssue::BlankRow && issue != TImportIssue::LongRow
-           && issue != TImportIssue::MediaLeftOut;
+           && issue != TImportIssue::MediaLeftOut && issue != TImportIssue::Image;
 }
 
 std::string_view Trim(std::string_view text) noexcept

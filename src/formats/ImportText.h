@@ -92,6 +92,10 @@ enum class TImportIssue {
     OneFieldNote,    ///< Anki: a note of the note type Detail with fewer than two fields
     UnknownNoteType, ///< Anki: a note whose note type the collection does not hold
     MediaLeftOut,    ///< Anki: Count sounds and images, the first Detail, left out of the note; it stays
+    /// the question shows Count images (an HTML "<img>", Moodle XML's "<image>" or
+    /// "<image_base64>"), the first named Detail (its file name, or empty): a lesson shows none;
+    /// the question stays
+    Image,
 };
 
 /// The most bytes of text (UTF-8) one item of a GIFT or Aiken file may hold, and one line of it:
@@ -145,6 +149,9 @@ struct TImportResult
     TImportLineEnds LineEnds;
     /// Lines of the file.
     std::int64_t LineCount = 0;
+    /// The encoding a Moodle XML declaration names when it is none of those above (ISO-8859-1,
+    /// KOI8-R), as written there; empty otherwise.
+    std::string DeclaredEncoding;
 };
 
 /// The two answers an imported true/false question gets, in UTF-8. They are lesson content in the
@@ -179,6 +186,8 @@ struct TImportFacts
     bool Utf16 = false;
     TImportLineEnds LineEnds;
     std::int64_t LineCount = 0;
+    /// See TImportResult::DeclaredEncoding.
+    std::string DeclaredEncoding;
 };
 
 /// A sink that keeps every question and problem in a result.

@@ -4,6 +4,7 @@
 #include "formats/HtmlText.h"
 #include "formats/QuestionFormats.h"
 #include "runtime/ByteSource.h"
+#include "runtime/Errors.h"
 #include "runtime/TextFile.h"
 
 #include <libxml/SAX2.h>
@@ -103,6 +104,12 @@ std::string MoodleText(const std::string &xml, std::string_view format, std::vec
     const std::string text = RepairUtf8(xml);
     if (format == "plain_text" || format == "markdown")
         return text;
+    // Moodle's own format is HTML whose line breaks show.
+    if (format == "moodle_auto_format") {
+        const std::vector<std::string> names = UnknownEntities(text);
+        unknown.insert(unknown.end(), names.begin(), names.end());
+        return MoodleAutoText(text);
+    }
     // Text without markup or references reads as HTML reads it, its white space made single
     // spaces and trimmed, without a parser made for it (most answers are such); the parser
     // drops a byte order mark at the start.
@@ -164,6 +171,10 @@ struct TMoodleQuestion
     std::string TextFormat = "html";
     std::optional<std::string> Single;
     std::vector<TMoodleAnswer> Answers;
+    /// Moodle XML's own image elements: "<image>" (its text the file's name) and "<image_base64>"
+    /// (the file itself, never held), which show one image.
+    bool ImageElement = false;
+    std::string ImageName;
     /// A text was longer than kMaxTextBytes and kept to that length.
     bool TextCut = false;
     /// References to entities of the document type, which are left out, and the first one's name.
@@ -171,9 +182,30 @@ struct TMoodleQuestion
     std::string FirstEntity;
 };
 
-bool IsTrue(std::string_view single)
+/// Whether "<single>" (trimmed) makes a single-choice question: Moodle takes any text but
+/// "false", "0" and none for it ("True", "yes", "1").
+bool IsSingle(std::string_view single)
 {
-    return single == "true" || single == "1";
+    return !single.empty() && single != "false" && single != "0";
+}
+
+/// The format an answer's text is in: its own, or without one the question text's, as Moodle
+/// reads it.
+std::string_view AnswerFormat(const TMoodleQuestion &question, const TMoodleAnswer &answer)
+{
+    return answer.Format.empty() ? std::string_view(question.TextFormat) : std::string_view(answer.Format);
+}
+
+/// Text without white space at its ends, in ASCII lower case.
+std::string TrimmedLower(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    std::string lower(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+    for (char &c : lower)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return lower;
 }
 
 void AddQuestionParts(TImportSink &sink, const TMoodleQuestion &question, std::vector<std::string> &unknown,
@@ -187,44 +219,38 @@ void AddQuestionParts(TImportSink &sink, const TMoodleQuestion &question, std::v
     if (question.Type == "truefalse" || question.Type == "multichoice") {
         bool tooMany = IsHtmlFormat(question.TextFormat) && HasTooManyHtmlAttributes(question.Text);
         for (const TMoodleAnswer &answer : question.Answers)
-            tooMany = tooMany || (IsHtmlFormat(answer.Format) && HasTooManyHtmlAttributes(answer.Text));
+            tooMany =
+                tooMany || (IsHtmlFormat(AnswerFormat(question, answer)) && HasTooManyHtmlAttributes(answer.Text));
         if (tooMany)
             return skip(TImportIssue::HtmlTooManyAttributes, kMaxAttributes);
     }
     if (question.Type == "truefalse") {
-        // The answer "true" holds the credit for "true"; Moodle's importer reads it that way too.
+        // As Moodle's importer reads it: an answer whose text is "true" (or "false") holds the
+        // credit for it; one of any other text (a word of another language, as old exports wrote) stands for
+        // "true" when it comes first, for "false" after; the last answer decides.
+        if (question.Answers.empty())
+            return skip(TImportIssue::TooFewAnswers, 0);
         bool trueIsRight = false;
-        bool seen = false;
-        for (const TMoodleAnswer &answer : question.Answers) {
-            if (answer.Text == "true") {
-                trueIsRight = IsFullCredit(answer.Fraction);
-                seen = true;
-            }
+        for (std::size_t k = 0; k < question.Answers.size(); ++k) {
+            const TMoodleAnswer &answer = question.Answers[k];
+            const std::string text = TrimmedLower(answer.Text);
+            const bool isTrue = text == "true" || (text != "false" && k == 0);
+            trueIsRight = isTrue ? IsFullCredit(answer.Fraction) : !IsFullCredit(answer.Fraction);
         }
-        if (!seen) {
-            for (const TMoodleAnswer &answer : question.Answers) {
-                if (answer.Text == "false") {
-                    trueIsRight = !IsFullCredit(answer.Fraction);
-                    seen = true;
-                }
-            }
-        }
-        if (!seen)
-            return skip(TImportIssue::NoRightAnswer);
         AddQuestion(sink, question.Line, MoodleText(question.Text, question.TextFormat, unknown),
                     {std::string(words.TrueAnswer), std::string(words.FalseAnswer)}, trueIsRight ? 0 : 1);
         return;
     }
     if (question.Type != "multichoice")
         return skip(TImportIssue::OtherType, 0, Detail(question.Type));
-    if (question.Single && !IsTrue(*question.Single))
+    if (question.Single && !IsSingle(*question.Single))
         return skip(TImportIssue::MultipleSelect);
 
     std::vector<std::string> answers;
     std::size_t right = 0;
     std::int64_t full = 0;
     for (const TMoodleAnswer &answer : question.Answers) {
-        std::string text = MoodleText(answer.Text, answer.Format, unknown);
+        std::string text = MoodleText(answer.Text, std::string(AnswerFormat(question, answer)), unknown);
         // Moodle leaves an answer without text out of the question, and so does the lesson.
         if (Trim(text).find_first_not_of('\n') == std::string_view::npos) {
             sink.Problem({TImportIssue::EmptyAnswerDropped, answer.Line, 0, {}});
@@ -259,11 +285,28 @@ void NameLeftOutCharacters(TImportSink &sink, const TMoodleQuestion &question)
     if (isHtml(question.TextFormat))
         left.Add(LeftOutCharacters(question.Text));
     for (const TMoodleAnswer &answer : question.Answers) {
-        if (isHtml(answer.Format))
+        if (isHtml(AnswerFormat(question, answer)))
             left.Add(LeftOutCharacters(answer.Text));
     }
     if (left.Count > 0)
         sink.Problem({TImportIssue::NoCharacter, question.Line, left.Count, left.First});
+}
+
+/// Names the images a question shows (a lesson shows none): its image elements and the
+/// "<img>" of its HTML texts.
+void NameImages(TImportSink &sink, const TMoodleQuestion &question)
+{
+    TImages images;
+    if (question.ImageElement)
+        images.Add({1, question.ImageName});
+    if (IsHtmlFormat(question.TextFormat))
+        images.Add(ImagesOf(question.Text));
+    for (const TMoodleAnswer &answer : question.Answers) {
+        if (IsHtmlFormat(AnswerFormat(question, answer)))
+            images.Add(ImagesOf(answer.Text));
+    }
+    if (images.Count > 0)
+        sink.Problem({TImportIssue::Image, question.Line, images.Count, Detail(images.First)});
 }
 
 void AddMoodleQuestion(TImportSink &sink, const TMoodleQuestion &question, const TTrueFalseWords &words)
@@ -282,6 +325,7 @@ void AddMoodleQuestion(TImportSink &sink, const TMoodleQuestion &question, const
             item.Problem({TImportIssue::UnknownEntity, question.Line, static_cast<std::int64_t>(unknown.size()),
                           Detail(unknown.front())});
         NameLeftOutCharacters(item, question);
+        NameImages(item, question);
     }
     item.Flush();
 }
@@ -292,6 +336,7 @@ enum class TTextTarget {
     Question,
     Answer,
     Single,
+    Image,
 };
 
 /// The first error libxml2 reports while reading, with its line.
@@ -818,6 +863,8 @@ struct TSaxReader
     xmlParserCtxt *Context = nullptr;
     /// The local names of the elements from the root down to the one being read.
     std::vector<std::string> Path;
+    /// The root element's name when it is not "quiz": the file is no Moodle quiz.
+    std::optional<std::string> ForeignRoot;
     std::optional<TMoodleQuestion> Question;
     TTextTarget Target = TTextTarget::None;
     /// References to entities of the document type since the last question ended.
@@ -835,6 +882,7 @@ struct TSaxReader
         case TTextTarget::Question: return &Question->Text;
         case TTextTarget::Answer: return &Question->Answers.back().Text;
         case TTextTarget::Single: return &*Question->Single;
+        case TTextTarget::Image: return &Question->ImageName;
         case TTextTarget::None: break;
         }
         return nullptr;
@@ -881,6 +929,11 @@ void StartElement(void *context, const xmlChar *localName, const xmlChar *, cons
         std::vector<std::string> &path = reader.Path;
         path.emplace_back(View(localName));
         std::optional<TMoodleQuestion> &question = reader.Question;
+        if (depth == 0 && path[0] != "quiz") {
+            reader.ForeignRoot = Detail(path[0]);
+            xmlStopParser(static_cast<xmlParserCtxt *>(context));
+            return;
+        }
         if (depth == 1 && path[0] == "quiz" && path[1] == "question") {
             question.emplace();
             question->Line = reader.Line();
@@ -893,6 +946,10 @@ void StartElement(void *context, const xmlChar *localName, const xmlChar *, cons
             answer.Line = reader.Line();
             answer.Fraction = Fraction(Attribute(attributeCount, attributes, "fraction"));
             answer.Format = Attribute(attributeCount, attributes, "format");
+        } else if (question && depth == 2 && (path[2] == "image" || path[2] == "image_base64")) {
+            // Only the name is kept; the file itself is passed over.
+            question->ImageElement = true;
+            reader.Target = path[2] == "image" && question->ImageName.empty() ? TTextTarget::Image : TTextTarget::None;
         } else if (question && depth == 2 && path[2] == "single") {
             question->Single.emplace();
             reader.Target = TTextTarget::Single;
@@ -1102,6 +1159,27 @@ std::unique_ptr<xmlParserCtxt, TParserFree> NewParser(TSaxReader &reader, bool u
     return parser;
 }
 
+/// The encoding the XML declaration at the start of head names ("windows-1251"), or nothing.
+std::string DeclaredEncoding(std::string_view head)
+{
+    if (head.starts_with(kUtf8Bom))
+        head.remove_prefix(kUtf8Bom.size());
+    if (!head.starts_with("<?xml"))
+        return {};
+    head = head.substr(0, head.find("?>"));
+    const std::size_t name = head.find("encoding");
+    if (name == std::string_view::npos)
+        return {};
+    std::string_view rest = head.substr(name + 8);
+    const std::size_t quote = rest.find_first_of("\"'");
+    if (quote == std::string_view::npos
+        || rest.substr(0, quote).find_first_not_of(" \t\r\n=") != std::string_view::npos)
+        return {};
+    const char q = rest[quote];
+    rest.remove_prefix(quote + 1);
+    return std::string(rest.substr(0, std::min(rest.find(q), kMaxDetailBytes)));
+}
+
 } // namespace
 
 bool LooksLikeMoodleXml(std::string_view prefix) noexcept
@@ -1135,6 +1213,17 @@ TImportFacts ReadMoodleXml(TByteSource &source, TImportSink &sink, const TTrueFa
         facts.Utf16 = input.Utf16();
         facts.LineEnds = head.LineEnds;
         facts.LineCount = filter.Lines().Count();
+        // libxml2 reads the encoding the declaration names: that is the file's.
+        if (!input.Utf16()) {
+            std::string declared = DeclaredEncoding(input.Head());
+            std::string lower = TrimmedLower(declared);
+            if (lower == "windows-1251" || lower == "cp1251")
+                facts.Encoding = TextEncoding::Windows1251;
+            else if (lower == "utf-8" || lower == "utf8")
+                facts.Encoding = TextEncoding::Utf8;
+            else if (!lower.empty() && !lower.starts_with("utf-16"))
+                facts.DeclaredEncoding = RepairUtf8(declared);
+        }
     };
     // An empty file holds no question and nothing to name.
     if (piece.empty() && !input.ConversionFailed()) {
@@ -1173,6 +1262,12 @@ TImportFacts ReadMoodleXml(TByteSource &source, TImportSink &sink, const TTrueFa
     if (reading) {
         filter.Finish(out);
         push(out, true);
+    }
+    if (reader.ForeignRoot) {
+        finishFacts();
+        TErrorData data;
+        data.Text = *reader.ForeignRoot;
+        throw Error(TErrorKind::NotMoodleXml, std::move(data));
     }
     const bool refused = filter.Refusal().has_value();
     if (input.ConversionFailed() && !reader.Fault.Seen)

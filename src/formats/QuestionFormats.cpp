@@ -10,6 +10,7 @@
 #include "runtime/FileSource.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
 
@@ -165,7 +166,8 @@ bool IsLeftOut(TExportIssue issue) noexcept
     case TExportIssue::Trimmed:
     case TExportIssue::BreakToSpace:
     case TExportIssue::ControlToSpace:
-    case TExportIssue::NotACharacter: break;
+    case TExportIssue::NotACharacter:
+    case TExportIssue::EndBreaksDropped: break;
     }
     return false;
 }
@@ -182,6 +184,21 @@ std::optional<TChoiceQuestion> ExportChoices(const TLessonQuestion &question, st
         return std::string(kept);
     };
     TChoiceQuestion choices {trimmed(question.Question, 0), {}, 0, {}};
+    // A line break at either end of a question ("/Translate/" in a lesson) is read by no bank:
+    // it goes, and is named, rather than be lost on the way back.
+    {
+        const std::string &text = choices.Question;
+        const std::size_t first = text.find_first_not_of(" \n");
+        const std::size_t last = text.find_last_not_of(" \n");
+        if (first != std::string::npos && (first > 0 || last + 1 < text.size())) {
+            const auto breaks = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(first), '\n')
+                                + std::count(text.begin() + static_cast<std::ptrdiff_t>(last) + 1, text.end(), '\n');
+            if (breaks > 0) {
+                changes.push_back({TExportIssue::EndBreaksDropped, number, breaks, 0});
+                choices.Question = text.substr(first, last - first + 1);
+            }
+        }
+    }
     std::int64_t marked = 0;
     std::int64_t emptyRight = 0;
     for (std::size_t k = 0; k < question.Answers.size(); ++k) {
@@ -328,6 +345,22 @@ std::optional<TQuestionFormat> FormatOfName(std::string_view path) noexcept
     if (extension == "apkg" || extension == "colpkg")
         return TQuestionFormat::AnkiPackage;
     return std::nullopt;
+}
+
+std::span<const TReadFormat> ReadFormats() noexcept
+{
+    // Aiken has no extension of its own: Moodle's examples end in ".txt", as GIFT files and word
+    // lists often do. KVTML and Anki packages are told by their names and content alone.
+    static constexpr std::array<TReadFormat, 7> kFormats {{
+        {TQuestionFormat::Lesson, "Quenlark", "*.qk", true},
+        {TQuestionFormat::Gift, "GIFT", "*.gift *.txt", true},
+        {TQuestionFormat::Aiken, "Aiken", "*.txt", true},
+        {TQuestionFormat::MoodleXml, "Moodle XML", "*.xml", true},
+        {TQuestionFormat::Csv, "CSV", "*.csv *.tsv *.txt", true},
+        {TQuestionFormat::Kvtml, "KVTML", "*.kvtml", false},
+        {TQuestionFormat::AnkiPackage, "Anki", "*.apkg *.colpkg", false},
+    }};
+    return kFormats;
 }
 
 std::vector<TLessonQuestion> TableQuestions(const TQuestionTable &table)

@@ -67,6 +67,22 @@ TQuestionFormat DetectFormat(std::string_view path, TByteSource &source);
 /// and ".tsv" a word list (in any case); nothing for any other name.
 std::optional<TQuestionFormat> FormatOfName(std::string_view path) noexcept;
 
+/// A format the trainer reads, as the windows' open dialogs offer it.
+struct TReadFormat
+{
+    TQuestionFormat Format;
+    /// The format's own name ("GIFT"); a lesson's is the window's word.
+    std::string_view Name;
+    /// The file names the dialogs show for it, as a dialog's filter writes them: "*.gift *.txt".
+    std::string_view Patterns;
+    /// A file whose name and content show no format is read in this one when its filter was
+    /// chosen; otherwise it is told by its name and content alone.
+    bool ReadWhenChosen;
+};
+
+/// Every format the trainer reads, a lesson first, each once: the one list the dialogs show.
+std::span<const TReadFormat> ReadFormats() noexcept;
+
 /// Whether path names a lesson file (".qk", in any case): such a file is never read as anything
 /// else.
 bool IsLessonFileName(std::string_view path) noexcept;
@@ -106,6 +122,7 @@ enum class TExportIssue {
     BreakToSpace,       ///< Aiken: the question's line breaks become spaces, as a question is one line
     ControlToSpace,     ///< Count control characters (but for a question's line break) become spaces
     NotACharacter,      ///< Count bytes that are no UTF-8, or in XML the noncharacters U+FFFE and U+FFFF, become U+FFFD
+    EndBreaksDropped, ///< Count line breaks (a lesson's "/") at the ends of the question go, as a bank reads none there
 };
 
 /// Whether a question with this issue was left out; otherwise it was written, changed.

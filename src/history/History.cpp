@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -28,7 +30,7 @@ namespace {
 /// The schema, one step per version: step k turns a database of user_version k into one of
 /// version k + 1. A later change of the schema is a new step at the end, never an edit of an
 /// old one.
-constexpr std::array<const char *, 5> kMigrations {
+constexpr std::array<const char *, 6> kMigrations {
     R"sql(
 CREATE TABLE sessions(
     id INTEGER PRIMARY KEY,
@@ -117,6 +119,22 @@ ALTER TABLE answers ADD COLUMN answer_count INTEGER;
 CREATE INDEX answers_without_count ON answers(session_id) WHERE answer_count IS NULL;
 ALTER TABLE schedule ADD COLUMN answer_count INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE schedule_stamp ADD COLUMN rule TEXT NOT NULL DEFAULT '';
+)sql",
+    // The memory model's parameters fitted to the learner's own reviews, the latest last.
+    R"sql(
+CREATE TABLE fitted_parameters(
+    id INTEGER PRIMARY KEY,
+    weights TEXT NOT NULL,
+    guess_term INTEGER NOT NULL,
+    reviews INTEGER NOT NULL,
+    fitted_at TEXT NOT NULL,
+    log_loss REAL NOT NULL,
+    held_out INTEGER NOT NULL,
+    held_out_default_log_loss REAL NOT NULL,
+    held_out_default_rmse REAL NOT NULL,
+    held_out_log_loss REAL NOT NULL,
+    held_out_rmse REAL NOT NULL
+);
 )sql",
 };
 
@@ -1247,6 +1265,77 @@ void THistory::SetScheduleRule(const TScheduleRule &rule)
     // The kept schedule keeps its stamp, which names the rule it was made by: the next use
     // replays it.
     m_schedule.Rule = rule;
+}
+
+void THistory::RecordFit(const TFittedParameters &fit)
+{
+    if (!Open())
+        return;
+    Statement insert(m_db, "INSERT INTO fitted_parameters(weights, guess_term, reviews, fitted_at, log_loss, held_out, "
+                           "held_out_default_log_loss, held_out_default_rmse, held_out_log_loss, held_out_rmse) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    int code = insert.Prepared();
+    if (code == SQLITE_OK) {
+        std::string weights;
+        // Written and read in the C form whatever the locale (no decimal comma), to the last digit.
+        for (const double w : fit.Parameters.Weights) {
+            char number[32];
+            const auto written = std::to_chars(number, number + sizeof number, w);
+            weights += weights.empty() ? "" : " ";
+            weights.append(number, written.ptr);
+        }
+        insert.Bind(1, weights);
+        insert.Bind(2, std::int64_t {fit.Parameters.FittedWithGuess ? 1 : 0});
+        insert.Bind(3, static_cast<std::int64_t>(fit.Reviews));
+        insert.Bind(4, UtcTimestamp(fit.FittedAt));
+        sqlite3_bind_double(*insert, 5, fit.LogLoss);
+        insert.Bind(6, static_cast<std::int64_t>(fit.HeldOut.Predictions));
+        sqlite3_bind_double(*insert, 7, fit.HeldOut.DefaultLogLoss);
+        sqlite3_bind_double(*insert, 8, fit.HeldOut.DefaultRmseBins);
+        sqlite3_bind_double(*insert, 9, fit.HeldOut.LogLoss);
+        sqlite3_bind_double(*insert, 10, fit.HeldOut.RmseBins);
+        code = sqlite3_step(*insert);
+    }
+    if (code != SQLITE_DONE)
+        FailSqlite(code, "fitted parameters");
+}
+
+std::optional<TFittedParameters> THistory::LatestFit()
+{
+    if (!OpenExisting())
+        return std::nullopt;
+    Statement query(m_db, "SELECT weights, guess_term, reviews, fitted_at, log_loss, held_out, "
+                          "held_out_default_log_loss, held_out_default_rmse, held_out_log_loss, held_out_rmse "
+                          "FROM fitted_parameters ORDER BY id DESC LIMIT 1");
+    int code = query.Prepared();
+    if (code == SQLITE_OK && (code = sqlite3_step(*query)) == SQLITE_ROW) {
+        TFittedParameters fit;
+        const std::string weights = query.Text(0);
+        const char *at = weights.data();
+        const char *const end = at + weights.size();
+        for (double &w : fit.Parameters.Weights) {
+            while (at < end && *at == ' ')
+                ++at;
+            const auto read = std::from_chars(at, end, w);
+            // A row another program wrote wrong is no fit: the defaults stay.
+            if (read.ec != std::errc() || !std::isfinite(w))
+                return std::nullopt;
+            at = read.ptr;
+        }
+        fit.Parameters.FittedWithGuess = sqlite3_column_int(*query, 1) != 0;
+        fit.Reviews = static_cast<std::size_t>(std::max<std::int64_t>(0, sqlite3_column_int64(*query, 2)));
+        fit.FittedAt = ParseUtcTimestamp(ColumnText(*query, 3));
+        fit.LogLoss = sqlite3_column_double(*query, 4);
+        fit.HeldOut.Predictions = static_cast<std::size_t>(std::max<std::int64_t>(0, sqlite3_column_int64(*query, 5)));
+        fit.HeldOut.DefaultLogLoss = sqlite3_column_double(*query, 6);
+        fit.HeldOut.DefaultRmseBins = sqlite3_column_double(*query, 7);
+        fit.HeldOut.LogLoss = sqlite3_column_double(*query, 8);
+        fit.HeldOut.RmseBins = sqlite3_column_double(*query, 9);
+        return fit;
+    }
+    if (code != SQLITE_DONE)
+        FailSqlite(code, "fitted parameters");
+    return std::nullopt;
 }
 
 std::vector<TQuestionReviews> THistory::ReviewLog()

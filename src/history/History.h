@@ -196,6 +196,29 @@ struct TQuestionReviews
     std::vector<TLoggedReview> Reviews;
 };
 
+/// Parameters fitted to the learner's reviews, as the history keeps them.
+struct TFittedParameters
+{
+    TFsrsParameters Parameters;
+    /// The first-of-the-day reviews they were fitted on.
+    std::size_t Reviews = 0;
+    /// When, in seconds since the epoch (UTC).
+    std::int64_t FittedAt = 0;
+    /// Their mean log loss on the reviews they were fitted on.
+    double LogLoss = 0;
+    /// How well the defaults and parameters fitted the same way on the first 80 % of the reviews
+    /// (in time order) predict the last 20 %, which that fit never saw.
+    struct THeldOut
+    {
+        std::size_t Predictions = 0;
+        double DefaultLogLoss = 0;
+        double DefaultRmseBins = 0;
+        double LogLoss = 0;
+        double RmseBins = 0;
+        bool operator==(const THeldOut &) const = default;
+    } HeldOut;
+};
+
 /// Where each question stands in a schedule's Questions, by its identity; looked up by
 /// string_view without making a string of it.
 struct TScheduleKeyHash
@@ -301,6 +324,11 @@ public:
     /// first), its first graded answer of each local day in time order, exactly the answers the
     /// schedule counts (an answer that got no click counts not at all).
     std::vector<TQuestionReviews> ReviewLog();
+
+    /// Keeps parameters fitted to the review log; the latest kept is the one used.
+    void RecordFit(const TFittedParameters &fit);
+    /// The parameters fitted last, if any.
+    std::optional<TFittedParameters> LatestFit();
 
     /// Throws the first failure of the run if it has not been reported yet.
     /// @throws HistoryError

@@ -36,6 +36,7 @@ const char *KindName(TErrorKind kind)
     case TErrorKind::PackageTooLarge: return "PackageTooLarge";
     case TErrorKind::PackageTooManyFiles: return "PackageTooManyFiles";
     case TErrorKind::PackageNoCollection: return "PackageNoCollection";
+    case TErrorKind::NotMoodleXml: return "NotMoodleXml";
     }
     return "Error";
 }

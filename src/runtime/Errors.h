@@ -39,6 +39,7 @@ enum class TErrorKind {
     PackageTooLarge,     ///< an Anki package's collection unpacks to more than Number bytes (a zip bomb)
     PackageTooManyFiles, ///< an Anki package holds more than Number files
     PackageNoCollection, ///< an Anki package holds no collection (collection.anki2, .anki21 or .anki21b)
+    NotMoodleXml,        ///< an XML file read as a Moodle quiz whose root element is Text, not "quiz"
 };
 
 /// What a failure names, as far as its kind uses it.

@@ -114,6 +114,8 @@ void TLessonEditor::BuildWindow()
         if (first.row() <= Current() && Current() <= last.row())
             ShowQuestion();
     });
+    // A problems box of the trainer asks for its file here.
+    connect(&m_trainer, &TForm1::editorFileRequested, this, [this](const QString &path) { openFile(path); });
 
     auto *right = new QWidget(splitter);
     auto *rightLayout = new QVBoxLayout(right);
@@ -347,8 +349,7 @@ void TLessonEditor::OpenClick()
     dialog.setObjectName(QStringLiteral("OpenLessonDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QString::fromUtf8("Уроки (*.qk)"), QStringLiteral("GIFT (*.gift *.txt)"),
-                           QStringLiteral("Aiken (*.txt)"), QString::fromUtf8("Все файлы (*)")});
+    dialog.setNameFilters(ReadFormatFilters(true));
     if (!m_path.isEmpty())
         dialog.setDirectory(QFileInfo(m_path).absolutePath());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Messages.h"
 
+#include "formats/QuestionFormats.h"
 #include "ui/TextCodec.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <array>
 #include <cerrno>
 #include <string>
+#include <utility>
 
 namespace quenlark {
 
@@ -68,6 +71,36 @@ std::string Describe(const TLessonProblem &problem)
     return {};
 }
 
+/// A Moodle question type as the Russian Moodle names it; empty for a type of no known name.
+std::string_view MoodleTypeRu(std::string_view type)
+{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kTypes {{
+        {"shortanswer", "короткий ответ"},
+        {"match", "на соответствие"},
+        {"matching", "на соответствие"},
+        {"randomsamatch", "случайный на соответствие"},
+        {"essay", "эссе"},
+        {"numerical", "числовой"},
+        {"description", "описание"},
+        {"multianswer", "вложенные ответы (Cloze)"},
+        {"cloze", "вложенные ответы (Cloze)"},
+        {"calculated", "вычисляемый"},
+        {"calculatedsimple", "простой вычисляемый"},
+        {"calculatedmulti", "множественный вычисляемый"},
+        {"ddwtos", "перетаскивание в текст"},
+        {"gapselect", "выбор пропущенных слов"},
+        {"ddimageortext", "перетаскивание на изображение"},
+        {"ddmarker", "перетаскивание маркеров"},
+        {"ordering", "упорядочивание"},
+        {"random", "случайный"},
+    }};
+    for (const auto &[name, russian] : kTypes) {
+        if (name == type)
+            return russian;
+    }
+    return {};
+}
+
 std::string DescribeImport(const TImportProblem &problem)
 {
     const std::string count = std::to_string(problem.Count);
@@ -92,7 +125,12 @@ std::string DescribeImport(const TImportProblem &problem)
     case TImportIssue::UnknownLetter: return "«ANSWER: " + problem.Detail + "» не называет ни одного варианта";
     case TImportIssue::EndsUnfinished: return "файл кончается раньше строки ANSWER вопроса";
     case TImportIssue::TextCut: return "в тексте " + count + " байт, останутся первые 200";
-    case TImportIssue::OtherType: return "вопрос типа «" + problem.Detail + "»";
+    case TImportIssue::OtherType: {
+        const std::string_view russian = MoodleTypeRu(problem.Detail);
+        if (russian.empty())
+            return "вопрос типа «" + problem.Detail + "»";
+        return "вопрос типа «" + std::string(russian) + "» (в Moodle — " + problem.Detail + ")";
+    }
     case TImportIssue::MultipleSelect: return "вопрос с выбором нескольких ответов";
     case TImportIssue::EmptyAnswerDropped:
         return problem.Count > 1 ? "ответы без текста (" + count + ") не вошли в вопрос"
@@ -145,6 +183,13 @@ std::string DescribeImport(const TImportProblem &problem)
     case TImportIssue::MediaLeftOut:
         return problem.Count == 1 ? "звук или картинка «" + problem.Detail + "» не вошли"
                                   : "звуков и картинок не вошло: " + count + " (первый — «" + problem.Detail + "»)";
+    case TImportIssue::Image: {
+        const std::string name = problem.Detail.empty() ? std::string() : " «" + problem.Detail + "»";
+        return problem.Count == 1
+                   ? "в уроке нет картинок: картинка" + name + " не показывается, вопрос прочитан без неё"
+                   : "в уроке нет картинок: картинки (" + count + ", первая" + name
+                         + ") не показываются, вопрос прочитан без них";
+    }
     }
     return {};
 }
@@ -215,6 +260,8 @@ std::string HistoryMessage(const Error &error)
     case TErrorKind::PackageNoCollection: return "В этом архиве нет коллекции Anki: это не колода Anki.";
     case TErrorKind::NotInEncoding:
         return "Вопрос " + std::to_string(data.Number) + ": в кодировке Windows-1251 нет некоторых знаков его текста.";
+    case TErrorKind::NotMoodleXml:
+        return "Это не тест Moodle XML: корневой элемент файла — <" + data.Text + ">, а не <quiz>.";
     // The failures of reading and converting show the same text everywhere.
     case TErrorKind::InOut:
     case TErrorKind::Convert:
@@ -251,7 +298,7 @@ QString ProblemSummary(std::span<const TLessonProblem> problems, std::int64_t pr
     }
     const auto listed = static_cast<std::int64_t>(problems.size());
     if (problemCount > listed)
-        text += "\n\n…и ещё " + std::to_string(problemCount - listed) + ". Полный список: quenlark --check";
+        text += "\n\n…и ещё " + std::to_string(problemCount - listed) + ".";
     return FromUtf8(text);
 }
 
@@ -279,7 +326,7 @@ QString ImportSummary(TQuestionFormat format, std::span<const TImportProblem> pr
     }
     const auto listed = static_cast<std::int64_t>(problems.size());
     if (problemCount > listed)
-        text += "\n\n…и ещё " + std::to_string(problemCount - listed) + ". Полный список: quenlark --check";
+        text += "\n\n…и ещё " + std::to_string(problemCount - listed) + ".";
     return FromUtf8(text);
 }
 
@@ -384,6 +431,49 @@ QString MistakesSlashesText(std::int64_t slashes)
 TTrueFalseWords ImportedTrueFalseWords() noexcept
 {
     return {"Верно", "Неверно"};
+}
+
+namespace {
+
+QString FilterOf(const TReadFormat &format)
+{
+    // Formats of no name of their own go by the window's words.
+    QString name = FromUtf8(std::string(format.Name));
+    switch (format.Format) {
+    case TQuestionFormat::Lesson: name = QString::fromUtf8("Уроки"); break;
+    case TQuestionFormat::Csv: name = QString::fromUtf8("Списки слов"); break;
+    case TQuestionFormat::Kvtml: name = QString::fromUtf8("Словари KDE"); break;
+    case TQuestionFormat::AnkiPackage: name = QString::fromUtf8("Колоды Anki"); break;
+    case TQuestionFormat::Gift:
+    case TQuestionFormat::Aiken:
+    case TQuestionFormat::MoodleXml: break;
+    }
+    return name + QStringLiteral(" (") + FromUtf8(std::string(format.Patterns)) + u')';
+}
+
+} // namespace
+
+QStringList ReadFormatFilters(bool lessonsFirst)
+{
+    QStringList filters;
+    for (const TReadFormat &format : ReadFormats()) {
+        if (format.Format != TQuestionFormat::Lesson)
+            filters << FilterOf(format);
+        else if (lessonsFirst)
+            filters.prepend(FilterOf(format));
+    }
+    if (!lessonsFirst)
+        filters << FilterOf(ReadFormats().front());
+    return filters << QString::fromUtf8("Все файлы (*)");
+}
+
+std::optional<TQuestionFormat> FilterFormat(const QString &filter)
+{
+    for (const TReadFormat &format : ReadFormats()) {
+        if (FilterOf(format) == filter && format.ReadWhenChosen)
+            return format.Format;
+    }
+    return std::nullopt;
 }
 
 } // namespace quenlark

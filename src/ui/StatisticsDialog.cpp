@@ -589,12 +589,13 @@ TStatisticsDialog::TStatisticsDialog(QWidget *owner, const TLessonStatistics &st
     setWindowTitle(QStringLiteral("Статистика"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    // Below the statistics, which are made anew when they change, the sections added to them stay.
+    // Side by side above the buttons; the statistics are made anew when they change, the sections
+    // added to them stay.
     auto *sections = new QWidget(this);
     sections->setObjectName(QStringLiteral("StatisticsSections"));
     sections->hide();
-    m_sections = new QVBoxLayout(sections);
-    m_layout->addWidget(sections);
+    m_sections = new QHBoxLayout(sections);
+    m_sections->setContentsMargins(0, 0, 0, 0);
     ShowStatistics(statistics);
     setMinimumWidth(640);
     // Wide enough for a table row on one line, never beyond the screen.
@@ -613,11 +614,13 @@ void TStatisticsDialog::ShowStatistics(const TLessonStatistics &statistics)
         // Out of the window at once, so that nothing finds it there; freed once what called this
         // (a button of it, maybe) has returned.
         m_content->hide();
+        // The sections stay with the window, not with the statistics they were shown among.
+        m_sections->parentWidget()->setParent(this);
         m_content->setParent(nullptr);
         m_content->deleteLater();
     }
     m_content = new QWidget(this);
-    m_layout->insertWidget(0, m_content);
+    m_layout->addWidget(m_content);
     auto *layout = new QVBoxLayout(m_content);
     auto *buttons = new QHBoxLayout;
     // The stops of the Tab key, in order: each chart, the tables, then the buttons.
@@ -793,6 +796,7 @@ void TStatisticsDialog::ShowStatistics(const TLessonStatistics &statistics)
     close->setObjectName(QStringLiteral("CloseButton"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(close);
+    layout->addWidget(m_sections->parentWidget());
     layout->addLayout(buttons);
     if (restart != nullptr)
         stops << restart;
@@ -839,6 +843,7 @@ void TStatisticsDialog::AddDesiredRetention(double retention)
     auto *group = new QGroupBox(QStringLiteral("Повторение"));
     group->setObjectName(QStringLiteral("RetentionGroup"));
     auto *form = new QFormLayout(group);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     m_retention = new QDoubleSpinBox;
     m_retention->setObjectName(QStringLiteral("DesiredRetention"));
     m_retention->setRange(kMinDesiredRetention, kMaxDesiredRetention);
@@ -862,6 +867,8 @@ void TStatisticsDialog::AddSection(QWidget *section, QWidget *stop)
 {
     m_sections->addWidget(section);
     m_sections->parentWidget()->show();
+    if (stop == nullptr)
+        return;
     m_sectionStops << stop;
     m_stops << stop;
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 
+class QHBoxLayout;
 class QVBoxLayout;
 class QWidget;
 
@@ -41,13 +42,13 @@ public:
     /// file was pointed at.
     void ShowStatistics(const TLessonStatistics &statistics);
     /// Adds the group that sets the desired retention (DesiredRetention), showing retention,
-    /// below the statistics.
+    /// above the buttons.
     void AddDesiredRetention(double retention);
     /// The desired retention set in the window; retention as given while no group was added.
     double DesiredRetention() const;
 
-    /// Adds a section below the statistics, kept when they are shown again; stop is where the Tab
-    /// key stops in it.
+    /// Adds a section to the statistics, above the buttons, kept when they are shown again; stop is where the Tab
+    /// key stops in it (nullptr: nowhere).
     void AddSection(QWidget *section, QWidget *stop);
 
 signals:
@@ -67,8 +68,8 @@ private:
     /// The stops of the Tab key, in order: each chart, the tables, then the buttons.
     QList<QPointer<QWidget>> m_stops;
     QVBoxLayout *m_layout = nullptr;
-    /// The sections added below the statistics, and their stops of the Tab key.
-    QVBoxLayout *m_sections = nullptr;
+    /// The sections added to the statistics, above the buttons, and their stops of the Tab key.
+    QHBoxLayout *m_sections = nullptr;
     QList<QPointer<QWidget>> m_sectionStops;
     QDoubleSpinBox *m_retention = nullptr;
     double m_givenRetention = 0;

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <utility>
 
@@ -96,9 +97,29 @@ void TTrainerDisplay::SetCommandEnabled(TCommand command, bool enabled)
         m_widgets.Import->setEnabled(enabled);
 }
 
+void TTrainerDisplay::setOpenInEditor(std::function<void(const std::string &)> open)
+{
+    m_openInEditor = std::move(open);
+}
+
 void TTrainerDisplay::ShowNotice(const TNotice &notice)
 {
-    ShowInformationBox(&m_window, NoticeText(notice));
+    const bool problems = notice.Kind == TNoticeKind::LessonProblems || notice.Kind == TNoticeKind::ImportProblems;
+    if (!problems || notice.Path.empty() || !m_openInEditor)
+        return ShowInformationBox(&m_window, NoticeText(notice));
+    // A file's problems: its author may go and mend them.
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), NoticeText(notice), QMessageBox::NoButton,
+                    &m_window);
+    box.setObjectName(QStringLiteral("InformationBox"));
+    box.setTextFormat(Qt::PlainText);
+    // Closing the box is its OK, as in every box of one button.
+    box.setEscapeButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+    QPushButton *edit = box.addButton(QString::fromUtf8("Открыть в редакторе"), QMessageBox::ActionRole);
+    edit->setObjectName(QStringLiteral("OpenInEditor"));
+    FitMessageBox(box);
+    box.exec();
+    if (box.clickedButton() == edit)
+        m_openInEditor(notice.Path);
 }
 
 void TTrainerDisplay::ShowResultDialog(std::int32_t right, std::int32_t wrong, std::int32_t attempts)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 class QAction;
 class QLabel;
@@ -55,6 +56,8 @@ public:
     void setWidgets(const TTrainerWidgets &widgets);
     /// What the window does once the result dialog has closed.
     void setResultClosed(std::function<void()> resultClosed);
+    /// What "Открыть в редакторе" of a box of a file's problems does with the file's path.
+    void setOpenInEditor(std::function<void(const std::string &)> open);
 
     void SetQuestionText(std::string_view text) override;
     void SetAnswerText(int slot, std::string_view text) override;
@@ -72,6 +75,7 @@ private:
     QAction *CommandAction(TCommand command) const;
 
     QWidget &m_window;
+    std::function<void(const std::string &)> m_openInEditor;
     const TQuestionTable &m_questions;
     TTrainerWidgets m_widgets;
     std::function<void()> m_resultClosed;

@@ -15,6 +15,7 @@
 #include "ui/LessonSummaryDialog.h"
 #include "ui/LessonSummaryModel.h"
 #include "ui/Messages.h"
+#include "ui/PredictionQualityPanel.h"
 #include "ui/StatisticsDialog.h"
 #include "ui/SystemLook.h"
 #include "ui/TextCodec.h"
@@ -82,13 +83,6 @@ void CloseCompletionWithDialog(QFileDialog *dialog)
     });
 }
 
-const QString kGiftFilter = QStringLiteral("GIFT (*.gift *.txt)");
-const QString kAikenFilter = QStringLiteral("Aiken (*.txt)");
-const QString kWordListFilter = QString::fromUtf8("Списки слов (*.csv *.tsv *.txt)");
-// Told by their names and content: the filters only show them.
-const QString kKvtmlFilter = QString::fromUtf8("Словари KDE (*.kvtml)");
-const QString kAnkiFilter = QString::fromUtf8("Колоды Anki (*.apkg *.colpkg)");
-
 /// How often the window looks whether the clock was set, the machine slept or the zone changed.
 constexpr int kClockWatchMs = 60 * 1000;
 
@@ -119,6 +113,10 @@ TForm1::TForm1(const TClock *clock, QWidget *parent)
                    [this](const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure) {
                        DueCounted(count, failure);
                    })
+    , m_fitter(*this, m_clock,
+               [this](const std::shared_ptr<TFitReport> &report, const std::exception_ptr &failure) {
+                   ParametersFitted(report, failure);
+               })
     , m_clockWatch(m_clock)
 {
     m_flow.UseHistory(m_history);
@@ -170,6 +168,7 @@ TForm1::TForm1(const TClock *clock, QWidget *parent)
                               .arg(actionLessonSummary->shortcut().toString(QKeySequence::NativeText)),
                           QStringLiteral("LessonSummaryNotice"));
     });
+    m_display.setOpenInEditor([this](const std::string &path) { OpenInEditor(path); });
 
     // A fixed size; the window is centred on the screen.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -481,7 +480,7 @@ void TForm1::OpenImported(const std::string &path, TImportResult imported)
     imported.Problems = m_flow.OpenImportedLesson(path, imported, false);
     ShowImportNotice(static_cast<qsizetype>(imported.Questions.size()));
     if (!imported.Problems.empty())
-        ShowImportProblems(imported);
+        ShowImportProblems(path, imported);
 }
 
 void TForm1::ShowImportNotice(qsizetype questions)
@@ -514,7 +513,7 @@ void TForm1::ShowPassingNotice(const QString &text, const QString &name)
     m_importNotice = notice;
 }
 
-void TForm1::ShowImportProblems(const TImportResult &imported)
+void TForm1::ShowImportProblems(const std::string &path, const TImportResult &imported)
 {
     QDialog box(this);
     box.setObjectName(QStringLiteral("ImportProblemsBox"));
@@ -536,6 +535,12 @@ void TForm1::ShowImportProblems(const TImportResult &imported)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
     QPushButton *save = buttons->addButton(QString::fromUtf8("Сохранить отчёт…"), QDialogButtonBox::ActionRole);
     save->setObjectName(QStringLiteral("SaveImportReport"));
+    QPushButton *edit = buttons->addButton(QString::fromUtf8("Открыть в редакторе"), QDialogButtonBox::ActionRole);
+    edit->setObjectName(QStringLiteral("OpenInEditor"));
+    connect(edit, &QPushButton::clicked, &box, [this, &box, path] {
+        box.accept();
+        OpenInEditor(path);
+    });
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     layout->addWidget(summary);
     layout->addWidget(list, 1);
@@ -567,8 +572,7 @@ QFileDialog *TForm1::ImportDialog()
         m_importDialog->setWindowTitle(QString::fromUtf8("Импорт вопросов"));
         m_importDialog->setAcceptMode(QFileDialog::AcceptOpen);
         m_importDialog->setFileMode(QFileDialog::ExistingFile);
-        m_importDialog->setNameFilters({kGiftFilter, kAikenFilter, kWordListFilter, kKvtmlFilter, kAnkiFilter,
-                                        QString::fromUtf8("Все файлы (*)")});
+        m_importDialog->setNameFilters(ReadFormatFilters(false));
     }
     return m_importDialog;
 }
@@ -585,14 +589,12 @@ void TForm1::ImportClick()
             return;
         // Content that shows no format is read as the filter chosen says; with all files
         // shown, as a lesson.
-        const QString filter = dialog->selectedNameFilter();
-        if (IsLessonName(chosen) || (filter != kGiftFilter && filter != kAikenFilter && filter != kWordListFilter)) {
+        const std::optional<TQuestionFormat> filtered = FilterFormat(dialog->selectedNameFilter());
+        if (IsLessonName(chosen) || !filtered || *filtered == TQuestionFormat::Lesson) {
             m_flow.OpenLesson(path);
             return;
         }
-        const TQuestionFormat format = filter == kGiftFilter    ? TQuestionFormat::Gift
-                                       : filter == kAikenFilter ? TQuestionFormat::Aiken
-                                                                : TQuestionFormat::Csv;
+        const TQuestionFormat format = *filtered;
         // Read in pieces: only the questions are kept.
         TFileSource source(path);
         TWordListOptions wordList;
@@ -633,6 +635,23 @@ void TForm1::tryLesson(const QString &path)
     RunHandler([this] { m_flow.StartTryRound(); });
     raise();
     activateWindow();
+}
+
+void TForm1::OpenInEditor(const std::string &path)
+{
+    // After the box that asked has closed, and the file is the window's lesson.
+    const QString file = DecodePath(path);
+    QMetaObject::invokeMethod(
+        this,
+        [this, file] {
+            if (m_editor == nullptr)
+                m_editor = new TLessonEditor(*this);
+            m_editor->show();
+            m_editor->raise();
+            m_editor->activateWindow();
+            emit editorFileRequested(file);
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::EditorClick()
@@ -770,6 +789,27 @@ void TForm1::CountDue()
     // The window's schedule goes with the count: a lesson recorded since has carried it forward,
     // so the count need not replay every answer again.
     m_dueCounter.Start(m_history.Path(), m_history.KeptSchedule());
+    // With every count, the fit: once the history has grown enough the parameters are fitted
+    // again, and the statistics window's figures follow the history and the rule.
+    m_fitter.Start(m_history.Path(), m_history.ScheduleRule());
+}
+
+void TForm1::ParametersFitted(const std::shared_ptr<TFitReport> &report, const std::exception_ptr &failure)
+{
+    if (failure) {
+        RunHandler([&failure] { std::rethrow_exception(failure); });
+        return;
+    }
+    if (report->Failure)
+        m_history.KeepFailure(*report->Failure);
+    m_quality = report->Quality;
+    // The schedule uses the parameters fitted last from then on; a change replays it.
+    if (report->Fit && report->Fit->Parameters != m_history.ScheduleRule().Parameters) {
+        TScheduleRule rule = m_history.ScheduleRule();
+        rule.Parameters = report->Fit->Parameters;
+        m_history.SetScheduleRule(rule);
+        CountDue();
+    }
 }
 
 void TForm1::ArmMidnight()
@@ -893,6 +933,7 @@ void TForm1::StatisticsClick()
     });
     connect(&dialog, &TStatisticsDialog::lessonFileChosen, &dialog,
             [this](const QByteArray &from, const QByteArray &to) { LessonFileChosen(from, to); });
+    TPredictionQualityPanel::AddTo(dialog, m_quality);
     const int outcome = dialog.exec();
     m_statisticsDialog = nullptr;
     // A new retention changes the schedule before anything the window asked for runs.

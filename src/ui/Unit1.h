@@ -11,6 +11,7 @@
 #include "runtime/Clock.h"
 #include "runtime/Random.h"
 #include "ui/DueCounter.h"
+#include "ui/ParameterFitter.h"
 #include "ui/TrainerDisplay.h"
 
 #include <QMainWindow>
@@ -66,6 +67,11 @@ public:
     void lessonSaved(const QString &path);
     /// Opens the lesson file and starts a lesson on it, as "Открыть" and "Начать урок" would.
     void tryLesson(const QString &path);
+
+signals:
+    /// The lesson editor is to open the file at path and list its problems ("Открыть в
+    /// редакторе" of a problems box).
+    void editorFileRequested(const QString &path);
 
 private slots:
     void N3Click();
@@ -127,11 +133,15 @@ private:
     /// Shows text over the window in a notice that goes by itself, without touching the window's
     /// layout or caption; it takes the place of the one shown before.
     void ShowPassingNotice(const QString &text, const QString &name);
-    void ShowImportProblems(const TImportResult &imported);
+    /// The box of what an import of the file at path left out or changed.
+    void ShowImportProblems(const std::string &path, const TImportResult &imported);
+    /// Shows the lesson editor with the file at path opened in it, its problems listed.
+    void OpenInEditor(const std::string &path);
     QFileDialog *ImportDialog();
     /// Shows how many questions are due in the review command and tells the flow, which enables
     /// the review when any is and no lesson runs; counts again when asked to meanwhile.
     void DueCounted(const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure);
+    void ParametersFitted(const std::shared_ptr<TFitReport> &report, const std::exception_ptr &failure);
     /// Tells where the mistakes went, in a notice that does not wait for a click.
     void ShowMistakesSaved(const QString &path, std::int64_t slashes);
     /// Points the history of the lesson recorded at from at the file at to, if it is that lesson.
@@ -186,6 +196,10 @@ private:
     /// asked for meanwhile. Closing the window never waits for it.
     TDueCounter m_dueCounter;
     bool m_counting = false;
+    /// Fits the memory model to the learner's reviews and judges it, on a thread of its own; the
+    /// last report's figures go to the statistics window.
+    TParameterFitter m_fitter;
+    std::optional<TPredictionQuality> m_quality;
     bool m_countAgain = false;
     /// Whether the first count since start-up has been told.
     bool m_dueTold = false;

@@ -118,6 +118,19 @@ void TestCommandLine::checksLessons_data()
         << QByteArrayList {"bad.qk: 1 question, Windows-1251, LF line ends, 1 problem",
                            "  question 1, line 1: no answer is marked with \"@\""}
         << QByteArray("missing.qk: File not found\n.: File access denied\n");
+    QTest::newRow("a bank's image")
+        << QStringList {"image.xml"} << 1
+        << QByteArrayList {"image.xml: Moodle XML, 1 question, UTF-8, LF line ends, 1 problem",
+                           "  line 2: the image cat.png is not shown, as a lesson shows "
+                           "none; the question stays"}
+        << QByteArray();
+    QTest::newRow("an RSS feed, and a bank")
+        << QStringList {"feed.xml", "image.xml"} << 2
+        << QByteArrayList {"image.xml: Moodle XML, 1 question, UTF-8, LF line "
+                           "ends, 1 problem",
+                           "  line 2: the image cat.png is not shown, as a lesson "
+                           "shows none; the question stays"}
+        << QByteArray("feed.xml: not a Moodle XML quiz: its root element is <rss>\n");
     QTest::newRow("binary") << QStringList {"binary.qk"} << 1
                             << QByteArrayList {"binary.qk: 1 question, Windows-1251, no line ends, 2 problems",
                                                "  question 1, line 1: no answer is marked with \"@\"",
@@ -184,6 +197,12 @@ void TestCommandLine::checksLessons()
     QTemporaryDir dir;
     quenlark::test::WriteFile(dir, "good.qk", "Q\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
     quenlark::test::WriteFile(dir, "bad.qk", "Q\na\nb\n#\n#\n#\n");
+    quenlark::test::WriteFile(dir, "image.xml",
+                              "<quiz>\n<question type=\"multichoice\"><questiontext format=\"html\"><text><![CDATA["
+                              "<p>Qu</p><p><img src=\"@@PLUGINFILE@@/cat.png\"></p>]]></text></questiontext>\n"
+                              "<answer fraction=\"100\"><text>a</text></answer><answer fraction=\"0\"><text>b</text>"
+                              "</answer></question>\n</quiz>\n");
+    quenlark::test::WriteFile(dir, "feed.xml", "<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel/></rss>\n");
     quenlark::test::WriteFile(dir, "binary.qk",
                               QByteArray("\x7f"
                                          "ELF\0\x01\x02",
@@ -408,6 +427,24 @@ void TestCommandLine::converts_data()
                       "out.txt: Aiken, 1 question written, 1 text changed\n"
                       "  question 1: the line breaks of the question become spaces\n")
         << QByteArray() << QByteArray("Line one line two\r\nA) a\r\nB) b\r\nANSWER: A\r\n");
+    QTest::newRow("a lesson's line break at an end of the question, to GIFT")
+        << QStringList {"ends.qk", "out.gift"} << 1
+        << QByteArray("ends.qk: lesson, 1 question\n"
+                      "out.gift: GIFT, 1 question written, 1 text changed\n"
+                      "  question 1: 2 line breaks (\"/\") at the ends of the question are dropped, as the format "
+                      "reads none there\n")
+        << QByteArray() << QByteArray("Translate{\r\n\t=a\r\n\t~b\r\n}\r\n");
+    QTest::newRow("a question's image is named")
+        << QStringList {"image.xml", "out.qk"} << 1
+        << QByteArray("image.xml: Moodle XML, 1 question, UTF-8, LF line ends, "
+                      "1 problem\n"
+                      "  line 2: the image cat.png is not shown, as a lesson "
+                      "shows none; the question stays\n"
+                      "out.qk: lesson, 1 question written\n")
+        << QByteArray() << QByteArray("Qu\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
+    QTest::newRow("an RSS feed is no bank")
+        << QStringList {"feed.xml", "out.qk"} << 2 << QByteArray()
+        << QByteArray("feed.xml: not a Moodle XML quiz: its root element is <rss>\n") << QByteArray("old");
     QTest::newRow("IN cannot be read") << QStringList {"missing.gift", "out.qk"} << 2 << QByteArray()
                                        << QByteArray("missing.gift: File not found\n") << QByteArray("old");
     QTest::newRow("OUT cannot be written")
@@ -498,6 +535,15 @@ void TestCommandLine::converts()
     quenlark::test::WriteFile(dir, "break.qk", "Line one/line two\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
     quenlark::test::WriteFile(dir, "words.csv", "Word;Translation\ncat;koshka\ndog;sobaka\n");
     quenlark::test::WriteFile(dir, "one.tsv", "cat\tkoshka\n");
+    quenlark::test::WriteFile(dir, "ends.qk", "/Translate/\r\n@a\r\nb\r\n#\r\n#\r\n#\r\n");
+    quenlark::test::WriteFile(dir, "image.xml",
+                              "<quiz>\n<question type=\"multichoice\"><questiontext format=\"html\"><text><![CDATA["
+                              "<p>Qu</p><p><img src=\"@@PLUGINFILE@@/cat.png\"></p>]]></text></questiontext>\n"
+                              "<answer fraction=\"100\"><text>a</text></answer><answer fraction=\"0\"><text>b</text>"
+                              "</answer></question>\n</quiz>\n");
+    quenlark::test::WriteFile(dir, "feed.xml",
+                              "<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel><title>News</title>"
+                              "<item><title>One</title></item></channel></rss>\n");
     const QString outName = arguments.contains("out.gift")  ? "out.gift"
                             : arguments.contains("out.csv") ? "out.csv"
                             : arguments.contains("out.txt") ? "out.txt"

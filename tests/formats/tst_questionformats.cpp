@@ -6,6 +6,7 @@
 #include "formats/MoodleXml.h"
 #include "formats/QuestionFormats.h"
 #include "runtime/ByteSource.h"
+#include "runtime/Errors.h"
 #include "runtime/TextFile.h"
 #include "support/TestText.h"
 #include "support/TrueFalseWords.h"
@@ -118,6 +119,8 @@ private slots:
     void importedLessonReadsAsALesson();
     void moodleXml_data();
     void moodleXml();
+    void moodleXmlFileFacts_data();
+    void moodleXmlFileFacts();
     void htmlText_data();
     void htmlText();
     void htmlLeftOut_data();
@@ -165,14 +168,34 @@ void TestQuestionFormats::giftItems_data()
     QTest::newRow("a line break in an answer is a space")
         << QByteArray("Q{=one\\ntwo ~b}") << Q("Q", {"@one two", "b"})
         << QByteArray("line 1: a line break in an answer becomes a space\n");
+    // What Moodle's GIFT importer makes of a bank, item by item.
+    QTest::newRow("an image is named, the question stays")
+        << QByteArray("[html]<p>Who is this? <img src=\"@@PLUGINFILE@@/grant.png\" alt=\"\"></p>{=Grant ~Lee}\n\n"
+                      "Two <IMG SRC='a.jpg'> and <img src=\"data:image/png;base64,AAAA\">?{=a ~b}")
+        << Q("Who is this?", {"@Grant", "Lee"}) + Q("Two and ?", {"@a", "b"})
+        << QByteArray("line 1: the image grant.png is not shown, as a lesson shows none; the question stays\n"
+                      "line 3: 2 images (the first: a.jpg) are not shown, as a lesson shows none; the question "
+                      "stays\n");
+    QTest::newRow("Moodle's own format is HTML: its \"/\" breaks no line")
+        << QByteArray("Who wrote the book <i>Bounce</i> &amp; more?{=Syed ~Gladwell}\n\n"
+                      "Line <b>one</b>\nline two{=a ~b}")
+        << Q("Who wrote the book Bounce & more?", {"@Syed", "Gladwell"}) + Q("Line one/line two", {"@a", "b"})
+        << QByteArray();
+    QTest::newRow("~= is a right answer, without a word")
+        << QByteArray("Capital of France?{~=Paris ~Lyon ~ =Nice? no}\n\nQ{~=a ~b ~c}")
+        << QByteArray() + Q("Q", {"@a", "b", "c"})
+        << QByteArray("line 1: skipped: 2 answers are right; a lesson question has exactly one\n");
+    QTest::newRow("a weight after = is text; the answer has full credit")
+        << QByteArray("Q{=%50%half ~other}") << Q("Q", {"@%50%half", "other"}) << QByteArray();
     QTest::newRow("title, comments, category, feedback, general feedback")
         << QByteArray("// a comment\n$CATEGORY: $course$/top/Grammar\n::Title \\: one::Q?{\n"
                       "~wrong#not this ~other#nor this\n=right#Very good!\n####General feedback}\n"
                       "\n// after the item\n  // indented comment\n")
         << Q("Q?", {"wrong", "other", "@right"}) << QByteArray();
     QTest::newRow("a title without end stays out") << QByteArray("::Q{=a ~b}") << Q("Q", {"@a", "b"}) << QByteArray();
-    QTest::newRow("half credit is a wrong answer") << QByteArray("Difficult.{~wrong ~%50%half =full}")
-                                                   << Q("Difficult.", {"wrong", "half", "@full"}) << QByteArray();
+    QTest::newRow("half credit is a wrong answer, named as Moodle XML names it")
+        << QByteArray("Difficult.{~wrong ~%50%half =full}") << Q("Difficult.", {"wrong", "half", "@full"})
+        << QByteArray("line 1: an answer of partial credit becomes a wrong answer\n");
     QTest::newRow("full credit written as a weight")
         << QByteArray("Q{~%100%full ~%-50%no ~none}") << Q("Q", {"@full", "no", "none"}) << QByteArray();
     QTest::newRow("weights without full credit")
@@ -229,9 +252,9 @@ void TestQuestionFormats::giftItems_data()
         "[markdown]Who's buried in **Grant's tomb**, *he* or snake_case, 2 * 3, ____?{=no _one_ ~Grant}")
                               << Q("Who's buried in Grant's tomb, he or snake_case, 2 * 3, ____?", {"@no one", "Grant"})
                               << QByteArray();
-    QTest::newRow("plain and moodle stay as they stand")
+    QTest::newRow("plain stays as it stands, Moodle's format shows as HTML")
         << QByteArray("[plain]**x** <b>y</b> &amp;{=a ~b}\n\n[moodle]*m* <i>{=c ~[html]<b>d</b>}")
-        << Q("**x** <b>y</b> &amp;", {"@a", "b"}) + Q("*m* <i>", {"@c", "d"}) << QByteArray();
+        << Q("**x** <b>y</b> &amp;", {"@a", "b"}) + Q("*m*", {"@c", "d"}) << QByteArray();
     QTest::newRow("texts a lesson cannot hold")
         << QByteArray("Q1{=a ~@b}\n\nQ2{=a ~\\#}\n\nQ3{=@a ~\\#b}\n\n{=a ~b}") << Q("Q3", {"@@a", "#b"})
         << QByteArray("line 1: skipped: a wrong answer starts with \"@\", which marks the right answer in a lesson\n"
@@ -393,6 +416,8 @@ void TestQuestionFormats::moodleGiftExamples()
                                               "line 90: skipped: a short-answer question\n"
                                               "line 103: skipped: a short-answer question\n"
                                               "line 108: skipped: a short-answer question\n"
+                                              "line 115: an answer of partial credit becomes a wrong answer\n"
+                                              "line 117: an answer of partial credit becomes a wrong answer\n"
                                               "line 123: skipped: a short-answer question\n"
                                               "line 130: skipped: the answers carry weights but none gets full credit\n"
                                               "line 136: skipped: the answers carry weights but none gets full credit\n"
@@ -400,6 +425,7 @@ void TestQuestionFormats::moodleGiftExamples()
                                               "line 173: skipped: a short-answer question\n"
                                               "line 175: skipped: a numerical question\n"
                                               "line 177: skipped: a matching question\n"
+                                              "line 190: an answer of partial credit becomes a wrong answer\n"
                                               "line 195: skipped: a short-answer question\n"
                                               "line 202: skipped: a numerical question\n"));
     QCOMPARE(LineEndNames(result.LineEnds), std::string("LF line ends"));
@@ -780,6 +806,63 @@ void TestQuestionFormats::moodleXml_data()
                       "line 72: skipped: a question of type \"cloze\"\n"
                       "line 76: skipped: the answers carry weights but none gets full credit\n"
                       "line 86: an answer without text is left out\n");
+    // Images: named with the question, which stays.
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n";
+    QTest::newRow("images of every kind")
+        << head
+               + "<question type=\"multichoice\"><questiontext format=\"html\"><text><![CDATA[<p>Who? "
+                 "<img src=\"@@PLUGINFILE@@/grant%20face.png\" alt=\"\" width=\"90\"></p>]]></text>\n"
+                 "<file name=\"grant face.png\" path=\"/\" encoding=\"base64\">iVBORw0KGgo=</file></questiontext>\n"
+                 "<answer fraction=\"100\"><text>Grant</text></answer><answer fraction=\"0\"><text>Lee</text></answer>"
+                 "</question>\n"
+                 "<question type=\"truefalse\"><questiontext><text>Flat?</text></questiontext>\n"
+                 "<image>earth.jpg</image><image_base64>/9j/4AAQSkZJRgABAQ==</image_base64>\n"
+                 "<answer fraction=\"0\"><text>true</text></answer><answer fraction=\"100\"><text>false</text>"
+                 "</answer></question>\n"
+                 "<question type=\"multichoice\"><questiontext><text>Q</text></questiontext>\n"
+                 "<image_base64>R0lGODlhAQABAAAAACw=</image_base64>"
+                 "<answer fraction=\"100\"><text><![CDATA[<img src=\"@@PLUGINFILE@@/b.gif\">a]]></text></answer>"
+                 "<answer fraction=\"0\"><text>b</text></answer></question>\n</quiz>\n"
+        << Q("Who?", {"@Grant", "Lee"}) + tfQuestion("Flat?", false) + Q("Q", {"@a", "b"})
+        << QByteArray("line 3: the image grant%20face.png is not shown, as a lesson shows none; the question stays\n"
+                      "line 6: the image earth.jpg is not shown, as a lesson shows none; the question stays\n"
+                      "line 9: 2 images (the first:) are not shown, as a lesson shows none; the question stays\n");
+    // True/false as Moodle's importer reads it: trimmed texts, else the answers' order.
+    const auto tfXml = [](const char *first, int firstFraction, const char *second, int secondFraction) {
+        return "<question type=\"truefalse\"><questiontext><text>Q</text></questiontext>\n<answer fraction=\""
+               + QByteArray::number(firstFraction) + "\"><text>" + first + "</text></answer>\n<answer fraction=\""
+               + QByteArray::number(secondFraction) + "\"><text>" + second + "</text></answer></question>\n";
+    };
+    QTest::newRow("true/false: case, spaces, words of a language, order")
+        << head + tfXml("True", 100, "False", 0) + tfXml(" true ", 0, "\nfalse ", 100)
+               + tfXml("\xD0\x92\xD0\xB5\xD1\x80\xD0\xBD\xD0\xBE", 0,
+                       "\xD0\x9D\xD0\xB5\xD0\xB2\xD0\xB5\xD1\x80\xD0\xBD\xD0\xBE", 100)
+               + tfXml("FALSE", 100, "TRUE", 0) + "<question type=\"truefalse\"><questiontext><text>Q</text>"
+               + "</questiontext></question>\n</quiz>\n"
+        << tfQuestion("Q", true) + tfQuestion("Q", false) + tfQuestion("Q", false) + tfQuestion("Q", false)
+        << QByteArray("line 16: skipped: fewer than two answers\n");
+    // <single> as Moodle reads it: anything but "false", "0" and nothing is single choice.
+    const auto single = [](const char *value) {
+        return "<question type=\"multichoice\"><questiontext><text>Q</text></questiontext><single>" + QByteArray(value)
+               + "</single>\n<answer fraction=\"100\"><text>a</text></answer>"
+               + "<answer fraction=\"0\"><text>b</text></answer></question>\n";
+    };
+    QTest::newRow("single: True, TRUE, yes, 1, true; false, 0, nothing")
+        << head + single("True") + single("TRUE") + single(" yes ") + single("1") + single("true") + single("false")
+               + single("0") + single("") + "</quiz>\n"
+        << Q("Q", {"@a", "b"}).repeated(5)
+        << QByteArray("line 13: skipped: a multiple-choice question that takes several answers\n"
+                      "line 15: skipped: a multiple-choice question that takes several answers\n"
+                      "line 17: skipped: a multiple-choice question that takes several answers\n");
+    QTest::newRow("answers take the question's format; Moodle's format keeps line breaks")
+        << head
+               + "<question type=\"multichoice\"><questiontext format=\"plain_text\"><text>2 &lt;b&gt; 3</text>"
+                 "</questiontext>\n<answer fraction=\"100\"><text>&lt;i&gt;a&lt;/i&gt;</text></answer>"
+                 "<answer fraction=\"0\" format=\"html\"><text>&lt;i&gt;b&lt;/i&gt;</text></answer></question>\n"
+                 "<question type=\"multichoice\"><questiontext format=\"moodle_auto_format\"><text>Line one\n"
+                 "line &lt;b&gt;two&lt;/b&gt;</text></questiontext>\n<answer fraction=\"100\"><text>a</text>"
+                 "</answer><answer fraction=\"0\"><text>b</text></answer></question>\n</quiz>\n"
+        << Q("2 <b> 3", {"@<i>a</i>", "b"}) + Q("Line one/line two", {"@a", "b"}) << QByteArray();
     QTest::newRow("not well-formed after a question")
         << QByteArray("<quiz>\n<question type=\"truefalse\"><questiontext><text>Q</text></questiontext>"
                       "<answer fraction=\"0\"><text>true</text></answer></question>\n")
@@ -903,6 +986,52 @@ void TestQuestionFormats::moodleXml()
     QCOMPARE(ProblemLines(pieces), problems);
     QCOMPARE(LessonLines(pieces.Questions), questions);
     QCOMPARE(pieces.LineCount, result.LineCount);
+}
+
+void TestQuestionFormats::moodleXmlFileFacts_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("root");     // the root element of a file that is no Moodle quiz
+    QTest::addColumn<QString>("encoding"); // what the heading says of the encoding
+
+    QTest::newRow("an RSS feed") << QByteArray("<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel><title>News"
+                                               "</title></channel></rss>\n")
+                                 << QStringLiteral("rss") << QString();
+    QTest::newRow("another program's export")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- a test -->\n<assessmentItem "
+                      "xmlns=\"http://www.imsglobal.org/xsd/imsqti_v2p1\"><itemBody/></assessmentItem>\n")
+        << QStringLiteral("assessmentItem") << QString();
+    QTest::newRow("windows-1251 declared, its first lines ASCII")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<quiz>\n<question type=\"truefalse\">"
+                      "<questiontext><text>\xC2\xEE\xEF\xF0\xEE\xF1</text></questiontext><answer fraction=\"100\">"
+                      "<text>true</text></answer><answer fraction=\"0\"><text>false</text></answer></question>\n"
+                      "</quiz>\n")
+        << QString() << QStringLiteral("Windows-1251");
+    QTest::newRow("KOI8-R declared") << QByteArray("<?xml version='1.0' encoding='KOI8-R'?>\n<quiz></quiz>\n")
+                                     << QString() << QStringLiteral("KOI8-R");
+    QTest::newRow("no declaration") << QByteArray("<quiz></quiz>\n") << QString() << QStringLiteral("UTF-8");
+}
+
+void TestQuestionFormats::moodleXmlFileFacts()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, root);
+    QFETCH(QString, encoding);
+    if (!root.isEmpty()) {
+        try {
+            ReadMoodleXml(Std(bytes), kTrueFalseWords);
+            QFAIL("a file that is no Moodle quiz was read as one");
+        } catch (const Error &error) {
+            QCOMPARE(error.kind(), TErrorKind::NotMoodleXml);
+            QCOMPARE(QString::fromStdString(error.data().Text), root);
+            QCOMPARE(QString::fromStdString(ErrorText(error)),
+                     QStringLiteral("not a Moodle XML quiz: its root element is <%1>").arg(root));
+        }
+        return;
+    }
+    const TImportResult result = ReadMoodleXml(Std(bytes), kTrueFalseWords);
+    const std::string heading = FormatImportReport("q.xml", result);
+    QVERIFY2(heading.find(", " + encoding.toStdString() + ", ") != std::string::npos, heading.c_str());
 }
 
 void TestQuestionFormats::htmlText_data()

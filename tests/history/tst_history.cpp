@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <clocale>
+
 #include <sqlite3.h>
 
 #include <array>
@@ -138,6 +140,7 @@ class TestHistory final : public QObject
     Q_OBJECT
 
 private slots:
+    void keepsFittedParameters();
     void whatALessonRecords_data();
     void whatALessonRecords();
     void defaultPath_data();
@@ -248,7 +251,50 @@ void TestHistory::whatALessonRecords()
     QCOMPARE(::stat(databasePath.constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, 0600u);
     QCOMPARE(Query(databasePath, "PRAGMA journal_mode"), QList<QByteArray> {"wal"});
-    QCOMPARE(Query(databasePath, "PRAGMA user_version"), QList<QByteArray> {"5"});
+    QCOMPARE(Query(databasePath, "PRAGMA user_version"), QList<QByteArray> {"6"});
+}
+
+void TestHistory::keepsFittedParameters()
+{
+    QTemporaryDir dir;
+    const std::string path = QFile::encodeName(dir.filePath("history.sqlite")).toStdString();
+    {
+        THistory history(m_clock, path);
+        // Nothing fitted yet, and no file made for asking.
+        QVERIFY(!history.LatestFit());
+        QVERIFY(!QFile::exists(dir.filePath("history.sqlite")));
+    }
+    // Kept to the last digit whatever the locale's decimal mark.
+    const std::string locale = std::setlocale(LC_NUMERIC, nullptr);
+    std::setlocale(LC_NUMERIC, "ru_RU.UTF-8");
+    TFittedParameters first;
+    first.Parameters.Weights[20] = 0.1234567890123456789;
+    first.Parameters.Weights[0] = 1.0 / 3;
+    first.Reviews = 400;
+    first.FittedAt = 1798000000;
+    first.LogLoss = 0.3125;
+    first.HeldOut = {80, 0.375, 0.0625, 0.34375, 0.03125};
+    TFittedParameters second = first;
+    second.Parameters.FittedWithGuess = true;
+    second.Reviews = 480;
+    second.FittedAt = 1798086400;
+    {
+        THistory history(m_clock, path);
+        history.RecordFit(first);
+        history.RecordFit(second);
+        history.ReportFailure();
+    }
+    THistory history(m_clock, path);
+    const std::optional<TFittedParameters> latest = history.LatestFit();
+    std::setlocale(LC_NUMERIC, locale.c_str());
+    QVERIFY(latest);
+    QCOMPARE(latest->Parameters, second.Parameters);
+    QCOMPARE(latest->Reviews, std::size_t {480});
+    QCOMPARE(latest->FittedAt, second.FittedAt);
+    QCOMPARE(latest->LogLoss, 0.3125);
+    QVERIFY(latest->HeldOut == first.HeldOut);
+    QCOMPARE(Query(QFile::encodeName(dir.filePath("history.sqlite")), "SELECT COUNT(*) FROM fitted_parameters"),
+             QList<QByteArray> {"2"});
 }
 
 void TestHistory::defaultPath_data()

@@ -291,7 +291,7 @@ PRAGMA user_version = 1;
     THistory history(m_clock, path.toStdString());
     // The answers are kept, but without their lesson file nothing tells what they answered.
     QVERIFY(history.Schedule().empty());
-    QCOMPARE(Query(path, "PRAGMA user_version"), QList<QByteArray> {"5"});
+    QCOMPARE(Query(path, "PRAGMA user_version"), QList<QByteArray> {"6"});
     QCOMPARE(Query(path, "SELECT question_index, question_text, question_key IS NULL FROM answers ORDER BY position"),
              (QList<QByteArray> {"0|Q0|1", "1|Q1|1"}));
     // The session's counts come from its answers: Q1 right at the first try, both clicked.
@@ -356,7 +356,7 @@ PRAGMA user_version = 3;
     THistory history(m_clock, path.toStdString());
     // Migrated: the answers are kept, none knows its number yet, so all are plain FSRS-6.
     const std::vector<TScheduledQuestion> before = history.Schedule();
-    QCOMPARE(Query(path, "PRAGMA user_version"), QList<QByteArray> {"5"});
+    QCOMPARE(Query(path, "PRAGMA user_version"), QList<QByteArray> {"6"});
     QCOMPARE(Query(path, "SELECT COUNT(*) FROM answers WHERE answer_count IS NULL"), QList<QByteArray> {"3"});
     QCOMPARE(before.size(), std::size_t(2));
     for (const TScheduledQuestion &question : before)

@@ -101,7 +101,8 @@ inline std::vector<TMoodleXmlCase> MoodleXmlCases()
          Bank("", Question("one") + "<?pi " + Repeated(4000000, [](std::int64_t) { return std::string("a>"); }) + "?>\n"
                       + Question("two")),
          2, 0, ""});
-    // A real export with an image: its base64 <file> is 12 MB, past libxml2's 10 MB of a text.
+    // A real export with an image: its base64 <file> is 12 MB, past libxml2's 10 MB of a text; the
+    // image is named, its question read.
     cases.push_back({"image-of-12-MB",
                      Bank("", Question("one")
                                   + "<question type=\"multichoice\"><name><text>img</text></name>\n"
@@ -113,7 +114,7 @@ inline std::vector<TMoodleXmlCase> MoodleXmlCases()
                                     "<answer fraction=\"100\"><text>a</text></answer>"
                                     "<answer fraction=\"0\"><text>b</text></answer></question>\n"
                                   + Question("three") + Question("four")),
-                     4, 0, ""});
+                     4, 1, "line 6: the image a.png is not shown, as a lesson shows none; the question stays"});
     cases.push_back({"attributes-200000",
                      Bank("", "<question type=\"multichoice\" "
                                   + Repeated(200000, [](std::int64_t k) { return "a" + std::to_string(k) + "=\"1\" "; })

@@ -2,6 +2,7 @@
 // The window's words for what the core reports as kinds and data.
 #include "content/LessonCheck.h"
 #include "editor/LessonDocument.h"
+#include "formats/MoodleXml.h"
 #include "formats/QuestionFormats.h"
 #include "history/History.h"
 #include "support/TestText.h"
@@ -55,7 +56,7 @@ void TestMessages::summarisesImportProblems()
                            static_cast<std::int64_t>(result.Problems.size())),
              QString::fromUtf8("Вопросы прочитаны из файла GIFT, но не всё вошло в урок как есть (2):\n\n"
                                "строка 3: пропущено — вопрос с кратким ответом.\n\n"
-                               "…и ещё 1. Полный список: quenlark --check"));
+                               "…и ещё 1."));
     QCOMPARE(ImportSummary(TQuestionFormat::Aiken, {}, 0), QString());
 
     // The kinds that say how many: answers without text, an item past the bound.
@@ -67,6 +68,31 @@ void TestMessages::summarisesImportProblems()
     QCOMPARE(ImportProblemLine(counted.Problems[1]),
              QString::fromUtf8("строка 3: пропущено — вопрос занимает 262145 байт, а вопрос больше 262144 байт не "
                                "читается."));
+
+    // A bank's question of another type is named by its kind in Russian and by Moodle's name; a
+    // type of no known name by Moodle's name alone. Its image is named with its file.
+    const TImportResult other = ReadMoodleXml("<quiz>\n<question type=\"shortanswer\"/>\n<question type=\"match\"/>\n"
+                                              "<question type=\"essay\"/>\n<question type=\"numerical\"/>\n"
+                                              "<question type=\"description\"/>\n<question type=\"qtype_new\"/>\n"
+                                              "<question type=\"truefalse\"><questiontext format=\"html\"><text>"
+                                              "&lt;img src=\"@@PLUGINFILE@@/sun.png\"&gt;Sun?</text></questiontext>"
+                                              "<answer fraction=\"100\"><text>true</text></answer><answer "
+                                              "fraction=\"0\"><text>false</text></answer></question>\n</quiz>\n",
+                                              ImportedTrueFalseWords());
+    QStringList lines;
+    for (const TImportProblem &problem : other.Problems)
+        lines << ImportProblemLine(problem);
+    QCOMPARE(lines,
+             (QStringList {
+                 QString::fromUtf8("строка 2: пропущено — вопрос типа «короткий ответ» (в Moodle — shortanswer)."),
+                 QString::fromUtf8("строка 3: пропущено — вопрос типа «на соответствие» (в Moodle — match)."),
+                 QString::fromUtf8("строка 4: пропущено — вопрос типа «эссе» (в Moodle — essay)."),
+                 QString::fromUtf8("строка 5: пропущено — вопрос типа «числовой» (в Moodle — numerical)."),
+                 QString::fromUtf8("строка 6: пропущено — вопрос типа «описание» (в Moodle — description)."),
+                 QString::fromUtf8("строка 7: пропущено — вопрос типа «qtype_new»."),
+                 QString::fromUtf8("строка 8: в уроке нет картинок: картинка «sun.png» не показывается, "
+                                   "вопрос прочитан без неё."),
+             }));
 }
 
 void TestMessages::namesWriteChanges_data()
@@ -109,6 +135,10 @@ void TestMessages::namesFailures_data()
     QTest::addColumn<QString>("message");
 
     const QByteArray file = "/h/history.sqlite";
+    QTest::newRow("no Moodle quiz") << TErrorKind::NotMoodleXml << qint64(0) << QByteArray() << QByteArray("rss")
+                                    << QByteArray()
+                                    << QString::fromUtf8("Это не тест Moodle XML: корневой элемент файла — <rss>, а не "
+                                                         "<quiz>.");
     QTest::newRow("damaged") << TErrorKind::HistoryDamaged << qint64(0) << file << QByteArray() << QByteArray()
                              << QString::fromUtf8("Файл истории «/h/history.sqlite» повреждён, уроки не записываются. "
                                                   "Файл оставлен как есть; кнопка «Начать историю заново» в окне "
@@ -196,7 +226,7 @@ void TestMessages::namesNotices_data()
     QTest::newRow("lesson problems") << int(TNoticeKind::LessonProblems)
                                      << QString::fromUtf8("Урок открыт, но в нём есть ошибки оформления (3):\n\n"
                                                           "вопрос 2, строка 7: пустой вопрос.\n\n"
-                                                          "…и ещё 2. Полный список: quenlark --check");
+                                                          "…и ещё 2.");
     QTest::newRow("import problems") << int(TNoticeKind::ImportProblems)
                                      << QString::fromUtf8("Вопросы прочитаны из файла Aiken, но не всё вошло в урок "
                                                           "как есть (1):\n\n"

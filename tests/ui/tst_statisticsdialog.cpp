@@ -210,6 +210,7 @@ private slots:
     void questionAndAnswerTexts();
     void chartTooltips_data();
     void chartTooltips();
+    void predictionQuality();
 
 private:
     std::unique_ptr<TForm1> WindowWithLesson();
@@ -1208,6 +1209,33 @@ void TestStatisticsDialog::desiredRetention()
     const auto another = WindowWithLesson();
     QVERIFY(another);
     QCOMPARE(openAndSet(*another, 0), 0.90);
+}
+
+void TestStatisticsDialog::predictionQuality()
+{
+    const auto window = WindowWithLesson();
+    QVERIFY(window);
+    PlayLesson(*window, {1});
+    // The group is always there; once the fit's thread has looked at the history (a lesson's
+    // few reviews), it shows the defaults' figures and how many reviews a fit still needs.
+    QString needed;
+    for (int tries = 0; tries < 100 && !needed.contains(QString::fromUtf8("ещё")); ++tries) {
+        bool group = false;
+        ModalAnswer answer(
+            [&](QWidget *modal) {
+                group = modal->findChild<QWidget *>("PredictionQuality") != nullptr;
+                if (auto *label = modal->findChild<QLabel *>("PredictionFitted"))
+                    needed = label->text();
+                QTest::mouseClick(modal->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
+            },
+            [](QWidget *modal) { return modal->objectName() == "StatisticsDialog"; });
+        window->findChild<QAction *>("actionStatistics")->trigger();
+        QCOMPARE(answer.answered(), 1);
+        QVERIFY(group);
+        if (!needed.contains(QString::fromUtf8("ещё")))
+            QTest::qWait(50);
+    }
+    QVERIFY2(needed.contains(QStringLiteral("из 400")), qPrintable(needed));
 }
 
 QTEST_MAIN(TestStatisticsDialog)

@@ -6,6 +6,7 @@
 #include "ui/CaptionLabel.h"
 #include "ui/Unit1.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
@@ -63,6 +64,8 @@ private slots:
     void answersFromTheKeyboard();
     void openAtStartUpAndDrop();
     void importCommand();
+    void problemsBoxOpensTheEditor_data();
+    void problemsBoxOpensTheEditor();
     void importReportTargets_data();
     void importReportTargets();
     void questionFilesByContent();
@@ -451,6 +454,94 @@ void TestUnit1::openAtStartUpAndDrop()
     QCOMPARE(window->lessonState().QuestionCount, 1);
 }
 
+void TestUnit1::problemsBoxOpensTheEditor_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("box");     // the problems box of the main window
+    QTest::addColumn<QString>("listed");  // a problem the editor then lists
+    QTest::addColumn<QString>("changes"); // the box in which the editor names a bank's problems
+
+    QTest::newRow("a lesson's problems (Открыть)")
+        << QStringLiteral("broken.qk") << QByteArray("Q\r\na\r\nb\r\n#\r\n#\r\n#\r\n")
+        << QStringLiteral("InformationBox") << QString::fromUtf8("отметьте") << QString();
+    QTest::newRow("a bank's problems (Импорт)")
+        << QStringLiteral("bank.gift") << QByteArray("Q{=a ~b}\n\nShort{=x}\n") << QStringLiteral("ImportProblemsBox")
+        << QString::fromUtf8("кратким ответом") << QStringLiteral("ImportChangesBox");
+}
+
+// Every box of a file's problems offers "Открыть в редакторе" in place of a command line: the
+// editor then opens that file and lists its problems.
+void TestUnit1::problemsBoxOpensTheEditor()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, box);
+    QFETCH(QString, listed);
+    QFETCH(QString, changes);
+    const QString path = WriteLesson(name, bytes);
+    const auto window = ShowWindow();
+
+    QString told;
+    ModalAnswer problems(
+        [&](QWidget *modal) {
+            for (const QLabel *label : modal->findChildren<QLabel *>())
+                told += label->text();
+            auto *edit = modal->findChild<QPushButton *>(QStringLiteral("OpenInEditor"));
+            QVERIFY(edit);
+            QCOMPARE(edit->text(), QString::fromUtf8("Открыть в редакторе"));
+            edit->click();
+        },
+        [&](QWidget *modal) { return modal->objectName() == box; });
+    QString named;
+    ModalAnswer editorBox(
+        [&](QWidget *modal) {
+            named = qobject_cast<QMessageBox *>(modal)->text();
+            modal->close();
+        },
+        [&](QWidget *modal) { return !changes.isEmpty() && modal->objectName() == changes; });
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    QCOMPARE(problems.answered(), 1);
+    QVERIFY2(!told.contains(QStringLiteral("quenlark")), qPrintable(told));
+
+    QWidget *editor = nullptr;
+    QTRY_VERIFY((editor = window->findChild<QWidget *>(QStringLiteral("LessonEditor"))) && editor->isVisible());
+    QStringList shown;
+    if (changes.isEmpty()) {
+        auto *list = editor->findChild<QAbstractItemView *>(QStringLiteral("ProblemList"));
+        QVERIFY(list && list->model());
+        QTRY_VERIFY(list->model()->rowCount() > 0);
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            shown << list->model()->index(row, 0).data().toString();
+    } else {
+        QTRY_COMPARE(editorBox.answered(), 1);
+        shown << named;
+    }
+    QVERIFY2(shown.join(u'\n').contains(listed), qPrintable(shown.join(u'\n')));
+
+    // The editor's own open dialog lists every format read, from the same list as Импорт.
+    QStringList filters;
+    ModalAnswer open(
+        [&](QWidget *modal) {
+            filters = qobject_cast<QFileDialog *>(modal)->nameFilters();
+            modal->close();
+        },
+        "QFileDialog");
+    editor->findChild<QAction *>(QStringLiteral("actionOpenLesson"))->trigger();
+    QCOMPARE(open.answered(), 1);
+    QCOMPARE(
+        filters,
+        (QStringList {QString::fromUtf8("Уроки (*.qk)"), "GIFT (*.gift *.txt)", "Aiken (*.txt)", "Moodle XML (*.xml)",
+                      QString::fromUtf8("Списки слов (*.csv *.tsv *.txt)"), QString::fromUtf8("Словари KDE (*.kvtml)"),
+                      QString::fromUtf8("Колоды Anki (*.apkg *.colpkg)"), QString::fromUtf8("Все файлы (*)")}));
+    editor->close();
+}
+
 // Файл → Импорт… reads a GIFT file chosen in a dialog of its own; the questions then run as a
 // lesson, and the skipped items are named.
 void TestUnit1::importCommand()
@@ -471,11 +562,13 @@ void TestUnit1::importCommand()
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             QVERIFY(dialog);
             QCOMPARE(dialog->objectName(), QString("ImportDialog"));
-            QCOMPARE(dialog->nameFilters(), (QStringList {"GIFT (*.gift *.txt)", "Aiken (*.txt)",
-                                                          QString::fromUtf8("Списки слов (*.csv *.tsv *.txt)"),
-                                                          QString::fromUtf8("Словари KDE (*.kvtml)"),
-                                                          QString::fromUtf8("Колоды Anki (*.apkg *.colpkg)"),
-                                                          QString::fromUtf8("Все файлы (*)")}));
+            // Every format read, from the one list of them; the banks come first.
+            QCOMPARE(dialog->nameFilters(),
+                     (QStringList {"GIFT (*.gift *.txt)", "Aiken (*.txt)", "Moodle XML (*.xml)",
+                                   QString::fromUtf8("Списки слов (*.csv *.tsv *.txt)"),
+                                   QString::fromUtf8("Словари KDE (*.kvtml)"),
+                                   QString::fromUtf8("Колоды Anki (*.apkg *.colpkg)"),
+                                   QString::fromUtf8("Уроки (*.qk)"), QString::fromUtf8("Все файлы (*)")}));
             dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(gift);
             QMetaObject::invokeMethod(dialog, "accept");
         },
