@@ -4,11 +4,17 @@
 #include "app/CommandLine.h"
 #include "ui/ApplicationSetup.h"
 
+#include <csignal>
 #include <iostream>
+#include <string_view>
+#include <vector>
 
 int main(int argc, char *argv[])
 {
-    if (const auto status = quenlark::RunCommandLine(argc, argv, std::cout, std::cerr))
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    if (quenlark::IsCommand(arguments))
+        std::signal(SIGPIPE, SIG_IGN);
+    if (const auto status = quenlark::RunCommandLine(arguments, std::cout, std::cerr))
         return *status;
     return quenlark::RunWindow(argc, argv);
 }

@@ -14,12 +14,13 @@
 #include "runtime/TextFile.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <new>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,18 @@ constexpr int kUnreadable = 2;
 /// How many problems of a file are kept while it is checked. A file with more is read a
 /// second time to print them as they are found, so no report grows with the file.
 constexpr std::size_t kProblemsKept = 1000;
+
+/// The path a file named on the command line is opened by: a relative name is found in folder
+/// (the process's own folder when folder is empty). The name stays what reports say.
+std::string InFolder(const std::filesystem::path &folder, std::string_view name)
+{
+    if (folder.empty() || name.empty() || name.front() == '/')
+        return std::string(name);
+    std::string path = folder.native();
+    if (path.back() != '/')
+        path += '/';
+    return path.append(name);
+}
 
 /// Output that could not be written: the report is lost, and the check ends.
 struct TReportLost
@@ -256,18 +269,19 @@ bool CheckBank(const std::string &name, TFileSource &source, TQuestionFormat for
     return counted.ProblemCount > 0;
 }
 
-int CheckFiles(int argc, const char *const argv[], std::ostream &out, std::ostream &err)
+int CheckFiles(std::span<const std::string_view> arguments, std::ostream &out, std::ostream &err,
+               const std::filesystem::path &folder)
 {
-    if (argc < 3) {
+    if (arguments.size() < 2) {
         err << ArgumentErrorText(TArgumentError::CheckNeedsFiles);
         return kUnreadable;
     }
     int status = kClean;
-    for (int i = 2; i < argc; ++i) {
-        const std::string name = argv[i];
+    for (const std::string_view argument : arguments.subspan(1)) {
+        const std::string name(argument);
         try {
             // Some of the system's files never end: none is read past its size.
-            TFileSource source(name, TFileLength::AtMostItsSize);
+            TFileSource source(InFolder(folder, name), TFileLength::AtMostItsSize);
             const std::optional<TQuestionFormat> bank = QuestionBankFormat(name, source);
             const bool problems = bank ? CheckBank(name, source, *bank, out) : CheckFile(name, source, out);
             if (problems && status == kClean)
@@ -320,7 +334,7 @@ std::optional<TQuestionFormat> FormatOfExtension(std::string_view path)
 }
 
 int Convert(const std::string &in, const std::string &outName, TQuestionFormat target, const TWordListOptions &wordList,
-            std::ostream &out, std::ostream &err);
+            const std::filesystem::path &folder, std::ostream &out, std::ostream &err);
 
 std::optional<TWordDirection> DirectionNamed(std::string_view name)
 {
@@ -333,15 +347,17 @@ std::optional<TWordDirection> DirectionNamed(std::string_view name)
     return std::nullopt;
 }
 
-int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostream &err)
+int ConvertFile(std::span<const std::string_view> arguments, std::ostream &out, std::ostream &err,
+                const std::filesystem::path &folder)
 {
     std::vector<std::string_view> files;
     std::optional<TQuestionFormat> target;
     TWordListOptions wordList;
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view argument = argv[i];
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
         if (argument == "--direction") {
-            const std::optional<TWordDirection> direction = i + 1 < argc ? DirectionNamed(argv[i + 1]) : std::nullopt;
+            const std::optional<TWordDirection> direction =
+                i + 1 < arguments.size() ? DirectionNamed(arguments[i + 1]) : std::nullopt;
             if (!direction) {
                 err << ArgumentErrorText(TArgumentError::DirectionNeedsWay);
                 return kUnreadable;
@@ -351,7 +367,7 @@ int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostr
             continue;
         }
         if (argument == "--answers") {
-            const std::string_view count = i + 1 < argc ? argv[i + 1] : "";
+            const std::string_view count = i + 1 < arguments.size() ? arguments[i + 1] : "";
             if (count.size() != 1 || count[0] < '0' + kMinWordAnswers || count[0] > '0' + kMaxWordAnswers) {
                 err << ArgumentErrorText(TArgumentError::AnswersNeedsCount);
                 return kUnreadable;
@@ -364,7 +380,7 @@ int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostr
             files.push_back(argument);
             continue;
         }
-        if (i + 1 >= argc || !(target = FormatNamed(argv[i + 1]))) {
+        if (i + 1 >= arguments.size() || !(target = FormatNamed(arguments[i + 1]))) {
             err << ArgumentErrorText(TArgumentError::ToNeedsFormat);
             return kUnreadable;
         }
@@ -384,7 +400,7 @@ int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostr
     }
 
     try {
-        return Convert(std::string(in), std::string(outName), *target, wordList, out, err);
+        return Convert(std::string(in), std::string(outName), *target, wordList, folder, out, err);
     } catch (const std::bad_alloc &) {
         out.flush();
         err << in << ": " << kOutOfMemoryText << "\n";
@@ -393,15 +409,15 @@ int ConvertFile(int argc, const char *const argv[], std::ostream &out, std::ostr
 }
 
 int Convert(const std::string &in, const std::string &outName, TQuestionFormat target, const TWordListOptions &wordList,
-            std::ostream &out, std::ostream &err)
+            const std::filesystem::path &folder, std::ostream &out, std::ostream &err)
 {
     std::optional<TFileSource> source;
     TQuestionFormat format = TQuestionFormat::Lesson;
     TFileIdentity input;
     try {
-        if (const auto identity = FileIdentity(in))
+        if (const auto identity = FileIdentity(InFolder(folder, in)))
             input = identity->first;
-        source.emplace(in, TFileLength::AtMostItsSize);
+        source.emplace(InFolder(folder, in), TFileLength::AtMostItsSize);
         format = DetectFormat(in, *source);
     } catch (const Error &error) {
         err << in << ": " << CommandLineErrorText(error) << "\n";
@@ -411,7 +427,8 @@ int Convert(const std::string &in, const std::string &outName, TQuestionFormat t
     std::optional<TPendingFile> pending;
     std::optional<std::string> outFailure;
     try {
-        pending.emplace(outName, TWriteRules {.ReplaceLink = false, .Mode = {}, .Keep = input, .Owner = {}});
+        pending.emplace(InFolder(folder, outName),
+                        TWriteRules {.ReplaceLink = false, .Mode = {}, .Keep = input, .Owner = {}});
     } catch (const Error &error) {
         outFailure = OutFailureText(error);
     }
@@ -531,21 +548,24 @@ int WriteWhole(std::ostream &out, std::ostream &err, const std::string &text)
 
 } // namespace
 
-std::optional<int> RunCommandLine(int argc, const char *const argv[], std::ostream &out, std::ostream &err)
+bool IsCommand(std::span<const std::string_view> arguments) noexcept
 {
-    if (argc < 2)
+    if (arguments.empty())
+        return false;
+    const std::string_view first = arguments.front();
+    return first == "--check" || first == "--convert" || first == "--help" || first == "-h" || first == "--version";
+}
+
+std::optional<int> RunCommandLine(std::span<const std::string_view> arguments, std::ostream &out, std::ostream &err,
+                                  const std::filesystem::path &folder)
+{
+    if (arguments.empty())
         return std::nullopt;
-    const std::string_view first = argv[1];
-    const bool command =
-        first == "--check" || first == "--convert" || first == "--help" || first == "-h" || first == "--version";
-    // A reader that went away is a report that cannot be written (EPIPE, exit status 2), not the
-    // end of the program by a signal halfway through.
-    if (command)
-        std::signal(SIGPIPE, SIG_IGN);
+    const std::string_view first = arguments.front();
     if (first == "--check")
-        return CheckFiles(argc, argv, out, err);
+        return CheckFiles(arguments, out, err, folder);
     if (first == "--convert")
-        return ConvertFile(argc, argv, out, err);
+        return ConvertFile(arguments, out, err, folder);
     if (first == "--help" || first == "-h")
         return WriteWhole(out, err, std::string(kUsageText));
     if (first == "--version")

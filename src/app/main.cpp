@@ -13,6 +13,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -66,7 +67,12 @@ int main(int argc, char *argv[])
     // then reported and its temporary file removed.
     std::signal(SIGXFSZ, SIG_IGN);
     // Checking lessons and the like needs no display, so it comes before the window.
-    if (const auto status = quenlark::RunCommandLine(argc, argv, std::cout, std::cerr))
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    // A reader that went away is a report that cannot be written (EPIPE, exit status 2), not the
+    // end of the program by a signal halfway through.
+    if (quenlark::IsCommand(arguments))
+        std::signal(SIGPIPE, SIG_IGN);
+    if (const auto status = quenlark::RunCommandLine(arguments, std::cout, std::cerr))
         return *status;
 
     if (NoDisplay(argc, argv)) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/CommandLine.h"
 #include "support/AnkiDecks.h"
 #include "support/LoadedObjects.h"
 #include "support/MoodleXmlCases.h"
@@ -13,6 +14,10 @@
 #include <QTest>
 
 #include <csignal>
+#include <filesystem>
+#include <sstream>
+#include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -27,9 +32,27 @@ namespace {
 
 using Outcome = quenlark::test::ProcessOutcome;
 
-Outcome Run(const QStringList &arguments)
+/// Runs the command line in this process, as the program runs it, a relative file name found in
+/// folder (this process's folder when it is empty).
+/// @return the exit status (-1 when the arguments ask for the window) and what was written
+Outcome Run(const QStringList &arguments, const QString &folder = {})
 {
-    return quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE), arguments);
+    std::vector<QByteArray> bytes;
+    for (const QString &argument : arguments)
+        bytes.push_back(QFile::encodeName(argument));
+    const std::vector<std::string_view> views(bytes.begin(), bytes.end());
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::filesystem::path place =
+        folder.isEmpty() ? std::filesystem::path() : std::filesystem::path(QFile::encodeName(folder).toStdString());
+    const std::optional<int> status = quenlark::RunCommandLine(views, out, err, place);
+    return {status.value_or(-1), QByteArray::fromStdString(out.str()), QByteArray::fromStdString(err.str())};
+}
+
+/// Runs the program itself, where the process is the point.
+Outcome RunProgram(const QStringList &arguments, const QString &folder = {})
+{
+    return quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE), arguments, folder);
 }
 
 } // namespace
@@ -194,9 +217,8 @@ void TestCommandLine::checksLessons()
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.qk")).constData(), 0600), 0);
     QVERIFY(QFile::link("loop.qk", dir.filePath("loop.qk")));
     QVERIFY(QFile::link("loop.gift", dir.filePath("loop.gift")));
-    QVERIFY(QDir::setCurrent(dir.path()));
 
-    const Outcome outcome = Run(QStringList {"--check"} + files);
+    const Outcome outcome = Run(QStringList {"--check"} + files, dir.path());
     QCOMPARE(outcome.status, status);
     QCOMPARE(outcome.out, outLines.isEmpty() ? QByteArray() : outLines.join('\n') + '\n');
     QCOMPARE(outcome.err, err);
@@ -226,16 +248,15 @@ void TestCommandLine::largeFileIsCheckedAsALesson()
     QVERIFY(big.write("Q{=a ~b}\n\n") > 0);
     QVERIFY(big.resize(qint64 {65} << 20));
     big.close();
-    QVERIFY(QDir::setCurrent(dir.path()));
 
-    const Outcome outcome = Run({"--check", "big.txt"});
+    const Outcome outcome = Run({"--check", "big.txt"}, dir.path());
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.status, 1);
     QVERIFY2(outcome.out.startsWith("big.txt: 1 question, Windows-1251, LF line ends, "), outcome.out.constData());
 
     // The same size with a bank's name is that bank.
     QVERIFY(QFile::rename(dir.filePath("big.txt"), dir.filePath("big.gift")));
-    const Outcome named = Run({"--check", "big.gift"});
+    const Outcome named = Run({"--check", "big.gift"}, dir.path());
     QCOMPARE(named.err, QByteArray());
     QVERIFY2(named.out.startsWith("big.gift: GIFT, 1 question, "), named.out.constData());
 }
@@ -533,8 +554,7 @@ void TestCommandLine::converts()
         quenlark::test::WriteFile(dir, name, "old");
     const qsizetype files = QDir(dir.path()).entryList(QDir::Files).size();
 
-    const Outcome outcome = quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE),
-                                                              QStringList {"--convert"} + arguments, dir.path());
+    const Outcome outcome = Run(QStringList {"--convert"} + arguments, dir.path());
     QCOMPARE(outcome.err, err);
     QCOMPARE(outcome.out, out);
     QCOMPARE(outcome.status, status);
@@ -622,8 +642,7 @@ void TestCommandLine::printsEveryProblem()
     QTemporaryDir dir;
     const int count = 2500;
     quenlark::test::WriteFile(dir, name, unit.repeated(count));
-    const Outcome outcome =
-        quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE), {"--check", name}, dir.path());
+    const Outcome outcome = Run({"--check", name}, dir.path());
     QCOMPARE(outcome.status, 1);
     const QByteArrayList lines = outcome.out.split('\n');
     QCOMPARE(lines.size(), count + 2);
@@ -639,8 +658,7 @@ void TestCommandLine::convertListsTheFirstLeftOut()
     QTemporaryDir dir;
     const int count = 1500;
     quenlark::test::WriteFile(dir, "many.qk", QByteArray("Q\na\nb\n#\n#\n#\n").repeated(count));
-    const Outcome outcome = quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE),
-                                                              {"--convert", "many.qk", "out.gift"}, dir.path());
+    const Outcome outcome = Run({"--convert", "many.qk", "out.gift"}, dir.path());
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.status, 1);
     const QByteArrayList lines = outcome.out.split('\n');
@@ -734,9 +752,7 @@ void TestCommandLine::reportThatCannotBeWritten()
     QByteArray whole;
     if (convert) {
         // OUT as a conversion whose report is read writes it.
-        const Outcome reference =
-            quenlark::test::RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE),
-                                              {"--convert", arguments.at(1), "whole-" + arguments.at(2)}, dir.path());
+        const Outcome reference = Run({"--convert", arguments.at(1), "whole-" + arguments.at(2)}, dir.path());
         QVERIFY(reference.status == 0 || reference.status == 1);
         QFile file(dir.filePath("whole-" + arguments.at(2)));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -770,7 +786,12 @@ void TestCommandLine::helpAndVersion()
     // The manual page is made from this text: every line of it counts.
     QFile golden(QStringLiteral(QUENLARK_HELP_GOLDEN));
     QVERIFY(golden.open(QIODevice::ReadOnly));
-    QCOMPARE(help.out, golden.readAll());
+    const QByteArray usage = golden.readAll();
+    QCOMPARE(help.out, usage);
+    // help2man reads the program's own output.
+    const Outcome program = RunProgram({"--help"});
+    QCOMPARE(program.status, 0);
+    QCOMPARE(program.out, usage);
 
     const Outcome unknown = Run({"--frobnicate"});
     QCOMPARE(unknown.status, 2);
@@ -795,14 +816,17 @@ void TestCommandLine::convertTargets()
     PREPARE_WRITE_SCENE(dir.path(), target, lesson);
     const Snapshot before = TakeSnapshot(dir.path());
 
-    // dash counts a file size limit in blocks of 512 bytes.
-    const QString limit =
-        target == WriteTarget::FileSizeLimit ? QStringLiteral("ulimit -f %1; ").arg(kSceneSizeLimit / 512) : QString();
-    const Outcome outcome =
-        RunWithoutDisplay(QStringLiteral("/bin/sh"),
-                          {"-c", limit + QStringLiteral("exec \"$0\" --convert lesson.qk %1").arg(TargetName(target)),
-                           QStringLiteral(QUENLARK_EXECUTABLE)},
-                          dir.path());
+    // A file size limit is the program's own (dash counts it in blocks of 512 bytes), and so is
+    // what its signal does; every other target is the command line's, run here.
+    const Outcome outcome = target == WriteTarget::FileSizeLimit
+                                ? RunWithoutDisplay(QStringLiteral("/bin/sh"),
+                                                    {"-c",
+                                                     QStringLiteral("ulimit -f %1; exec \"$0\" --convert lesson.qk %2")
+                                                         .arg(kSceneSizeLimit / 512)
+                                                         .arg(TargetName(target)),
+                                                     QStringLiteral(QUENLARK_EXECUTABLE)},
+                                                    dir.path())
+                                : Run({"--convert", "lesson.qk", TargetName(target)}, dir.path());
 
     const bool writes = WriteFileWrites(target);
     Snapshot expected = before;
@@ -850,11 +874,9 @@ void TestCommandLine::convertTakesTheUmask()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     quenlark::test::WriteFile(dir, QStringLiteral("in.qk"), "Question\r\n@right\r\nwrong\r\n#\r\n#\r\n#\r\n");
-    const Outcome outcome = quenlark::test::RunWithoutDisplay(
-        QStringLiteral("/bin/sh"),
-        {"-c", QStringLiteral("umask %1; exec \"$0\" --convert in.qk out.qk").arg(umask),
-         QStringLiteral(QUENLARK_EXECUTABLE)},
-        dir.path());
+    const mode_t before = ::umask(static_cast<mode_t>(umask.toUInt(nullptr, 8)));
+    const Outcome outcome = Run({"--convert", "in.qk", "out.qk"}, dir.path());
+    ::umask(before);
     QCOMPARE(outcome.status, 0);
     struct stat info
     {};
@@ -1321,7 +1343,7 @@ void TestCommandLine::wordListPackages()
 
     const QByteArray tmpBefore = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-    const Outcome outcome = RunWithoutDisplay(QStringLiteral(QUENLARK_EXECUTABLE), arguments, dir.path());
+    const Outcome outcome = Run(arguments, dir.path());
     qputenv("TMPDIR", tmpBefore);
     if (tmpBefore.isNull())
         qunsetenv("TMPDIR");
