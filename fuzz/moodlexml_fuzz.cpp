@@ -11,6 +11,7 @@
 #include "content/QuestionTable.h"
 #include "formats/HtmlText.h"
 #include "formats/MoodleXml.h"
+#include "runtime/Errors.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -19,10 +20,20 @@
 #include <string_view>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+namespace {
+
+/// The bytes as a bank: what it reads is a lesson's, and written back it reads in again as it was.
+/// A well-formed document whose root is no <quiz> is refused as a whole, the one error the reader
+/// throws for what a file holds.
+void CheckBank(std::string_view bytes)
 {
-    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    const quenlark::TImportResult result = quenlark::ReadMoodleXml(bytes, quenlark::fuzz::kTrueFalseWords);
+    quenlark::TImportResult result;
+    try {
+        result = quenlark::ReadMoodleXml(bytes, quenlark::fuzz::kTrueFalseWords);
+    } catch (const quenlark::Error &error) {
+        FUZZ_CHECK(error.kind() == quenlark::TErrorKind::NotMoodleXml);
+        return;
+    }
     FUZZ_CHECK(result.Format == quenlark::TQuestionFormat::MoodleXml);
     quenlark::fuzz::CheckImport(result);
 
@@ -31,6 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const quenlark::TImportResult again = quenlark::ReadMoodleXml(written.Bytes, quenlark::fuzz::kTrueFalseWords);
     FUZZ_CHECK(again.Problems.empty());
     FUZZ_CHECK(again.Questions == result.Questions);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    CheckBank(bytes);
 
     // The same bytes as a lesson, written as a bank and read back.
     static quenlark::TQuestionTable lesson;
@@ -54,9 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // Text without markup or references (nor a byte order mark, which the parser drops) is its
         // words with single spaces between them, as the Moodle XML reader takes it without the
         // parser: of the control characters XML holds only tab, LF and CR.
-        const bool xmlText = std::none_of(bytes.begin(), bytes.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
-        });
+        // Nor U+FFFE and U+FFFF, which are no XML characters either: no XML text holds them.
+        const bool xmlText =
+            std::none_of(
+                bytes.begin(), bytes.end(),
+                [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'; })
+            && bytes.find("\xEF\xBF\xBE") == std::string_view::npos
+            && bytes.find("\xEF\xBF\xBF") == std::string_view::npos;
         if (xmlText && bytes.find_first_of("<&") == std::string_view::npos && !bytes.starts_with(quenlark::kUtf8Bom)) {
             std::string words;
             for (std::size_t at = bytes.find_first_not_of(" \t\n\r\f"); at != std::string_view::npos;) {
