@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -43,6 +45,34 @@ std::size_t SlotIndex(int slot)
     return static_cast<std::size_t>(slot - 1);
 }
 
+/// The eight bytes of text from at, for looking at them all at once.
+std::uint64_t Word(std::string_view text, std::size_t at) noexcept
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word;
+}
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+/// The characters of a UTF-8 text: its bytes that start one. A lesson's texts are counted as
+/// they are read and as they are checked, so eight bytes are counted at a time.
+std::size_t CharacterCount(std::string_view utf8) noexcept
+{
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= utf8.size(); i += 8) {
+        const std::uint64_t word = Word(utf8, i);
+        // A continuation byte has its top bit set and the next one clear; the ones of the eight
+        // bytes so marked are added up by the multiplication.
+        const std::uint64_t continuations = (word & ~(word << 1) & kHighBits) >> 7;
+        count += 8 - static_cast<std::size_t>((continuations * 0x0101010101010101u) >> 56);
+    }
+    for (; i < utf8.size(); ++i)
+        count += IsContinuation(utf8[i]) ? 0 : 1;
+    return count;
+}
+
 /// The characters of Windows-1251's bytes 0x80 to 0xFF, in the order of their values.
 std::array<char32_t, 128> SortedWindows1251High()
 {
@@ -60,12 +90,21 @@ std::int64_t CharactersNotIn1251(std::string_view utf8)
     static const std::array<char32_t, 128> high = SortedWindows1251High();
     std::int64_t missing = 0;
     for (std::size_t i = 0; i < utf8.size();) {
+        if (i + 8 <= utf8.size() && (Word(utf8, i) & kHighBits) == 0) {
+            i += 8;
+            continue;
+        }
         const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
         std::size_t next = i + 1;
         char32_t c = lead < 0x80 ? lead : lead < 0xE0 ? lead & 0x1F : lead < 0xF0 ? lead & 0x0F : lead & 0x07;
         while (next < utf8.size() && IsContinuation(utf8[next]))
             c = (c << 6) | (static_cast<unsigned char>(utf8[next++]) & 0x3F);
-        if (c >= 0x80 && !std::binary_search(high.begin(), high.end(), c))
+        // The Russian letters, most of a Russian text, are all there.
+        if (c >= 0x80 && !(c >= 0x410 && c <= 0x44F) && !std::binary_search(high.begin(), high.end(), c))
             ++missing;
         i = next;
     }
@@ -85,7 +124,7 @@ std::size_t EncodedLength(std::string_view utf8, TextEncoding encoding) noexcept
 {
     if (encoding == TextEncoding::Utf8)
         return utf8.size();
-    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return !IsContinuation(c); }));
+    return CharacterCount(utf8);
 }
 
 bool IsMarked(std::string_view answer) noexcept
@@ -113,6 +152,15 @@ TLessonDocument TLessonDocument::Read(std::string_view bytes)
 
     std::array<std::size_t, 4> endCounts {};
     std::size_t line = 0;
+    // Room for every question at once: a lesson of a hundred thousand questions is not moved
+    // about as it grows.
+    const char lineEnd = lesson.Ends == LineEnds::LineFeed ? '\n' : '\r';
+    std::size_t lines = 1;
+    for (const void *at = std::memchr(lesson.Text.data(), lineEnd, lesson.Text.size()); at != nullptr; ++lines) {
+        const auto next = static_cast<std::size_t>(static_cast<const char *>(at) - lesson.Text.data()) + 1;
+        at = std::memchr(lesson.Text.data() + next, lineEnd, lesson.Text.size() - next);
+    }
+    document.m_questions.reserve(lines / kGroupLines + 1);
     LineReader reader(lesson.Text, lesson.Ends);
     while (!reader.AtEnd()) {
         if (line % kGroupLines == 0) {

@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 namespace quenlark {
@@ -71,9 +72,8 @@ void TQuestionListModel::setAnswerFits(std::function<bool(std::string_view)> fit
     m_answerFits = std::move(fits);
 }
 
-bool TQuestionListModel::Judge(std::size_t index, const TEditorQuestion *before)
+std::vector<int> TQuestionListModel::WideAnswers(std::size_t index, const TEditorQuestion *before) const
 {
-    std::vector<TLessonProblem> problems = m_document.QuestionProblems(index);
     std::vector<int> wide;
     if (m_answerFits) {
         const TLessonQuestion &text = m_document.Question(index).Text;
@@ -89,6 +89,13 @@ bool TQuestionListModel::Judge(std::size_t index, const TEditorQuestion *before)
                 wide.push_back(slot);
         }
     }
+    return wide;
+}
+
+bool TQuestionListModel::Judge(std::size_t index, const TEditorQuestion *before)
+{
+    std::vector<TLessonProblem> problems = m_document.QuestionProblems(index);
+    std::vector<int> wide = WideAnswers(index, before);
     const bool changed = !SameProblems(problems, m_problems[index]) || wide != m_wide[index];
     m_problems[index] = std::move(problems);
     m_wide[index] = std::move(wide);
@@ -119,8 +126,15 @@ void TQuestionListModel::setDocument(TLessonDocument document)
     m_problems.resize(m_document.Count());
     m_wide.clear();
     m_wide.resize(m_document.Count());
-    for (std::size_t index = 0; index < m_problems.size(); ++index)
-        Judge(index);
+    // The check of the texts is the core's and reads the lesson only: it runs beside the
+    // measuring of the answers, which the fonts keep to this thread.
+    std::thread checking([this] {
+        for (std::size_t index = 0; index < m_problems.size(); ++index)
+            m_problems[index] = m_document.QuestionProblems(index);
+    });
+    for (std::size_t index = 0; index < m_wide.size(); ++index)
+        m_wide[index] = WideAnswers(index);
+    checking.join();
     endResetModel();
     emit problemsChanged();
 }

@@ -85,6 +85,9 @@ private:
     /// Finds the problems of the question at index again; whether they are others than before.
     /// With the question as it was before an edit, only the answers the edit changed are measured.
     bool Judge(std::size_t index, const TEditorQuestion *before = nullptr);
+    /// The answer slots of the question at index that will not fit the trainer's row; with the
+    /// question as it was before an edit, only the answers the edit changed are measured.
+    std::vector<int> WideAnswers(std::size_t index, const TEditorQuestion *before = nullptr) const;
 
     TLessonDocument m_document;
     std::vector<std::vector<TLessonProblem>> m_problems;
