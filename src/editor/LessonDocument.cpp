@@ -10,8 +10,10 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace quenlark {
 
@@ -44,6 +46,10 @@ std::size_t SlotIndex(int slot)
         throw std::out_of_range("answer slot out of range");
     return static_cast<std::size_t>(slot - 1);
 }
+
+/// A lesson of this many questions is read in several threads, by so many at most.
+constexpr std::size_t kReadInThreadsFrom = 2000;
+constexpr std::size_t kReadingThreads = 4;
 
 /// The eight bytes of text from at, for looking at them all at once.
 std::uint64_t Word(std::string_view text, std::size_t at) noexcept
@@ -150,36 +156,72 @@ TLessonDocument TLessonDocument::Read(std::string_view bytes)
     document.m_encoding = lesson.Encoding;
     document.m_byteOrderMark = lesson.Text.size() != text.size();
 
-    std::array<std::size_t, 4> endCounts {};
+    // Where each question's lines start: a line ends at its CR (an LF right after it belongs to
+    // it) or, in a file without CR, at its LF, as LineReader finds them.
+    const std::string_view all = lesson.Text;
+    const bool byLineFeed = lesson.Ends == LineEnds::LineFeed;
+    std::vector<std::size_t> starts;
+    if (!all.empty())
+        starts.push_back(0);
     std::size_t line = 0;
-    // Room for every question at once: a lesson of a hundred thousand questions is not moved
-    // about as it grows.
-    const char lineEnd = lesson.Ends == LineEnds::LineFeed ? '\n' : '\r';
-    std::size_t lines = 1;
-    for (const void *at = std::memchr(lesson.Text.data(), lineEnd, lesson.Text.size()); at != nullptr; ++lines) {
-        const auto next = static_cast<std::size_t>(static_cast<const char *>(at) - lesson.Text.data()) + 1;
-        at = std::memchr(lesson.Text.data() + next, lineEnd, lesson.Text.size() - next);
+    for (const void *at = std::memchr(all.data(), byLineFeed ? '\n' : '\r', all.size()); at != nullptr;) {
+        std::size_t next = static_cast<std::size_t>(static_cast<const char *>(at) - all.data()) + 1;
+        if (!byLineFeed && next < all.size() && all[next] == '\n')
+            ++next;
+        if (++line % kGroupLines == 0 && next < all.size())
+            starts.push_back(next);
+        at = next < all.size() ? std::memchr(all.data() + next, byLineFeed ? '\n' : '\r', all.size() - next) : nullptr;
     }
-    document.m_questions.reserve(lines / kGroupLines + 1);
-    LineReader reader(lesson.Text, lesson.Ends);
-    while (!reader.AtEnd()) {
-        if (line % kGroupLines == 0) {
-            TEditorQuestion &question = document.m_questions.emplace_back(NewQuestion());
+    starts.push_back(all.size());
+
+    // The questions are read in runs, several threads at once for a large lesson, each with
+    // counts of its own.
+    const std::size_t count = starts.size() - 1;
+    // Room for questions the teacher adds too: the first of them does not move the whole lesson.
+    document.m_questions.reserve(count + count / 4 + 16);
+    document.m_questions.resize(count);
+    struct TRun
+    {
+        std::array<std::size_t, 4> EndCounts {};
+        bool LastLineEnded = true;
+    };
+    const auto read = [&](std::size_t first, std::size_t last, TRun &run) {
+        for (std::size_t index = first; index < last; ++index) {
+            TEditorQuestion &question = document.m_questions[index];
+            question = NewQuestion();
             question.FileLines = 0;
+            LineReader reader(all.substr(starts[index], starts[index + 1] - starts[index]), lesson.Ends);
+            for (std::size_t k = 0; k < kGroupLines && !reader.AtEnd(); ++k) {
+                Line(question.Text, k) = ToUtf8(reader.ReadLine(), lesson.Encoding);
+                ++question.FileLines;
+                TLineEnd end = TLineEnd::Default;
+                switch (reader.lastEnd()) {
+                case LineEnd::None: run.LastLineEnded = false; break;
+                case LineEnd::Cr: end = TLineEnd::Cr; break;
+                case LineEnd::CrLf: end = TLineEnd::CrLf; break;
+                case LineEnd::Lf: end = TLineEnd::Lf; break;
+                }
+                question.Ends[k] = end;
+                ++run.EndCounts[static_cast<std::size_t>(end)];
+            }
         }
-        TEditorQuestion &question = document.m_questions.back();
-        Line(question.Text, line % kGroupLines) = ToUtf8(reader.ReadLine(), lesson.Encoding);
-        ++question.FileLines;
-        TLineEnd end = TLineEnd::Default;
-        switch (reader.lastEnd()) {
-        case LineEnd::None: document.m_lastLineEnded = false; break;
-        case LineEnd::Cr: end = TLineEnd::Cr; break;
-        case LineEnd::CrLf: end = TLineEnd::CrLf; break;
-        case LineEnd::Lf: end = TLineEnd::Lf; break;
-        }
-        question.Ends[line % kGroupLines] = end;
-        ++endCounts[static_cast<std::size_t>(end)];
-        ++line;
+    };
+    const std::size_t runCount =
+        count < kReadInThreadsFrom
+            ? 1
+            : std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, kReadingThreads);
+    std::vector<TRun> runs(runCount);
+    std::vector<std::thread> threads;
+    for (std::size_t run = 1; run < runCount; ++run)
+        threads.emplace_back(read, count * run / runCount, count * (run + 1) / runCount, std::ref(runs[run]));
+    read(0, count / runCount, runs[0]);
+    for (std::thread &thread : threads)
+        thread.join();
+    std::array<std::size_t, 4> endCounts {};
+    for (const TRun &run : runs) {
+        for (std::size_t k = 0; k < endCounts.size(); ++k)
+            endCounts[k] += run.EndCounts[k];
+        document.m_lastLineEnded = document.m_lastLineEnded && run.LastLineEnded;
     }
     // Lines the editor adds end as most lines of the file do.
     const auto common = std::max_element(endCounts.begin() + 1, endCounts.end());

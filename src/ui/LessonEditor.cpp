@@ -59,7 +59,10 @@ TLessonEditor::TLessonEditor(TForm1 &trainer)
     setObjectName(QStringLiteral("LessonEditor"));
     setAttribute(Qt::WA_DeleteOnClose);
     // The trainer shows an answer on one row in its answer font, cut at the panel's edge.
-    m_model->setAnswerFits(TAnswerFit(Tahoma(11, true), TAnswerPanel::kAnswerRowWidth));
+    // Fonts may be measured in any thread, each with metrics of its own.
+    m_model->setAnswerFitsMaker([font = Tahoma(11, true)]() -> std::function<bool(std::string_view)> {
+        return TAnswerFit(font, TAnswerPanel::kAnswerRowWidth);
+    });
     BuildWindow();
     BuildActions();
     connect(m_undo, &QUndoStack::cleanChanged, this, [this] { ShowTitle(); });
@@ -376,28 +379,31 @@ bool TLessonEditor::MaySaveWithProblems()
 {
     // Saving judges every question, a new one too.
     m_model->setUnjudged(-1);
+    // The first problems are named, the others only counted.
     QStringList named;
+    qsizetype count = 0;
     int first = -1;
+    const auto name = [&](auto text) {
+        if (++count <= static_cast<qsizetype>(kProblemsNamed))
+            named << text();
+    };
     const std::vector<std::vector<TLessonProblem>> &problems = m_model->problems();
     for (std::size_t row = 0; row < problems.size(); ++row) {
         const auto question = static_cast<std::int64_t>(row + 1);
         // Characters outside the file's encoding are asked about on their own, once the file is known.
         for (const TLessonProblem &problem : problems[row]) {
             if (problem.Kind != TProblemKind::NotInEncoding)
-                named << EditorProblemText(problem);
+                name([&] { return EditorProblemText(problem); });
         }
         for (const int slot : m_model->wideAnswers()[row])
-            named << WideAnswerText(question, slot);
-        if (first < 0 && !named.isEmpty())
+            name([&] { return WideAnswerText(question, slot); });
+        if (first < 0 && count > 0)
             first = static_cast<int>(row);
     }
-    if (named.isEmpty())
+    if (count == 0)
         return true;
-    const qsizetype count = named.size();
-    if (count > static_cast<qsizetype>(kProblemsNamed)) {
-        named.erase(named.begin() + static_cast<qsizetype>(kProblemsNamed), named.end());
+    if (count > static_cast<qsizetype>(kProblemsNamed))
         named << QString::fromUtf8("…и ещё %1").arg(count - static_cast<qsizetype>(kProblemsNamed));
-    }
     QString text = QString::fromUtf8("В уроке есть ошибки (%1):\n\n%2\n").arg(count).arg(named.join(u'\n'));
     const std::vector<TLessonProblem> changes = m_model->changesOnWrite();
     if (!changes.empty())

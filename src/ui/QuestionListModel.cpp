@@ -16,6 +16,10 @@ namespace {
 /// The first words of a question that its row shows, in characters.
 constexpr int kTitleLength = 40;
 
+/// A lesson of this many questions is measured in several threads, by so many at most.
+constexpr std::size_t kMeasuredInThreadsFrom = 2000;
+constexpr std::size_t kMeasuringThreads = 4;
+
 bool SameProblems(const std::vector<TLessonProblem> &a, const std::vector<TLessonProblem> &b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TLessonProblem &x, const TLessonProblem &y) {
@@ -70,22 +74,30 @@ QVariant TQuestionListModel::data(const QModelIndex &index, int role) const
 void TQuestionListModel::setAnswerFits(std::function<bool(std::string_view)> fits)
 {
     m_answerFits = std::move(fits);
+    m_makeAnswerFits = nullptr;
 }
 
-std::vector<int> TQuestionListModel::WideAnswers(std::size_t index, const TEditorQuestion *before) const
+void TQuestionListModel::setAnswerFitsMaker(std::function<std::function<bool(std::string_view)>()> make)
+{
+    m_answerFits = make();
+    m_makeAnswerFits = std::move(make);
+}
+
+std::vector<int> TQuestionListModel::WideAnswers(std::size_t index, const std::function<bool(std::string_view)> &fits,
+                                                 const TEditorQuestion *before) const
 {
     std::vector<int> wide;
-    if (m_answerFits) {
+    if (fits) {
         const TLessonQuestion &text = m_document.Question(index).Text;
         const std::vector<int> &wasWide = m_wide[index];
         for (std::size_t k = 0; k < text.Answers.size(); ++k) {
             const int slot = static_cast<int>(k + 1);
             const std::string_view answer = AnswerFieldText(text.Answers[k]);
             // An answer is measured when its text is new: measuring is most of what judging costs.
-            const bool fits = before != nullptr && AnswerFieldText(before->Text.Answers[k]) == answer
-                                  ? std::find(wasWide.begin(), wasWide.end(), slot) == wasWide.end()
-                                  : m_answerFits(answer);
-            if (!fits)
+            const bool fitting = before != nullptr && AnswerFieldText(before->Text.Answers[k]) == answer
+                                     ? std::find(wasWide.begin(), wasWide.end(), slot) == wasWide.end()
+                                     : fits(answer);
+            if (!fitting)
                 wide.push_back(slot);
         }
     }
@@ -95,7 +107,7 @@ std::vector<int> TQuestionListModel::WideAnswers(std::size_t index, const TEdito
 bool TQuestionListModel::Judge(std::size_t index, const TEditorQuestion *before)
 {
     std::vector<TLessonProblem> problems = m_document.QuestionProblems(index);
-    std::vector<int> wide = WideAnswers(index, before);
+    std::vector<int> wide = WideAnswers(index, m_answerFits, before);
     const bool changed = !SameProblems(problems, m_problems[index]) || wide != m_wide[index];
     m_problems[index] = std::move(problems);
     m_wide[index] = std::move(wide);
@@ -126,17 +138,36 @@ void TQuestionListModel::setDocument(TLessonDocument document)
     m_problems.resize(m_document.Count());
     m_wide.clear();
     m_wide.resize(m_document.Count());
+    JudgeAll();
+    endResetModel();
+    emit problemsChanged();
+}
+
+void TQuestionListModel::JudgeAll()
+{
     // The check of the texts is the core's and reads the lesson only: it runs beside the
-    // measuring of the answers, which the fonts keep to this thread.
+    // measuring of the answers.
     std::thread checking([this] {
         for (std::size_t index = 0; index < m_problems.size(); ++index)
             m_problems[index] = m_document.QuestionProblems(index);
     });
-    for (std::size_t index = 0; index < m_wide.size(); ++index)
-        m_wide[index] = WideAnswers(index);
+    // Each measuring thread takes a run of questions with a measure of its own; this one takes
+    // the first run.
+    const std::size_t count = m_wide.size();
+    std::size_t runs = 1;
+    if (m_makeAnswerFits && count >= kMeasuredInThreadsFrom)
+        runs = std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, kMeasuringThreads);
+    const auto measure = [this, count, runs](std::size_t run, const std::function<bool(std::string_view)> &fits) {
+        for (std::size_t index = count * run / runs; index < count * (run + 1) / runs; ++index)
+            m_wide[index] = WideAnswers(index, fits);
+    };
+    std::vector<std::thread> measuring;
+    for (std::size_t run = 1; run < runs; ++run)
+        measuring.emplace_back([this, run, &measure] { measure(run, m_makeAnswerFits()); });
+    measure(0, m_answerFits);
+    for (std::thread &thread : measuring)
+        thread.join();
     checking.join();
-    endResetModel();
-    emit problemsChanged();
 }
 
 bool TQuestionListModel::setQuestionText(std::size_t index, std::string_view text)
