@@ -133,6 +133,19 @@ std::size_t EncodedLength(std::string_view utf8, TextEncoding encoding) noexcept
     return CharacterCount(utf8);
 }
 
+TTextRoom RoomOf(std::string_view line, TextEncoding encoding) noexcept
+{
+    // An empty slot's "#" goes when a text is typed: it takes none of the room.
+    const std::size_t used = line == kBlankSlot ? 0 : EncodedLength(line, encoding);
+    return {used, used >= kMaxTextLength ? 0 : kMaxTextLength - used,
+            used > kMaxTextLength ? used - kMaxTextLength : 0};
+}
+
+bool TakenWhole(std::string_view typed, TextEncoding encoding, bool marked) noexcept
+{
+    return EncodedLength(typed, encoding) + (marked ? 1 : 0) <= kMaxTextLength;
+}
+
 bool IsMarked(std::string_view answer) noexcept
 {
     return IsMarkedAnswer(answer);

@@ -210,19 +210,18 @@ void TQuestionForm::showQuestion(const TEditorQuestion *question, TextEncoding e
 
 void TQuestionForm::ShowCounter(QLabel *counter, std::string_view shown, std::string_view line, TextEncoding encoding)
 {
-    // An empty slot's "#" goes when a text is typed: it takes none of the room.
-    const std::size_t used = line == "#" ? 0 : EncodedLength(line, encoding);
-    const std::size_t left = used >= kMaxTextLength ? 0 : kMaxTextLength - used;
+    const TTextRoom room = RoomOf(line, encoding);
+    const std::size_t left = room.Left;
     const auto characters = static_cast<int>(Show(shown).toStdU32String().size());
     // A text that a file brought in longer says how much will not be kept.
-    const QString room = used > kMaxTextLength ? QString::fromUtf8("лишних %1").arg(used - kMaxTextLength)
-                                               : QString::fromUtf8("ещё %1").arg(left);
-    counter->setText(QString::fromUtf8("%1 зн., %2").arg(characters).arg(room));
+    const QString roomText =
+        room.Over > 0 ? QString::fromUtf8("лишних %1").arg(room.Over) : QString::fromUtf8("ещё %1").arg(left);
+    counter->setText(QString::fromUtf8("%1 зн., %2").arg(characters).arg(roomText));
     // A screen reader reads the value with the field it counts.
     counter->setAccessibleName(QString::fromUtf8("%1: знаков %2, %3")
                                    .arg(counter->property(kCounterName).toString())
                                    .arg(characters)
-                                   .arg(room));
+                                   .arg(roomText));
     QPalette palette = this->palette();
     if (left == 0)
         palette.setColor(QPalette::WindowText, QColor(0xc0, 0, 0));
