@@ -66,7 +66,7 @@ QVariant TQuestionListModel::data(const QModelIndex &index, int role) const
             .arg(words);
     }
     case Qt::DecorationRole: return faulty ? m_faultIcon : m_blankIcon;
-    case Qt::AccessibleDescriptionRole: return faulty ? QString::fromUtf8("есть ошибки") : QString();
+    case Qt::AccessibleDescriptionRole: return faulty ? tr("есть ошибки") : QString();
     default: return {};
     }
 }
