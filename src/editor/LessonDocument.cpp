@@ -399,6 +399,41 @@ void TLessonDocument::Move(std::size_t from, std::size_t to)
                     begin + static_cast<std::ptrdiff_t>(from) + 1);
 }
 
+std::vector<std::pair<std::size_t, TEditorQuestion>> TLessonDocument::CutForWrite()
+{
+    std::vector<std::pair<std::size_t, TEditorQuestion>> changed;
+    for (std::size_t index = 0; index < m_questions.size(); ++index) {
+        TEditorQuestion &question = m_questions[index];
+        std::optional<TEditorQuestion> before;
+        if (question.FileLines < kGroupLines) {
+            before = question;
+            question.FileLines = kGroupLines;
+        }
+        for (std::size_t line = 0; line < kGroupLines; ++line) {
+            std::string &text = Line(question.Text, line);
+            if (EncodedLength(text, m_encoding) <= kMaxTextLength)
+                continue;
+            if (!before)
+                before = question;
+            // As Bytes writes it: the first 200 bytes in the file's encoding, one a character in
+            // Windows-1251.
+            std::size_t end = 0;
+            if (m_encoding == TextEncoding::Utf8) {
+                end = CutLength(text, kMaxTextLength, TextEncoding::Utf8);
+            } else {
+                for (std::size_t characters = 0; end < text.size(); ++end) {
+                    if (!IsContinuation(text[end]) && ++characters > kMaxTextLength)
+                        break;
+                }
+            }
+            text.resize(end);
+        }
+        if (before)
+            changed.emplace_back(index, std::move(*before));
+    }
+    return changed;
+}
+
 std::vector<TLessonProblem> TLessonDocument::QuestionProblems(std::size_t index) const
 {
     const TEditorQuestion &question = m_questions.at(index);

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quenlark {
@@ -131,6 +132,11 @@ public:
     TEditorQuestion Remove(std::size_t index);
     /// Moves the question at from to index to, the others closing up.
     void Move(std::size_t from, std::size_t to);
+
+    /// Makes the lesson what writing it and reading it back gives: texts cut to the limit, a
+    /// short last question completed with empty slots.
+    /// @return the questions that changed, each with its index, as they were.
+    std::vector<std::pair<std::size_t, TEditorQuestion>> CutForWrite();
 
     /// The file line of the question line, counted from 1.
     static std::int64_t FirstLine(std::size_t index) noexcept { return static_cast<std::int64_t>(index) * 6 + 1; }

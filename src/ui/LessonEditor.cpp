@@ -328,7 +328,7 @@ bool TLessonEditor::WriteTo(const QString &path)
     }
     const TLessonDocument &written = converted ? *converted : held;
     // Without a cut text, a short question or another encoding the file gets the bytes the model
-    // holds, and the model stays; otherwise it is read from the bytes written.
+    // holds, and the model stays; otherwise it becomes what was written.
     const bool asHeld = !converted && m_model->changesOnWrite().empty();
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const std::string name = EncodePath(absolute);
@@ -341,7 +341,7 @@ bool TLessonEditor::WriteTo(const QString &path)
             found = m_file.Save(name, bytes, over);
             // The model now holds what the file does: cut texts cut, a short question completed.
             if (*found == TSaveFound::Saved && !asHeld)
-                m_model->setDocument(TLessonDocument::Read(bytes));
+                m_model->becomeWritten(converted.has_value());
         });
         if (!found)
             return false;

@@ -143,6 +143,23 @@ void TQuestionListModel::setDocument(TLessonDocument document)
     emit problemsChanged();
 }
 
+void TQuestionListModel::becomeWritten(bool toUtf8)
+{
+    beginResetModel();
+    m_unjudged = -1;
+    if (toUtf8) {
+        m_document.ConvertToUtf8();
+        // Every character has its byte now; the other problems stay as they were.
+        for (std::vector<TLessonProblem> &problems : m_problems)
+            std::erase_if(problems,
+                          [](const TLessonProblem &problem) { return problem.Kind == TProblemKind::NotInEncoding; });
+    }
+    for (const auto &[index, before] : m_document.CutForWrite())
+        Judge(index, &before);
+    endResetModel();
+    emit problemsChanged();
+}
+
 void TQuestionListModel::JudgeAll()
 {
     // The check of the texts is the core's and reads the lesson only: it runs beside the

@@ -51,6 +51,10 @@ public:
 
     /// Shows another lesson in place of this one.
     void setDocument(TLessonDocument document);
+    /// The lesson becomes what a save wrote of it (TLessonDocument::CutForWrite), in UTF-8 when
+    /// toUtf8: the questions that changed are judged again, and no answer whose text stayed is
+    /// measured again.
+    void becomeWritten(bool toUtf8);
 
     // Edits of one question's texts, as TLessonDocument makes them. Each says whether the
     // question changed; only then does its row change.

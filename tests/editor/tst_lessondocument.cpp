@@ -275,6 +275,15 @@ void TestLessonDocument::uncleanFilesSayWhatChanges()
     QCOMPARE(Describe(document.ChangesOnWrite()), changes);
     QCOMPARE(Bytes(document.Bytes()), written);
     QVERIFY(TLessonDocument::Read(document.Bytes()).ChangesOnWrite().empty());
+    // Cut in place, the lesson is what reading the written bytes back gives.
+    TLessonDocument cut = document;
+    QVERIFY(!cut.CutForWrite().empty());
+    QCOMPARE(Bytes(cut.Bytes()), written);
+    QVERIFY(cut.ChangesOnWrite().empty());
+    const TLessonDocument reread = TLessonDocument::Read(document.Bytes());
+    QCOMPARE(cut.Count(), reread.Count());
+    for (std::size_t index = 0; index < cut.Count(); ++index)
+        QVERIFY(cut.Question(index).Text == reread.Question(index).Text);
 }
 
 void TestLessonDocument::problems_data()
