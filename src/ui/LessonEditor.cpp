@@ -54,10 +54,11 @@ TLessonEditor::TLessonEditor(QWidget *parent, std::function<bool()> lessonRunnin
 {
     setObjectName(QStringLiteral("LessonEditor"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // The trainer shows an answer on one row in its answer font, cut at the panel's edge. Fonts
-    // may be measured in any thread, each with metrics of its own.
-    m_model->setAnswerFitsMaker([font = Tahoma(11, true)]() -> std::function<bool(std::string_view)> {
-        return TAnswerFit(font, TAnswerPanel::kAnswerRowWidth);
+    // The trainer shows an answer on one row in its answer font, cut at the panel's edge. Text
+    // may be measured in any thread with a font and metrics made in it, which share nothing with
+    // another thread's.
+    m_model->setAnswerFitsMaker([]() -> std::function<bool(std::string_view)> {
+        return TAnswerFit(Tahoma(11, true), TAnswerPanel::kAnswerRowWidth);
     });
     BuildWindow();
     m_actions = std::make_unique<TEditorActions>(*this, *m_undo, *m_questionList);
