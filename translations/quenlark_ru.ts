@@ -1,0 +1,833 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru" sourcelanguage="ru">
+<context>
+    <name>Language</name>
+    <message>
+        <location filename="../src/ui/Translations.cpp" line="+66"/>
+        <source>Русский</source>
+        <extracomment>The name of the language of this translation, in that language: it names it in the menu that chooses the window&apos;s language.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <location filename="../src/ui/Messages.cpp" line="+42"/>
+        <source>«%1»</source>
+        <extracomment>Quotes around a file name or a word of a file inside a sentence.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>это не обычный файл и не ссылка на файл</source>
+        <extracomment>Why a file was not written: the path names something that is neither a file nor a link to one.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>нет такой папки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>часть пути — не папка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>нет доступа</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>диск только для чтения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>на этом месте папка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>на диске нет места</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>исчерпана дисковая квота</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>файл превысил допустимый размер</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>слишком много символических ссылок</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>слишком длинное имя</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>открыто слишком много файлов</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>ошибка ввода-вывода</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>системная ошибка %1</source>
+        <extracomment>%1 is the number of an error of the operating system (errno).</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>нет ответа, отмеченного «@»</source>
+        <extracomment>A problem of a question of a lesson file; &quot;@&quot; marks the right answer in the file.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>отмечено ответов: %1, засчитывается последний</source>
+        <extracomment>%1 is how many answers of the question are marked right with &quot;@&quot;.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>пустых ответов «#»: %1, а можно не больше трёх</source>
+        <extracomment>&quot;#&quot; stands for an empty answer in a lesson file; %1 is how many there are.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>пустой вопрос</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>в строке %1 байт, останутся первые 200</source>
+        <extracomment>%1 is the length of the line in bytes; a line keeps its first 200 bytes.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>файл кончается на %1-й строке вопроса из шести</source>
+        <extracomment>A question of a lesson has six lines; %1 is the line of the last question the file ends on.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>знаков, которых нет в кодировке Windows-1251: %1</source>
+        <extracomment>%1 is how many characters of the question cannot be written in the Windows-1251 encoding.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>в файле нет ни одного вопроса</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>файл начинается с метки UTF-8, но с этой строки его текст не в UTF-8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>эта строка кончается на CR, а строки до неё — на LF: концы строк смешаны, и все строки читаются до CR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>короткий ответ</source>
+        <extracomment>The names of Moodle&apos;s question types, as the Moodle of the window&apos;s language calls them.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+1"/>
+        <source>на соответствие</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>случайный на соответствие</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>эссе</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>числовой</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>описание</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+1"/>
+        <source>вложенные ответы (Cloze)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>вычисляемый</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>простой вычисляемый</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>множественный вычисляемый</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>перетаскивание в текст</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>выбор пропущенных слов</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>перетаскивание на изображение</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>перетаскивание маркеров</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>упорядочивание</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>случайный</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>текст без блока ответов</source>
+        <extracomment>What became of an item of a question file (GIFT, Aiken, Moodle XML, a word list) on its way into a lesson.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>вопрос-эссе (пустой блок ответов)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>вопрос с кратким ответом</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>числовой вопрос</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>вопрос на соответствие</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>скобки блока ответов не парные</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>меньше двух ответов</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>ответов %1, а в вопросе урока их не больше пяти</source>
+        <extracomment>%1 is how many answers the item has; a question of a lesson has at most five.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>ни один ответ не отмечен «=» как правильный</source>
+        <extracomment>In GIFT, &quot;=&quot; marks the right answer.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>у ответов есть веса, но ни один не даёт полного балла</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>правильных ответов %1, а в вопросе урока он один</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>нет текста вопроса</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>у ответа нет текста</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>неправильный ответ начинается с «@», которым в уроке отмечен правильный</source>
+        <extracomment>In a lesson file &quot;@&quot; marks the right answer.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>ответ «#» в уроке означает пустое место</source>
+        <extracomment>In a lesson file an answer &quot;#&quot; stands for an empty place.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>вопрос не начат, строка не прочитана</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>вопрос не закончен до начала следующего</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>«ANSWER: %1» не называет ни одного варианта</source>
+        <extracomment>Aiken: %1 is what follows &quot;ANSWER:&quot; in the file.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>файл кончается раньше строки ANSWER вопроса</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>в тексте %1 байт, останутся первые 200</source>
+        <extracomment>%1 is the length of the text in bytes; it keeps its first 200 bytes.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>вопрос типа «%1»</source>
+        <extracomment>%1 is a Moodle question type as Moodle names it in its files (e.g. &quot;essay&quot;).</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>вопрос типа «%1» (в Moodle — %2)</source>
+        <extracomment>%1 is the question type&apos;s name in the window&apos;s language, %2 as Moodle names it in its files.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>вопрос с выбором нескольких ответов</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>ответы без текста (%1) не вошли в вопрос</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>ответ без текста не вошёл в вопрос</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>ответ с частью балла стал неправильным</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>файл XML дальше этой строки не читается</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>перенос строки в ответе стал пробелом</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>HTML-сущность «&amp;%1;» неизвестна и осталась как есть</source>
+        <extracomment>%1 is the name of an HTML entity, as in &quot;&amp;nbsp;&quot;; %2 is how many unknown entities there are.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>неизвестных HTML-сущностей %2 (первая — «&amp;%1;»), они остались как есть</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>косая черта «/» в вопросе станет переносом строки в уроке (%1)</source>
+        <extracomment>In a lesson &quot;/&quot; in a question is a line break; %1 is how many slashes there are.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>«%1» в HTML не может быть в тексте и пропущено</source>
+        <extracomment>%1 is a character reference or character of HTML that no text may hold; %2 is how many there are.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>ссылок и знаков в HTML, которых не может быть в тексте: %2 (первое — «%1»), они пропущены</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>табуляция или управляющий знак стал пробелом</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>табуляций и управляющих знаков, ставших пробелами: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>вопрос занимает %1 байт, а вопрос больше %2 байт не читается</source>
+        <extracomment>%1 is the question&apos;s length in bytes, %2 the longest question that is read, in bytes.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>у элемента XML больше %1 атрибутов, файл дальше не читается</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>тег или объявление типа документа длиннее %1 байт, файл дальше не читается</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>вопрос не дочитан: его обрывает ошибка в строке %1</source>
+        <extracomment>%1 is the number of the line with the error.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>ссылка на сущность «&amp;%1;» из объявления типа документа пропущена</source>
+        <extracomment>%1 is the name of an entity declared in the XML document type, %2 how many references were left out.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>ссылок на сущности из объявления типа документа пропущено: %2 (первая — «&amp;%1;»)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>текст длиннее %1 байт прочитан только до этой длины</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>у HTML-элемента в тексте больше %1 атрибутов</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>в списке нет другого ответа, чтобы стать неправильным к «%1»</source>
+        <extracomment>A word list: %1 is the word that has no other answer of the list to be a wrong answer to it.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>пустая строка пропущена</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>в строке одно слово, без ответа</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>в строке %1 ячеек, после шестой они не вошли</source>
+        <extracomment>A row of a word list (CSV): %1 is how many cells it has; those after the sixth are left out.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>файл кончается внутри ячейки в кавычках, которая начинается здесь</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>слово отмечено как неактивное</source>
+        <extracomment>A KDE vocabulary (KVTML): %1 is how many of its words are marked inactive.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>неактивных слов %1, первое здесь</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>у слова «%1» нет комментария, по которому о нём спросить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>слово без текста</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>у слова «%1» нет перевода</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>документ «%1» — не словарь KVTML</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>карточка с пропусками (тип «%1»)</source>
+        <extracomment>An Anki deck: %1 is the name of the note type.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>у карточки меньше двух полей (тип «%1»)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>тип карточки не найден в коллекции</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>звук или картинка «%1» не вошли</source>
+        <extracomment>An Anki deck: %1 is the file name of a sound or picture, %2 how many were left out.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>звуков и картинок не вошло: %2 (первый — «%1»)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>в уроке нет картинок: картинка%1 не показывается, вопрос прочитан без неё</source>
+        <extracomment>%1 is the picture&apos;s name with a space before it (« «name»»), or nothing when it has none.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>в уроке нет картинок: картинки (%1, первая%2) не показываются, вопрос прочитан без них</source>
+        <extracomment>%1 is how many pictures there are, %2 the first one&apos;s name with a space before it, or nothing.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>урока</source>
+        <extracomment>Completes &quot;Вопросы прочитаны из файла …&quot; (the questions were read from a … file).</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>списка слов</source>
+        <extracomment>Completes &quot;Вопросы прочитаны из файла …&quot; (the questions were read from a … file).</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>колоды Anki</source>
+        <extracomment>Completes &quot;Вопросы прочитаны из файла …&quot; (the questions were read from a … file).</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Файл истории %1 повреждён, уроки не записываются. Файл оставлен как есть; кнопка «Начать историю заново» в окне «Статистика» переносит его в сторону и начинает новую историю.</source>
+        <extracomment>%1 is the history file&apos;s path in quotes; «Начать историю заново» is a button of the statistics window.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Файл истории %1 занят другой программой дольше %2 с: урок не записан. Следующие уроки записываются, как только файл освободится.</source>
+        <extracomment>%1 is the history file&apos;s path, %2 the seconds waited.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Файл истории %1 открыт только для чтения: уроки не записываются.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Файл истории %1 не удалось использовать (%2: %3): урок не записан.</source>
+        <extracomment>%1 is the history file&apos;s path; %2 and %3 are what SQLite said (in English).</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Нет домашней папки, в которой хранится история: уроки не записываются.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Не удалось создать папку истории %1 (%2): уроки не записываются.</source>
+        <extracomment>%1 is the folder&apos;s path, %2 why it could not be made (the system&apos;s words).</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Не удалось создать файл истории %1 (%2): уроки не записываются.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Файл истории %1 записан более новой версией программы: уроки не записываются.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Не удалось перенести повреждённый файл истории %1 в %2 (%3).</source>
+        <extracomment>%1 is the damaged file&apos;s path, %2 where it was to go, %3 why it could not (the system&apos;s words).</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Не удалось начать новую историю в %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Файл истории %1 — символическая ссылка; история через ссылку не открывается: уроки не записываются.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Файл %1 — база данных другой программы, а не история уроков: она оставлена как есть, уроки не записываются.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Этот файл нельзя заменить: это открытый урок. Выберите другое имя.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Урок не сохранён: не удалось записать его резервную копию %1 (%2).</source>
+        <extracomment>%1 is the path of the backup copy, %2 why it could not be written.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Файл %1 не записан (%2).</source>
+        <extracomment>%1 is the file&apos;s path, %2 why it could not be written.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Эту колоду Anki прочитать нельзя (%1).</source>
+        <extracomment>%1 is what is wrong with the archive (in English).</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Колода Anki не открыта: её коллекция больше %1 байт в распакованном виде.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Колода Anki не открыта: в ней больше %1 файлов.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>В этом архиве нет коллекции Anki: это не колода Anki.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Вопрос %1: в кодировке Windows-1251 нет некоторых знаков его текста.</source>
+        <extracomment>%1 is the number of the question.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Это не тест Moodle XML: корневой элемент файла — &lt;%1&gt;, а не &lt;quiz&gt;.</source>
+        <extracomment>%1 is the name of the root element the file has instead of &lt;quiz&gt;.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>вопрос %1, строка %2: </source>
+        <extracomment>Before a problem of a lesson: %1 is the question&apos;s number, %2 the line&apos;s number in the file.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>строка %1: пропущено — %2.</source>
+        <extracomment>%1 is the line&apos;s number in the question file, %2 what became of the item there.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>строка %1: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>…и ещё %1</source>
+        <extracomment>The end of a list that shows only its first entries: %1 is how many are not shown.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Урок открыт, но в нём есть ошибки оформления (%1):</source>
+        <extracomment>The information box after opening a lesson: %1 is how many problems it has; a list of them follows.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>вопрос %1, </source>
+        <extracomment>Before a problem of a lesson: %1 is the question&apos;s number.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>строка %1: </source>
+        <extracomment>Before a problem of a lesson: %1 is the line&apos;s number in the file.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Вопросы прочитаны из файла %1, но не всё вошло в урок как есть (%2):</source>
+        <extracomment>The information box after importing: %1 names the kind of file (e.g. &quot;GIFT&quot;, &quot;списка слов&quot;), %2 is how many problems there are; a list of them follows.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+14"/>
+        <source>%n вопросов не найдены: файл урока перемещён или изменён</source>
+        <extracomment>A review: %n due questions could not be found in their lesson files.</extracomment>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Повторение %1 из %2 · %3</source>
+        <extracomment>A review runs: it is at question %1 of %2, which comes from the lesson file %3.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Сегодня к повторению: %1 — Ctrl+R</source>
+        <extracomment>The notice at start-up: %1 questions are due for review today; Ctrl+R starts it.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Не удалось прочитать урок %1: %2</source>
+        <extracomment>%1 is the lesson file&apos;s path, %2 why it could not be read.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Урок прерван!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Повреждённый файл истории перенесён в %1. Уроки снова записываются в %2.</source>
+        <extracomment>%1 is where the damaged history file went, %2 the new history file.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>из %1 байт останутся первые 200</source>
+        <extracomment>Saving a lesson: a line of %1 bytes keeps its first 200.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>недостающие строки (%1) будут дописаны пустыми ответами «#»</source>
+        <extracomment>Saving a lesson: %1 missing lines of the last question are written as empty answers &quot;#&quot;.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Вопросы из файла «%1» стали уроком, но не всё вошло в него как есть (%2):</source>
+        <extracomment>%1 is the question file&apos;s name, %2 how many problems there are; a list of them follows.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>В уроке «/» — перенос строки, поэтому косые черты в вопросах (%1) стали переносами.</source>
+        <extracomment>Added to the notice of saved mistakes: %1 slashes of the questions became line breaks.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Уроки</source>
+        <extracomment>A filter of the dialogs that open files.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Списки слов</source>
+        <extracomment>A filter of the dialogs that open files: word lists (CSV, tab-separated text).</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Словари KDE</source>
+        <extracomment>A filter of the dialogs that open files: KDE&apos;s vocabularies (KVTML).</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Колоды Anki</source>
+        <extracomment>A filter of the dialogs that open files: Anki&apos;s decks.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Все файлы (*)</source>
+        <extracomment>The last filter of the dialogs that open files.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
