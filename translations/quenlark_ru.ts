@@ -2,6 +2,15 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru" sourcelanguage="ru">
 <context>
+    <name>Banner</name>
+    <message>
+        <location filename="../src/ui/Banner.cpp" line="+79"/>
+        <source>тренажёр языковых тестов</source>
+        <extracomment>Under the program&apos;s name in the banner of the &quot;About&quot; window; at most about 330 pixels wide in bold Tahoma of 11 pixels.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Language</name>
     <message>
         <location filename="../src/ui/Translations.cpp" line="+66"/>
@@ -13,7 +22,7 @@
 <context>
     <name>Messages</name>
     <message>
-        <location filename="../src/ui/Messages.cpp" line="+42"/>
+        <location filename="../src/ui/Messages.cpp" line="+43"/>
         <source>«%1»</source>
         <extracomment>Quotes around a file name or a word of a file inside a sentence.</extracomment>
         <translation type="unfinished"></translation>
@@ -97,7 +106,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>отмечено ответов: %1, засчитывается последний</source>
         <extracomment>%1 is how many answers of the question are marked right with &quot;@&quot;.</extracomment>
         <translation type="unfinished"></translation>
@@ -120,13 +129,13 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>файл кончается на %1-й строке вопроса из шести</source>
         <extracomment>A question of a lesson has six lines; %1 is the line of the last question the file ends on.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>знаков, которых нет в кодировке Windows-1251: %1</source>
         <extracomment>%1 is how many characters of the question cannot be written in the Windows-1251 encoding.</extracomment>
         <translation type="unfinished"></translation>
@@ -266,7 +275,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>ответов %1, а в вопросе урока их не больше пяти</source>
         <extracomment>%1 is how many answers the item has; a question of a lesson has at most five.</extracomment>
         <translation type="unfinished"></translation>
@@ -283,7 +292,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>правильных ответов %1, а в вопросе урока он один</source>
         <translation type="unfinished"></translation>
     </message>
@@ -433,7 +442,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>вопрос не дочитан: его обрывает ошибка в строке %1</source>
         <extracomment>%1 is the number of the line with the error.</extracomment>
         <translation type="unfinished"></translation>
@@ -450,12 +459,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>текст длиннее %1 байт прочитан только до этой длины</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>у HTML-элемента в тексте больше %1 атрибутов</source>
         <translation type="unfinished"></translation>
     </message>
@@ -482,7 +491,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>файл кончается внутри ячейки в кавычках, которая начинается здесь</source>
         <translation type="unfinished"></translation>
     </message>
@@ -534,7 +543,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>звук или картинка «%1» не вошли</source>
         <extracomment>An Anki deck: %1 is the file name of a sound or picture, %2 how many were left out.</extracomment>
         <translation type="unfinished"></translation>
@@ -619,7 +628,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>Не удалось перенести повреждённый файл истории %1 в %2 (%3).</source>
         <extracomment>%1 is the damaged file&apos;s path, %2 where it was to go, %3 why it could not (the system&apos;s words).</extracomment>
         <translation type="unfinished"></translation>
@@ -673,7 +682,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>В этом архиве нет коллекции Anki: это не колода Anki.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -696,7 +705,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>строка %1: пропущено — %2.</source>
         <extracomment>%1 is the line&apos;s number in the question file, %2 what became of the item there.</extracomment>
         <translation type="unfinished"></translation>
@@ -707,7 +716,37 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+11"/>
+        <source>Повторение ошибок</source>
+        <extracomment>The kind of a round in the heading of its summary: the mistakes of a lesson again.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Трудные вопросы</source>
+        <extracomment>The kind of a round: the hardest questions of a lesson.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Повторение на сегодня</source>
+        <extracomment>The kind of a round: the questions due for review today.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Проверка урока</source>
+        <extracomment>The kind of a round: the lesson editor&apos;s trial of a lesson.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Урок</source>
+        <extracomment>The kind of a round: a lesson as the settings order it.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>…и ещё %1</source>
         <extracomment>The end of a list that shows only its first entries: %1 is how many are not shown.</extracomment>
         <translation type="unfinished"></translation>
@@ -759,7 +798,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Не удалось прочитать урок %1: %2</source>
         <extracomment>%1 is the lesson file&apos;s path, %2 why it could not be read.</extracomment>
         <translation type="unfinished"></translation>
@@ -827,6 +866,389 @@
         <location line="+22"/>
         <source>Все файлы (*)</source>
         <extracomment>The last filter of the dialogs that open files.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quenlark::TForm2</name>
+    <message>
+        <location filename="../src/ui/Unit2.cpp" line="+29"/>
+        <source>Параметры</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Ок</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Выбирать случайным образом</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Количество попыток:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quenlark::TForm3</name>
+    <message>
+        <location filename="../src/ui/Unit3.cpp" line="+24"/>
+        <source>Результат</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Урок закончен</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source> Ваш  результат: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Правильно:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Неправильно:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Всего попыток:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quenlark::TForm4</name>
+    <message>
+        <location filename="../src/ui/Unit4.cpp" line="+29"/>
+        <source>Предыдущий ответ </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Правильный ответ: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quenlark::TForm5</name>
+    <message>
+        <location filename="../src/ui/Unit5.cpp" line="+19"/>
+        <source>Формат файла с уроком (.qk)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Урок, это файл предстовляющий собой последовательность текстовых строк
+Где:
+
+Первая строка это сам вопрос.
+Вторая,  третья, четвертая, пятая и шестая строки это сами варианты ответов.
+Всего вариантов ответов пять.
+Но ответов может быть и меньше (минимум 2), для этого пустые ответы заменяются символом “#”
+Правильный ответ (он всегда один) сигнализируется добавлением в начало строки символа “@” 
+
+Пример 1:
+
+Переведите /// Я хочу рассказать тебе правдивую историю.
+I want to telling you a true story.
+@I want to tell you a true story.
+#
+#
+#
+
+Этот пример означает что программа предложит всего 2 варианта ответов, и правильный из них
+I want to tell you a true story.
+
+Пример 2:
+
+Это случилось с моим другом год назад.
+@It happened to a friend of mine a year ago.
+It happened to a friends of mine a year ago.
+It happenning to a friend of mine a year ago.
+It happened to  friend of mine a year ago.
+#
+
+Этот пример означает что программа предложит всего 4 варианта ответов, и правильный из них
+It happened to a friend of mine a year ago. (первый в списке ответов)
+
+
+Знак, “/” который можно вставлять только в вопрос (пример 1) означает, что он будет заменен 
+переводом строки, для того чтобы отделить  задание от вопроса,  если таковой имеется. 
+
+Внимание!!!
+
+Если Вы составили свои уроки, пожалуйста, присылайте их автору программы по электронной почте
+lessons@quenlark.example.org, чтобы их можно было распространять вместе с программой.
+Ваши уроки помогут и другим людям, которые изучают язык.
+Новые уроки будут публиковаться на странице программы в Интернете:
+https://quenlark.example.org
+
+Заранее спасибо!</source>
+        <extracomment>The help on the lesson file&apos;s format. Lines 8, 35 and 36 end with a space; the lines of the examples are a lesson&apos;s own lines (&quot;@&quot; marks the right answer, &quot;#&quot; an empty one, &quot;/&quot; a line break).</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quenlark::TForm6</name>
+    <message>
+        <location filename="../src/ui/Unit6.cpp" line="+40"/>
+        <source>О программе</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>© Разработчики Quenlark. Программа распространяется свободно.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Внимание!!!
+
+Если Вы составили свои уроки, пожалуйста, присылайте их
+автору программы по адресу lessons@quenlark.example.org,
+чтобы их можно было распространять вместе с программой.
+Ваши уроки помогут и другим людям, которые изучают язык.
+Новые уроки будут публиковаться на странице программы:
+https://quenlark.example.org
+
+Заранее спасибо!
+</source>
+        <extracomment>The note of the &quot;About&quot; window; it ends with an empty line.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quenlark::TLanguageMenu</name>
+    <message>
+        <location filename="../src/ui/LanguageMenu.cpp" line="+18"/>
+        <location line="+21"/>
+        <source>Язык</source>
+        <extracomment>The menu that chooses the language of the window.
+----------
+The box after choosing the window&apos;s language; %1 is the language&apos;s name in itself.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Окно будет говорить на языке «%1» со следующего запуска программы.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quenlark::TLessonSummaryDialog</name>
+    <message>
+        <location filename="../src/ui/LessonSummaryDialog.cpp" line="+31"/>
+        <source>%1 · прерван</source>
+        <extracomment>The heading of the summary: %1 is the kind of round (&quot;Урок&quot;, &quot;Повторение ошибок&quot;…).</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 · закончен</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 · %2 · прерван</source>
+        <extracomment>The heading of the summary: %1 is the kind of round (&quot;Урок&quot;, &quot;Повторение ошибок&quot;…), %2 the lesson file&apos;s name.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 · %2 · закончен</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>%1 ч %2 мин</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 мин %2 с</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 с</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Разбор урока</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Правильно с первой попытки: %1 из %2 (%3 %)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Правильно с первой попытки: — (ни на один вопрос не ответили)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Правильно с первой попытки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Время: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Ошибок не было.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Вопросы с ошибками: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Вопросы с ошибками</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>Повторить ошибки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Сохранить ошибки как урок…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Сохранить отчёт…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Закрыть</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Отчёт сохранён: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Сохранить отчёт</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>-разбор.csv</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>разбор.csv</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quenlark::TLessonSummaryModel</name>
+    <message>
+        <location filename="../src/ui/LessonSummaryModel.cpp" line="+24"/>
+        <source>Вопрос</source>
+        <extracomment>The column headers of the list of mistakes and of its report (a CSV file).</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Ваши ответы</source>
+        <extracomment>A column header: the wrong answers the learner clicked.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Правильный ответ</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quenlark::TWordListDialog</name>
+    <message>
+        <location filename="../src/ui/WordListDialog.cpp" line="+24"/>
+        <source>Список слов</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Из списка «%1» получатся вопросы с выбором ответа. Неправильные ответы берутся из других слов списка, самые похожие на правильный.</source>
+        <extracomment>%1 is the word list&apos;s file name.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Что спрашивать</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Слово, ответ — перевод</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Перевод, ответ — слово</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;В обе стороны</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>&amp;Ответов в вопросе:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Первый вопрос</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Выбор запомнится для следующих списков слов.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Ок</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Отмена</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>В списке нет ни одного слова с переводом.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>(в списке нет других ответов, вопрос не войдёт в урок)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

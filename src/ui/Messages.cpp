@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Messages.h"
 
+#include "flow/LessonFlow.h"
 #include "formats/QuestionFormats.h"
 #include "ui/TextCodec.h"
 #include "ui/Translations.h"
@@ -76,16 +77,19 @@ QString Describe(const TLessonProblem &problem)
     //: A problem of a question of a lesson file; "@" marks the right answer in the file.
     case TProblemKind::NoMarkedAnswer: return TMessages::tr("нет ответа, отмеченного «@»");
     //: %1 is how many answers of the question are marked right with "@".
-    case TProblemKind::SeveralMarkedAnswers: return TMessages::tr("отмечено ответов: %1, засчитывается последний").arg(count);
+    case TProblemKind::SeveralMarkedAnswers:
+        return TMessages::tr("отмечено ответов: %1, засчитывается последний").arg(count);
     //: "#" stands for an empty answer in a lesson file; %1 is how many there are.
     case TProblemKind::TooManyBlanks: return TMessages::tr("пустых ответов «#»: %1, а можно не больше трёх").arg(count);
     case TProblemKind::EmptyQuestion: return TMessages::tr("пустой вопрос");
     //: %1 is the length of the line in bytes; a line keeps its first 200 bytes.
     case TProblemKind::LineCut: return TMessages::tr("в строке %1 байт, останутся первые 200").arg(count);
     //: A question of a lesson has six lines; %1 is the line of the last question the file ends on.
-    case TProblemKind::ShortLastGroup: return TMessages::tr("файл кончается на %1-й строке вопроса из шести").arg(count);
+    case TProblemKind::ShortLastGroup:
+        return TMessages::tr("файл кончается на %1-й строке вопроса из шести").arg(count);
     //: %1 is how many characters of the question cannot be written in the Windows-1251 encoding.
-    case TProblemKind::NotInEncoding: return TMessages::tr("знаков, которых нет в кодировке Windows-1251: %1").arg(count);
+    case TProblemKind::NotInEncoding:
+        return TMessages::tr("знаков, которых нет в кодировке Windows-1251: %1").arg(count);
     case TProblemKind::EmptyLesson: return TMessages::tr("в файле нет ни одного вопроса");
     case TProblemKind::InvalidUtf8:
         return TMessages::tr("файл начинается с метки UTF-8, но с этой строки его текст не в UTF-8");
@@ -141,11 +145,13 @@ QString DescribeImport(const TImportProblem &problem)
     case TImportIssue::BadBraces: return TMessages::tr("скобки блока ответов не парные");
     case TImportIssue::TooFewAnswers: return TMessages::tr("меньше двух ответов");
     //: %1 is how many answers the item has; a question of a lesson has at most five.
-    case TImportIssue::TooManyAnswers: return TMessages::tr("ответов %1, а в вопросе урока их не больше пяти").arg(count);
+    case TImportIssue::TooManyAnswers:
+        return TMessages::tr("ответов %1, а в вопросе урока их не больше пяти").arg(count);
     //: In GIFT, "=" marks the right answer.
     case TImportIssue::NoRightAnswer: return TMessages::tr("ни один ответ не отмечен «=» как правильный");
     case TImportIssue::WeightsOnly: return TMessages::tr("у ответов есть веса, но ни один не даёт полного балла");
-    case TImportIssue::SeveralRight: return TMessages::tr("правильных ответов %1, а в вопросе урока он один").arg(count);
+    case TImportIssue::SeveralRight:
+        return TMessages::tr("правильных ответов %1, а в вопросе урока он один").arg(count);
     case TImportIssue::EmptyQuestion: return TMessages::tr("нет текста вопроса");
     case TImportIssue::EmptyAnswer: return TMessages::tr("у ответа нет текста");
     //: In a lesson file "@" marks the right answer.
@@ -202,15 +208,18 @@ QString DescribeImport(const TImportProblem &problem)
     case TImportIssue::XmlMarkupTooLong:
         return TMessages::tr("тег или объявление типа документа длиннее %1 байт, файл дальше не читается").arg(count);
     //: %1 is the number of the line with the error.
-    case TImportIssue::XmlQuestionCut: return TMessages::tr("вопрос не дочитан: его обрывает ошибка в строке %1").arg(count);
+    case TImportIssue::XmlQuestionCut:
+        return TMessages::tr("вопрос не дочитан: его обрывает ошибка в строке %1").arg(count);
     //: %1 is the name of an entity declared in the XML document type, %2 how many references were left out.
     case TImportIssue::DtdEntity:
         return problem.Count == 1
                    ? TMessages::tr("ссылка на сущность «&%1;» из объявления типа документа пропущена").arg(detail)
                    : TMessages::tr("ссылок на сущности из объявления типа документа пропущено: %2 (первая — «&%1;»)")
                          .arg(detail, count);
-    case TImportIssue::XmlTextCut: return TMessages::tr("текст длиннее %1 байт прочитан только до этой длины").arg(count);
-    case TImportIssue::HtmlTooManyAttributes: return TMessages::tr("у HTML-элемента в тексте больше %1 атрибутов").arg(count);
+    case TImportIssue::XmlTextCut:
+        return TMessages::tr("текст длиннее %1 байт прочитан только до этой длины").arg(count);
+    case TImportIssue::HtmlTooManyAttributes:
+        return TMessages::tr("у HTML-элемента в тексте больше %1 атрибутов").arg(count);
     //: A word list: %1 is the word that has no other answer of the list to be a wrong answer to it.
     case TImportIssue::NoWrongAnswer:
         return TMessages::tr("в списке нет другого ответа, чтобы стать неправильным к «%1»").arg(detail);
@@ -218,7 +227,8 @@ QString DescribeImport(const TImportProblem &problem)
     case TImportIssue::ShortRow: return TMessages::tr("в строке одно слово, без ответа");
     //: A row of a word list (CSV): %1 is how many cells it has; those after the sixth are left out.
     case TImportIssue::LongRow: return TMessages::tr("в строке %1 ячеек, после шестой они не вошли").arg(count);
-    case TImportIssue::UnclosedQuote: return TMessages::tr("файл кончается внутри ячейки в кавычках, которая начинается здесь");
+    case TImportIssue::UnclosedQuote:
+        return TMessages::tr("файл кончается внутри ячейки в кавычках, которая начинается здесь");
     //: A KDE vocabulary (KVTML): %1 is how many of its words are marked inactive.
     case TImportIssue::InactiveEntries:
         return problem.Count == 1 ? TMessages::tr("слово отмечено как неактивное")
@@ -235,9 +245,8 @@ QString DescribeImport(const TImportProblem &problem)
     case TImportIssue::UnknownNoteType: return TMessages::tr("тип карточки не найден в коллекции");
     //: An Anki deck: %1 is the file name of a sound or picture, %2 how many were left out.
     case TImportIssue::MediaLeftOut:
-        return problem.Count == 1
-                   ? TMessages::tr("звук или картинка «%1» не вошли").arg(detail)
-                   : TMessages::tr("звуков и картинок не вошло: %2 (первый — «%1»)").arg(detail, count);
+        return problem.Count == 1 ? TMessages::tr("звук или картинка «%1» не вошли").arg(detail)
+                                  : TMessages::tr("звуков и картинок не вошло: %2 (первый — «%1»)").arg(detail, count);
     case TImportIssue::Image:
         //: %1 is the picture's name with a space before it (« «name»»), or nothing when it has none.
         if (problem.Count == 1)
@@ -302,8 +311,7 @@ QString HistoryMessage(const Error &error)
     case TErrorKind::HistoryNoFile:
         return TMessages::tr("Не удалось создать файл истории %1 (%2): уроки не записываются.").arg(path, detail);
     case TErrorKind::HistoryNewer:
-        return TMessages::tr("Файл истории %1 записан более новой версией программы: уроки не записываются.")
-            .arg(path);
+        return TMessages::tr("Файл истории %1 записан более новой версией программы: уроки не записываются.").arg(path);
     //: %1 is the damaged file's path, %2 where it was to go, %3 why it could not (the system's words).
     case TErrorKind::HistoryNotMoved:
         return TMessages::tr("Не удалось перенести повреждённый файл истории %1 в %2 (%3).")
@@ -332,8 +340,7 @@ QString HistoryMessage(const Error &error)
         return TMessages::tr("Колода Anki не открыта: её коллекция больше %1 байт в распакованном виде.").arg(number);
     case TErrorKind::PackageTooManyFiles:
         return TMessages::tr("Колода Anki не открыта: в ней больше %1 файлов.").arg(number);
-    case TErrorKind::PackageNoCollection:
-        return TMessages::tr("В этом архиве нет коллекции Anki: это не колода Anki.");
+    case TErrorKind::PackageNoCollection: return TMessages::tr("В этом архиве нет коллекции Anki: это не колода Anki.");
     //: %1 is the number of the question.
     case TErrorKind::NotInEncoding:
         return TMessages::tr("Вопрос %1: в кодировке Windows-1251 нет некоторых знаков его текста.").arg(number);
@@ -362,11 +369,34 @@ QString QuestionAndLine(std::int64_t question, std::int64_t line)
 QString ImportLine(const TImportProblem &problem)
 {
     //: %1 is the line's number in the question file, %2 what became of the item there.
-    return IsSkipped(problem.Issue) ? TMessages::tr("строка %1: пропущено — %2.").arg(Number(problem.Line), DescribeImport(problem))
-                                    : TMessages::tr("строка %1: %2.").arg(Number(problem.Line), DescribeImport(problem));
+    return IsSkipped(problem.Issue)
+               ? TMessages::tr("строка %1: пропущено — %2.").arg(Number(problem.Line), DescribeImport(problem))
+               : TMessages::tr("строка %1: %2.").arg(Number(problem.Line), DescribeImport(problem));
 }
 
 } // namespace
+
+QString RoundName(std::string_view orderMode)
+{
+    // The order modes of the rounds that are no plain lesson; a lesson from the settings goes by
+    // "Random", "GoLesson" or none.
+    static constexpr std::array<std::pair<std::string_view, const char *>, 4> kRounds {{
+        //: The kind of a round in the heading of its summary: the mistakes of a lesson again.
+        {kMistakesOrder, QT_TRANSLATE_NOOP("Messages", "Повторение ошибок")},
+        //: The kind of a round: the hardest questions of a lesson.
+        {kHardestOrder, QT_TRANSLATE_NOOP("Messages", "Трудные вопросы")},
+        //: The kind of a round: the questions due for review today.
+        {kReviewOrder, QT_TRANSLATE_NOOP("Messages", "Повторение на сегодня")},
+        //: The kind of a round: the lesson editor's trial of a lesson.
+        {kTryOrder, QT_TRANSLATE_NOOP("Messages", "Проверка урока")},
+    }};
+    for (const auto &[mode, name] : kRounds) {
+        if (mode == orderMode)
+            return TMessages::tr(name);
+    }
+    //: The kind of a round: a lesson as the settings order it.
+    return TMessages::tr("Урок");
+}
 
 QString MoreText(std::int64_t more)
 {
@@ -460,8 +490,9 @@ QString UnreadLessonsText(const std::vector<TUnreadLesson> &lessons)
     QString text;
     for (const TUnreadLesson &lesson : lessons)
         //: %1 is the lesson file's path, %2 why it could not be read.
-        text += u'\n' + TMessages::tr("Не удалось прочитать урок %1: %2")
-                            .arg(QDir::toNativeSeparators(DecodePath(lesson.Path)), ErrorMessage(lesson.Failure));
+        text += u'\n'
+                + TMessages::tr("Не удалось прочитать урок %1: %2")
+                      .arg(QDir::toNativeSeparators(DecodePath(lesson.Path)), ErrorMessage(lesson.Failure));
     return text;
 }
 

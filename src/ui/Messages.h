@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace quenlark {
@@ -30,6 +31,10 @@ QString DescribeProblemRu(const TLessonProblem &problem);
 /// The information box after opening a lesson that breaks the format: the problems given (the
 /// first of them) and how many there are in all.
 QString ProblemSummary(std::span<const TLessonProblem> problems, std::int64_t problemCount);
+
+/// The window's name of the kind of round an order mode of the history stands for (kMistakesOrder,
+/// kReviewOrder…): "Повторение ошибок", and "Урок" for a lesson from the settings.
+QString RoundName(std::string_view orderMode);
 
 /// The end of a list that shows only its first entries, "…и ещё 3": more is how many are not shown.
 QString MoreText(std::int64_t more);
