@@ -779,10 +779,10 @@
         <location line="+14"/>
         <source>%n вопросов не найдены: файл урока перемещён или изменён</source>
         <extracomment>A review: %n due questions could not be found in their lesson files.</extracomment>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n вопрос не найден: файл урока перемещён или изменён</numerusform>
+            <numerusform>%n вопроса не найдены: файл урока перемещён или изменён</numerusform>
+            <numerusform>%n вопросов не найдены: файл урока перемещён или изменён</numerusform>
         </translation>
     </message>
     <message>

@@ -270,5 +270,5 @@ void TestMessages::countsMissingQuestions()
     QCOMPARE(quenlark::MissingQuestionsText(count), text);
 }
 
-QTEST_APPLESS_MAIN(TestMessages)
+QTEST_GUILESS_MAIN(TestMessages)
 #include "tst_messages.moc"
