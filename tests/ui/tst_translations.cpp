@@ -218,10 +218,18 @@ void TestTranslations::everyTextTranslated_data()
     QTest::addColumn<int>("pluralForms");
     QTest::addColumn<bool>("pluralsOnly");
 
+    // Every translation of the folder, a translator's new one too. The Russian texts are the source;
+    // their translation gives only the plural forms.
     const QDir folder(QStringLiteral(QUENLARK_TRANSLATIONS_DIR));
-    QTest::newRow("English") << folder.filePath(QStringLiteral("quenlark_en.ts")) << 2 << false;
-    // The Russian texts are the source; their translation gives only the plural forms.
-    QTest::newRow("Russian") << folder.filePath(QStringLiteral("quenlark_ru.ts")) << 3 << true;
+    const QStringList files = folder.entryList({QStringLiteral("quenlark_*.ts")}, QDir::Files, QDir::Name);
+    QVERIFY(files.contains(QStringLiteral("quenlark_en.ts")));
+    QVERIFY(files.contains(QStringLiteral("quenlark_ru.ts")));
+    for (const QString &file : files) {
+        const QString language = file.mid(9).chopped(3);
+        // The plural forms of a language as Qt Linguist has them (three for the Slavic ones).
+        const int forms = language == QStringLiteral("ru") ? 3 : 2;
+        QTest::newRow(qPrintable(language)) << folder.filePath(file) << forms << (language == QStringLiteral("ru"));
+    }
 }
 
 void TestTranslations::everyTextTranslated()
