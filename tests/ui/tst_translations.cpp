@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "flow/LessonFlow.h"
 #include "support/ModalDialogs.h"
 #include "support/SettableClock.h"
 #include "support/TestText.h"
@@ -47,7 +48,7 @@ QStringList Captions(const test::SettableClock &clock)
     captions << form2.windowTitle() << form2.findChild<QPushButton *>(QStringLiteral("Button1"))->text()
              << form2.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->text();
     captions << TForm3(&form1, 1, 2, 3).windowTitle() << TForm5(&form1).windowTitle() << TForm6(&form1).windowTitle();
-    captions << MissingQuestionsText(1) << MissingQuestionsText(2) << RoundName("Mistakes")
+    captions << MissingQuestionsText(1) << MissingQuestionsText(2) << RoundName(kMistakesOrder)
              << ReadFormatFilters(true).constLast();
     return captions;
 }
