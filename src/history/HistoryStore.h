@@ -142,7 +142,7 @@ using TSchedulePlaces = std::unordered_map<std::string, std::size_t, TScheduleKe
 /// The rows a lesson was recorded as.
 struct TRecordedRows
 {
-    /// Its session's id, and the row of its last answer (the one before when it has none).
+    /// Its session's id, and the row of its last answer (when it has any).
     std::int64_t Session = 0;
     std::int64_t LastAnswer = 0;
 };
