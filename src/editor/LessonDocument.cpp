@@ -4,16 +4,15 @@
 #include "content/QuestionTable.h"
 #include "formats/QuestionFormats.h"
 #include "runtime/Errors.h"
+#include "runtime/Runs.h"
 #include "runtime/TextFile.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 
 namespace quenlark {
 
@@ -219,17 +218,10 @@ TLessonDocument TLessonDocument::Read(std::string_view bytes)
             }
         }
     };
-    const std::size_t runCount =
-        count < kReadInThreadsFrom
-            ? 1
-            : std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, kReadingThreads);
+    const std::size_t runCount = count < kReadInThreadsFrom ? 1 : RunsFor(kReadingThreads);
     std::vector<TRun> runs(runCount);
-    std::vector<std::thread> threads;
-    for (std::size_t run = 1; run < runCount; ++run)
-        threads.emplace_back(read, count * run / runCount, count * (run + 1) / runCount, std::ref(runs[run]));
-    read(0, count / runCount, runs[0]);
-    for (std::thread &thread : threads)
-        thread.join();
+    RunAtOnce(runCount,
+              [&](std::size_t run) { read(count * run / runCount, count * (run + 1) / runCount, runs[run]); });
     std::array<std::size_t, 4> endCounts {};
     for (const TRun &run : runs) {
         for (std::size_t k = 0; k < endCounts.size(); ++k)

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/QuestionListModel.h"
 
+#include "runtime/Runs.h"
 #include "ui/TextCodec.h"
 
 #include <QPixmap>
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 namespace quenlark {
@@ -162,29 +162,33 @@ void TQuestionListModel::becomeWritten(bool toUtf8)
 
 void TQuestionListModel::JudgeAll()
 {
-    // The check of the texts is the core's and reads the lesson only: it runs beside the
-    // measuring of the answers.
-    std::thread checking([this] {
+    const std::size_t count = m_wide.size();
+    const bool large = count >= kMeasuredInThreadsFrom;
+    const std::size_t measuring = large && m_makeAnswerFits ? RunsFor(kMeasuringThreads) : 1;
+    const auto check = [this] {
         for (std::size_t index = 0; index < m_problems.size(); ++index)
             m_problems[index] = m_document.QuestionProblems(index);
-    });
-    // Each measuring thread takes a run of questions with a measure of its own; this one takes
-    // the first run.
-    const std::size_t count = m_wide.size();
-    std::size_t runs = 1;
-    if (m_makeAnswerFits && count >= kMeasuredInThreadsFrom)
-        runs = std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, kMeasuringThreads);
-    const auto measure = [this, count, runs](std::size_t run, const std::function<bool(std::string_view)> &fits) {
-        for (std::size_t index = count * run / runs; index < count * (run + 1) / runs; ++index)
+    };
+    // Each measuring run takes a run of questions with a measure of its own, the first one this
+    // thread's.
+    const auto measure = [this, count, measuring](std::size_t run) {
+        const std::function<bool(std::string_view)> fits = run == 0 ? m_answerFits : m_makeAnswerFits();
+        for (std::size_t index = count * run / measuring; index < count * (run + 1) / measuring; ++index)
             m_wide[index] = WideAnswers(index, fits);
     };
-    std::vector<std::thread> measuring;
-    for (std::size_t run = 1; run < runs; ++run)
-        measuring.emplace_back([this, run, &measure] { measure(run, m_makeAnswerFits()); });
-    measure(0, m_answerFits);
-    for (std::thread &thread : measuring)
-        thread.join();
-    checking.join();
+    if (!large) {
+        check();
+        measure(0);
+        return;
+    }
+    // The check of the texts is the core's and reads the lesson only: it runs beside the
+    // measuring, as the last run.
+    RunAtOnce(measuring + 1, [&](std::size_t run) {
+        if (run == measuring)
+            check();
+        else
+            measure(run);
+    });
 }
 
 bool TQuestionListModel::setQuestionText(std::size_t index, std::string_view text)
