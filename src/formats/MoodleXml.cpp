@@ -4,7 +4,6 @@
 #include "formats/MoodleParser.h"
 #include "formats/MoodleQuestion.h"
 #include "formats/MoodleXmlLimits.h"
-#include "formats/QuestionFormats.h"
 #include "formats/XmlFilter.h"
 #include "formats/XmlInput.h"
 #include "runtime/ByteSource.h"
@@ -148,7 +147,11 @@ TImportFacts ReadMoodleXml(TByteSource &source, TImportSink &sink, const TTrueFa
 
 TImportResult ReadMoodleXml(std::string_view bytes, const TTrueFalseWords &words)
 {
-    return ReadImport(bytes, TQuestionFormat::MoodleXml, words);
+    TMemorySource source(bytes);
+    TImportResult result;
+    TImportCollector collector(result);
+    SetFacts(result, ReadMoodleXml(source, collector, words));
+    return result;
 }
 
 } // namespace quenlark

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/MoodleXmlWriter.h"
 
-#include "formats/QuestionFormats.h"
+#include "content/Encoding.h"
+#include "formats/ChoiceQuestion.h"
+#include "formats/ImportText.h"
 #include "runtime/TextFile.h"
 
 namespace quenlark {
@@ -81,11 +83,6 @@ void AppendMoodleXmlQuestion(std::string &out, const TChoiceQuestion &choices, s
         out += "    </answer>\n";
     }
     out += "  </question>\n";
-}
-
-TExportResult WriteMoodleXml(std::span<const TLessonQuestion> questions)
-{
-    return WriteQuestions(questions, TQuestionFormat::MoodleXml);
 }
 
 } // namespace quenlark
