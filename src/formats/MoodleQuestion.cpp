@@ -4,6 +4,7 @@
 #include "content/Encoding.h"
 #include "formats/HtmlText.h"
 #include "formats/MoodleXmlLimits.h"
+#include "formats/TrueFalseWords.h"
 #include "runtime/TextFile.h"
 
 #include <charconv>
@@ -157,8 +158,7 @@ void AddQuestionParts(TImportSink &sink, const TMoodleQuestion &question, std::v
         bool trueIsRight = false;
         for (std::size_t k = 0; k < question.Answers.size(); ++k) {
             const TMoodleAnswer &answer = question.Answers[k];
-            const std::string text = TrimmedLower(answer.Text);
-            const bool isTrue = text == "true" || (text != "false" && k == 0);
+            const bool isTrue = TrueFalseOf(TQuestionFormat::MoodleXml, answer.Text).value_or(k == 0);
             trueIsRight = isTrue ? IsFullCredit(answer.Fraction) : !IsFullCredit(answer.Fraction);
         }
         AddQuestion(sink, question.Line, MoodleText(question.Text, question.TextFormat, unknown),
