@@ -4,6 +4,7 @@
 #include "formats/ImportText.h"
 #include "formats/LessonFile.h"
 #include "formats/MoodleXmlWriter.h"
+#include "formats/QuestionWriter.h"
 
 #include <cstddef>
 #include <span>
