@@ -15,10 +15,10 @@ TFileDescriptor::~TFileDescriptor()
         ::close(m_fd);
 }
 
-void TFileDescriptor::Write(std::string_view bytes) const
+void WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)

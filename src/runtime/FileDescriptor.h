@@ -5,6 +5,10 @@
 
 namespace quenlark {
 
+/// Writes all of bytes to fd, again where a signal cut a write short.
+/// @throws InOutError for a failed write (ENOSPC for one that wrote nothing)
+void WriteAll(int fd, std::string_view bytes);
+
 /// An open file descriptor, closed when the holder goes (a failure of that close is not told:
 /// Close first where it matters).
 class TFileDescriptor final
@@ -22,7 +26,7 @@ public:
 
     /// Writes all of bytes, again where a signal cut a write short.
     /// @throws InOutError for a failed write (ENOSPC for one that wrote nothing)
-    void Write(std::string_view bytes) const;
+    void Write(std::string_view bytes) const { WriteAll(m_fd, bytes); }
 
     /// Closes now, telling the failure of the close itself.
     /// @throws InOutError when the close fails
