@@ -3,6 +3,7 @@
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -118,9 +119,20 @@ void TWordListDialog::ShowPreview()
         return;
     }
     m_question->setText(QString::fromStdString(first->Question));
+    // The other answers get a blank as wide as the mark in the label's font, so that the numbers
+    // line up.
+    const QString check = QString::fromUtf8("✓");
+    const QFontMetrics metrics(m_choices->font());
+    QString blank;
+    for (const QChar space : {QChar(0x2007), QChar(0x2009), QChar(0x200A)}) {
+        for (int width = metrics.horizontalAdvance(blank + space);
+             width <= metrics.horizontalAdvance(check) && width > metrics.horizontalAdvance(blank);
+             width = metrics.horizontalAdvance(blank + space))
+            blank += space;
+    }
     QStringList lines;
     for (std::size_t k = 0; k < first->Answers.size(); ++k) {
-        const QString mark = k == first->Right ? QString::fromUtf8("✓") : QStringLiteral("  ");
+        const QString mark = k == first->Right ? check : blank;
         lines << QStringLiteral("%1 %2. %3").arg(mark).arg(k + 1).arg(QString::fromStdString(first->Answers[k]));
     }
     if (first->Answers.size() < 2)
