@@ -92,9 +92,6 @@ void TTrainerDisplay::SetAnswerButtonEnabled(int slot, bool enabled)
 void TTrainerDisplay::SetCommandEnabled(TCommand command, bool enabled)
 {
     CommandAction(command)->setEnabled(enabled);
-    // Importing replaces the lesson, as opening does.
-    if (command == TCommand::OpenCommand)
-        m_widgets.Import->setEnabled(enabled);
 }
 
 void TTrainerDisplay::setOpenInEditor(std::function<void(const std::string &)> open)
@@ -151,6 +148,7 @@ QAction *TTrainerDisplay::CommandAction(TCommand command) const
     case TCommand::EditorCommand: return m_widgets.LessonEditor;
     case TCommand::ReviewCommand: return m_widgets.ReviewDue;
     case TCommand::LessonSummaryCommand: return m_widgets.LessonSummary;
+    case TCommand::ImportCommand: return m_widgets.Import;
     }
     return nullptr;
 }
