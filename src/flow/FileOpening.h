@@ -13,12 +13,12 @@ namespace quenlark {
 class TFileSource;
 class TLessonFlow;
 
-/// Where a file the trainer is to open comes from. Открыть is none of them: it reads every file
+/// Where a file the trainer is to open comes from. The Open command is none of them: it reads every file
 /// as a lesson (TLessonFlow::OpenLesson).
 enum class TFileOrigin {
     /// The command line, the statistics window's lesson, the editor's "try" and its save.
     Named,
-    /// Импорт: a file whose content shows no question bank is read in the format of the filter
+    /// The import command: a file whose content shows no question bank is read in the format of the filter
     /// chosen, if that filter names one to read so; else as a lesson.
     Imported,
     /// Dropped on the window: a file whose content shows no question bank opens only when it is
