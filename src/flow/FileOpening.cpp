@@ -67,6 +67,17 @@ bool TFileOpening::Open(const std::string &path, TFileOrigin origin, std::option
     return true;
 }
 
+std::string TFileOpening::AbsolutePath(const std::string &fileName)
+{
+    std::string path = fileName;
+    std::error_code error;
+    if (const std::filesystem::path name(fileName); name.is_relative()) {
+        if (const std::filesystem::path folder = std::filesystem::current_path(error); !error)
+            path = (folder / name).lexically_normal().string();
+    }
+    return path;
+}
+
 bool TFileOpening::OpenBank(const std::string &path, TFileSource &source, TQuestionFormat format)
 {
     TWordListOptions wordList;

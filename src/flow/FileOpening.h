@@ -67,6 +67,10 @@ public:
     /// @throws what reading the file throws; the lesson open before stays open then.
     bool Open(const std::string &path, TFileOrigin origin, std::optional<TQuestionFormat> chosen = {});
 
+    /// fileName made absolute against the working folder, in bytes: a name that is no valid UTF-8
+    /// stays as it is (the command line gives names so).
+    static std::string AbsolutePath(const std::string &fileName);
+
 private:
     /// Reads source, the file at path, as format's question bank and opens its questions.
     bool OpenBank(const std::string &path, TFileSource &source, TQuestionFormat format);

@@ -4,19 +4,14 @@
 #include "runtime/TextFile.h"
 #include "settings/Settings.h"
 #include "ui/AnswerPanel.h"
-#include "ui/AutoLabel.h"
-#include "ui/CaptionLabel.h"
 #include "ui/ErrorHandler.h"
-#include "ui/Fonts.h"
-#include "ui/GroupFrame.h"
 #include "ui/LessonEditor.h"
 #include "ui/LessonSummaryDialog.h"
 #include "ui/LessonSummaryModel.h"
 #include "ui/Messages.h"
-#include "ui/PredictionQualityPanel.h"
-#include "ui/StatisticsDialog.h"
 #include "ui/SystemLook.h"
 #include "ui/TextCodec.h"
+#include "ui/TrainerArea.h"
 #include "ui/Unit2.h"
 #include "ui/Unit4.h"
 #include "ui/Unit5.h"
@@ -43,7 +38,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <utility>
 
@@ -51,9 +45,6 @@ namespace quenlark {
 
 namespace {
 
-const QColor kBackground(0x00, 0x40, 0x80);
-const QColor kCaptionColour(0xC4, 0xCB, 0x34);
-constexpr int kLabelHeight = 13;
 /// The completion list of a file dialog's name field is a window of its own, which would stay
 /// on screen over the main window when the dialog closes from under it, however it closes.
 void CloseCompletionWithDialog(QFileDialog *dialog)
@@ -90,6 +81,7 @@ TForm1::TForm1(const TClock *clock, QWidget *parent)
     , m_dueWatch(*this, m_clock, m_history, m_flow)
     , m_feedback(*this, m_flow, [this](const std::string &path) { OpenInEditor(path); })
     , m_opening(m_flow, m_feedback, ImportedTrueFalseWords())
+    , m_statisticsLink(*this, m_flow, m_history, m_dueWatch)
 {
     m_flow.UseHistory(m_history);
     // The desired retention the learner set in the statistics window.
@@ -104,7 +96,10 @@ TForm1::TForm1(const TClock *clock, QWidget *parent)
     });
     connect(&m_dueWatch, &TDueWatch::firstDueFound, this,
             [this](qint64 due) { m_feedback.ShowPassingNotice(DueTodayText(due), QStringLiteral("DueNotice")); });
-    connect(&m_dueWatch, &TDueWatch::countEnded, this, &TForm1::ShowCountedStatistics);
+    connect(&m_dueWatch, &TDueWatch::countEnded, &m_statisticsLink, &TStatisticsLink::ShowCounted);
+    connect(&m_statisticsLink, &TStatisticsLink::reviewRequested, this, &TForm1::ReviewDueClick);
+    connect(&m_statisticsLink, &TStatisticsLink::lessonChosen, this,
+            [this](const QByteArray &path) { OpenFile(path.toStdString(), TFileOrigin::Named); });
     setWindowTitle(QStringLiteral("Quenlark"));
     setAcceptDrops(true);
     BuildWindow();
@@ -151,71 +146,16 @@ TForm1::~TForm1() = default;
 
 void TForm1::BuildWindow()
 {
-    auto *client = new QWidget(this);
-    client->setObjectName(QStringLiteral("ClientArea"));
-    client->setFixedSize(687, 426);
-    client->setFont(Tahoma(11));
-    QPalette colours = client->palette();
-    colours.setColor(QPalette::Window, kBackground);
-    client->setPalette(colours);
-    client->setAutoFillBackground(true);
+    auto *client = new TTrainerArea(this);
     setCentralWidget(client);
-
-    const QFont bold = Tahoma(11, true);
-
-    new TAutoLabel(client, QStringLiteral("Label1"), {218, 408}, kLabelHeight, bold, QColor(0xC0, 0xC0, 0xC0),
-                   kBackground, tr("Quenlark — тренажёр тестов с выбором ответа, свободная программа"));
-
-    auto *groupBox1 = new TGroupFrame(client, QStringLiteral("GroupBox1"), {4, 2, 679, 133});
-    KLabel21 = new TCaptionLabel(groupBox1);
-    KLabel21->setObjectName(QStringLiteral("KLabel21"));
-    KLabel21->setGeometry(2, 15, 675, 116);
-    KLabel21->setFont(Tahoma(15, true));
-    QPalette white = KLabel21->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    KLabel21->setPalette(white);
-    KLabel21->setText(QStringLiteral("Quenlark V1.0b"));
-
-    GroupBox2 = new TAnswerPanel(client, bold, kBackground, kLabelHeight);
+    KLabel21 = client->Question();
+    GroupBox2 = client->Answers();
     connect(GroupBox2, &TAnswerPanel::answered, this, &TForm1::AnswerClick);
-
-    auto *groupBox3 = new TGroupFrame(client, QStringLiteral("GroupBox3"), {6, 344, 207, 79});
-    const auto caption = [&](const char *name, int top, const QString &text) {
-        new TAutoLabel(groupBox3, QLatin1String(name), {6, top}, kLabelHeight, bold, kCaptionColour, kBackground, text);
-    };
-    const QString right = tr("Правильно:");
-    const QString wrong = tr("Неправильно:");
-    const QString attempts = tr("Всего попыток:");
-    const QString left = tr("Всего вопросов осталось:");
-    caption("Label2", 10, right);
-    caption("Label3", 24, wrong);
-    caption("Label4", 38, attempts);
-    caption("Label9", 52, left);
-    const auto value = [&](const char *name, int top, const QColor &colour, const QString &spoken) {
-        auto *label = new TAutoLabel(groupBox3, QLatin1String(name), {162, top}, kLabelHeight, bold, colour,
-                                     kBackground, QLatin1String(name));
-        // A screen reader hears the value with its caption, which is a label of its own.
-        label->setSpokenCaption(spoken);
-        return label;
-    };
-    Label6 = value("Label6", 10, QColor(0x00, 0xFF, 0x00), right);
-    Label7 = value("Label7", 24, QColor(0xFF, 0x00, 0x00), wrong);
-    Label8 = value("Label8", 38, QColor(0xFF, 0xFF, 0x00), attempts);
-    Label10 = value("Label10", 52, QColor(0xFF, 0xFF, 0x00), left);
-
-    auto *groupBox4 = new TGroupFrame(client, QStringLiteral("GroupBox4"), {216, 344, 465, 63});
-    groupBox4->setFont(bold);
-    // A review tells in the empty frame that it is one, and where its question comes from.
-    ReviewPosition = new QLabel(groupBox4);
-    ReviewPosition->setObjectName(QStringLiteral("ReviewPosition"));
-    ReviewPosition->setTextFormat(Qt::PlainText);
-    ReviewPosition->setGeometry(8, 16, 465 - 16, 63 - 24);
-    ReviewPosition->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ReviewPosition->setWordWrap(true);
-    ReviewPosition->setFont(bold);
-    QPalette positionColours = ReviewPosition->palette();
-    positionColours.setColor(QPalette::WindowText, Qt::white);
-    ReviewPosition->setPalette(positionColours);
+    Label6 = client->RightCount();
+    Label7 = client->WrongCount();
+    Label8 = client->AttemptCount();
+    Label10 = client->RemainingCount();
+    ReviewPosition = client->ReviewPosition();
 }
 
 void TForm1::BuildMenu()
@@ -352,14 +292,7 @@ void TForm1::openAtStartUp(const QString &path)
 
 void TForm1::openFileNameAtStartUp(const std::string &fileName)
 {
-    // Made absolute in bytes: a QString would turn a name that is no valid UTF-8 into
-    // replacement characters, and no such file exists.
-    std::string path = fileName;
-    std::error_code error;
-    if (const std::filesystem::path name(fileName); name.is_relative()) {
-        if (const std::filesystem::path folder = std::filesystem::current_path(error); !error)
-            path = (folder / name).lexically_normal().string();
-    }
+    const std::string path = TFileOpening::AbsolutePath(fileName);
     if (m_activated)
         QTimer::singleShot(0, this, [this, path] { OpenFile(path, TFileOrigin::Named); });
     else
@@ -576,12 +509,6 @@ bool TForm1::RunFlow(const std::function<void()> &command)
     return done;
 }
 
-void TForm1::ShowCountedStatistics()
-{
-    if (m_statisticsDialog)
-        RunHandler([this] { m_statisticsDialog->ShowStatistics(m_flow.Statistics(true)); });
-}
-
 void TForm1::SaveMistakesClick()
 {
     RunHandler([this] {
@@ -605,68 +532,7 @@ void TForm1::SaveMistakesClick()
 
 void TForm1::StatisticsClick()
 {
-    // The window never waits for a count: it opens with what is known, and the count under way
-    // (or one started now, when the schedule is to be replayed) fills in the rest as it ends.
-    if (!m_dueWatch.Counting() && !m_flow.ScheduleCurrent())
-        CountDue();
-    const bool counted = !m_dueWatch.Counting();
-    TLessonStatistics statistics;
-    RunHandler([&] { statistics = m_flow.Statistics(counted); });
-    // A history that cannot be read is reported before the window says what it can.
-    RunHandler([this] { m_flow.ReportHistoryFailure(); });
-    TStatisticsDialog dialog(this, statistics);
-    const double retention = m_history.ScheduleRule().DesiredRetention;
-    dialog.AddDesiredRetention(retention);
-    m_statisticsDialog = &dialog;
-    // What the window asks for runs once it is closed.
-    std::function<void()> next;
-    connect(&dialog, &TStatisticsDialog::reviewRequested, &dialog, [&] {
-        next = [this] { ReviewDueClick(); };
-        dialog.accept();
-    });
-    connect(&dialog, &TStatisticsDialog::lessonChosen, &dialog, [&](const QByteArray &path) {
-        next = [this, path = path.toStdString()] { OpenFile(path, TFileOrigin::Named); };
-        dialog.accept();
-    });
-    connect(&dialog, &TStatisticsDialog::lessonFileChosen, &dialog,
-            [this](const QByteArray &from, const QByteArray &to) { LessonFileChosen(from, to); });
-    TPredictionQualityPanel::AddTo(dialog, m_dueWatch.Quality());
-    const int outcome = dialog.exec();
-    m_statisticsDialog = nullptr;
-    // A new retention changes the schedule before anything the window asked for runs.
-    if (dialog.DesiredRetention() != retention)
-        RunHandler([this, &dialog] { SetDesiredRetention(dialog.DesiredRetention()); });
-    switch (outcome) {
-    case TStatisticsDialog::Drill: RunHandler([this] { m_flow.StartHardestDrill(); }); break;
-    case TStatisticsDialog::RestartHistory: RunHandler([this] { m_flow.RestartHistory(); }); break;
-    default: break;
-    }
-    if (next)
-        next();
-}
-
-void TForm1::LessonFileChosen(const QByteArray &from, const QByteArray &to)
-{
-    RunHandler([&] {
-        if (m_flow.RelocateLesson(from.toStdString(), to.toStdString()) == TRelocation::NotTheLesson) {
-            ShowInformationBox(m_statisticsDialog,
-                               tr("В файле «%1» нет ни урока «%2», ни одного из его вопросов. История "
-                                  "урока осталась как была.")
-                                   .arg(QDir::toNativeSeparators(DecodePath(to.toStdString())),
-                                        QFileInfo(DecodePath(from.toStdString())).fileName()));
-            return;
-        }
-        // The schedule follows the file now: it is counted again, and the window shows it then.
-        CountDue();
-        if (m_statisticsDialog)
-            m_statisticsDialog->ShowStatistics(m_flow.Statistics(!m_dueWatch.Counting()));
-    });
-}
-
-void TForm1::SetDesiredRetention(double retention)
-{
-    m_dueWatch.SetDesiredRetention(retention);
-    TWindowSettings().SetDesiredRetention(retention);
+    m_statisticsLink.Open();
 }
 
 void TForm1::AnswerClick(int slot)

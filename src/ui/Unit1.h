@@ -10,6 +10,7 @@
 #include "runtime/Random.h"
 #include "ui/DueWatch.h"
 #include "ui/ImportFeedback.h"
+#include "ui/StatisticsLink.h"
 #include "ui/TrainerDisplay.h"
 
 #include <QMainWindow>
@@ -31,7 +32,6 @@ class TAnswerPanel;
 class TAutoLabel;
 class TCaptionLabel;
 class TLessonEditor;
-class TStatisticsDialog;
 class TLessonSummaryDialog;
 
 /// The trainer's main window: the question area, the five answer rows, the score panel and
@@ -89,8 +89,6 @@ private slots:
     /// Counts how many questions are due on a thread of its own (TDueWatch): the window goes on
     /// meanwhile.
     void CountDue();
-    /// Schedules by that desired retention from now on, and keeps it.
-    void SetDesiredRetention(double retention);
     void EditorClick();
     void AnswerClick(int slot);
 
@@ -119,10 +117,6 @@ private:
     /// Shows the lesson editor with the file at path opened in it, its problems listed.
     void OpenInEditor(const std::string &path);
     QFileDialog *ImportDialog();
-    /// The statistics window open meanwhile shows what the count it waited for found.
-    void ShowCountedStatistics();
-    /// Points the history of the lesson recorded at from at the file at to, if it is that lesson.
-    void LessonFileChosen(const QByteArray &from, const QByteArray &to);
 
     /// The system's clock when the window's owner gave none; the clock every time comes from.
     std::unique_ptr<TSystemClock> m_systemClock;
@@ -160,8 +154,6 @@ private:
     QAction *m_statistics = nullptr;
     QAction *actionEditor = nullptr;
     QPointer<TLessonEditor> m_editor;
-    /// The statistics window while it is open.
-    QPointer<TStatisticsDialog> m_statisticsDialog;
     QAction *actionLessonSummary = nullptr;
     QPointer<TLessonSummaryDialog> m_summaryWindow;
     QFileDialog *OpenDialog1 = nullptr;
@@ -175,6 +167,8 @@ private:
     TImportFeedback m_feedback;
     /// The door every file but Открыть's comes in by.
     TFileOpening m_opening;
+    /// The statistics window's glue.
+    TStatisticsLink m_statisticsLink;
 };
 
 } // namespace quenlark
