@@ -11,6 +11,7 @@
 #include "ui/Unit3.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -111,7 +112,8 @@ void TTrainerDisplay::ShowNotice(const TNotice &notice)
     box.setTextFormat(Qt::PlainText);
     // Closing the box is its OK, as in every box of one button.
     box.setEscapeButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
-    QPushButton *edit = box.addButton(QString::fromUtf8("Открыть в редакторе"), QMessageBox::ActionRole);
+    QPushButton *edit = box.addButton(QCoreApplication::translate("quenlark::TTrainerDisplay", "Открыть в редакторе"),
+                                      QMessageBox::ActionRole);
     edit->setObjectName(QStringLiteral("OpenInEditor"));
     FitMessageBox(box);
     box.exec();
