@@ -69,6 +69,7 @@ std::optional<TWordListOptions> TImportFeedback::ChooseWordList(const std::strin
 
 void TImportFeedback::BankOpened(const std::string &path, const TImportResult &imported)
 {
+    //: A notice after a question bank was opened: how many questions it brought.
     ShowPassingNotice(tr("Прочитано вопросов: %1").arg(static_cast<qsizetype>(imported.Questions.size())),
                       QStringLiteral("ImportNotice"));
     if (!imported.Problems.empty())

@@ -92,6 +92,7 @@ TForm1::TForm1(const TClock *clock, QWidget *parent)
     }
     setObjectName(QStringLiteral("Form1"));
     connect(&m_dueWatch, &TDueWatch::counted, this, [this](qint64 due) {
+        //: The review command with the number of questions due today.
         m_reviewDue->setText(due > 0 ? tr("Повторить сегодня (%1)").arg(due) : tr("Повторить сегодня"));
     });
     connect(&m_dueWatch, &TDueWatch::firstDueFound, this,
@@ -128,6 +129,7 @@ TForm1::TForm1(const TClock *clock, QWidget *parent)
     // The summary is one key away once the result window has closed.
     m_display.setResultClosed([this] {
         m_feedback.ShowPassingNotice(
+            //: A notice after a lesson: the key that opens its summary.
             tr("Разбор урока: %1").arg(actionLessonSummary->shortcut().toString(QKeySequence::NativeText)),
             QStringLiteral("LessonSummaryNotice"));
     });
