@@ -234,9 +234,14 @@ void TestFileOpening::aWordListGivenUpOpensNothing()
     QVERIFY(!door.Open(QFile::encodeName(run.Folder().path()).toStdString(), TFileOrigin::Dropped));
     run.flow.StartLesson();
     QVERIFY(run.flow.LessonRunning());
+    // Импорт is off while a lesson runs, as Открыть is: the flow says so.
+    QVERIFY(!run.display.commandEnabled.at(TCommand::ImportCommand));
+    QVERIFY(!run.display.commandEnabled.at(TCommand::OpenCommand));
     QVERIFY(!door.Open(lesson, TFileOrigin::Dropped));
     QCOMPARE(told.refusals, (std::vector {TFileRefusal::Folder, TFileRefusal::LessonRunning}));
     QVERIFY(run.flow.LessonRunning());
+    run.flow.AbortLesson();
+    QVERIFY(run.display.commandEnabled.at(TCommand::ImportCommand));
 }
 
 void TestFileOpening::commandLineNameInItsBytes()
