@@ -30,7 +30,7 @@ std::weak_ptr<const void> TParameterFitter::Start(std::string historyPath, TSche
         std::exception_ptr failure;
         try {
             THistory history(*clock, path);
-            const TReviewLog log = history.ReviewLog();
+            const TReviewLog log = history.ReviewLog(stop);
             report->Fit = history.LatestFit();
             if (auto fitted = FitWhenWanted(log, report->Fit, clock->Now(), stop)) {
                 history.RecordFit(*fitted);
