@@ -2,6 +2,7 @@
 #include "runtime/TextFile.h"
 
 #include "runtime/Errors.h"
+#include "runtime/FileDescriptor.h"
 #include "runtime/FileSource.h"
 #include "runtime/TemporaryName.h"
 
@@ -21,49 +22,6 @@
 namespace quenlark {
 
 namespace {
-
-/// Closes a file descriptor when it goes out of scope.
-class FileHandle final
-{
-public:
-    explicit FileHandle(int fd) noexcept
-        : m_fd(fd)
-    {}
-    FileHandle(const FileHandle &) = delete;
-    FileHandle &operator=(const FileHandle &) = delete;
-    ~FileHandle()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    int get() const noexcept { return m_fd; }
-
-    /// Closes now, reporting the failure of the close itself.
-    void close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0)
-            ThrowSystemError(errno);
-    }
-
-private:
-    int m_fd;
-};
-
-void WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowSystemError(errno);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 /// The file that path leads to: path itself, or for a symbolic link the end of its chain of
 /// links, which need not exist. Sets error when a link cannot be followed.
@@ -467,7 +425,7 @@ void RemoveLeftoverTemporaries(const std::string &linkOrPath, const std::optiona
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return;
-    const FileHandle folderHandle(dir);
+    const TFileDescriptor folderHandle(dir);
     std::filesystem::directory_iterator entry(folder, error);
     for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
         const std::string name = entry->path().filename().string();
@@ -486,7 +444,7 @@ void RemoveLeftoverTemporaries(const std::string &linkOrPath, const std::optiona
         const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             continue;
-        const FileHandle file(fd);
+        const TFileDescriptor file(fd);
         struct stat opened
         {};
         if (::fstat(fd, &opened) != 0 || opened.st_dev != at.st_dev || opened.st_ino != at.st_ino

@@ -5,6 +5,7 @@
 #include "settings/Settings.h"
 #include "ui/AnswerPanel.h"
 #include "ui/ErrorHandler.h"
+#include "ui/LanguageMenu.h"
 #include "ui/LessonEditor.h"
 #include "ui/LessonSummaryDialog.h"
 #include "ui/LessonSummaryModel.h"
@@ -183,6 +184,7 @@ void TForm1::BuildMenu()
     m_saveMistakes->setObjectName(QStringLiteral("actionSaveMistakes"));
     actionEditor = n1->addAction(tr("Редактор уроков"), this, &TForm1::EditorClick);
     actionEditor->setObjectName(QStringLiteral("actionEditor"));
+    n1->addMenu(new TLanguageMenu(n1));
 
     QMenu *n8 = mainMenu->addMenu(tr("Урок"));
     n8->setObjectName(QStringLiteral("N8"));
