@@ -318,14 +318,8 @@ std::optional<TQuestionFormat> FormatNamed(std::string_view name)
 /// The output format that a file name's extension stands for.
 std::optional<TQuestionFormat> FormatOfExtension(std::string_view path)
 {
-    const std::size_t dot = path.rfind('.');
-    if (dot != std::string_view::npos && path.find('/', dot) == std::string_view::npos) {
-        std::string extension(path.substr(dot + 1));
-        for (char &c : extension)
-            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        if (extension == "txt")
-            return TQuestionFormat::Aiken;
-    }
+    if (NameExtension(path) == "txt")
+        return TQuestionFormat::Aiken;
     // A word list is read, never written.
     const std::optional<TQuestionFormat> format = FormatOfName(path);
     if (format == TQuestionFormat::Csv || format == TQuestionFormat::Kvtml || format == TQuestionFormat::AnkiPackage)

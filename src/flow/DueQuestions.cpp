@@ -199,10 +199,13 @@ std::vector<std::int64_t> DueForecast(const std::vector<TScheduledQuestion> &sch
 TDueCount CountDue(const TClock &clock, const std::string &historyPath, TScheduleSnapshot known,
                    const std::stop_token &stop)
 {
+    TDueCount count;
+    // Asked to stop before it began: the history is not even opened.
+    if (stop.stop_requested())
+        return count;
     THistory history(clock, historyPath);
     history.SetScheduleRule(known.Rule);
     history.AdoptSchedule(std::move(known));
-    TDueCount count;
     count.Unread = FillMissingKeys(history, stop);
     if (stop.stop_requested())
         return count;

@@ -26,6 +26,7 @@ enum class TCommand {
     ReviewCommand,         ///< the review of the questions due today: on when the last count found
                            ///< any and no lesson runs
     LessonSummaryCommand,  ///< the summary of the lesson or round that ended last, until the next starts
+    ImportCommand,         ///< opens a question bank or a lesson as the lesson: on and off with Open
 };
 
 /// The score panel's values.

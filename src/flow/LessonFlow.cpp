@@ -92,9 +92,14 @@ void TLessonFlow::FirstActivation()
 
 void TLessonFlow::OpenLesson(const std::string &path)
 {
+    TFileSource file(path);
+    OpenLesson(path, file);
+}
+
+void TLessonFlow::OpenLesson(const std::string &path, TByteSource &file)
+{
     // The file is read, checked and digested in one pass; a failed read leaves the open lesson
     // as it was.
-    TFileSource file(path);
     const TDigestedLesson lesson = LoadDigestedLesson(file, m_questions, m_state, kProblemsShown);
     const TLessonReport &report = lesson.Report;
     // The lesson opens as it is; its author is told what will not show as meant.
@@ -176,6 +181,7 @@ void TLessonFlow::BeginRunning(std::string_view mode)
     SetMemoryCommandsEnabled(false);
     m_display.SetCommandEnabled(TCommand::LessonSummaryCommand, false);
     m_display.SetCommandEnabled(TCommand::OpenCommand, false);
+    m_display.SetCommandEnabled(TCommand::ImportCommand, false);
     m_display.SetCommandEnabled(TCommand::EditorCommand, false);
     m_display.SetCommandEnabled(TCommand::ParametersCommand, false);
     m_display.SetCommandEnabled(TCommand::StartCommand, false);
@@ -294,6 +300,7 @@ void TLessonFlow::SetAnswerButtonsEnabled(bool enabled)
 void TLessonFlow::SetLessonCommandsIdle()
 {
     m_display.SetCommandEnabled(TCommand::OpenCommand, true);
+    m_display.SetCommandEnabled(TCommand::ImportCommand, true);
     m_display.SetCommandEnabled(TCommand::EditorCommand, true);
     m_display.SetCommandEnabled(TCommand::ParametersCommand, true);
     // A review holds the question table while it runs: once it ends, Start is what it was, off

@@ -18,6 +18,7 @@
 namespace quenlark {
 
 class RandomSource;
+class TByteSource;
 class TLessonDisplay;
 struct TNotice;
 class TQuestionTable;
@@ -151,6 +152,8 @@ public:
     /// Start, and names the first problems of a lesson that breaks the format. A file that
     /// cannot be read changes nothing: the lesson open before stays open.
     void OpenLesson(const std::string &path);
+    /// The same, read from source, the file at path read from its start (see TFileOpening).
+    void OpenLesson(const std::string &path, TByteSource &source);
 
     /// Takes the questions read from a GIFT, Aiken or Moodle XML file as the lesson, as if a
     /// lesson file had been opened: the path in the caption, Start enabled, and, when tell is

@@ -132,14 +132,20 @@ TQuestionFormat DetectFormat(std::string_view path, TByteSource &source)
     return TQuestionFormat::Lesson;
 }
 
-std::optional<TQuestionFormat> FormatOfName(std::string_view path) noexcept
+std::string NameExtension(std::string_view path)
 {
     const std::size_t dot = path.rfind('.');
     if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos)
-        return std::nullopt;
+        return {};
     std::string extension(path.substr(dot + 1));
     for (char &c : extension)
         c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return extension;
+}
+
+std::optional<TQuestionFormat> FormatOfName(std::string_view path) noexcept
+{
+    const std::string extension = NameExtension(path);
     if (extension == "qk")
         return TQuestionFormat::Lesson;
     if (extension == "gift")
@@ -188,13 +194,7 @@ std::vector<TLessonQuestion> TableQuestions(const TQuestionTable &table)
 
 bool IsLessonFileName(std::string_view path) noexcept
 {
-    constexpr std::string_view kExtension = ".qk";
-    if (path.size() < kExtension.size())
-        return false;
-    const std::string_view tail = path.substr(path.size() - kExtension.size());
-    return std::equal(tail.begin(), tail.end(), kExtension.begin(), [](char a, char b) {
-        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-    });
+    return FormatOfName(path) == TQuestionFormat::Lesson;
 }
 
 std::optional<TQuestionFormat> QuestionBankFormat(const std::string &path, TFileSource &source)

@@ -64,6 +64,10 @@ TQuestionFormat DetectFormat(std::string_view path, std::string_view bytes);
 /// @throws what the source throws.
 TQuestionFormat DetectFormat(std::string_view path, TByteSource &source);
 
+/// The extension of a file's name, in lower case, without its dot; empty when the name has none.
+/// The one rule FormatOfName, IsLessonFileName and --convert's output name go by.
+std::string NameExtension(std::string_view path);
+
 /// The format a file's name stands for: ".qk" a lesson, ".gift" GIFT, ".xml" Moodle XML, ".csv"
 /// and ".tsv" a word list (in any case); nothing for any other name.
 std::optional<TQuestionFormat> FormatOfName(std::string_view path) noexcept;

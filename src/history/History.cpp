@@ -95,9 +95,9 @@ void THistory::SetScheduleRule(const TScheduleRule &rule)
     m_schedule.SetRule(rule);
 }
 
-std::vector<TQuestionReviews> THistory::ReviewLog()
+std::vector<TQuestionReviews> THistory::ReviewLog(const std::stop_token &stop)
 {
-    return m_schedule.ReviewLog();
+    return m_schedule.ReviewLog(stop);
 }
 
 void THistory::RecordFit(const TFittedParameters &fit)

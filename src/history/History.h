@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -119,8 +120,9 @@ public:
 
     /// The review log a memory model is fitted to: for each question with an identity (first met
     /// first), its first graded answer of each local day in time order, exactly the answers the
-    /// schedule counts (an answer that got no click counts not at all).
-    std::vector<TQuestionReviews> ReviewLog();
+    /// schedule counts (an answer that got no click counts not at all). Once stop is asked for,
+    /// the reading ends between two answers, with an empty log.
+    std::vector<TQuestionReviews> ReviewLog(const std::stop_token &stop = {});
 
     /// Keeps parameters fitted to the review log; the latest kept is the one used.
     void RecordFit(const TFittedParameters &fit);

@@ -264,11 +264,22 @@ void TReviewSchedule::SetRule(const TScheduleRule &rule)
     m_schedule.Rule = rule;
 }
 
-std::vector<TQuestionReviews> TReviewSchedule::ReviewLog()
+std::vector<TQuestionReviews> TReviewSchedule::ReviewLog(const std::stop_token &stop)
 {
     std::vector<TQuestionReviews> log;
-    if (!m_database.OpenExisting())
+    if (stop.stop_requested() || !m_database.OpenExisting())
         return log;
+    // Every answer is sorted before the first row comes: the stop is looked at while SQLite works,
+    // too, which then ends the query (SQLITE_INTERRUPT).
+    struct TStopHandler
+    {
+        sqlite3 *Handle;
+        ~TStopHandler() { sqlite3_progress_handler(Handle, 0, nullptr, nullptr); }
+    } stopHandler {m_database.Handle()};
+    sqlite3_progress_handler(
+        stopHandler.Handle, 10000,
+        [](void *token) { return static_cast<const std::stop_token *>(token)->stop_requested() ? 1 : 0; },
+        const_cast<std::stop_token *>(&stop));
     // The answers in the order the schedule replays them, by the same rules.
     TSqliteStatement query(m_database.Handle(),
                            "SELECT a.question_key, s.ended_at, a.wrong_clicks, a.answered_right, a.answer_count "
@@ -280,6 +291,9 @@ std::vector<TQuestionReviews> TReviewSchedule::ReviewLog()
         std::string endedAt;
         std::int64_t day = 0;
         while ((code = sqlite3_step(*query)) == SQLITE_ROW) {
+            // Whoever asked has gone: what was read is of no use.
+            if (stop.stop_requested())
+                return {};
             const std::string_view key = query.View(0);
             const std::int32_t wrongClicks = sqlite3_column_int(*query, 2);
             if (!Scheduled(key, wrongClicks, sqlite3_column_int(*query, 3) != 0))
@@ -299,6 +313,8 @@ std::vector<TQuestionReviews> TReviewSchedule::ReviewLog()
                 {day, wrongClicks > 0 ? TFsrsRating::Again : TFsrsRating::Good, sqlite3_column_int(*query, 4)});
         }
     }
+    if (stop.stop_requested())
+        return {};
     if (code != SQLITE_DONE) {
         m_database.FailSqlite(code, "review log");
         log.clear();

@@ -8,6 +8,7 @@
 #include "runtime/Clock.h"
 
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,7 @@ public:
     void Carry(const THistorySession &session, const TRecordedRows &rows);
 
     /// The review log a memory model is fitted to, as THistory::ReviewLog tells.
-    std::vector<TQuestionReviews> ReviewLog();
+    std::vector<TQuestionReviews> ReviewLog(const std::stop_token &stop = {});
 
 private:
     /// Replays the schedule into m_schedule unless the history is unchanged since it was made.

@@ -15,8 +15,10 @@ namespace {
 /// presses it, and whether its answer has been struck through as wrong.
 QString AnswerDescription(int slot, bool struckOut)
 {
-    const QString key = QString::fromUtf8("клавиша %1").arg(slot);
-    return struckOut ? QString::fromUtf8("неверный ответ, ") + key : key;
+    //: Said by a screen reader of an answer button: the key that presses it.
+    const QString key = TAnswerPanel::tr("клавиша %1").arg(slot);
+    //: Said by a screen reader before the key of an answer struck through as wrong.
+    return struckOut ? TAnswerPanel::tr("неверный ответ, ") + key : key;
 }
 
 } // namespace
@@ -57,7 +59,8 @@ void TAnswerPanel::showAnswer(int slot, const QString &text)
         if (button->hasFocus())
             button->clearFocus();
         button->setFocusPolicy(Qt::NoFocus);
-        button->setAccessibleName(QString::fromUtf8("Нет ответа"));
+        //: Said by a screen reader of an answer button whose slot holds no answer.
+        button->setAccessibleName(tr("Нет ответа"));
     } else {
         button->setFocusPolicy(m_answerFocus);
         button->setAccessibleName(text);

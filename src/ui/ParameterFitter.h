@@ -3,6 +3,7 @@
 
 #include "history/History.h"
 #include "history/PredictionQuality.h"
+#include "ui/WorkerThreads.h"
 
 #include <exception>
 #include <functional>
@@ -29,10 +30,10 @@ struct TFitReport
 /// history has grown enough (FitWhenWanted), keeps them, and hands the report to a function run
 /// on the thread of a receiver object.
 ///
-/// A fit of a large history takes seconds; the window never waits for it. The thread owns all it
-/// touches (the history's path, a connection of its own) and is never joined: when the fitter
-/// goes (the window closes), the fit is told to stop, which it does between two batches, and its
-/// result is dropped.
+/// A fit of a large history takes seconds; the window never waits for it to end by itself. The
+/// thread (TWorkerThreads) owns all it touches (the history's path, a connection of its own): when
+/// the fitter goes (the window closes), the fit is told to stop, which it does between two
+/// batches, and waited for; its result is dropped, and nothing of it is kept.
 class TParameterFitter final
 {
 public:
@@ -40,10 +41,6 @@ public:
 
     /// The fits are stamped by a copy of clock taken at each start.
     TParameterFitter(QObject &receiver, const TClock &clock, TDone done);
-    /// Stops the fit under way and never waits for it: its result is not handed on.
-    ~TParameterFitter();
-    TParameterFitter(const TParameterFitter &) = delete;
-    TParameterFitter &operator=(const TParameterFitter &) = delete;
 
     /// Starts a run on the history at historyPath, judged by the schedule's rule. A run under way
     /// is stopped first. The result is the run's shared
@@ -52,12 +49,10 @@ public:
     std::weak_ptr<const void> Start(std::string historyPath, TScheduleRule rule);
 
 private:
-    struct TJob;
-
-    QObject &m_receiver;
     const TClock &m_clock;
     TDone m_done;
-    std::shared_ptr<TJob> m_last;
+    /// Stops the fit under way when the fitter goes, and waits for it.
+    TWorkerThreads m_threads;
 };
 
 } // namespace quenlark

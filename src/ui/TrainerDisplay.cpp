@@ -11,6 +11,7 @@
 #include "ui/Unit3.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -92,9 +93,6 @@ void TTrainerDisplay::SetAnswerButtonEnabled(int slot, bool enabled)
 void TTrainerDisplay::SetCommandEnabled(TCommand command, bool enabled)
 {
     CommandAction(command)->setEnabled(enabled);
-    // Importing replaces the lesson, as opening does.
-    if (command == TCommand::OpenCommand)
-        m_widgets.Import->setEnabled(enabled);
 }
 
 void TTrainerDisplay::setOpenInEditor(std::function<void(const std::string &)> open)
@@ -114,7 +112,8 @@ void TTrainerDisplay::ShowNotice(const TNotice &notice)
     box.setTextFormat(Qt::PlainText);
     // Closing the box is its OK, as in every box of one button.
     box.setEscapeButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
-    QPushButton *edit = box.addButton(QString::fromUtf8("Открыть в редакторе"), QMessageBox::ActionRole);
+    QPushButton *edit = box.addButton(QCoreApplication::translate("quenlark::TTrainerDisplay", "Открыть в редакторе"),
+                                      QMessageBox::ActionRole);
     edit->setObjectName(QStringLiteral("OpenInEditor"));
     FitMessageBox(box);
     box.exec();
@@ -151,6 +150,7 @@ QAction *TTrainerDisplay::CommandAction(TCommand command) const
     case TCommand::EditorCommand: return m_widgets.LessonEditor;
     case TCommand::ReviewCommand: return m_widgets.ReviewDue;
     case TCommand::LessonSummaryCommand: return m_widgets.LessonSummary;
+    case TCommand::ImportCommand: return m_widgets.Import;
     }
     return nullptr;
 }

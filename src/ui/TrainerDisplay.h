@@ -29,7 +29,7 @@ struct TTrainerWidgets
     TAutoLabel *AttemptCount = nullptr;   ///< Label8
     TAutoLabel *RemainingCount = nullptr; ///< Label10
     QAction *Open = nullptr;              ///< N4
-    QAction *Import = nullptr;            ///< follows Open: importing replaces the lesson too
+    QAction *Import = nullptr;            ///< actionImport
     QAction *Parameters = nullptr;        ///< N5
     QAction *Start = nullptr;             ///< N6
     QAction *Abort = nullptr;             ///< N7

@@ -3,23 +3,21 @@
 
 #include "content/LessonState.h"
 #include "content/QuestionTable.h"
-#include "flow/DueQuestions.h"
+#include "flow/FileOpening.h"
 #include "flow/LessonFlow.h"
-#include "formats/ImportText.h"
-#include "formats/WordList.h"
 #include "history/History.h"
 #include "runtime/Clock.h"
 #include "runtime/Random.h"
-#include "ui/DueCounter.h"
-#include "ui/ParameterFitter.h"
+#include "ui/DueWatch.h"
+#include "ui/ImportFeedback.h"
+#include "ui/StatisticsLink.h"
 #include "ui/TrainerDisplay.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
-#include <exception>
+#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 class QAction;
@@ -34,7 +32,6 @@ class TAnswerPanel;
 class TAutoLabel;
 class TCaptionLabel;
 class TLessonEditor;
-class TStatisticsDialog;
 class TLessonSummaryDialog;
 
 /// The trainer's main window: the question area, the five answer rows, the score panel and
@@ -89,16 +86,9 @@ private slots:
     void ReviewDueClick();
     /// "Разбор урока": the summary of the lesson that ended last, in a window beside the trainer's.
     void LessonSummaryClick();
-    /// Counts how many questions are due on a thread of its own, with a connection of its own to
-    /// the history: the window goes on meanwhile. The count is shown by DueCounted.
+    /// Counts how many questions are due on a thread of its own (TDueWatch): the window goes on
+    /// meanwhile.
     void CountDue();
-    /// Schedules by that desired retention from now on, and keeps it.
-    void SetDesiredRetention(double retention);
-    /// Local midnight has come (MidnightTimer): today's count is made again.
-    void MidnightPassed();
-    /// Looks at the clock (ClockWatchTimer, every minute): a wall clock set, a sleep of the
-    /// machine or another time zone makes the count again and the midnight timer armed anew.
-    void WatchClock();
     void EditorClick();
     void AnswerClick(int slot);
 
@@ -111,41 +101,22 @@ protected:
 
 private:
     TForm1(const TClock *clock, QWidget *parent);
-    /// Arms MidnightTimer to the next local midnight by the clock.
-    void ArmMidnight();
     void BuildWindow();
     void BuildMenu();
     void FormCreate();
     void FormActivate();
-    /// @return whether the lesson was opened.
+    /// Runs a command of the flow under the one handler; a lesson it ended makes the count of what
+    /// is due again.
+    bool RunFlow(const std::function<void()> &command);
+    /// Opens the file at path, a lesson or a question bank, through the one door of every file.
+    /// @return whether nothing was thrown.
+    bool OpenFile(const std::string &path, TFileOrigin origin, std::optional<TQuestionFormat> chosen = {});
+    /// The same for a path of the open-file dialogs, made absolute.
     bool OpenLessonFile(const QString &path);
-    bool OpenLessonBytes(const std::string &path);
     QFileDialog *OpenDialog();
-    bool OpenQuestionFile(const std::string &path);
-    /// How the word list at path (source, of format) becomes questions: as the window's settings
-    /// keep it, or, the first time, as the user chooses (then kept); nothing when the user gives up.
-    std::optional<TWordListOptions> AskWordListOptions(const std::string &path, TByteSource &source,
-                                                       TQuestionFormat format);
-    /// Opens the questions an import read as the lesson, then tells how many were read in a
-    /// notice that closes by itself, and lists every problem in a box of its own.
-    void OpenImported(const std::string &path, TImportResult imported);
-    void ShowImportNotice(qsizetype questions);
-    /// Shows text over the window in a notice that goes by itself, without touching the window's
-    /// layout or caption; it takes the place of the one shown before.
-    void ShowPassingNotice(const QString &text, const QString &name);
-    /// The box of what an import of the file at path left out or changed.
-    void ShowImportProblems(const std::string &path, const TImportResult &imported);
     /// Shows the lesson editor with the file at path opened in it, its problems listed.
     void OpenInEditor(const std::string &path);
     QFileDialog *ImportDialog();
-    /// Shows how many questions are due in the review command and tells the flow, which enables
-    /// the review when any is and no lesson runs; counts again when asked to meanwhile.
-    void DueCounted(const std::shared_ptr<TDueCount> &count, const std::exception_ptr &failure);
-    void ParametersFitted(const std::shared_ptr<TFitReport> &report, const std::exception_ptr &failure);
-    /// Tells where the mistakes went, in a notice that does not wait for a click.
-    void ShowMistakesSaved(const QString &path, std::int64_t slashes);
-    /// Points the history of the lesson recorded at from at the file at to, if it is that lesson.
-    void LessonFileChosen(const QByteArray &from, const QByteArray &to);
 
     /// The system's clock when the window's owner gave none; the clock every time comes from.
     std::unique_ptr<TSystemClock> m_systemClock;
@@ -183,30 +154,21 @@ private:
     QAction *m_statistics = nullptr;
     QAction *actionEditor = nullptr;
     QPointer<TLessonEditor> m_editor;
-    /// The statistics window while it is open.
-    QPointer<TStatisticsDialog> m_statisticsDialog;
     QAction *actionLessonSummary = nullptr;
     QPointer<TLessonSummaryDialog> m_summaryWindow;
-    QPointer<QWidget> m_importNotice;
     QFileDialog *OpenDialog1 = nullptr;
     QAction *actionImport = nullptr;
     QFileDialog *m_importDialog = nullptr;
 
-    /// Counts what is due; a count runs while m_counting, and another follows it when one was
-    /// asked for meanwhile. Closing the window never waits for it.
-    TDueCounter m_dueCounter;
-    bool m_counting = false;
-    /// Fits the memory model to the learner's reviews and judges it, on a thread of its own; the
-    /// last report's figures go to the statistics window.
-    TParameterFitter m_fitter;
-    std::optional<TPredictionQuality> m_quality;
-    bool m_countAgain = false;
-    /// Whether the first count since start-up has been told.
-    bool m_dueTold = false;
-    /// What makes the count stale besides a lesson: midnight, a clock set, a sleep, a zone.
-    QTimer *m_midnightTimer = nullptr;
-    QTimer *m_clockWatchTimer = nullptr;
-    TClockWatch m_clockWatch;
+    /// The count of what is due and the fit of the memory model, on threads of their own; it goes
+    /// (stopping and waiting for them) before anything it uses.
+    TDueWatch m_dueWatch;
+    /// The import's boxes and the notices that go by themselves.
+    TImportFeedback m_feedback;
+    /// The door every file but Открыть's comes in by.
+    TFileOpening m_opening;
+    /// The statistics window's glue.
+    TStatisticsLink m_statisticsLink;
 };
 
 } // namespace quenlark

@@ -64,6 +64,7 @@ private slots:
     void initTestCase();
     void panelSaysWhatItKnows();
     void fitsOnceAndKeeps();
+    void reviewLogStopsWhenAsked();
     void abandonedWhenTheWindowCloses();
 };
 
@@ -139,6 +140,20 @@ void TestPredictionQuality::fitsOnceAndKeeps()
     QVERIFY(!reports[1]->Refitted);
     QVERIFY(reports[1]->Fit->Parameters == reports[0]->Fit->Parameters);
     QCOMPARE(reports[1]->Fit->FittedAt, 1'800'000'000);
+}
+
+void TestPredictionQuality::reviewLogStopsWhenAsked()
+{
+    // The fit's reading of the review log ends when its window goes, and is no failure.
+    QTemporaryDir dir;
+    const std::string path = WriteHistory(dir, 300, 120);
+    const test::SettableClock clock(1'800'000'000);
+    THistory history(clock, path);
+    std::stop_source stop;
+    stop.request_stop();
+    QVERIFY(history.ReviewLog(stop.get_token()).empty());
+    QVERIFY(!history.PendingFailure());
+    QVERIFY(!history.ReviewLog().empty());
 }
 
 void TestPredictionQuality::abandonedWhenTheWindowCloses()

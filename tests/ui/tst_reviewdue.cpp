@@ -10,7 +10,9 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -625,6 +627,16 @@ void TestReviewDue::closingNeverWaitsForTheCount()
     QVERIFY(window->close());
     window.reset();
     QVERIFY2(closing.elapsed() < 5000, QByteArray::number(closing.elapsed()).constData());
+    // The count was stopped and waited for: no connection to the history is left open (the
+    // last one to close removes the write-ahead log), and nothing opens it again afterwards,
+    // not even once its folder has gone.
+    QVERIFY(QFile::exists(QString::fromLocal8Bit(Database())));
+    QVERIFY(!QFile::exists(QString::fromLocal8Bit(Database() + "-wal")));
+    const QString folder = QFileInfo(QString::fromLocal8Bit(Database())).absolutePath();
+    QVERIFY(QDir(folder).removeRecursively());
+    QCoreApplication::processEvents();
+    QTest::qWait(200);
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 QTEST_MAIN(TestReviewDue)
