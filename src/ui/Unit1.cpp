@@ -509,7 +509,12 @@ void TForm1::ShowPassingNotice(const QString &text, const QString &name)
     notice->show();
     QAccessibleEvent alert(notice, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
-    QTimer::singleShot(kImportNoticeTime, notice, &QWidget::close);
+    // A child of the notice, named so that a test can see its time and fire it.
+    auto *timer = new QTimer(notice);
+    timer->setObjectName(QStringLiteral("NoticeTimer"));
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, notice, &QWidget::close);
+    timer->start(kImportNoticeTime);
     m_importNotice = notice;
 }
 

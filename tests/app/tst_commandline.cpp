@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
 #include "support/AnkiDecks.h"
+#include "support/HeapUse.h"
 #include "support/LoadedObjects.h"
 #include "support/MoodleXmlCases.h"
 #include "support/Process.h"
@@ -930,6 +931,32 @@ std::pair<int, long> RunMeasured(const QStringList &arguments, const QString &fo
 
 void RunUnderLimit(const QStringList &arguments, const QString &folder, const QString &name, int status);
 
+/// An output that keeps nothing: what the command line writes takes no memory of the test's.
+class TDiscard final : public std::streambuf
+{
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char *, std::streamsize count) override { return count; }
+};
+
+/// Runs the command line in this process, as Run does, with outputs that keep nothing.
+/// @return the exit status and the most heap it took over what was in use when it started
+std::pair<int, std::ptrdiff_t> HeapOfRun(const QStringList &arguments, const QString &folder)
+{
+    std::vector<QByteArray> bytes;
+    for (const QString &argument : arguments)
+        bytes.push_back(QFile::encodeName(argument));
+    const std::vector<std::string_view> views(bytes.begin(), bytes.end());
+    const std::filesystem::path place(QFile::encodeName(folder).toStdString());
+    TDiscard discard;
+    std::ostream out(&discard);
+    std::ostream err(&discard);
+    const std::ptrdiff_t before = quenlark::test::HeapInUse();
+    quenlark::test::ResetHeapPeak();
+    const std::optional<int> status = quenlark::RunCommandLine(views, out, err, place);
+    return {status.value_or(-1), quenlark::test::HeapPeak() - before};
+}
+
 } // namespace
 
 void TestCommandLine::memoryOfLineFeeds_data()
@@ -953,42 +980,43 @@ void TestCommandLine::memoryOfLineFeeds_data()
     QTest::addRow("--convert questions.xml") << QStringLiteral("questions.xml") << true << xml;
 }
 
-// 64 MiB of line feeds holds no question, but a line and a problem per byte; a bank of the same
-// size holds hundreds of thousands of questions. Checking or converting either takes memory
-// bounded by what is kept, not by the file, whatever the file is called, and under an address
-// space limit the program says it ran out of memory (exit status 2) instead of aborting.
+// Line feeds hold no question, but a line and a problem per byte; a bank of the same size holds
+// a question every few bytes. Checking or converting either takes memory bounded by what is kept,
+// not by the file, whatever the file is called: in this process, where the heap is counted to the
+// byte, a file twice the size of another takes less than half of the difference more; and
+// under an address space limit the program says it ran out of memory (exit status 2) instead of
+// aborting.
 void TestCommandLine::memoryOfLineFeeds()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // AddressSanitizer reserves terabytes of address space and keeps freed memory in quarantine:
-    // neither the peak nor a limit on the address space says anything of the program then.
-    QSKIP("the memory of a program built with AddressSanitizer is not the program's");
-#endif
     QFETCH(QString, name);
     QFETCH(bool, convert);
     QFETCH(QByteArray, unit);
+    if (!quenlark::test::HeapCounted())
+        QSKIP("AddressSanitizer keeps the heap: this program cannot count it");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-#ifdef NDEBUG
-    constexpr int kSize = 64 << 20;
-#else
-    // An unoptimised build takes minutes over 64 MiB; the memory that grows with the file shows at 4.
-    constexpr int kSize = 4 << 20;
-#endif
-    QByteArray bytes = unit.repeated(kSize / unit.size());
-    if (name.endsWith(u".xml"))
-        bytes = "<?xml version=\"1.0\"?>\n<quiz>\n" + bytes + "</quiz>\n";
-    quenlark::test::WriteFile(dir, name, bytes);
     const QStringList arguments = convert ? QStringList {"--convert", name, "out.qk"} : QStringList {"--check", name};
+    const auto write = [&](int size) {
+        QByteArray bytes = unit.repeated(size / unit.size());
+        if (name.endsWith(u".xml"))
+            bytes = "<?xml version=\"1.0\"?>\n<quiz>\n" + bytes + "</quiz>\n";
+        quenlark::test::WriteFile(dir, name, bytes);
+    };
 
-    const auto [baseStatus, basePeakKiB] = RunMeasured({"--version"}, dir.path(), 0);
-    QCOMPARE(baseStatus, 0);
-    const auto [status, peakKiB] = RunMeasured(arguments, dir.path(), 0);
-    qInfo("%s %s: exit status %d, peak %ld KiB (--version: %ld KiB)", convert ? "--convert" : "--check",
-          qPrintable(name), status, peakKiB, basePeakKiB);
+    // Past the sizes at which what is kept stops growing: the buffers of the readers and writers,
+    // the problems named; libxml2's buffers grow for longer.
+    const int kSmall = name.endsWith(u".xml") ? 256 << 10 : 32 << 10;
+    const int kSize = 2 * kSmall;
+    write(kSmall);
+    const auto [smallStatus, smallPeak] = HeapOfRun(arguments, dir.path());
+    write(kSize);
+
+    const auto [status, peak] = HeapOfRun(arguments, dir.path());
+    qInfo("%s %s: exit status %d, heap %td bytes of %d (%td of %d)", convert ? "--convert" : "--check",
+          qPrintable(name), status, peak, kSize, smallPeak, kSmall);
     QVERIFY(status == 0 || status == 1);
-    // What the program needs to run, and less than half of the file more.
-    QVERIFY2(peakKiB < basePeakKiB + kSize / 1024 / 2, QByteArray::number(static_cast<qlonglong>(peakKiB)).constData());
+    QCOMPARE(smallStatus, status);
+    QVERIFY2(peak - smallPeak < (kSize - kSmall) / 2, QByteArray::number(static_cast<qlonglong>(peak)).constData());
 
     RunUnderLimit(arguments, dir.path(), name, status);
 }
