@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <optional>
 
 namespace quenlark {
@@ -93,8 +94,10 @@ private:
 };
 
 /// Thrown inside ReadImportLines when text that looked like UTF-8 turns out not to be.
-struct TReadAsWindows1251
-{};
+struct TReadAsWindows1251 final : std::exception
+{
+    const char *what() const noexcept override { return "the text is read again as Windows-1251"; }
+};
 
 /// Splits UTF-8 text that comes in pieces into lines at CR LF, CR or LF.
 class TLineSplitter final
