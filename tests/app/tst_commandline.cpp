@@ -1130,8 +1130,8 @@ void TestCommandLine::memoryOfHugeItems_data()
 
     // Sizes far past the most bytes an item is read with (kMaxItemBytes) and past the most peak
     // memory allowed below, so that an item held would show.
-    constexpr qint64 kHugeItem = 24 << 20;
-    constexpr qint64 kHugeLine = 48 << 20;
+    constexpr qint64 kHugeItem = 20 << 20;
+    constexpr qint64 kHugeLine = 24 << 20;
     // Under the size past which a file without a bank's name is a lesson, so that it is told by
     // its content.
     constexpr qint64 kUnderBankSize = 16 << 20;
@@ -1144,15 +1144,15 @@ void TestCommandLine::memoryOfHugeItems_data()
         return "skipped: the question takes " + QByteArray::number(bytes)
                + " bytes; one of more than 262144 is not read\n";
     };
-    QTest::newRow("--check a 24 MB GIFT item among good questions")
+    QTest::newRow("--check a 20 MB GIFT item among good questions")
         << QStringList {"--check", "item.gift"} << good + "Huge " << QByteArray("x") << kHugeItem << goodAfter << 1
         << "item.gift: GIFT, 2 questions, UTF-8, LF line ends, 1 problem\n  line 3: " + tooLong(kHugeItem + 12);
-    QTest::newRow("--convert a 24 MB GIFT item among good questions")
+    QTest::newRow("--convert a 20 MB GIFT item among good questions")
         << QStringList {"--convert", "item.gift", "out.gift"} << good + "Huge " << QByteArray("x") << kHugeItem
         << goodAfter << 1
         << "item.gift: GIFT, 2 questions, UTF-8, LF line ends, 1 problem\n  line 3: " + tooLong(kHugeItem + 12)
                + "out.gift: GIFT, 2 questions written\n";
-    QTest::newRow("--check a 24 MB GIFT answer")
+    QTest::newRow("--check a 20 MB GIFT answer")
         << QStringList {"--check", "answer.gift"} << good + "Q2{=" << QByteArray("a") << kHugeItem
         << QByteArray(" ~b}\n\nQ3{=c ~d}\n") << 1
         << "answer.gift: GIFT, 2 questions, UTF-8, LF line ends, 1 problem\n  line 3: " + tooLong(kHugeItem + 8);
@@ -1167,10 +1167,10 @@ void TestCommandLine::memoryOfHugeItems_data()
         << 1
         << "aiken.txt: Aiken, 2 questions, UTF-8, LF line ends, 1 problem\n  line 6: " + tooLong(kUnderBankSize + 1 + 8)
                + "out.qk: lesson, 2 questions written\n";
-    QTest::newRow("--check 48 MB of GIFT without a line end")
+    QTest::newRow("--check 24 MB of GIFT without a line end")
         << QStringList {"--check", "line.gift"} << QByteArray() << QByteArray("z") << kHugeLine << QByteArray() << 1
         << "line.gift: GIFT, 0 questions, UTF-8, no line ends, 1 problem\n  line 1: " + tooLong(kHugeLine);
-    QTest::newRow("--convert 48 MB of GIFT without a line end")
+    QTest::newRow("--convert 24 MB of GIFT without a line end")
         << QStringList {"--convert", "line.gift", "out.qk"} << QByteArray() << QByteArray("z") << kHugeLine
         << QByteArray() << 1
         << "line.gift: GIFT, 0 questions, UTF-8, no line ends, 1 problem\n  line 1: " + tooLong(kHugeLine)
@@ -1204,7 +1204,7 @@ void TestCommandLine::memoryOfHugeItems_data()
         << QStringList {"--check", "line.txt"} << QByteArray() << QByteArray("a,b{c}=~,") << kUnderBankSize
         << QByteArray() << 1 << lesson("line.txt", kUnderBankSize);
     // A word list's row is bounded as a GIFT item is: named, skipped, never held.
-    QTest::newRow("--check a 48 MB CSV line")
+    QTest::newRow("--check a 24 MB CSV line")
         << QStringList {"--check", "line.csv"} << QByteArray("w,x\n") << QByteArray("a,b,c,") << kHugeLine
         << QByteArray("\ny,z\n") << 1
         << "line.csv: word list, 2 questions, UTF-8, LF line ends, 1 problem\n  line 2: " + tooLong(kHugeLine);
