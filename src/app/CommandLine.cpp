@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -50,8 +51,12 @@ std::string InFolder(const std::filesystem::path &folder, std::string_view name)
 }
 
 /// Output that could not be written: the report is lost, and the check ends.
-struct TReportLost
+struct TReportLost final : std::exception
 {
+    explicit TReportLost(int number) noexcept
+        : Errno(number)
+    {}
+    const char *what() const noexcept override { return "the report cannot be written"; }
     int Errno;
 };
 

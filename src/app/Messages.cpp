@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Messages.h"
 
+#include "content/LessonFormat.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -8,6 +10,18 @@
 namespace quenlark {
 
 namespace {
+
+/// A mark of the lesson format in quotes: "@", "#".
+std::string Quoted(std::string_view mark)
+{
+    return "\"" + std::string(mark) + "\"";
+}
+
+/// What is left of a text cut to the bytes a lesson line keeps.
+std::string FirstKept()
+{
+    return "only the first " + std::to_string(kMaxTextLength) + " are kept";
+}
 
 std::string EncodingName(TextEncoding encoding, bool byteOrderMark)
 {
@@ -120,13 +134,16 @@ std::string DescribeProblem(const TLessonProblem &problem)
 {
     const std::string count = std::to_string(problem.Count);
     switch (problem.Kind) {
-    case TProblemKind::NoMarkedAnswer: return "no answer is marked with \"@\"";
+    case TProblemKind::NoMarkedAnswer: return "no answer is marked with " + Quoted({&kRightMark, 1});
     case TProblemKind::SeveralMarkedAnswers:
-        return count + " answers are marked with \"@\"; only the last of them counts";
-    case TProblemKind::TooManyBlanks: return count + " of the 5 answer lines are \"#\"; at most 3 may be";
+        return count + " answers are marked with " + Quoted({&kRightMark, 1}) + "; only the last of them counts";
+    case TProblemKind::TooManyBlanks:
+        return count + " of the " + std::to_string(kAnswerSlots) + " answer lines are " + Quoted(kBlankSlot)
+               + "; at most 3 may be";
     case TProblemKind::EmptyQuestion: return "the question line is empty";
-    case TProblemKind::LineCut: return "the line has " + count + " bytes; only the first 200 are kept";
-    case TProblemKind::ShortLastGroup: return "the file ends after " + count + " of the question's 6 lines";
+    case TProblemKind::LineCut: return "the line has " + count + " bytes; " + FirstKept();
+    case TProblemKind::ShortLastGroup:
+        return "the file ends after " + count + " of the question's " + std::to_string(kGroupLines) + " lines";
     case TProblemKind::NotInEncoding:
         return "the line holds " + count + " characters that Windows-1251 has no byte for";
     case TProblemKind::EmptyLesson: return "the file holds no question";
@@ -211,7 +228,8 @@ std::string DescribeImportProblem(const TImportProblem &problem)
     case TImportIssue::Matching: return "skipped: a matching question";
     case TImportIssue::BadBraces: return "skipped: the braces of the answer block do not pair up";
     case TImportIssue::TooFewAnswers: return "skipped: fewer than two answers";
-    case TImportIssue::TooManyAnswers: return "skipped: " + count + " answers; a lesson question holds at most 5";
+    case TImportIssue::TooManyAnswers:
+        return "skipped: " + count + " answers; a lesson question holds at most " + std::to_string(kAnswerSlots);
     case TImportIssue::NoRightAnswer: return "skipped: no answer is marked right with \"=\"";
     case TImportIssue::WeightsOnly: return "skipped: the answers carry weights but none gets full credit";
     case TImportIssue::SeveralRight:
@@ -219,14 +237,15 @@ std::string DescribeImportProblem(const TImportProblem &problem)
     case TImportIssue::EmptyQuestion: return "skipped: the question has no text";
     case TImportIssue::EmptyAnswer: return "skipped: an answer has no text";
     case TImportIssue::WrongAnswerAt:
-        return "skipped: a wrong answer starts with \"@\", which marks the right answer in a lesson";
+        return "skipped: a wrong answer starts with " + Quoted({&kRightMark, 1})
+               + ", which marks the right answer in a lesson";
     case TImportIssue::AnswerIsBlankMark: return "skipped: an answer is \"#\", which is an empty slot in a lesson";
     case TImportIssue::NotStarted: return "question not started; the line is ignored";
     case TImportIssue::NotFinished: return "skipped: question not finished before the next question started";
     case TImportIssue::UnknownLetter:
         return "skipped: \"ANSWER: " + problem.Detail + "\" names no option (the question has " + count + ")";
     case TImportIssue::EndsUnfinished: return "skipped: the file ends before the question's ANSWER line";
-    case TImportIssue::TextCut: return "a text takes " + count + " bytes in the lesson; only the first 200 are kept";
+    case TImportIssue::TextCut: return "a text takes " + count + " bytes in the lesson; " + FirstKept();
     case TImportIssue::OtherType: return "skipped: a question of type \"" + problem.Detail + "\"";
     case TImportIssue::MultipleSelect: return "skipped: a multiple-choice question that takes several answers";
     case TImportIssue::EmptyAnswerDropped:
@@ -335,14 +354,14 @@ std::string DescribeExportProblem(const TExportProblem &problem)
 {
     const std::string text = problem.Text == 0 ? "the question" : "answer " + std::to_string(problem.Text);
     switch (problem.Issue) {
-    case TExportIssue::NoRightAnswer: return "no answer is marked with \"@\"; skipped";
-    case TExportIssue::SeveralRight: return std::to_string(problem.Count) + " answers are marked with \"@\"; skipped";
+    case TExportIssue::NoRightAnswer: return "no answer is marked with " + Quoted({&kRightMark, 1}) + "; skipped";
+    case TExportIssue::SeveralRight:
+        return std::to_string(problem.Count) + " answers are marked with " + Quoted({&kRightMark, 1}) + "; skipped";
     case TExportIssue::TooFewAnswers: return "fewer than two answers; skipped";
     case TExportIssue::QuestionTooShort:
         return "the question is shorter than two characters, which Aiken ignores; skipped";
     case TExportIssue::LooksLikeOption: return "the question starts like an Aiken option or ANSWER line; skipped";
-    case TExportIssue::TextCut:
-        return text + " takes " + std::to_string(problem.Count) + " bytes; only the first 200 are kept";
+    case TExportIssue::TextCut: return text + " takes " + std::to_string(problem.Count) + " bytes; " + FirstKept();
     case TExportIssue::SlashBreaks: return SlashesText(problem.Count);
     case TExportIssue::EmptyAnswerDropped: return text + " has no text and is left out";
     case TExportIssue::Trimmed: return "the spaces at the ends of " + text + " are dropped";

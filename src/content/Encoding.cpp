@@ -30,7 +30,7 @@ constexpr std::array<char16_t, 128> kWindows1251High = {
 char32_t NextCharacter(std::string_view text, std::size_t &i) noexcept
 {
     const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::size_t length = Utf8SequenceLength(lead);
     char32_t c = length == 1 ? lead : lead & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k)
         c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);

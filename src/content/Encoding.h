@@ -24,6 +24,19 @@ constexpr bool IsContinuation(char byte) noexcept
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
+/// How many bytes the UTF-8 character that lead starts takes, by its first byte alone: 1 for
+/// ASCII, 2 to 4 for the lead bytes of well-formed UTF-8, 0 for a byte that starts no character
+/// (a continuation byte, C0, C1, F5 to FF). Whether the bytes after it continue it is
+/// IsValidUtf8's to say.
+constexpr std::size_t Utf8SequenceLength(unsigned char lead) noexcept
+{
+    return lead < 0x80                    ? 1
+           : lead >= 0xC2 && lead <= 0xDF ? 2
+           : lead >= 0xE0 && lead <= 0xEF ? 3
+           : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                          : 0;
+}
+
 /// Whether text is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF):
 /// the whole text given to a TUtf8Validator at once.
 bool IsValidUtf8(std::string_view text) noexcept;

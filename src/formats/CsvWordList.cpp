@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -260,8 +261,10 @@ private:
 };
 
 /// Stops the first look at a file once it has seen enough.
-struct TSeenEnough
-{};
+struct TSeenEnough final : std::exception
+{
+    const char *what() const noexcept override { return "the first look at the file has seen enough"; }
+};
 
 /// What the first look at a file finds: its Anki header and its separator, and whether a list
 /// separated by commas is of two columns, so that a comma after the first is the definition's

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <optional>
 
 namespace quenlark {
@@ -25,10 +26,8 @@ std::size_t UnfinishedTail(std::string_view text) noexcept
         const auto byte = static_cast<unsigned char>(text[text.size() - back]);
         if (byte >= 0x80 && byte <= 0xBF)
             continue;
-        const std::size_t length = byte >= 0xC2 && byte <= 0xDF   ? 2
-                                   : byte >= 0xE0 && byte <= 0xEF ? 3
-                                   : byte >= 0xF0 && byte <= 0xF4 ? 4
-                                                                  : 0;
+        // An ASCII byte (length 1) or one that starts nothing ends no unfinished character.
+        const std::size_t length = Utf8SequenceLength(byte);
         return length > back ? back : 0;
     }
     return 0;
@@ -93,8 +92,10 @@ private:
 };
 
 /// Thrown inside ReadImportLines when text that looked like UTF-8 turns out not to be.
-struct TReadAsWindows1251
-{};
+struct TReadAsWindows1251 final : std::exception
+{
+    const char *what() const noexcept override { return "the text is read again as Windows-1251"; }
+};
 
 /// Splits UTF-8 text that comes in pieces into lines at CR LF, CR or LF.
 class TLineSplitter final
@@ -358,11 +359,7 @@ std::string RepairUtf8(std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80                    ? 1
-                                   : lead >= 0xC2 && lead <= 0xDF ? 2
-                                   : lead >= 0xE0 && lead <= 0xEF ? 3
-                                   : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                                  : 0;
+        const std::size_t length = Utf8SequenceLength(lead);
         if (length != 0 && IsValidUtf8(text.substr(i, length)) && i + length <= text.size()) {
             repaired += text.substr(i, length);
             i += length;

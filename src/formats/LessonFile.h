@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <span>
@@ -80,8 +81,10 @@ std::size_t LessonCutLength(std::string_view utf8, TextEncoding encoding, bool q
 /// Thrown when a lesson written in Windows-1251 cannot stay so: a character has no byte there,
 /// or the bytes would be read back as UTF-8. The lesson must be written again from its start in
 /// UTF-8.
-struct TLessonNeedsUtf8
-{};
+struct TLessonNeedsUtf8 final : std::exception
+{
+    const char *what() const noexcept override { return "the lesson is written again in UTF-8"; }
+};
 
 /// Writes the lines of a new lesson file question by question, as NewLessonFile does, without
 /// holding the file: each text cut to the 200 bytes a line keeps in the encoding, a question's

@@ -114,7 +114,12 @@ void TImportFeedback::ShowPassingNotice(const QString &text, const QString &name
     notice->show();
     QAccessibleEvent alert(notice, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
-    QTimer::singleShot(kNoticeTime, notice, &QWidget::close);
+    // A child of the notice, named so that a test can see its time and fire it.
+    auto *timer = new QTimer(notice);
+    timer->setObjectName(QStringLiteral("NoticeTimer"));
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, notice, &QWidget::close);
+    timer->start(kNoticeTime);
     m_notice = notice;
 }
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
+#include "formats/ImportText.h"
+#include "formats/QuestionFormats.h"
 #include "support/AnkiDecks.h"
+#include "support/HeapUse.h"
 #include "support/LoadedObjects.h"
 #include "support/MoodleXmlCases.h"
 #include "support/Process.h"
@@ -60,6 +63,11 @@ Outcome RunProgram(const QStringList &arguments, const QString &folder = {})
 class TestCommandLine final : public QObject
 {
     Q_OBJECT
+
+private:
+    // The huge file of the last memoryOfHugeItems row, kept for the next row that reads it.
+    std::unique_ptr<QTemporaryDir> m_hugeFolder;
+    QByteArray m_hugeKey;
 
 private slots:
     void checksLessons_data();
@@ -930,6 +938,39 @@ std::pair<int, long> RunMeasured(const QStringList &arguments, const QString &fo
 
 void RunUnderLimit(const QStringList &arguments, const QString &folder, const QString &name, int status);
 
+/// An output that keeps nothing: what the command line writes takes no memory of the test's.
+class TDiscard final : public std::streambuf
+{
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char *, std::streamsize count) override { return count; }
+};
+
+/// Runs the command line in this process, as Run does, writing to out and err.
+/// @return the exit status and the most heap it took over what was in use when it started
+std::pair<int, std::ptrdiff_t> HeapOfRun(const QStringList &arguments, const QString &folder, std::ostream &out,
+                                         std::ostream &err)
+{
+    std::vector<QByteArray> bytes;
+    for (const QString &argument : arguments)
+        bytes.push_back(QFile::encodeName(argument));
+    const std::vector<std::string_view> views(bytes.begin(), bytes.end());
+    const std::filesystem::path place(QFile::encodeName(folder).toStdString());
+    const std::ptrdiff_t before = quenlark::test::HeapInUse();
+    quenlark::test::ResetHeapPeak();
+    const std::optional<int> status = quenlark::RunCommandLine(views, out, err, place);
+    return {status.value_or(-1), quenlark::test::HeapPeak() - before};
+}
+
+/// Runs the command line in this process, with outputs that keep nothing.
+std::pair<int, std::ptrdiff_t> HeapOfRun(const QStringList &arguments, const QString &folder)
+{
+    TDiscard discard;
+    std::ostream out(&discard);
+    std::ostream err(&discard);
+    return HeapOfRun(arguments, folder, out, err);
+}
+
 } // namespace
 
 void TestCommandLine::memoryOfLineFeeds_data()
@@ -953,42 +994,43 @@ void TestCommandLine::memoryOfLineFeeds_data()
     QTest::addRow("--convert questions.xml") << QStringLiteral("questions.xml") << true << xml;
 }
 
-// 64 MiB of line feeds holds no question, but a line and a problem per byte; a bank of the same
-// size holds hundreds of thousands of questions. Checking or converting either takes memory
-// bounded by what is kept, not by the file, whatever the file is called, and under an address
-// space limit the program says it ran out of memory (exit status 2) instead of aborting.
+// Line feeds hold no question, but a line and a problem per byte; a bank of the same size holds
+// a question every few bytes. Checking or converting either takes memory bounded by what is kept,
+// not by the file, whatever the file is called: in this process, where the heap is counted to the
+// byte, a file twice the size of another takes less than half of the difference more; and
+// under an address space limit the program says it ran out of memory (exit status 2) instead of
+// aborting.
 void TestCommandLine::memoryOfLineFeeds()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // AddressSanitizer reserves terabytes of address space and keeps freed memory in quarantine:
-    // neither the peak nor a limit on the address space says anything of the program then.
-    QSKIP("the memory of a program built with AddressSanitizer is not the program's");
-#endif
     QFETCH(QString, name);
     QFETCH(bool, convert);
     QFETCH(QByteArray, unit);
+    if (!quenlark::test::HeapCounted())
+        QSKIP("AddressSanitizer keeps the heap: this program cannot count it");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-#ifdef NDEBUG
-    constexpr int kSize = 64 << 20;
-#else
-    // An unoptimised build takes minutes over 64 MiB; the memory that grows with the file shows at 4.
-    constexpr int kSize = 4 << 20;
-#endif
-    QByteArray bytes = unit.repeated(kSize / unit.size());
-    if (name.endsWith(u".xml"))
-        bytes = "<?xml version=\"1.0\"?>\n<quiz>\n" + bytes + "</quiz>\n";
-    quenlark::test::WriteFile(dir, name, bytes);
     const QStringList arguments = convert ? QStringList {"--convert", name, "out.qk"} : QStringList {"--check", name};
+    const auto write = [&](int size) {
+        QByteArray bytes = unit.repeated(size / unit.size());
+        if (name.endsWith(u".xml"))
+            bytes = "<?xml version=\"1.0\"?>\n<quiz>\n" + bytes + "</quiz>\n";
+        quenlark::test::WriteFile(dir, name, bytes);
+    };
 
-    const auto [baseStatus, basePeakKiB] = RunMeasured({"--version"}, dir.path(), 0);
-    QCOMPARE(baseStatus, 0);
-    const auto [status, peakKiB] = RunMeasured(arguments, dir.path(), 0);
-    qInfo("%s %s: exit status %d, peak %ld KiB (--version: %ld KiB)", convert ? "--convert" : "--check",
-          qPrintable(name), status, peakKiB, basePeakKiB);
+    // Past the sizes at which what is kept stops growing: the buffers of the readers and writers,
+    // the problems named; libxml2's buffers grow for longer.
+    const int kSmall = name.endsWith(u".xml") ? 256 << 10 : 32 << 10;
+    const int kSize = 2 * kSmall;
+    write(kSmall);
+    const auto [smallStatus, smallPeak] = HeapOfRun(arguments, dir.path());
+    write(kSize);
+
+    const auto [status, peak] = HeapOfRun(arguments, dir.path());
+    qInfo("%s %s: exit status %d, heap %td bytes of %d (%td of %d)", convert ? "--convert" : "--check",
+          qPrintable(name), status, peak, kSize, smallPeak, kSmall);
     QVERIFY(status == 0 || status == 1);
-    // What the program needs to run, and less than half of the file more.
-    QVERIFY2(peakKiB < basePeakKiB + kSize / 1024 / 2, QByteArray::number(static_cast<qlonglong>(peakKiB)).constData());
+    QCOMPARE(smallStatus, status);
+    QVERIFY2(peak - smallPeak < (kSize - kSmall) / 2, QByteArray::number(static_cast<qlonglong>(peak)).constData());
 
     RunUnderLimit(arguments, dir.path(), name, status);
 }
@@ -999,33 +1041,34 @@ void TestCommandLine::hardMoodleXml_data()
     QTest::addColumn<qint64>("questions");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("reported");
-    for (const quenlark::test::TMoodleXmlCase &file : quenlark::test::MoodleXmlCases())
+    // 600,000 comments: a node kept for each would take more heap than allowed.
+    for (const quenlark::test::TMoodleXmlCase &file : quenlark::test::MoodleXmlCases(600000))
         QTest::newRow(file.Name.c_str()) << QByteArray::fromStdString(file.Bytes) << qint64 {file.Questions}
                                          << file.Status << QByteArray::fromStdString(file.Reported);
 }
 
 // Files that libxml2 alone reads in quadratic time, in memory growing with the file or not at all
-// (entities grown to gigabytes, millions of comments, a 12 MB image, 200,000 attributes, a long
+// (entities grown to gigabytes, many comments, a 12 MB image, 200,000 attributes, a long
 // CDATA section): each is read whole, or refused where it goes past a limit, with a short report,
-// nothing on the standard error and at most 64 MiB.
+// nothing on the standard error and a heap of at most 56 MiB, counted in this process.
 void TestCommandLine::hardMoodleXml()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(qint64, questions);
     QFETCH(int, status);
     QFETCH(QByteArray, reported);
+    if (!quenlark::test::HeapCounted())
+        QSKIP("AddressSanitizer keeps the heap: this program cannot count it");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     quenlark::test::WriteFile(dir, QStringLiteral("bank.xml"), bytes);
     bytes.clear();
 
-    const auto [exitStatus, peakKiB] = RunMeasured({"--check", "bank.xml"}, dir.path(), 0, "out.txt");
-    QFile out(dir.filePath("out.txt"));
-    QVERIFY(out.open(QIODevice::ReadOnly));
-    const QByteArray report = out.readAll();
-    QFile err(dir.filePath("err.txt"));
-    QVERIFY(err.open(QIODevice::ReadOnly));
-    QCOMPARE(err.readAll(), QByteArray());
+    std::ostringstream out;
+    std::ostringstream err;
+    const auto [exitStatus, heap] = HeapOfRun({"--check", "bank.xml"}, dir.path(), out, err);
+    const QByteArray report = QByteArray::fromStdString(out.str());
+    QCOMPARE(QByteArray::fromStdString(err.str()), QByteArray());
     QCOMPARE(exitStatus, status);
     const QByteArray count = QByteArray::number(questions) + (questions == 1 ? " question, " : " questions, ");
     QVERIFY2(report.startsWith("bank.xml: Moodle XML, " + count), report.left(200).constData());
@@ -1035,9 +1078,9 @@ void TestCommandLine::hardMoodleXml()
         QVERIFY2(report.contains("\n  " + reported), report.left(400).constData());
     // A line of a few hundred bytes a question at most: nothing of the file is quoted at length.
     QVERIFY2(report.size() < 200 * (questions + 2), QByteArray::number(report.size()).constData());
-#if !defined(__SANITIZE_ADDRESS__)
-    QVERIFY2(peakKiB < 64 * 1024, QByteArray::number(static_cast<qlonglong>(peakKiB)).constData());
-#endif
+    // The heap the report takes included; what the program takes to start (a few MiB) is not.
+    qInfo("heap %td bytes", heap);
+    QVERIFY2(heap < 56 << 20, QByteArray::number(static_cast<qlonglong>(heap)).constData());
 }
 
 namespace {
@@ -1085,45 +1128,52 @@ void TestCommandLine::memoryOfHugeItems_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("report");
 
-    constexpr qint64 k100MB = 100 << 20;
-    constexpr qint64 k200MB = 200 << 20;
+    // Sizes far past the most bytes an item is read with (kMaxItemBytes) and past the most peak
+    // memory allowed below, so that an item held would show.
+    constexpr qint64 kHugeItem = 20 << 20;
+    constexpr qint64 kHugeLine = 24 << 20;
     // Under the size past which a file without a bank's name is a lesson, so that it is told by
     // its content.
-    constexpr qint64 k50MB = 50 << 20;
+    constexpr qint64 kUnderBankSize = 16 << 20;
+    static_assert(kUnderBankSize < quenlark::kMaxQuestionBankSize);
+    // Past it: such a file is read as a lesson.
+    constexpr qint64 kPastBankSize = quenlark::kMaxQuestionBankSize + (8 << 20);
     const QByteArray good("Q1{=a ~b}\n\n");
     const QByteArray goodAfter("{=a ~b}\n\nQ3{=c ~d}\n");
     const auto tooLong = [](qint64 bytes) {
         return "skipped: the question takes " + QByteArray::number(bytes)
                + " bytes; one of more than 262144 is not read\n";
     };
-    QTest::newRow("--check a 100 MB GIFT item among good questions")
-        << QStringList {"--check", "item.gift"} << good + "Huge " << QByteArray("x") << k100MB << goodAfter << 1
-        << "item.gift: GIFT, 2 questions, UTF-8, LF line ends, 1 problem\n  line 3: " + tooLong(k100MB + 12);
-    QTest::newRow("--convert a 100 MB GIFT item among good questions")
-        << QStringList {"--convert", "item.gift", "out.gift"} << good + "Huge " << QByteArray("x") << k100MB
+    QTest::newRow("--check a 20 MB GIFT item among good questions")
+        << QStringList {"--check", "item.gift"} << good + "Huge " << QByteArray("x") << kHugeItem << goodAfter << 1
+        << "item.gift: GIFT, 2 questions, UTF-8, LF line ends, 1 problem\n  line 3: " + tooLong(kHugeItem + 12);
+    QTest::newRow("--convert a 20 MB GIFT item among good questions")
+        << QStringList {"--convert", "item.gift", "out.gift"} << good + "Huge " << QByteArray("x") << kHugeItem
         << goodAfter << 1
-        << "item.gift: GIFT, 2 questions, UTF-8, LF line ends, 1 problem\n  line 3: " + tooLong(k100MB + 12)
+        << "item.gift: GIFT, 2 questions, UTF-8, LF line ends, 1 problem\n  line 3: " + tooLong(kHugeItem + 12)
                + "out.gift: GIFT, 2 questions written\n";
-    QTest::newRow("--check a 100 MB GIFT answer")
-        << QStringList {"--check", "answer.gift"} << good + "Q2{=" << QByteArray("a") << k100MB
+    QTest::newRow("--check a 20 MB GIFT answer")
+        << QStringList {"--check", "answer.gift"} << good + "Q2{=" << QByteArray("a") << kHugeItem
         << QByteArray(" ~b}\n\nQ3{=c ~d}\n") << 1
-        << "answer.gift: GIFT, 2 questions, UTF-8, LF line ends, 1 problem\n  line 3: " + tooLong(k100MB + 8);
-    QTest::newRow("--check a 50 MB Aiken question")
+        << "answer.gift: GIFT, 2 questions, UTF-8, LF line ends, 1 problem\n  line 3: " + tooLong(kHugeItem + 8);
+    QTest::newRow("--check a 16 MB Aiken question")
         << QStringList {"--check", "aiken.txt"} << QByteArray("Q1\nA) a\nB) b\nANSWER: A\n\nQ") << QByteArray("y")
-        << k50MB << QByteArray("\nA) a\nB) b\nANSWER: B\n\nQ3\nA) c\nB) d\nANSWER: A\n") << 1
-        << "aiken.txt: Aiken, 2 questions, UTF-8, LF line ends, 1 problem\n  line 6: " + tooLong(k50MB + 1 + 8);
-    QTest::newRow("--convert a 50 MB Aiken question")
+        << kUnderBankSize << QByteArray("\nA) a\nB) b\nANSWER: B\n\nQ3\nA) c\nB) d\nANSWER: A\n") << 1
+        << "aiken.txt: Aiken, 2 questions, UTF-8, LF line ends, 1 problem\n  line 6: "
+               + tooLong(kUnderBankSize + 1 + 8);
+    QTest::newRow("--convert a 16 MB Aiken question")
         << QStringList {"--convert", "aiken.txt", "out.qk"} << QByteArray("Q1\nA) a\nB) b\nANSWER: A\n\nQ")
-        << QByteArray("y") << k50MB << QByteArray("\nA) a\nB) b\nANSWER: B\n\nQ3\nA) c\nB) d\nANSWER: A\n") << 1
-        << "aiken.txt: Aiken, 2 questions, UTF-8, LF line ends, 1 problem\n  line 6: " + tooLong(k50MB + 1 + 8)
-               + "out.qk: lesson, 2 questions written\n";
-    QTest::newRow("--check 200 MB of GIFT without a line end")
-        << QStringList {"--check", "line.gift"} << QByteArray() << QByteArray("z") << k200MB << QByteArray() << 1
-        << "line.gift: GIFT, 0 questions, UTF-8, no line ends, 1 problem\n  line 1: " + tooLong(k200MB);
-    QTest::newRow("--convert 200 MB of GIFT without a line end")
-        << QStringList {"--convert", "line.gift", "out.qk"} << QByteArray() << QByteArray("z") << k200MB << QByteArray()
+        << QByteArray("y") << kUnderBankSize << QByteArray("\nA) a\nB) b\nANSWER: B\n\nQ3\nA) c\nB) d\nANSWER: A\n")
         << 1
-        << "line.gift: GIFT, 0 questions, UTF-8, no line ends, 1 problem\n  line 1: " + tooLong(k200MB)
+        << "aiken.txt: Aiken, 2 questions, UTF-8, LF line ends, 1 problem\n  line 6: " + tooLong(kUnderBankSize + 1 + 8)
+               + "out.qk: lesson, 2 questions written\n";
+    QTest::newRow("--check 24 MB of GIFT without a line end")
+        << QStringList {"--check", "line.gift"} << QByteArray() << QByteArray("z") << kHugeLine << QByteArray() << 1
+        << "line.gift: GIFT, 0 questions, UTF-8, no line ends, 1 problem\n  line 1: " + tooLong(kHugeLine);
+    QTest::newRow("--convert 24 MB of GIFT without a line end")
+        << QStringList {"--convert", "line.gift", "out.qk"} << QByteArray() << QByteArray("z") << kHugeLine
+        << QByteArray() << 1
+        << "line.gift: GIFT, 0 questions, UTF-8, no line ends, 1 problem\n  line 1: " + tooLong(kHugeLine)
                + "out.qk: lesson, 0 questions written\n";
     // A CSV-like line and binary bytes: read as a lesson, or told by their content, never held.
     // The largest item read, made of what takes libxml2 the most memory: an element and a text
@@ -1147,36 +1197,36 @@ void TestCommandLine::memoryOfHugeItems_data()
                  "  question 1, line 1: no answer is marked with \"@\"\n"
                  "  question 1, line 1: the file ends after 1 of the question's 6 lines\n";
     };
-    QTest::newRow("--check a 200 MB CSV-like line of no format's name")
-        << QStringList {"--check", "line.txt"} << QByteArray() << QByteArray("a,b,c,") << k200MB << QByteArray() << 1
-        << lesson("line.txt", k200MB);
-    QTest::newRow("--check a 50 MB CSV-like line told by its content")
-        << QStringList {"--check", "line.txt"} << QByteArray() << QByteArray("a,b{c}=~,") << k50MB << QByteArray() << 1
-        << lesson("line.txt", k50MB);
+    QTest::newRow("--check a 72 MB CSV-like line of no format's name")
+        << QStringList {"--check", "line.txt"} << QByteArray() << QByteArray("a,b,c,") << kPastBankSize << QByteArray()
+        << 1 << lesson("line.txt", kPastBankSize);
+    QTest::newRow("--check a 16 MB CSV-like line told by its content")
+        << QStringList {"--check", "line.txt"} << QByteArray() << QByteArray("a,b{c}=~,") << kUnderBankSize
+        << QByteArray() << 1 << lesson("line.txt", kUnderBankSize);
     // A word list's row is bounded as a GIFT item is: named, skipped, never held.
-    QTest::newRow("--check a 200 MB CSV line")
-        << QStringList {"--check", "line.csv"} << QByteArray("w,x\n") << QByteArray("a,b,c,") << k200MB
+    QTest::newRow("--check a 24 MB CSV line")
+        << QStringList {"--check", "line.csv"} << QByteArray("w,x\n") << QByteArray("a,b,c,") << kHugeLine
         << QByteArray("\ny,z\n") << 1
-        << "line.csv: word list, 2 questions, UTF-8, LF line ends, 1 problem\n  line 2: " + tooLong(k200MB);
-    QTest::newRow("--convert a 50 MB quoted CSV cell")
-        << QStringList {"--convert", "line.csv", "out.qk"} << QByteArray("w,x\n\"") << QByteArray("q\n,\"\"") << k50MB
-        << QByteArray("\",c\ny,z\n")
+        << "line.csv: word list, 2 questions, UTF-8, LF line ends, 1 problem\n  line 2: " + tooLong(kHugeLine);
+    QTest::newRow("--convert a 16 MB quoted CSV cell")
+        << QStringList {"--convert", "line.csv", "out.qk"} << QByteArray("w,x\n\"") << QByteArray("q\n,\"\"")
+        << kUnderBankSize << QByteArray("\",c\ny,z\n")
         << 1
-        // The row: its opening quote, the cell's 50 MB of lines and the closing `",c`.
-        << "line.csv: word list, 2 questions, UTF-8, LF line ends, 1 problem\n  line 2: " + tooLong(k50MB + 4)
+        // The row: its opening quote, the cell's 16 MB of lines and the closing `",c`.
+        << "line.csv: word list, 2 questions, UTF-8, LF line ends, 1 problem\n  line 2: " + tooLong(kUnderBankSize + 4)
                + "out.qk: lesson, 2 questions written\n";
-    QTest::newRow("--convert 50 MB of binary bytes after a GIFT title")
+    QTest::newRow("--convert 16 MB of binary bytes after a GIFT title")
         << QStringList {"--convert", "bytes", "out.gift"} << QByteArray("::T::Q1{=a ~b}\n\n")
-        << QByteArray("\x80\xff\x01::{}\xc3", 8) << k50MB << QByteArray()
+        << QByteArray("\x80\xff\x01::{}\xc3", 8) << kUnderBankSize << QByteArray()
         << 1
         // The item is counted in UTF-8: 8 bytes of Windows-1251 take 11.
-        << "bytes: GIFT, 1 question, Windows-1251, LF line ends, 1 problem\n  line 3: " + tooLong(k50MB / 8 * 11)
-               + "out.gift: GIFT, 1 question written\n";
+        << "bytes: GIFT, 1 question, Windows-1251, LF line ends, 1 problem\n  line 3: "
+               + tooLong(kUnderBankSize / 8 * 11) + "out.gift: GIFT, 1 question written\n";
 }
 
-// One item, one answer or one line of hundreds of megabytes is named and skipped by the reader
-// of its format, and the rest of the file read: --check and --convert take little memory
-// whatever its size, and the same under an address space limit of 64 MiB.
+// One item, one answer or one line of tens of megabytes is named and skipped by the reader of its
+// format, and the rest of the file read: --check and --convert take less memory than the item,
+// whatever its size, under an address space limit of 64 MiB.
 void TestCommandLine::memoryOfHugeItems()
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -1189,26 +1239,33 @@ void TestCommandLine::memoryOfHugeItems()
     QFETCH(QByteArray, tail);
     QFETCH(int, status);
     QFETCH(QByteArray, report);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    WriteHugeFile(dir.filePath(arguments[1]), head, unit, size, tail);
+    // The rows that read the same file one after another share it, written once.
+    const QByteArray key =
+        arguments[1].toUtf8() + '\0' + head + '\0' + unit + '\0' + QByteArray::number(size) + '\0' + tail;
+    if (!m_hugeFolder || m_hugeKey != key) {
+        m_hugeFolder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_hugeFolder->isValid());
+        WriteHugeFile(m_hugeFolder->filePath(arguments[1]), head, unit, size, tail);
+        m_hugeKey = key;
+    }
+    const QString folder = m_hugeFolder->path();
 
-    const auto [measured, peakKiB] = RunMeasured(arguments, dir.path(), 0, "out.txt");
-    QFile out(dir.filePath("out.txt"));
+    // One run, under an address space limit of 64 MiB, measured: it ends as it would without.
+    const auto [measured, peakKiB] = RunMeasured(arguments, folder, rlim_t {64} << 20, "out.txt");
+    QFile out(QDir(folder).filePath("out.txt"));
     QVERIFY(out.open(QIODevice::ReadOnly));
     const QByteArray written = out.read(1 << 16);
     qInfo("%s: exit status %d, peak %ld KiB", qPrintable(arguments.join(' ')), measured, peakKiB);
     QCOMPARE(measured, status);
     if (!report.isEmpty())
         QCOMPARE(written, report);
-    QVERIFY2(peakKiB < 32 * 1024, QByteArray::number(static_cast<qlonglong>(peakKiB)).constData());
-
-    const auto [limited, ignored] = RunMeasured(arguments, dir.path(), rlim_t {64} << 20);
-    Q_UNUSED(ignored);
-    QFile err(dir.filePath("err.txt"));
+    QFile err(QDir(folder).filePath("err.txt"));
     QVERIFY(err.open(QIODevice::ReadOnly));
     QCOMPARE(err.readAll(), QByteArray());
-    QCOMPARE(limited, status);
+    // Less than any huge item: none is held. The item of the most bytes read is libxml2's to parse.
+    const long boundKiB = size > qint64 {4} * static_cast<qint64>(quenlark::kMaxItemBytes) ? 12 * 1024 : 32 * 1024;
+    QVERIFY2(peakKiB < boundKiB, QByteArray::number(static_cast<qlonglong>(peakKiB)).constData());
+    QVERIFY(boundKiB * 1024 < size || size <= qint64 {4} * static_cast<qint64>(quenlark::kMaxItemBytes));
 }
 
 void TestCommandLine::loadsQtOnlyForTheWindow_data()

@@ -22,6 +22,7 @@ private slots:
     void appendsEveryCodePoint();
     void validatesWholeAndInPieces_data();
     void validatesWholeAndInPieces();
+    void sequenceLengthOfEveryLeadByte();
 };
 
 void TestEncoding::appendsEveryCodePoint_data()
@@ -122,6 +123,28 @@ void TestEncoding::validatesWholeAndInPieces()
             QCOMPARE(validator.HighByte(), std::any_of(whole.begin(), whole.end(), [](char c) { return c < 0; }));
         if (!valid)
             QCOMPARE(validator.FaultOffset(), static_cast<std::size_t>(fault));
+    }
+}
+
+// Every byte's sequence length is the one length at which the validator takes some character
+// that starts with it (the byte, then continuation bytes), and 0 when it takes none.
+void TestEncoding::sequenceLengthOfEveryLeadByte()
+{
+    for (int lead = 0; lead < 256; ++lead) {
+        std::size_t valid = 0;
+        for (std::size_t length = 1; length <= 4; ++length) {
+            for (int second = 0x80; second <= 0xBF; ++second) {
+                std::string character(1, static_cast<char>(lead));
+                if (length > 1)
+                    character += static_cast<char>(second);
+                character.append(length > 2 ? length - 2 : 0, '\x80');
+                if (IsValidUtf8(character)) {
+                    QVERIFY2(valid == 0 || valid == length, qPrintable(QString::number(lead, 16)));
+                    valid = length;
+                }
+            }
+        }
+        QVERIFY2(Utf8SequenceLength(static_cast<unsigned char>(lead)) == valid, qPrintable(QString::number(lead, 16)));
     }
 }
 

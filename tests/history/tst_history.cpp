@@ -320,8 +320,15 @@ void TestHistory::defaultPath()
     else
         qputenv("XDG_DATA_HOME", dataHome);
     const std::string path = THistory::DefaultPath();
-    qputenv("HOME", home);
-    qputenv("XDG_DATA_HOME", oldDataHome);
+    // Put back as they were: a variable that was not set is not left set and empty.
+    const auto restore = [](const char *name, const QByteArray &value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    restore("HOME", home);
+    restore("XDG_DATA_HOME", oldDataHome);
     QCOMPARE(QByteArray::fromStdString(path), expected);
 }
 

@@ -27,6 +27,7 @@ public:
         : m_answer(std::move(answer))
         , m_match(std::move(match))
         , m_ignored(QApplication::activeModalWidget())
+        , m_function(RunningTest())
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
         m_timer.start(10);
@@ -40,9 +41,27 @@ public:
     /// How many modal windows were answered (0 or 1).
     int answered() const { return m_answered; }
 
+    /// Whether the test function (and its data row) that made this answer still runs.
+    bool ofRunningTest() const { return m_function == RunningTest(); }
+
+    /// Called once the answer is over: given, given up, or outlived by its test function.
+    void setOnEnd(std::function<void()> onEnd) { m_onEnd = std::move(onEnd); }
+
 private:
+    static QByteArray RunningTest()
+    {
+        const char *function = QTest::currentTestFunction();
+        const char *tag = QTest::currentDataTag();
+        return QByteArray(function != nullptr ? function : "") + '\0' + QByteArray(tag != nullptr ? tag : "");
+    }
+
     void Poll()
     {
+        // An answer ends with the test function that scheduled it: it never answers the next.
+        if (!ofRunningTest()) {
+            End();
+            return;
+        }
         QWidget *modal = QApplication::activeModalWidget();
         if (modal != nullptr && modal != m_ignored && modal->isActiveWindow() && (!m_match || m_match(modal))) {
             m_timer.stop();
@@ -51,6 +70,7 @@ private:
             m_answer(modal);
             if (QTest::currentTestFailed() && window && window->isVisible())
                 window->close();
+            End();
             return;
         }
         if (++m_ticks < 500)
@@ -59,26 +79,36 @@ private:
         QTest::qFail("no modal window to answer opened", __FILE__, __LINE__);
         if (modal != nullptr && modal != m_ignored)
             modal->close();
+        End();
+    }
+
+    void End()
+    {
+        m_timer.stop();
+        if (m_onEnd)
+            m_onEnd();
     }
 
     std::function<void(QWidget *)> m_answer;
     Match m_match;
     QPointer<QWidget> m_ignored;
+    QByteArray m_function;
+    std::function<void()> m_onEnd;
     QTimer m_timer;
     int m_ticks = 0;
     int m_answered = 0;
 };
 
-/// Answers the modal window called name, like ModalAnswer, for as long as the test runs.
+/// Answers the modal window called name, like ModalAnswer, for as long as the test function
+/// (and its data row) that calls it runs: once it is over, the answer answers nothing and is
+/// freed at its next look, or with the application when the test program ends first.
 inline void AnswerModal(const QString &name, std::function<void(QWidget *)> answer)
 {
     auto *pending = new ModalAnswer([answer = std::move(answer)](QWidget *modal) { answer(modal); },
                                     [name](QWidget *modal) { return modal->objectName() == name; });
-    // Freed once the running test function is over, or with the application when the test
-    // program ends first.
     auto *owner = new QObject(qApp);
     QObject::connect(owner, &QObject::destroyed, [pending] { delete pending; });
-    QTimer::singleShot(6000, owner, [owner] { delete owner; });
+    pending->setOnEnd([owner] { owner->deleteLater(); });
 }
 
 /// The child of window called name, of type T, or null.

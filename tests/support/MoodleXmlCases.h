@@ -66,8 +66,9 @@ inline std::string Base64(std::int64_t count)
 
 } // namespace moodle
 
-/// The files, each with what reading it gives.
-inline std::vector<TMoodleXmlCase> MoodleXmlCases()
+/// The files, each with what reading it gives; comments is how many comments the two files of
+/// comments hold (millions for the benchmarks; a test that counts the heap needs fewer).
+inline std::vector<TMoodleXmlCase> MoodleXmlCases(std::int64_t comments = 3000000)
 {
     using namespace moodle;
     std::vector<TMoodleXmlCase> cases;
@@ -89,12 +90,12 @@ inline std::vector<TMoodleXmlCase> MoodleXmlCases()
          200, 1, "line 4: 100 references to entities of the document type (the first: &e;) are left out"});
     cases.push_back(
         {"comments",
-         Bank("", Question("one") + Repeated(3000000, [](std::int64_t) { return std::string("<!-- c -->\n"); })
+         Bank("", Question("one") + Repeated(comments, [](std::int64_t) { return std::string("<!-- c -->\n"); })
                       + Question("two")),
          2, 0, ""});
     cases.push_back({"comments-in-a-question",
                      Bank("", Question("one", "multichoice",
-                                       Repeated(3000000, [](std::int64_t) { return std::string("<!-- c -->\n"); }))),
+                                       Repeated(comments, [](std::int64_t) { return std::string("<!-- c -->\n"); }))),
                      1, 0, ""});
     cases.push_back(
         {"instructions",

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/History.h"
 #include "support/ModalDialogs.h"
+#include "support/PassingNotice.h"
 #include "support/SettableClock.h"
 #include "support/SqliteQuery.h"
 #include "support/TestText.h"
@@ -296,7 +297,8 @@ void TestReviewDue::startUpNotice()
     QVERIFY(window->lessonRunning());
     QVERIFY(window->findChild<QLabel *>("ReviewPosition")->text().startsWith(QString::fromUtf8("Повторение 1 из ")));
     // It goes by itself, and a later count tells nothing.
-    QTRY_VERIFY_WITH_TIMEOUT(shown.isNull(), 8000);
+    QVERIFY(quenlark::test::LetNoticePass(shown));
+    QTRY_VERIFY(shown.isNull());
     FinishRound(*window);
     QTRY_COMPARE(review->text(), QString::fromUtf8("Повторить сегодня"));
     QVERIFY(window->findChild<QLabel *>(QStringLiteral("DueNotice")) == nullptr);

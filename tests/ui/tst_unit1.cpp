@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ModalDialogs.h"
+#include "support/PassingNotice.h"
 #include "support/SettableClock.h"
 #include "support/TestText.h"
 #include "ui/AutoLabel.h"
@@ -728,7 +729,8 @@ void TestUnit1::questionFilesByContent()
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->text(), QString::fromUtf8("Прочитано вопросов: 1"));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(notice.isNull(), 8000);
+    QVERIFY(quenlark::test::LetNoticePass(notice));
+    QTRY_VERIFY(notice.isNull());
 
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(gift)});
