@@ -530,8 +530,16 @@ std::int64_t TLessonFlow::DueCount()
 
 void TLessonFlow::DueCounted(std::int64_t due)
 {
+    // A count without its figures: the statistics find them again.
+    m_dueStatistics.Forget();
     m_due = due;
     m_display.SetCommandEnabled(TCommand::ReviewCommand, m_due > 0 && !m_running);
+}
+
+void TLessonFlow::DueCounted(const TDueCount &count)
+{
+    DueCounted(count.Due);
+    m_dueStatistics.Counted(count);
 }
 
 TReviewStart TLessonFlow::StartReview()
@@ -664,25 +672,8 @@ TLessonStatistics TLessonFlow::Statistics(bool withSchedule)
     if (!withSchedule)
         return statistics;
 
-    // What a review would find today, by lesson file; every lesson listed has a count. As the
-    // review does: a lesson file that cannot be read counts with the moved ones.
-    (void)FillMissingKeys(*m_history);
-    const std::vector<TScheduledQuestion> &schedule = m_history->Schedule();
-    const std::int64_t today = statistics.Today;
-    const TDueQuestions due = FindDue(schedule, today);
-    std::unordered_map<std::string, std::int64_t> dueByLesson;
-    for (const TDueQuestion &question : due.Found)
-        ++dueByLesson[question.LessonPath];
-    for (TLessonEntry &entry : statistics.Lessons) {
-        const auto found = dueByLesson.find(entry.LessonPath);
-        entry.DueToday = found == dueByLesson.end() ? 0 : found->second;
-    }
-    for (const TMissingLesson &lesson : due.MissingLessons)
-        statistics.MissingLessons.push_back({lesson.LessonPath, static_cast<std::int32_t>(lesson.Keys.size())});
-
-    // The forecast over every lesson, of the questions a review would find on each day:
-    // overdue questions fall due today.
-    statistics.DueForecast = DueForecast(schedule, today, kForecastDays);
+    // What a review would find, as the last count found it while nothing has changed since.
+    (void)m_dueStatistics.Fill(*m_history, statistics);
     if (!m_lessonPath.empty()) {
         statistics.Hardest = Hardest(SIZE_MAX);
         statistics.DrillQuestions = std::min(statistics.Hardest.size(), DrillLimit());

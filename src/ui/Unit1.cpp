@@ -856,7 +856,7 @@ void TForm1::DueCounted(const std::shared_ptr<TDueCount> &count, const std::exce
     m_history.AdoptSchedule(std::move(count->Schedule));
     m_reviewDue->setText(count->Due > 0 ? QString::fromUtf8("Повторить сегодня (%1)").arg(count->Due)
                                         : QString::fromUtf8("Повторить сегодня"));
-    m_flow.DueCounted(count->Due);
+    m_flow.DueCounted(*count);
     // The first count after start-up says what today holds, when it holds anything.
     if (!std::exchange(m_dueTold, true) && count->Due > 0 && !m_flow.LessonRunning())
         ShowPassingNotice(DueTodayText(count->Due), QStringLiteral("DueNotice"));
