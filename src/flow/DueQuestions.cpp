@@ -242,6 +242,7 @@ TDueCount CountDue(const TClock &clock, const std::string &historyPath, TSchedul
         return count;
     count.Schedule = history.ScheduleSnapshot();
     count.Stamp = count.Schedule.Stamp;
+    count.Lessons = history.Lessons();
     count.Today = clock.LocalToday();
     // Today's questions and the forecast's share the lesson files read: each is read once.
     TLessonReads lessons;

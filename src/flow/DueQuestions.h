@@ -149,6 +149,9 @@ struct TDueCount
     std::vector<TMissingLesson> MissingLessons;
     /// DueForecast for kForecastDays days from Today.
     std::vector<std::int64_t> Forecast;
+    /// Every lesson file of the history (THistory::Lessons), read after the schedule: they hold
+    /// while the history has Stamp.
+    std::vector<THistoryLesson> Lessons;
     /// Every lesson file the figures above depend on (those read, and those whose answers still
     /// lack their identities), as the count found them.
     std::vector<TLessonFileSeen> LessonFiles;

@@ -39,16 +39,25 @@ void TDueStatistics::Counted(const TDueCount &count)
         m_counted.reset();
         return;
     }
-    m_counted = TCounted {*count.Stamp,   count.Today,      count.DueByLesson, MissingEntries(count.MissingLessons),
-                          count.Forecast, count.LessonFiles};
+    m_counted = TCounted {*count.Stamp,   count.Today,       count.DueByLesson, MissingEntries(count.MissingLessons),
+                          count.Forecast, count.LessonFiles, count.Lessons};
+}
+
+bool TDueStatistics::StampHolds(THistory &history) const
+{
+    // The stamp is a few index look-ups: nothing of the sessions or the answers is read.
+    return m_counted && history.ScheduleCurrent() && history.KeptSchedule().Stamp == m_counted->Stamp;
+}
+
+std::vector<THistoryLesson> TDueStatistics::Lessons(THistory &history) const
+{
+    return StampHolds(history) ? m_counted->Lessons : history.Lessons();
 }
 
 bool TDueStatistics::CountHolds(THistory &history, std::int64_t today) const
 {
-    // The stamp is a few index look-ups, a lesson file's a look at its name: nothing of the answers
-    // or the lesson files is read.
-    if (!m_counted || m_counted->Today != today || !history.ScheduleCurrent()
-        || history.KeptSchedule().Stamp != m_counted->Stamp)
+    // A lesson file's stamp is a look at its name: nothing of it is read.
+    if (!m_counted || m_counted->Today != today || !StampHolds(history))
         return false;
     return std::all_of(m_counted->LessonFiles.begin(), m_counted->LessonFiles.end(),
                        [](const TLessonFileSeen &file) { return LessonFileStamp(file.Path) == file.Stamp; });

@@ -24,12 +24,18 @@ public:
     /// Forgets the count kept: what is asked next is found again.
     void Forget() noexcept { m_counted.reset(); }
 
+    /// Every lesson file of the history, as the count read them while the history's stamp is
+    /// the count's; read now otherwise.
+    std::vector<THistoryLesson> Lessons(THistory &history) const;
+
     /// Fills in the due counts of statistics.Lessons, statistics.MissingLessons and
     /// statistics.DueForecast for the day statistics.Today.
     /// @return whether the count's figures were taken: nothing they depend on had changed.
     bool Fill(THistory &history, TLessonStatistics &statistics) const;
 
 private:
+    /// Whether the history's stamp is the count's: the sessions are as the count read them.
+    bool StampHolds(THistory &history) const;
     /// Whether the count kept holds for the history as it is now, on day today.
     bool CountHolds(THistory &history, std::int64_t today) const;
 
@@ -41,6 +47,7 @@ private:
         std::vector<TMissingLessonEntry> MissingLessons;
         std::vector<std::int64_t> Forecast;
         std::vector<TLessonFileSeen> LessonFiles;
+        std::vector<THistoryLesson> Lessons;
     };
     std::optional<TCounted> m_counted;
 };

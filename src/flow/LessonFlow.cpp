@@ -659,7 +659,7 @@ TLessonStatistics TLessonFlow::Statistics(bool withSchedule)
     statistics.ScheduleKnown = withSchedule;
     statistics.Today = m_history->Clock().LocalToday();
     statistics.HistoryDamaged = m_history->Damaged();
-    for (const THistoryLesson &lesson : m_history->Lessons()) {
+    for (const THistoryLesson &lesson : m_dueStatistics.Lessons(*m_history)) {
         TLessonEntry &entry = statistics.Lessons.emplace_back();
         entry.LessonPath = lesson.LessonPath;
         entry.LastTakenAt = lesson.LastTakenAt;

@@ -115,6 +115,16 @@ QList<QByteArray> DueFigures(const TLessonStatistics &statistics)
     return figures;
 }
 
+/// The history's lessons, one text each: path, last taken, share of the last lesson.
+QList<QByteArray> LessonList(const std::vector<THistoryLesson> &lessons)
+{
+    QList<QByteArray> list;
+    for (const THistoryLesson &lesson : lessons)
+        list.append(QByteArray::fromStdString(lesson.LessonPath + " " + lesson.LessonSha256 + " " + lesson.LastTakenAt)
+                    + " " + QByteArray::number(lesson.LastFirstTry) + "/" + QByteArray::number(lesson.LastClicked));
+    return list;
+}
+
 } // namespace
 
 class TestCountedStatistics final : public QObject
@@ -246,6 +256,8 @@ void TestCountedStatistics::changedHistoryOrDayIsNotServedStale()
     // What is given is what a statistics without any count finds.
     QCOMPARE(TDueStatistics().Fill(trainer.history, fresh), false);
     QCOMPARE(DueFigures(statistics), DueFigures(fresh));
+    // The lessons listed are the history's as they are now, whatever changed.
+    QCOMPARE(LessonList(kept.Lessons(trainer.history)), LessonList(trainer.history.Lessons()));
     QCOMPARE(statistics.MissingLessons.size(), std::size_t(change == "move" || change == "edit" ? 1 : 0));
 }
 
