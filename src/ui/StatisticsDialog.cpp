@@ -253,6 +253,11 @@ private:
     QStringList m_barTips;
 };
 
+/// The height both charts take at least, side by side.
+constexpr int kChartHeight = 230;
+/// Between a chart's plot (with its axes) and its edge.
+constexpr QMargins kChartMargins(6, 2, 6, 2);
+
 /// The time axis over the days from first to last, a day being 1: every day named over two
 /// weeks, every seventh day over four months, and the first of each month beyond. Each name
 /// stands on its day, where that day's point is drawn.
@@ -303,6 +308,8 @@ TChartView *ProgressChart(const TLessonStatistics &statistics)
     auto *chart = new QChart;
     auto *view = new TChartView(chart, QStringLiteral("ProgressChart"), QStringLiteral("График успехов урока"));
     chart->setTitle(QStringLiteral("Верно с первой попытки, по дням"));
+    // The plot takes the room the chart's wide margins would: the share's title stands beside it.
+    chart->setMargins(kChartMargins);
     auto *time = TimeAxis(first, last);
     chart->addAxis(time, Qt::AlignBottom);
     auto *share = new QValueAxis;
@@ -313,6 +320,10 @@ TChartView *ProgressChart(const TLessonStatistics &statistics)
     share->setTickInterval(20);
     share->setLabelFormat(QStringLiteral("%d %%"));
     share->setTitleText(QStringLiteral("Доля вопросов"));
+    // In the labels' font rather than a larger bold one: the upright title stands whole beside a
+    // plot of the chart's least height.
+    share->setTitleFont(share->labelsFont());
+    time->setTitleFont(time->labelsFont());
     chart->addAxis(share, Qt::AlignLeft);
 
     const auto add = [&](QXYSeries *series, const std::vector<TDayProgress> &days, bool lessons) {
@@ -346,7 +357,8 @@ TChartView *ProgressChart(const TLessonStatistics &statistics)
     chart->legend()->setVisible(!statistics.DailyRounds.empty());
     chart->legend()->setAlignment(Qt::AlignBottom);
 
-    view->setMinimumSize(440, 230);
+    // Tall enough that the upright title of the share stands whole beside the plot.
+    view->setMinimumSize(440, kChartHeight);
     return view;
 }
 
@@ -392,6 +404,7 @@ TChartView *ForecastChart(const QDate &today, const std::vector<std::int64_t> &f
 
     auto *chart = new QChart;
     chart->setTitle(QStringLiteral("Вопросы к повторению, по всем урокам"));
+    chart->setMargins(kChartMargins);
     chart->legend()->hide();
     chart->addSeries(series);
     auto *axis = new QBarCategoryAxis;
@@ -402,8 +415,9 @@ TChartView *ForecastChart(const QDate &today, const std::vector<std::int64_t> &f
     chart->addAxis(axis, Qt::AlignBottom);
     series->attachAxis(axis);
     auto *count = new QValueAxis;
-    // Whole numbers on the ticks, with room above the highest bar for its label.
-    const std::int64_t top = std::max<std::int64_t>(4, (most * 5 / 4 + 3) / 4 * 4);
+    // Whole numbers on the ticks, with room above the highest bar for its label: a third of the
+    // bar's height and one more, so that the label stands clear of the bar and of the plot's top.
+    const std::int64_t top = std::max<std::int64_t>(4, (most * 4 / 3 + 1 + 3) / 4 * 4);
     count->setRange(0, static_cast<qreal>(top));
     count->setTickCount(5);
     count->setLabelFormat(QStringLiteral("%d"));
@@ -412,7 +426,7 @@ TChartView *ForecastChart(const QDate &today, const std::vector<std::int64_t> &f
 
     auto *view = new TChartView(chart, QStringLiteral("DueForecast"), QStringLiteral("Прогноз повторений на 14 дней"));
     view->setBarTips(series, tips);
-    view->setMinimumSize(400, 230);
+    view->setMinimumSize(400, kChartHeight);
     return view;
 }
 
