@@ -6,7 +6,9 @@
 #include "content/QuestionPresenter.h"
 #include "content/QuestionTable.h"
 #include "flow/DueQuestions.h"
+#include "flow/HardestRanking.h"
 #include "flow/LessonDisplay.h"
+#include "flow/ProgressByDay.h"
 #include "formats/ImportText.h"
 #include "formats/LessonFile.h"
 #include "history/History.h"
@@ -667,8 +669,11 @@ TLessonStatistics TLessonFlow::Statistics(bool withSchedule)
             entry.LastFirstTryShare =
                 static_cast<double>(lesson.LastFirstTry) / static_cast<double>(lesson.LastClicked);
     }
-    if (!m_lessonPath.empty())
-        LessonProgress(statistics);
+    if (!m_lessonPath.empty()) {
+        // The open lesson's earlier answers may still lack their identities: its file is read now.
+        m_history->FillQuestionFacts(m_lessonDigest, [this](std::int32_t index) { return FactsOf(index); });
+        TProgressByDay(*m_history).Fill(m_lessonDigest, statistics);
+    }
     if (!withSchedule)
         return statistics;
 
@@ -679,46 +684,6 @@ TLessonStatistics TLessonFlow::Statistics(bool withSchedule)
         statistics.DrillQuestions = std::min(statistics.Hardest.size(), DrillLimit());
     }
     return statistics;
-}
-
-void TLessonFlow::LessonProgress(TLessonStatistics &statistics)
-{
-    // The open lesson's earlier answers may still lack their identities: its file is read now.
-    m_history->FillQuestionFacts(m_lessonDigest, [this](std::int32_t index) { return FactsOf(index); });
-
-    // Lessons by local day, rounds apart; an aborted lesson, or one that got no click, shows nothing.
-    const auto addTo = [](std::vector<TDayProgress> &days, std::vector<std::int64_t> &clicked, std::int64_t day,
-                          const TSessionShare &session) {
-        const std::string text = DayText(day);
-        if (days.empty() || days.back().Day != text) {
-            days.push_back({text, 0, 0});
-            clicked.push_back(0);
-        }
-        TDayProgress &point = days.back();
-        const double firstTry = point.FirstTryShare * static_cast<double>(clicked.back());
-        clicked.back() += session.Clicked;
-        point.FirstTryShare = (firstTry + static_cast<double>(session.FirstTry)) / static_cast<double>(clicked.back());
-        ++point.Lessons;
-    };
-    std::vector<std::int64_t> lessonClicks, roundClicks;
-    std::vector<TSessionShare> sessions = m_history->Sessions(m_lessonDigest);
-    std::vector<std::pair<std::int64_t, std::size_t>> byDay;
-    for (std::size_t k = 0; k < sessions.size(); ++k)
-        byDay.emplace_back(m_history->Clock().LocalDay(ParseUtcTimestamp(sessions[k].EndedAt)), k);
-    std::stable_sort(byDay.begin(), byDay.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (const auto &[day, k] : byDay) {
-        const TSessionShare &session = sessions[k];
-        if (session.Aborted || session.Clicked == 0) {
-            ++statistics.LessonsLeftOut;
-            continue;
-        }
-        const bool round = session.RepeatRound > 0 || session.OrderMode == kMistakesOrder
-                           || session.OrderMode == kHardestOrder || session.OrderMode == kReviewOrder;
-        if (round)
-            addTo(statistics.DailyRounds, roundClicks, day, session);
-        else
-            addTo(statistics.DailyLessons, lessonClicks, day, session);
-    }
 }
 
 bool TLessonFlow::ScheduleCurrent()
@@ -757,54 +722,10 @@ TRelocation TLessonFlow::RelocateLesson(const std::string &from, const std::stri
 
 std::vector<TMissedQuestion> TLessonFlow::Hardest(std::size_t limit)
 {
-    std::vector<TMissedQuestion> hardest;
     if (m_history == nullptr)
-        return hardest;
+        return {};
     m_history->FillQuestionFacts(m_lessonDigest, [this](std::int32_t index) { return FactsOf(index); });
-    std::unordered_map<std::string, std::int32_t> keys;
-    for (std::int32_t index = 0; index < m_questions.LoadedCount(); ++index)
-        keys.try_emplace(KeyOf(index), index);
-
-    const std::int64_t today = m_history->Clock().LocalToday();
-    const TFsrs fsrs(m_history->ScheduleRule());
-    std::vector<std::pair<double, TMissedQuestion>> ranked;
-    for (const TScheduledQuestion &question : m_history->Schedule()) {
-        const auto found = keys.find(question.Key);
-        if (question.Misses == 0 || found == keys.end())
-            continue;
-        const double recall =
-            fsrs.Retrievability(question.State.Stability, static_cast<double>(today - question.LastDay));
-        TMissedQuestion missed;
-        missed.QuestionIndex = found->second;
-        const TQuestionRecord record = m_questions.FileOrder(found->second);
-        // A line break of the question is an LF, whatever byte the lesson breaks its lines with.
-        std::string text(record.QuestionText);
-        std::replace(text.begin(), text.end(), record.LineBreak, '\n');
-        missed.QuestionText = ToUtf8(text, m_questions.Encoding());
-        for (const std::string_view answer : record.Answers) {
-            if (!answer.empty() && answer.front() == '@') {
-                missed.RightAnswer = ToUtf8(answer.substr(1), m_questions.Encoding());
-                break;
-            }
-        }
-        missed.Misses = question.Misses;
-        missed.LastMissedAt = question.LastMissedAt;
-        ranked.emplace_back(recall, std::move(missed));
-    }
-    // The least likely to be recalled first; of equal chances the most missed, then file order.
-    std::sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        if (a.second.Misses != b.second.Misses)
-            return a.second.Misses > b.second.Misses;
-        return a.second.QuestionIndex < b.second.QuestionIndex;
-    });
-    for (auto &[recall, missed] : ranked) {
-        if (hardest.size() >= limit)
-            break;
-        hardest.push_back(std::move(missed));
-    }
-    return hardest;
+    return THardestRanking(*m_history).Rank(m_questions, limit);
 }
 
 void TLessonFlow::RestartHistory()

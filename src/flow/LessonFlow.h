@@ -7,6 +7,7 @@
 #include "flow/LessonMemory.h"
 #include "flow/LessonStatistics.h"
 #include "flow/LessonSummary.h"
+#include "flow/OrderModes.h"
 #include "formats/ImportText.h"
 #include "formats/LessonFile.h"
 #include "history/History.h"
@@ -27,13 +28,6 @@ struct TLessonState;
 
 /// The window caption and the question area's text while no question is on screen.
 inline constexpr std::string_view kTitleText = "Quenlark V 1.0b Work Preview";
-
-/// The order mode a history records for a round over the last lesson's mistakes, and for a
-/// drill of the most missed questions.
-inline constexpr std::string_view kMistakesOrder = "Mistakes";
-inline constexpr std::string_view kHardestOrder = "Hardest";
-/// The order mode a history records for a review of the questions due today.
-inline constexpr std::string_view kReviewOrder = "Review";
 
 /// How a review of the questions due today began.
 struct TReviewStart
@@ -57,10 +51,6 @@ enum class TRelocation {
     /// The file holds neither the lesson's bytes nor any of its questions: nothing changed.
     NotTheLesson,
 };
-/// The order mode a history records for a lesson tried from the editor: every question once, in
-/// the file's order.
-inline constexpr std::string_view kTryOrder = "Try";
-
 /// A lesson from start to result: opening the lesson file, starting, drawing each question
 /// in the configured order, judging the clicks, keeping the score, ending and aborting.
 ///
@@ -208,8 +198,6 @@ private:
     std::vector<TMissedQuestion> Hardest(std::size_t limit);
     /// How many questions a drill of the hardest takes at most, as the settings say.
     std::size_t DrillLimit() const;
-    /// The open lesson's progress by day into statistics.
-    void LessonProgress(TLessonStatistics &statistics);
     /// Puts the open lesson back after a review.
     void EndReview();
     /// What every lesson and round starts with once its questions are chosen: the commands of a
