@@ -5,9 +5,12 @@
 #include "flow/DueQuestions.h"
 #include "flow/DueStatistics.h"
 #include "flow/LessonMemory.h"
+#include "flow/LessonRelocation.h"
 #include "flow/LessonStatistics.h"
 #include "flow/LessonSummary.h"
 #include "flow/OrderModes.h"
+#include "flow/ReviewRound.h"
+#include "flow/RoundChoice.h"
 #include "formats/ImportText.h"
 #include "formats/LessonFile.h"
 #include "history/History.h"
@@ -29,28 +32,6 @@ struct TLessonState;
 /// The window caption and the question area's text while no question is on screen.
 inline constexpr std::string_view kTitleText = "Quenlark V 1.0b Work Preview";
 
-/// How a review of the questions due today began.
-struct TReviewStart
-{
-    /// The questions the review puts on screen.
-    std::int32_t Questions = 0;
-    /// Due questions left out because their lesson file was moved, cannot be read or no longer
-    /// holds them.
-    std::int32_t Missing = 0;
-    /// Whether those left out are others than the last review left out (the first time, any):
-    /// they are to be named once per change.
-    bool MissingChanged = false;
-    /// The lesson files of the history that could not be read, and why, once each.
-    std::vector<TUnreadLesson> Unread;
-};
-
-/// What pointing the trainer at a moved lesson file came to.
-enum class TRelocation {
-    /// The file is the lesson: its history and schedule follow it now.
-    Moved,
-    /// The file holds neither the lesson's bytes nor any of its questions: nothing changed.
-    NotTheLesson,
-};
 /// A lesson from start to result: opening the lesson file, starting, drawing each question
 /// in the configured order, judging the clicks, keeping the score, ending and aborting.
 ///
@@ -185,15 +166,11 @@ private:
     void Present(std::int32_t index);
     /// The answer slot 1 to 5 of the question on screen shows: lesson bytes, empty for a blank slot.
     std::string_view ShownAnswer(int slot) const noexcept;
-    void StartRound(std::vector<std::int32_t> questions, std::int32_t round, std::string_view mode);
+    void StartRound(TRoundChoice choice);
     void FinishLessonMemory(bool aborted);
     void SetMemoryCommandsEnabled(bool idle);
     void RecordLesson(bool aborted);
     void RecordReview(bool aborted);
-    /// The identity of a question of the loaded table.
-    std::string KeyOf(std::int32_t index) const;
-    /// The identity and number of answers of question index of the open lesson.
-    TQuestionFacts FactsOf(std::int32_t index) const;
     /// The open lesson's questions missed at least once, the lowest chance of recall today first.
     std::vector<TMissedQuestion> Hardest(std::size_t limit);
     /// How many questions a drill of the hardest takes at most, as the settings say.
@@ -230,27 +207,10 @@ private:
     /// What the last count found due, 0 once a lesson started after it.
     std::int64_t m_due = 0;
 
-    /// Where each question of a running review comes from.
-    struct TReviewOrigin
-    {
-        std::string LessonPath;
-        std::string LessonSha256;
-        std::int32_t QuestionIndex = 0;
-        std::string QuestionText;
-        std::string Key;
-        std::int32_t Answers = 0;
-    };
-    std::vector<TReviewOrigin> m_review;
+    /// The review of what is due, while one runs.
+    TReviewRound m_reviewRound;
     /// What the last count found, for the statistics.
     TDueStatistics m_dueStatistics;
-    bool m_inReview = false;
-    /// The identities of the due questions the last review left out, sorted: named again only
-    /// when they change.
-    std::vector<std::string> m_missingTold;
-    /// The open lesson while a review holds the question table.
-    TQuestionTable m_openLesson;
-    std::int32_t m_openCount = 0;
-    std::int32_t m_openPrevIndex = 0;
 };
 
 } // namespace quenlark
