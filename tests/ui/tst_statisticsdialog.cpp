@@ -430,7 +430,14 @@ void TestStatisticsDialog::drillOfTheHardestQuestions()
     QVERIFY(!QTest::currentTestFailed());
 
     ModalAnswer answer(
-        [&](QWidget *modal) { QTest::mouseClick(modal->findChild<QPushButton *>("DrillHardest"), Qt::LeftButton); },
+        [&](QWidget *modal) {
+            // The drill is on once the count after the lessons has ended, which a loaded machine
+            // may not have done yet when the window opens.
+            auto *drill = modal->findChild<QPushButton *>("DrillHardest");
+            QVERIFY(drill != nullptr);
+            QVERIFY(QTest::qWaitFor([drill] { return drill->isEnabled(); }));
+            QTest::mouseClick(drill, Qt::LeftButton);
+        },
         [](QWidget *modal) { return modal->objectName() == "StatisticsDialog"; });
     window->findChild<QAction *>("actionStatistics")->trigger();
     QCOMPARE(answer.answered(), 1);
