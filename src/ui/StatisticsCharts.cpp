@@ -50,7 +50,7 @@ QCategoryAxis *TimeAxis(QDate first, QDate last)
                 add(day, QStringLiteral("MM.yyyy"));
         }
     }
-    axis->setTitleText(QStringLiteral("День"));
+    axis->setTitleText(TStatisticsDialog::tr("День"));
     return axis;
 }
 
@@ -58,9 +58,9 @@ QCategoryAxis *TimeAxis(QDate first, QDate last)
 QString ForecastDay(const QDate &today, std::size_t offset)
 {
     if (offset == 0)
-        return QStringLiteral("сегодня");
+        return TStatisticsDialog::tr("сегодня");
     if (offset == 1)
-        return QStringLiteral("завтра");
+        return TStatisticsDialog::tr("завтра");
     return today.addDays(static_cast<qint64>(offset)).toString(QStringLiteral("dd.MM"));
 }
 
@@ -81,8 +81,8 @@ TChartView *ProgressChart(const TLessonStatistics &statistics)
     }
 
     auto *chart = new QChart;
-    auto *view = new TChartView(chart, QStringLiteral("ProgressChart"), QStringLiteral("График успехов урока"));
-    chart->setTitle(QStringLiteral("Верно с первой попытки, по дням"));
+    auto *view = new TChartView(chart, QStringLiteral("ProgressChart"), TStatisticsDialog::tr("График успехов урока"));
+    chart->setTitle(TStatisticsDialog::tr("Верно с первой попытки, по дням"));
     // The plot takes the room the chart's wide margins would: the share's title stands beside it.
     chart->setMargins(kChartMargins);
     auto *time = TimeAxis(first, last);
@@ -94,7 +94,7 @@ TChartView *ProgressChart(const TLessonStatistics &statistics)
     share->setTickAnchor(0);
     share->setTickInterval(20);
     share->setLabelFormat(QStringLiteral("%d %%"));
-    share->setTitleText(QStringLiteral("Доля вопросов"));
+    share->setTitleText(TStatisticsDialog::tr("Доля вопросов"));
     // In the labels' font rather than a larger bold one: the upright title stands whole beside a
     // plot of the chart's least height.
     share->setTitleFont(share->labelsFont());
@@ -109,23 +109,30 @@ TChartView *ProgressChart(const TLessonStatistics &statistics)
             const QDate date = Day(day.Day);
             const QPointF value(static_cast<qreal>(first.daysTo(date)), 100.0 * day.FirstTryShare);
             series->append(value);
-            view->addPointTip(series, value,
-                              QStringLiteral("%1: %2 верно с первой попытки, %3")
-                                  .arg(DayText(date), Percent(day.FirstTryShare),
-                                       lessons ? Counted(day.Lessons, "урок", "урока", "уроков")
-                                               : Counted(day.Lessons, "повтор, тренировка или повторение",
-                                                         "повтора, тренировки или повторения",
-                                                         "повторов, тренировок или повторений")));
+            view->addPointTip(
+                series, value,
+                TStatisticsDialog::tr("%1: %2 верно с первой попытки, %3")
+                    .arg(DayText(date), Percent(day.FirstTryShare),
+                         lessons
+                             ? Counted(day.Lessons, QT_TRANSLATE_NOOP("quenlark::TStatisticsDialog", "урок"),
+                                       QT_TRANSLATE_NOOP("quenlark::TStatisticsDialog", "урока"),
+                                       QT_TRANSLATE_NOOP("quenlark::TStatisticsDialog", "уроков"))
+                             : Counted(
+                                 day.Lessons,
+                                 QT_TRANSLATE_NOOP("quenlark::TStatisticsDialog", "повтор, тренировка или повторение"),
+                                 QT_TRANSLATE_NOOP("quenlark::TStatisticsDialog", "повтора, тренировки или повторения"),
+                                 QT_TRANSLATE_NOOP("quenlark::TStatisticsDialog",
+                                                   "повторов, тренировок или повторений"))));
         }
     };
     auto *lessons = new QLineSeries;
-    lessons->setName(QStringLiteral("Уроки"));
+    lessons->setName(TStatisticsDialog::tr("Уроки"));
     lessons->setPointsVisible(true);
     lessons->setMarkerSize(7);
     add(lessons, statistics.DailyLessons, true);
     auto *rounds = new QScatterSeries;
     // Reviews of what is due are rounds of their own kind, and named so.
-    rounds->setName(QStringLiteral("Повторы ошибок, тренировки и повторения"));
+    rounds->setName(TStatisticsDialog::tr("Повторы ошибок, тренировки и повторения"));
     rounds->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     rounds->setMarkerSize(11);
     add(rounds, statistics.DailyRounds, false);
@@ -144,7 +151,7 @@ QDate TodayOf(const TLessonStatistics &statistics)
 
 TChartView *ForecastChart(const QDate &today, const std::vector<std::int64_t> &forecast)
 {
-    auto *due = new QBarSet(QStringLiteral("К повторению"));
+    auto *due = new QBarSet(TStatisticsDialog::tr("К повторению"));
     QStringList days;
     std::int64_t most = 0;
     for (std::size_t offset = 0; offset < forecast.size(); ++offset) {
@@ -161,13 +168,13 @@ TChartView *ForecastChart(const QDate &today, const std::vector<std::int64_t> &f
     series->setLabelsFormat(QStringLiteral("@value"));
     QStringList tips;
     for (std::size_t offset = 0; offset < forecast.size(); ++offset) {
-        tips << QStringLiteral("%1, %2: к повторению %3")
+        tips << TStatisticsDialog::tr("%1, %2: к повторению %3")
                     .arg(ForecastDay(today, offset), DayText(today.addDays(static_cast<qint64>(offset))))
                     .arg(forecast[offset]);
     }
 
     auto *chart = new QChart;
-    chart->setTitle(QStringLiteral("Вопросы к повторению, по всем урокам"));
+    chart->setTitle(TStatisticsDialog::tr("Вопросы к повторению, по всем урокам"));
     chart->setMargins(kChartMargins);
     chart->legend()->hide();
     chart->addSeries(series);
@@ -188,7 +195,8 @@ TChartView *ForecastChart(const QDate &today, const std::vector<std::int64_t> &f
     chart->addAxis(count, Qt::AlignLeft);
     series->attachAxis(count);
 
-    auto *view = new TChartView(chart, QStringLiteral("DueForecast"), QStringLiteral("Прогноз повторений на 14 дней"));
+    auto *view =
+        new TChartView(chart, QStringLiteral("DueForecast"), TStatisticsDialog::tr("Прогноз повторений на 14 дней"));
     view->setBarTips(series, tips);
     view->setMinimumSize(400, kChartHeight);
     return view;
@@ -207,8 +215,8 @@ QString ProgressSummary(const QDate &today, const std::vector<TDayProgress> &les
         count += day.Lessons;
     }
     if (count == 0)
-        return QStringLiteral("за %1 дней уроков не было").arg(kSummaryDays);
-    return QStringLiteral("за %1 дней: %2 верно с первой попытки")
+        return TStatisticsDialog::tr("за %1 дней уроков не было").arg(kSummaryDays);
+    return TStatisticsDialog::tr("за %1 дней: %2 верно с первой попытки")
         .arg(kSummaryDays)
         .arg(Percent(weighted / static_cast<double>(count)));
 }
@@ -218,7 +226,7 @@ QString ForecastSummary(const std::vector<std::int64_t> &forecast)
     std::int64_t total = 0;
     for (const std::int64_t due : forecast)
         total += due;
-    return QStringLiteral("завтра к повторению %1, сегодня %2, за %3 дней %4")
+    return TStatisticsDialog::tr("завтра к повторению %1, сегодня %2, за %3 дней %4")
         .arg(forecast.size() > 1 ? forecast[1] : 0)
         .arg(forecast.empty() ? 0 : forecast[0])
         .arg(forecast.size())

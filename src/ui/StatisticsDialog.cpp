@@ -91,9 +91,9 @@ QTableWidget *HardestQuestions(const std::vector<TMissedQuestion> &hardest)
 {
     auto *table = new QTableWidget(static_cast<int>(hardest.size()), 4);
     table->setObjectName(QStringLiteral("HardestQuestions"));
-    table->setAccessibleName(QStringLiteral("Трудные вопросы"));
-    table->setHorizontalHeaderLabels({QStringLiteral("Вопрос"), QStringLiteral("Правильный ответ"),
-                                      QStringLiteral("Ошибок"), QStringLiteral("Последняя ошибка")});
+    table->setAccessibleName(TStatisticsDialog::tr("Трудные вопросы"));
+    table->setHorizontalHeaderLabels({TStatisticsDialog::tr("Вопрос"), TStatisticsDialog::tr("Правильный ответ"),
+                                      TStatisticsDialog::tr("Ошибок"), TStatisticsDialog::tr("Последняя ошибка")});
     table->verticalHeader()->hide();
     // One line a row; a text too long for its column ends in "…" and shows whole in its tooltip.
     table->setWordWrap(false);
@@ -109,7 +109,8 @@ QTableWidget *HardestQuestions(const std::vector<TMissedQuestion> &hardest)
     for (int row = 0; row < table->rowCount(); ++row) {
         const TMissedQuestion &question = hardest[static_cast<std::size_t>(row)];
         auto *text = new QTableWidgetItem(OneLine(question.QuestionText));
-        text->setToolTip(QStringLiteral("Вопрос %1 урока: %2").arg(question.QuestionIndex + 1).arg(text->text()));
+        text->setToolTip(
+            TStatisticsDialog::tr("Вопрос %1 урока: %2").arg(question.QuestionIndex + 1).arg(text->text()));
         table->setItem(row, 0, text);
         auto *answer = new QTableWidgetItem(AnswerText(question.RightAnswer));
         answer->setToolTip(answer->text());
@@ -151,8 +152,9 @@ constexpr int kPathRole = Qt::UserRole + 1;
 QTableView *LessonList(const TLessonStatistics &statistics, QWidget *owner)
 {
     auto *model = new QStandardItemModel(0, 4, owner);
-    model->setHorizontalHeaderLabels({QStringLiteral("Урок"), QStringLiteral("Последний раз"),
-                                      QStringLiteral("С первой попытки"), QStringLiteral("К повторению сегодня")});
+    model->setHorizontalHeaderLabels({TStatisticsDialog::tr("Урок"), TStatisticsDialog::tr("Последний раз"),
+                                      TStatisticsDialog::tr("С первой попытки"),
+                                      TStatisticsDialog::tr("К повторению сегодня")});
     for (const TLessonEntry &lesson : statistics.Lessons) {
         QList<QStandardItem *> row;
         auto *name = new QStandardItem(LessonName(lesson.LessonPath));
@@ -165,7 +167,7 @@ QTableView *LessonList(const TLessonStatistics &statistics, QWidget *owner)
         auto *due = new QStandardItem(lesson.DueToday ? QString::number(*lesson.DueToday) : QStringLiteral("…"));
         due->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (!lesson.DueToday)
-            due->setToolTip(QStringLiteral("Считается"));
+            due->setToolTip(TStatisticsDialog::tr("Считается"));
         row << share << due;
         for (QStandardItem *item : row)
             item->setEditable(false);
@@ -174,7 +176,7 @@ QTableView *LessonList(const TLessonStatistics &statistics, QWidget *owner)
     auto *table = new TLessonListView;
     table->setModel(model);
     table->setObjectName(QStringLiteral("LessonList"));
-    table->setAccessibleName(QStringLiteral("Уроки в истории"));
+    table->setAccessibleName(TStatisticsDialog::tr("Уроки в истории"));
     table->verticalHeader()->hide();
     table->setWordWrap(false);
     table->setTextElideMode(Qt::ElideMiddle);
@@ -207,7 +209,10 @@ QTableView *LessonList(const TLessonStatistics &statistics, QWidget *owner)
 /// "2 вопроса", "5 вопросов".
 QString Questions(std::int64_t count)
 {
-    return Counted(count, "вопрос", "вопроса", "вопросов");
+    //: The noun counted after a number of questions: for 1 (21, 31…), for 2 to 4, for 5 and more.
+    return Counted(count, QT_TRANSLATE_NOOP("quenlark::TStatisticsDialog", "вопрос"),
+                   QT_TRANSLATE_NOOP("quenlark::TStatisticsDialog", "вопроса"),
+                   QT_TRANSLATE_NOOP("quenlark::TStatisticsDialog", "вопросов"));
 }
 
 } // namespace
@@ -216,7 +221,7 @@ TStatisticsDialog::TStatisticsDialog(QWidget *owner, const TLessonStatistics &st
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("StatisticsDialog"));
-    setWindowTitle(QStringLiteral("Статистика"));
+    setWindowTitle(TStatisticsDialog::tr("Статистика"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     // Side by side above the buttons; the statistics are made anew when they change, the sections
@@ -262,34 +267,37 @@ void TStatisticsDialog::ShowStatistics(const TLessonStatistics &statistics)
     const QString lessonName = LessonName(statistics.LessonPath);
 
     if (statistics.HistoryDamaged) {
-        auto *damaged = new QLabel(QStringLiteral(
+        auto *damaged = new QLabel(TStatisticsDialog::tr(
             "Файл истории повреждён, поэтому уроки не записываются. Он оставлен как есть. "
             "«Начать историю заново» переносит его в сторону под именем с датой и начинает новую историю."));
         damaged->setObjectName(QStringLiteral("NoHistory"));
         damaged->setWordWrap(true);
         layout->addWidget(damaged);
-        restart = new QPushButton(QStringLiteral("Начать историю заново"));
+        restart = new QPushButton(TStatisticsDialog::tr("Начать историю заново"));
         restart->setObjectName(QStringLiteral("RestartHistory"));
         connect(restart, &QPushButton::clicked, this, [this] { done(RestartHistory); });
         buttons->addWidget(restart);
     } else {
         if (lessonOpen && statistics.DailyLessons.empty() && statistics.DailyRounds.empty()) {
             // A lesson taken but never finished is in the history, though no point shows it.
-            auto *none = new QLabel(
-                statistics.LessonsLeftOut > 0
-                    ? QStringLiteral("Урок «%1» уже начинали, но ни разу не прошли до конца: в истории есть только "
+            auto *none =
+                new QLabel(statistics.LessonsLeftOut > 0
+                               ? TStatisticsDialog::tr(
+                                     "Урок «%1» уже начинали, но ни разу не прошли до конца: в истории есть только "
                                      "прерванные уроки, а их график не показывает. Пройдите урок до конца — и здесь "
                                      "появится график ваших успехов.")
-                          .arg(lessonName)
-                    : QStringLiteral("Урок «%1» ещё не записан в историю. Пройдите его — и здесь появится график "
+                                     .arg(lessonName)
+                               : TStatisticsDialog::tr(
+                                     "Урок «%1» ещё не записан в историю. Пройдите его — и здесь появится график "
                                      "ваших успехов.")
-                          .arg(lessonName));
+                                     .arg(lessonName));
             none->setObjectName(QStringLiteral("NoHistory"));
             none->setWordWrap(true);
             layout->addWidget(none);
         } else if (!lessonOpen && statistics.Lessons.empty()) {
-            auto *none = new QLabel(QStringLiteral("В истории ещё нет уроков. Откройте урок и пройдите его — и здесь "
-                                                   "появятся ваши успехи и вопросы к повторению."));
+            auto *none =
+                new QLabel(TStatisticsDialog::tr("В истории ещё нет уроков. Откройте урок и пройдите его — и здесь "
+                                                 "появятся ваши успехи и вопросы к повторению."));
             none->setObjectName(QStringLiteral("NoHistory"));
             none->setWordWrap(true);
             layout->addWidget(none);
@@ -304,7 +312,7 @@ void TStatisticsDialog::ShowStatistics(const TLessonStatistics &statistics)
             stops << progress;
         }
         if (!statistics.ScheduleKnown) {
-            auto *counting = new QLabel(QStringLiteral("Считается, сколько вопросов к повторению…"));
+            auto *counting = new QLabel(TStatisticsDialog::tr("Считается, сколько вопросов к повторению…"));
             counting->setObjectName(QStringLiteral("ScheduleCounting"));
             counting->setAlignment(Qt::AlignCenter);
             counting->setMinimumSize(400, 230);
@@ -325,19 +333,20 @@ void TStatisticsDialog::ShowStatistics(const TLessonStatistics &statistics)
     QPushButton *drill = nullptr;
     if (lessonOpen) {
         // The list's order, and how much of it a drill takes.
-        QString title = QStringLiteral("Трудные вопросы урока «%1» — сначала те, что вспомнить сегодня труднее всего")
-                            .arg(lessonName);
+        QString title =
+            TStatisticsDialog::tr("Трудные вопросы урока «%1» — сначала те, что вспомнить сегодня труднее всего")
+                .arg(lessonName);
         if (!statistics.ScheduleKnown)
-            title += QStringLiteral(": считается…");
+            title += TStatisticsDialog::tr(": считается…");
         else if (statistics.Hardest.empty())
-            title += QStringLiteral(": пока нет ни одной ошибки");
+            title += TStatisticsDialog::tr(": пока нет ни одной ошибки");
         else if (statistics.DrillQuestions < statistics.Hardest.size())
-            title += QStringLiteral(" (%1). «Тренировать трудные» берёт первые %2: столько вопросов задано в "
-                                    "параметрах.")
+            title += TStatisticsDialog::tr(" (%1). «Тренировать трудные» берёт первые %2: столько вопросов задано в "
+                                           "параметрах.")
                          .arg(Questions(static_cast<std::int64_t>(statistics.Hardest.size())))
                          .arg(statistics.DrillQuestions);
         else
-            title += QStringLiteral(" (%1). «Тренировать трудные» берёт их все.")
+            title += TStatisticsDialog::tr(" (%1). «Тренировать трудные» берёт их все.")
                          .arg(Questions(static_cast<std::int64_t>(statistics.Hardest.size())));
         auto *caption = new QLabel(title);
         caption->setObjectName(QStringLiteral("HardestCaption"));
@@ -349,15 +358,16 @@ void TStatisticsDialog::ShowStatistics(const TLessonStatistics &statistics)
             layout->addWidget(table, 2);
             stops << table;
         }
-        drill = new QPushButton(QStringLiteral("Тренировать трудные"));
+        drill = new QPushButton(TStatisticsDialog::tr("Тренировать трудные"));
         drill->setObjectName(QStringLiteral("DrillHardest"));
         drill->setEnabled(statistics.DrillQuestions > 0);
         connect(drill, &QPushButton::clicked, this, [this] { done(Drill); });
     }
 
     if (!statistics.HistoryDamaged && !statistics.Lessons.empty()) {
-        auto *caption = new QLabel(QStringLiteral("Все уроки в истории, последний пройденный первым (двойной щелчок "
-                                                  "или Enter открывает урок):"));
+        auto *caption =
+            new QLabel(TStatisticsDialog::tr("Все уроки в истории, последний пройденный первым (двойной щелчок "
+                                             "или Enter открывает урок):"));
         caption->setObjectName(QStringLiteral("LessonListCaption"));
         caption->setWordWrap(true);
         layout->addWidget(caption);
@@ -377,20 +387,20 @@ void TStatisticsDialog::ShowStatistics(const TLessonStatistics &statistics)
         auto *row = new QHBoxLayout;
         const QString from = DecodePath(missing.LessonPath);
         auto *text = new QLabel(
-            QStringLiteral("Урок «%1»: %2 к повторению не найдено в %3 — файл перемещён или изменён.")
+            TStatisticsDialog::tr("Урок «%1»: %2 к повторению не найдено в %3 — файл перемещён или изменён.")
                 .arg(LessonName(missing.LessonPath), Questions(missing.Questions), QDir::toNativeSeparators(from)));
         text->setObjectName(QStringLiteral("MissingLesson"));
         text->setWordWrap(true);
         text->setTextFormat(Qt::PlainText);
         row->addWidget(text, 1);
-        auto *point = new QPushButton(QStringLiteral("Указать файл…"));
+        auto *point = new QPushButton(TStatisticsDialog::tr("Указать файл…"));
         point->setObjectName(QStringLiteral("RelocateLesson"));
         point->setAccessibleDescription(text->text());
         const QByteArray fromBytes = QByteArray::fromStdString(missing.LessonPath);
         connect(point, &QPushButton::clicked, this, [this, from, fromBytes] {
             QFileDialog dialog(this);
             dialog.setObjectName(QStringLiteral("RelocateDialog"));
-            dialog.setWindowTitle(QStringLiteral("Где теперь урок «%1»?").arg(QFileInfo(from).fileName()));
+            dialog.setWindowTitle(TStatisticsDialog::tr("Где теперь урок «%1»?").arg(QFileInfo(from).fileName()));
             dialog.setFileMode(QFileDialog::ExistingFile);
             dialog.setNameFilter(QStringLiteral("Quenlark files (*.qk)"));
             dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -409,7 +419,7 @@ void TStatisticsDialog::ShowStatistics(const TLessonStatistics &statistics)
     }
 
     buttons->addStretch(1);
-    auto *review = new QPushButton(QStringLiteral("Повторить сегодня"));
+    auto *review = new QPushButton(TStatisticsDialog::tr("Повторить сегодня"));
     review->setObjectName(QStringLiteral("ReviewToday"));
     // Off while nothing is found due, and while the count is not known yet.
     std::int64_t dueToday = 0;
@@ -417,12 +427,12 @@ void TStatisticsDialog::ShowStatistics(const TLessonStatistics &statistics)
         dueToday += lesson.DueToday.value_or(0);
     review->setEnabled(statistics.ScheduleKnown && dueToday > 0);
     if (dueToday > 0)
-        review->setText(QStringLiteral("Повторить сегодня (%1)").arg(dueToday));
+        review->setText(TStatisticsDialog::tr("Повторить сегодня (%1)").arg(dueToday));
     connect(review, &QPushButton::clicked, this, &TStatisticsDialog::reviewRequested);
     buttons->addWidget(review);
     if (drill != nullptr)
         buttons->addWidget(drill);
-    auto *close = new QPushButton(QStringLiteral("Закрыть"));
+    auto *close = new QPushButton(TStatisticsDialog::tr("Закрыть"));
     close->setObjectName(QStringLiteral("CloseButton"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(close);
@@ -470,7 +480,7 @@ bool TStatisticsDialog::focusNextPrevChild(bool next)
 void TStatisticsDialog::AddDesiredRetention(double retention)
 {
     m_givenRetention = retention;
-    auto *group = new QGroupBox(QStringLiteral("Повторение"));
+    auto *group = new QGroupBox(TStatisticsDialog::tr("Повторение"));
     group->setObjectName(QStringLiteral("RetentionGroup"));
     auto *form = new QFormLayout(group);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
@@ -480,10 +490,10 @@ void TStatisticsDialog::AddDesiredRetention(double retention)
     m_retention->setSingleStep(0.01);
     m_retention->setDecimals(2);
     m_retention->setValue(retention);
-    auto *caption = new QLabel(QStringLiteral("Желаемая доля вспоминаемого:"));
+    auto *caption = new QLabel(TStatisticsDialog::tr("Желаемая доля вспоминаемого:"));
     caption->setBuddy(m_retention);
     form->addRow(caption, m_retention);
-    auto *trade = new QLabel(QStringLiteral(
+    auto *trade = new QLabel(TStatisticsDialog::tr(
         "Какую долю вопросов вы хотите вспоминать, когда они приходят на повторение. Чем она выше, тем больше "
         "остаётся в памяти, но тем чаще и больше повторений."));
     trade->setObjectName(QStringLiteral("RetentionTrade"));

@@ -28,7 +28,7 @@ QString Counted(std::int64_t count, const char *one, const char *few, const char
                        : last == 1                      ? one
                        : (last >= 2 && last <= 4)       ? few
                                                         : many;
-    return QStringLiteral("%1 %2").arg(count).arg(QCoreApplication::translate("TStatisticsDialog", noun));
+    return QStringLiteral("%1 %2").arg(count).arg(QCoreApplication::translate("quenlark::TStatisticsDialog", noun));
 }
 
 QString Percent(double share)
