@@ -84,8 +84,8 @@ void TLessonFlow::OpenLesson(const std::string &path)
     // The file is read, checked and digested in one pass; a failed read leaves the open lesson
     // as it was.
     TFileSource file(path);
-    TDigestingSource digesting(file);
-    const TLessonReport report = LoadLesson(digesting, m_questions, m_state, kProblemsShown);
+    const TDigestedLesson lesson = LoadDigestedLesson(file, m_questions, m_state, kProblemsShown);
+    const TLessonReport &report = lesson.Report;
     // The lesson opens as it is; its author is told what will not show as meant.
     TNotice problems {.Kind = TNoticeKind::LessonProblems,
                       .Problems = {},
@@ -99,7 +99,7 @@ void TLessonFlow::OpenLesson(const std::string &path)
                                  + static_cast<std::ptrdiff_t>(std::min(report.Problems.size(), kProblemsShown)));
     LessonOpened(path, problems);
     m_fileStyle = {m_questions.Encoding(), report.ByteOrderMark, LineEndBytes(report.LineEnds)};
-    m_lessonDigest = digesting.HexDigest();
+    m_lessonDigest = lesson.Digest;
 }
 
 std::vector<TImportProblem> TLessonFlow::OpenImportedLesson(const std::string &path, const TImportResult &imported,

@@ -4,6 +4,7 @@
 #include "content/LessonState.h"
 #include "content/QuestionTable.h"
 #include "flow/DueQuestions.h"
+#include "history/DigestedLesson.h"
 #include "runtime/ByteSource.h"
 #include "runtime/FileSource.h"
 
@@ -17,9 +18,7 @@ TRelocation TLessonRelocation::Relocate(const std::string &from, const std::stri
     TQuestionTable table;
     TLessonState state;
     TFileSource file(to);
-    TDigestingSource digesting(file);
-    LoadLesson(digesting, table, state, 0);
-    const std::string digest = digesting.HexDigest();
+    const std::string digest = LoadDigestedLesson(file, table, state, 0).Digest;
     const std::vector<std::string> digests = m_history.LessonDigests(from);
     bool same = std::find(digests.begin(), digests.end(), digest) != digests.end();
     if (!same) {
