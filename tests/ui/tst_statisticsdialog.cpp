@@ -386,6 +386,9 @@ void TestStatisticsDialog::statisticsFromTheMainWindow()
     ModalAnswer answer(
         [&](QWidget *modal) {
             QCOMPARE(modal->parentWidget(), window.get());
+            // The count after the last lesson may still run on a loaded machine: what it fills in
+            // is read once it has.
+            QTRY_VERIFY(!modal->findChild<QLabel *>("ScheduleCounting"));
             if (auto *view = modal->findChild<QChartView *>("ProgressChart")) {
                 const auto series = view->chart()->series();
                 auto *line = qobject_cast<QLineSeries *>(series.value(0));
