@@ -27,8 +27,9 @@ ensure_packages() {
 # What every build of the program needs: Qt Charts for the statistics window, with the Qt OpenGL
 # development files that its CMake package asks for and Debian does not pull in; SQLite for the
 # history, Nettle for the lesson digest, libxml2 for Moodle XML, KVTML and HTML texts, libzip and libzstd
-# for Anki packages; help2man makes the manual page from --help.
-QUENLARK_BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev nettle-dev libxml2-dev libzip-dev libzstd-dev fonts-wine help2man)
+# for Anki packages; help2man makes the manual page from --help; Qt's Linguist tools (lupdate,
+# lrelease and their CMake package) build the window's translations.
+QUENLARK_BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev nettle-dev libxml2-dev libzip-dev libzstd-dev fonts-wine help2man qt6-tools-dev qt6-l10n-tools)
 
 # What ./test needs besides: the desktop-entry and AppStream validators, shared-mime-info,
 # dpkg-dev and file for CPack's Debian package, Debian's package checker lintian, Qt's

@@ -48,10 +48,8 @@ std::string ReadHistoryLesson(const std::string &path, TQuestionTable &table, co
 {
     TFileSource file(path, TFileLength::AtMostItsSize);
     TStoppableSource stoppable(file, stop);
-    TDigestingSource digesting(stoppable);
     TLessonState state;
-    LoadLesson(digesting, table, state, 0);
-    return digesting.HexDigest();
+    return LoadDigestedLesson(stoppable, table, state, 0).Digest;
 }
 
 } // namespace

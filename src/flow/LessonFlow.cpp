@@ -95,8 +95,8 @@ void TLessonFlow::OpenLesson(const std::string &path)
     // The file is read, checked and digested in one pass; a failed read leaves the open lesson
     // as it was.
     TFileSource file(path);
-    TDigestingSource digesting(file);
-    const TLessonReport report = LoadLesson(digesting, m_questions, m_state, kProblemsShown);
+    const TDigestedLesson lesson = LoadDigestedLesson(file, m_questions, m_state, kProblemsShown);
+    const TLessonReport &report = lesson.Report;
     // The lesson opens as it is; its author is told what will not show as meant.
     TNotice problems {.Kind = TNoticeKind::LessonProblems,
                       .Problems = {},
@@ -110,7 +110,7 @@ void TLessonFlow::OpenLesson(const std::string &path)
                                  + static_cast<std::ptrdiff_t>(std::min(report.Problems.size(), kProblemsShown)));
     LessonOpened(path, problems);
     m_fileStyle = {m_questions.Encoding(), report.ByteOrderMark, LineEndBytes(report.LineEnds)};
-    m_lessonDigest = digesting.HexDigest();
+    m_lessonDigest = lesson.Digest;
 }
 
 std::vector<TImportProblem> TLessonFlow::OpenImportedLesson(const std::string &path, const TImportResult &imported,
@@ -742,9 +742,7 @@ TRelocation TLessonFlow::RelocateLesson(const std::string &from, const std::stri
     TQuestionTable table;
     TLessonState state;
     TFileSource file(to);
-    TDigestingSource digesting(file);
-    LoadLesson(digesting, table, state, 0);
-    const std::string digest = digesting.HexDigest();
+    const std::string digest = LoadDigestedLesson(file, table, state, 0).Digest;
     const std::vector<std::string> digests = m_history->LessonDigests(from);
     bool same = std::find(digests.begin(), digests.end(), digest) != digests.end();
     if (!same) {

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/AnkiPackage.h"
 
+#include "formats/AnkiLibraries.h"
 #include "formats/HtmlText.h"
 #include "runtime/ByteSource.h"
 #include "runtime/Errors.h"
+#include "runtime/FileDescriptor.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -24,14 +25,11 @@
 
 namespace quenlark {
 
-namespace {
+using anki::Damaged;
+using anki::TLibZip;
+using anki::TLibZstd;
 
-[[noreturn]] void Damaged(std::string detail)
-{
-    TErrorData data;
-    data.Detail = std::move(detail);
-    throw Error(TErrorKind::PackageDamaged, std::move(data));
-}
+namespace {
 
 /// A refusal of a package past a limit.
 [[noreturn]] void Refused(TErrorKind kind, std::int64_t limit)
@@ -78,145 +76,14 @@ private:
     std::vector<std::string> m_files;
 };
 
-/// A new file written from the start, closed at the end.
-class TNewFile final
+/// Opens a new file of the user's alone, to be written from the start.
+int OpenNewFile(const std::string &path)
 {
-public:
-    explicit TNewFile(const std::string &path)
-        : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600))
-    {
-        if (m_fd < 0)
-            ThrowSystemError(errno);
-    }
-    ~TNewFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    TNewFile(const TNewFile &) = delete;
-    TNewFile &operator=(const TNewFile &) = delete;
-
-    void Write(std::string_view bytes)
-    {
-        while (!bytes.empty()) {
-            const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                ThrowSystemError(written < 0 ? errno : ENOSPC);
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        }
-    }
-
-    void Close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0)
-            ThrowSystemError(errno);
-    }
-
-private:
-    int m_fd;
-};
-
-/// A shared library opened while a package is read: libzip and libzstd, with what they bring
-/// along (OpenSSL's libcrypto among it), would take megabytes of address space of every run of the
-/// program, a lesson's check under an address space limit too.
-class TLibrary final
-{
-public:
-    explicit TLibrary(const char *name)
-        : m_name(name)
-        , m_handle(::dlopen(name, RTLD_NOW | RTLD_LOCAL))
-    {
-        if (m_handle == nullptr) {
-            const char *why = ::dlerror();
-            Damaged(why == nullptr ? name : why);
-        }
-    }
-    ~TLibrary() { ::dlclose(m_handle); }
-    TLibrary(const TLibrary &) = delete;
-    TLibrary &operator=(const TLibrary &) = delete;
-
-    template <typename TFunction>
-    void Load(TFunction &function, const char *name) const
-    {
-        void *symbol = ::dlsym(m_handle, name);
-        if (symbol == nullptr)
-            Damaged(std::string(m_name) + " has no " + name);
-        static_assert(sizeof(function) == sizeof(symbol));
-        std::memcpy(&function, &symbol, sizeof(function));
-    }
-
-private:
-    const char *m_name;
-    void *m_handle;
-};
-
-/// The functions of libzip that a package's reading calls.
-struct TLibZip final
-{
-    TLibZip()
-    {
-        Library.Load(Open, "zip_open");
-        Library.Load(Discard, "zip_discard");
-        Library.Load(ErrorInit, "zip_error_init_with_code");
-        Library.Load(ErrorText, "zip_error_strerror");
-        Library.Load(ErrorFini, "zip_error_fini");
-        Library.Load(Entries, "zip_get_num_entries");
-        Library.Load(Locate, "zip_name_locate");
-        Library.Load(StatInit, "zip_stat_init");
-        Library.Load(StatIndex, "zip_stat_index");
-        Library.Load(ArchiveError, "zip_strerror");
-        Library.Load(OpenIndex, "zip_fopen_index");
-        Library.Load(Read, "zip_fread");
-        Library.Load(FileError, "zip_file_strerror");
-        Library.Load(Close, "zip_fclose");
-    }
-
-    TLibrary Library {QUENLARK_LIBZIP_SONAME};
-    decltype(&::zip_open) Open = nullptr;
-    decltype(&::zip_discard) Discard = nullptr;
-    decltype(&::zip_error_init_with_code) ErrorInit = nullptr;
-    decltype(&::zip_error_strerror) ErrorText = nullptr;
-    decltype(&::zip_error_fini) ErrorFini = nullptr;
-    decltype(&::zip_get_num_entries) Entries = nullptr;
-    decltype(&::zip_name_locate) Locate = nullptr;
-    decltype(&::zip_stat_init) StatInit = nullptr;
-    decltype(&::zip_stat_index) StatIndex = nullptr;
-    decltype(&::zip_strerror) ArchiveError = nullptr;
-    decltype(&::zip_fopen_index) OpenIndex = nullptr;
-    decltype(&::zip_fread) Read = nullptr;
-    decltype(&::zip_file_strerror) FileError = nullptr;
-    decltype(&::zip_fclose) Close = nullptr;
-};
-
-/// The functions of libzstd that unpacking a newer collection calls.
-struct TLibZstd final
-{
-    TLibZstd()
-    {
-        Library.Load(Create, "ZSTD_createDCtx");
-        Library.Load(Free, "ZSTD_freeDCtx");
-        Library.Load(SetParameter, "ZSTD_DCtx_setParameter");
-        Library.Load(Decompress, "ZSTD_decompressStream");
-        Library.Load(IsError, "ZSTD_isError");
-        Library.Load(ErrorName, "ZSTD_getErrorName");
-        Library.Load(ContentSize, "ZSTD_getFrameContentSize");
-        Library.Load(OutSize, "ZSTD_DStreamOutSize");
-    }
-
-    TLibrary Library {QUENLARK_LIBZSTD_SONAME};
-    decltype(&::ZSTD_createDCtx) Create = nullptr;
-    decltype(&::ZSTD_freeDCtx) Free = nullptr;
-    decltype(&::ZSTD_DCtx_setParameter) SetParameter = nullptr;
-    decltype(&::ZSTD_decompressStream) Decompress = nullptr;
-    decltype(&::ZSTD_isError) IsError = nullptr;
-    decltype(&::ZSTD_getErrorName) ErrorName = nullptr;
-    decltype(&::ZSTD_getFrameContentSize) ContentSize = nullptr;
-    decltype(&::ZSTD_DStreamOutSize) OutSize = nullptr;
-};
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        ThrowSystemError(errno);
+    return fd;
+}
 
 struct TZipClose
 {
@@ -276,7 +143,7 @@ void Unpack(const TLibZip &lib, zip_t *zip, zip_uint64_t index, bool compressed,
         z.SetParameter(zstd.get(), ZSTD_d_windowLogMax, 24);
         outSize = z.OutSize();
     }
-    TNewFile out(path);
+    TFileDescriptor out(OpenNewFile(path));
     std::int64_t written = 0;
     const auto write = [&](std::string_view bytes) {
         written += static_cast<std::int64_t>(bytes.size());
@@ -626,7 +493,7 @@ TImportFacts ReadAnkiEntries(TByteSource &source, const std::function<void(TWord
     // libzip reads a zip from its end: the package is copied where it can seek.
     const std::string package = folder.File("package.zip");
     {
-        TNewFile out(package);
+        TFileDescriptor out(OpenNewFile(package));
         for (std::string_view piece = source.Next(); !piece.empty(); piece = source.Next())
             out.Write(piece);
         out.Close();

@@ -4,6 +4,7 @@
 #include "content/Encoding.h"
 #include "formats/HtmlText.h"
 #include "formats/QuestionFormats.h"
+#include "formats/TrueFalseWords.h"
 #include "runtime/ByteSource.h"
 
 #include <array>
@@ -325,10 +326,9 @@ void ReadItemParts(TImportSink &sink, std::int64_t line, const std::string &join
         return skip(TImportIssue::Matching);
 
     const std::string_view value = TrimAll(block.substr(0, block.find('#')));
-    if (value == "T" || value == "TRUE" || value == "F" || value == "FALSE") {
-        const bool isTrue = value.front() == 'T';
+    if (const std::optional<bool> isTrue = TrueFalseOf(TQuestionFormat::Gift, value)) {
         AddQuestion(sink, line, question, {std::string(words.TrueAnswer), std::string(words.FalseAnswer)},
-                    isTrue ? 0 : 1);
+                    *isTrue ? 0 : 1);
         return;
     }
     skip(TImportIssue::ShortAnswer);
@@ -438,7 +438,7 @@ bool ShowsGiftAnswerBlock(const std::string &item)
         || (block.find('=') != std::string_view::npos && block.find("->") != std::string_view::npos))
         return true;
     const std::string_view value = TrimAll(block.substr(0, block.find('#')));
-    return value == "T" || value == "TRUE" || value == "F" || value == "FALSE";
+    return TrueFalseOf(TQuestionFormat::Gift, value).has_value();
 }
 
 void ForEachGiftItem(TByteSource &source, const std::function<void(std::int64_t, const std::string &)> &item,

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/HtmlText.h"
 
+#include "formats/HtmlTextBuilder.h"
+#include "formats/SimpleHtml.h"
+
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
@@ -9,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace quenlark {
 
@@ -42,63 +46,6 @@ bool IsHidden(const xmlNode *node)
 {
     return NameIs(node, "script") || NameIs(node, "style") || NameIs(node, "title") || NameIs(node, "head");
 }
-
-bool IsHtmlSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-/// Plain text built from the nodes in document order. White space next to a "<br>" stays (one
-/// space for a run), so "a / b" written as "a <br> b" reads back as it was; at the start and
-/// end of a paragraph it goes, as the line break Moodle writes between paragraphs does.
-class TTextBuilder
-{
-public:
-    void Text(std::string_view text)
-    {
-        for (const char c : text) {
-            if (IsHtmlSpace(c)) {
-                PendingSpace = SpaceAllowed;
-            } else {
-                if (PendingSpace)
-                    Out += ' ';
-                PendingSpace = false;
-                SpaceAllowed = true;
-                Out += c;
-            }
-        }
-    }
-
-    /// A line break: always for "<br>", else only where the line has text.
-    void Break(bool always)
-    {
-        if (always) {
-            if (PendingSpace)
-                Out += ' ';
-            Out += '\n';
-            SpaceAllowed = true;
-        } else {
-            if (!Out.empty() && Out.back() != '\n')
-                Out += '\n';
-            SpaceAllowed = false;
-        }
-        PendingSpace = false;
-    }
-
-    std::string Finish()
-    {
-        const std::size_t last = Out.find_last_not_of("\n ");
-        if (last == std::string::npos)
-            return {};
-        const std::size_t first = Out.find_first_not_of("\n ");
-        return Out.substr(first, last - first + 1);
-    }
-
-private:
-    std::string Out;
-    bool PendingSpace = false;
-    bool SpaceAllowed = false;
-};
 
 } // namespace
 
@@ -175,6 +122,13 @@ TImages ImagesOf(std::string_view html)
 
 std::string HtmlText(std::string_view html)
 {
+    if (std::optional<std::string> simple = SimpleHtmlText(html))
+        return std::move(*simple);
+    return ParsedHtmlText(html);
+}
+
+std::string ParsedHtmlText(std::string_view html)
+{
     if (html.empty())
         return {};
     if (html.size() > static_cast<std::size_t>(INT_MAX))
@@ -184,7 +138,7 @@ std::string HtmlText(std::string_view html)
                        HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_COMPACT));
     if (!doc)
         return {};
-    TTextBuilder text;
+    THtmlTextBuilder text;
     // Walks the tree without recursion: down to the first child, on to the next sibling, back up
     // to the parent's sibling.
     xmlNode *node = doc->children;

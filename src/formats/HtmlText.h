@@ -16,7 +16,11 @@ namespace quenlark {
 /// of the text); runs of white space
 /// become one space; the content of script, style and title elements goes. Time and memory grow
 /// linearly with the text.
+/// Simple HTML (see SimpleHtmlText) is read without a parser, to the same text.
 std::string HtmlText(std::string_view html);
+
+/// HtmlText read by libxml2's HTML parser, whatever the text.
+std::string ParsedHtmlText(std::string_view html);
 
 /// Text in Moodle's own format ("moodle_auto_format", GIFT's default) as Moodle shows it: HTML
 /// whose line breaks are line breaks (each a "<br>"), read as HtmlText reads it.

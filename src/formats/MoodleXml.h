@@ -3,6 +3,8 @@
 
 #include "formats/ImportText.h"
 #include "formats/LessonFile.h"
+#include "formats/MoodleXmlWriter.h"
+#include "formats/QuestionWriter.h"
 
 #include <cstddef>
 #include <span>
@@ -10,8 +12,6 @@
 #include <string_view>
 
 namespace quenlark {
-
-struct TExportResult;
 
 /// Whether the start of a file shows a Moodle XML question bank: after an optional byte order
 /// mark and white space, an XML declaration or comments, then a "<quiz" element within the first
@@ -40,20 +40,5 @@ TImportResult ReadMoodleXml(std::string_view bytes, const TTrueFalseWords &words
 /// the file is never held whole.
 /// @throws what the source throws.
 TImportFacts ReadMoodleXml(TByteSource &source, TImportSink &sink, const TTrueFalseWords &words);
-
-/// A Moodle XML file (UTF-8, LF) of questions as WriteGift takes them: each one a "multichoice"
-/// question with single true, its texts in Moodle's plain-text format (shown as written, a
-/// line break as one); "#" slots are left out.
-TExportResult WriteMoodleXml(std::span<const TLessonQuestion> questions);
-
-struct TChoiceQuestion;
-
-/// What a Moodle XML file that WriteMoodleXml writes starts and ends with.
-inline constexpr std::string_view kMoodleXmlStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n";
-inline constexpr std::string_view kMoodleXmlEnd = "</quiz>\n";
-
-/// Appends one question of WriteMoodleXml's file.
-/// @param number the question's number in the lesson, its name when it has no text
-void AppendMoodleXmlQuestion(std::string &out, const TChoiceQuestion &choices, std::int64_t number);
 
 } // namespace quenlark

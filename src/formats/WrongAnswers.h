@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "formats/AnswerKey.h"
 #include "formats/WordList.h"
 
 #include <array>
@@ -13,11 +14,6 @@
 #include <vector>
 
 namespace quenlark {
-
-/// The key by which two answers are the same: UTF-8 text in lower case (Latin, Cyrillic and
-/// Greek letters), without spaces, punctuation or accents (combining marks, the accented letters
-/// of Latin-1 and Latin Extended-A, Greek tonos, Cyrillic "yo" read as "ye").
-std::string NormalizedAnswer(std::string_view utf8);
 
 /// A question made of an entry of a word list: its answers in the order it shows them.
 struct TWordQuestion

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/Clock.h"
 
-#include <nettle/sha2.h>
+#include "runtime/DigestingSource.h"
 
-#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -15,22 +14,6 @@
 namespace quenlark {
 
 namespace {
-
-std::string HexSha256(const std::string &bytes)
-{
-    sha256_ctx context;
-    sha256_init(&context);
-    sha256_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t *>(bytes.data()));
-    std::array<std::uint8_t, SHA256_DIGEST_SIZE> digest {};
-    sha256_digest(&context, digest.size(), digest.data());
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (const std::uint8_t byte : digest) {
-        hex += kHex[byte >> 4];
-        hex += kHex[byte & 0x0F];
-    }
-    return hex;
-}
 
 /// The bytes of a regular file, links followed; nothing when it cannot be read.
 std::optional<std::string> FileBytes(const std::filesystem::path &path)
@@ -106,7 +89,7 @@ TZoneIdentity ZoneIdentityOf(const char *tz)
     }
     // A zone is known by its rules: a zone file's bytes, or the rule written out in TZ.
     const std::optional<std::string> bytes = FileBytes(file);
-    zone.RulesDigest = HexSha256(bytes ? *bytes : zone.Name);
+    zone.RulesDigest = Sha256Hex(bytes ? *bytes : zone.Name);
     return zone;
 }
 

@@ -2,12 +2,13 @@
 #include "runtime/TextFile.h"
 
 #include "runtime/Errors.h"
+#include "runtime/FileDescriptor.h"
 #include "runtime/FileSource.h"
+#include "runtime/TemporaryName.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <system_error>
 #include <utility>
 
@@ -16,55 +17,11 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace quenlark {
 
 namespace {
-
-/// Closes a file descriptor when it goes out of scope.
-class FileHandle final
-{
-public:
-    explicit FileHandle(int fd) noexcept
-        : m_fd(fd)
-    {}
-    FileHandle(const FileHandle &) = delete;
-    FileHandle &operator=(const FileHandle &) = delete;
-    ~FileHandle()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    int get() const noexcept { return m_fd; }
-
-    /// Closes now, reporting the failure of the close itself.
-    void close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0)
-            ThrowSystemError(errno);
-    }
-
-private:
-    int m_fd;
-};
-
-void WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowSystemError(errno);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 /// The file that path leads to: path itself, or for a symbolic link the end of its chain of
 /// links, which need not exist. Sets error when a link cannot be followed.
@@ -88,26 +45,6 @@ std::string LinkTarget(const std::string &path, std::error_code &error)
     return std::filesystem::weakly_canonical(target, error).string();
 }
 
-// The trainer's temporary files. A write goes to an unnamed file of the target's folder
-// (O_TMPFILE): a run killed while it writes leaves nothing. A new file gets its name by a link
-// straight to it; a file that is replaced gets a marked name just before the rename over it, and
-// only a run killed between that link and the rename leaves a file behind. That name is
-// "<file>.quenlark-<process id>.<6 letters or digits>.tmp", which no file of the user's carries by
-// chance, and the file carries the extended attribute "user.quenlark.temporary" naming the file it
-// was to replace. The clean-up removes only a regular file with both, of a process that no longer
-// runs; where the attribute cannot be read (a file system without user attributes) a leftover is
-// left rather than a file of the user's risked. A folder without O_TMPFILE gets the marked file at
-// once, with the attribute, and the same clean-up.
-
-/// What a temporary file's name holds between the file's name and its process id.
-constexpr std::string_view kTemporaryMark = ".quenlark-";
-/// What a temporary file's name ends with.
-constexpr std::string_view kTemporarySuffix = ".tmp";
-/// The letters or digits after the process id.
-constexpr std::size_t kTemporaryRandom = 6;
-/// The extended attribute of a temporary file; its value is the name of the file it replaces.
-constexpr char kTemporaryAttribute[] = "user.quenlark.temporary";
-
 /// The folder of path, "." for a name without one.
 std::string FolderOfPath(const std::string &path)
 {
@@ -122,54 +59,6 @@ std::string NameOfPath(const std::string &path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-/// A marked temporary name for path, of this process, with letters drawn afresh each call.
-std::string MarkedTemporary(const std::string &path)
-{
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device device;
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    std::string name = path + std::string(kTemporaryMark) + std::to_string(::getpid()) + ".";
-    for (std::size_t i = 0; i < kTemporaryRandom; ++i)
-        name += kLetters[pick(device)];
-    return name + std::string(kTemporarySuffix);
-}
-
-/// The process that made a temporary file of the file called target, by the temporary's name
-/// "<target>.quenlark-<pid>.XXXXXX.tmp"; 0 for any other name.
-pid_t TemporaryOwner(std::string_view name, std::string_view target) noexcept
-{
-    if (!name.starts_with(target))
-        return 0;
-    name.remove_prefix(target.size());
-    if (!name.starts_with(kTemporaryMark) || !name.ends_with(kTemporarySuffix))
-        return 0;
-    name.remove_prefix(kTemporaryMark.size());
-    name.remove_suffix(kTemporarySuffix.size());
-    const std::size_t dot = name.find('.');
-    if (dot == 0 || dot == std::string_view::npos || dot > 9 || name.size() - dot - 1 != kTemporaryRandom)
-        return 0;
-    pid_t pid = 0;
-    for (const char digit : name.substr(0, dot)) {
-        if (digit < '0' || digit > '9')
-            return 0;
-        pid = pid * 10 + (digit - '0');
-    }
-    for (const char c : name.substr(dot + 1)) {
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
-            return 0;
-    }
-    return pid;
-}
-
-/// Whether the file open as fd carries the temporary's attribute for the file named target.
-bool CarriesTemporaryMark(int fd, const std::string &target) noexcept
-{
-    std::string value(target.size() + 1, '\0');
-    const ssize_t length = ::fgetxattr(fd, kTemporaryAttribute, value.data(), value.size());
-    return length >= 0 && static_cast<std::size_t>(length) == target.size()
-           && value.compare(0, target.size(), target) == 0;
 }
 
 /// The inode flags of the folder (FS_APPEND_FL, FS_IMMUTABLE_FL); 0 where it has none to tell.
@@ -400,7 +289,7 @@ void TPendingFile::Open(std::string target, const struct stat *old, const TWrite
         // The mark that the clean-up asks of a leftover besides its name. Where the file system
         // keeps no such attribute the write goes on: its leftover, if any, is then never removed.
         const std::string name = NameOfPath(m_target);
-        static_cast<void>(::fsetxattr(m_fd, kTemporaryAttribute, name.data(), name.size(), 0));
+        MarkTemporary(m_fd, name);
 
         struct stat made
         {};
@@ -513,7 +402,7 @@ void TPendingFile::Commit()
     // The file in its place is the user's, without the temporary's mark. A file whose mode
     // forbids this user to write it keeps the mark, which nothing but the clean-up reads, and
     // that only on a temporary's name.
-    static_cast<void>(::fremovexattr(m_fd, kTemporaryAttribute));
+    UnmarkTemporary(m_fd);
     // The bytes are on disk (Sync): closing cannot lose them any more.
     ::close(m_fd);
     m_fd = -1;
@@ -536,7 +425,7 @@ void RemoveLeftoverTemporaries(const std::string &linkOrPath, const std::optiona
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return;
-    const FileHandle folderHandle(dir);
+    const TFileDescriptor folderHandle(dir);
     std::filesystem::directory_iterator entry(folder, error);
     for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
         const std::string name = entry->path().filename().string();
@@ -555,7 +444,7 @@ void RemoveLeftoverTemporaries(const std::string &linkOrPath, const std::optiona
         const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             continue;
-        const FileHandle file(fd);
+        const TFileDescriptor file(fd);
         struct stat opened
         {};
         if (::fstat(fd, &opened) != 0 || opened.st_dev != at.st_dev || opened.st_ino != at.st_ino

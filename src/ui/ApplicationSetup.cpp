@@ -3,7 +3,9 @@
 
 #include "ui/QuitSignals.h"
 #include "ui/SystemLook.h"
+#include "ui/Translations.h"
 #include "ui/Unit1.h"
+#include "ui/WindowSettings.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -91,10 +93,11 @@ QIcon ApplicationIcon()
     return QIcon(new TPngFilesIcon(files));
 }
 
-bool LoadQtTranslations(QCoreApplication &app, const QString &folder)
+bool LoadQtTranslations(QCoreApplication &app, const QString &folder, const QString &language)
 {
     auto *translator = new QTranslator(&app);
-    if (!translator->load(QStringLiteral("qtbase_ru"), folder) || !QCoreApplication::installTranslator(translator)) {
+    if (!translator->load(QStringLiteral("qtbase_") + language, folder)
+        || !QCoreApplication::installTranslator(translator)) {
         delete translator;
         return false;
     }
@@ -103,8 +106,11 @@ bool LoadQtTranslations(QCoreApplication &app, const QString &folder)
 
 void SetUpApplication(QApplication &app)
 {
-    // Without Debian's qt6-translations-l10n Qt's dialogs stay in English; the program works the same.
-    LoadQtTranslations(app, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    // The language the user chose, or the Russian of the texts themselves; Qt's own dialogs speak
+    // it too. Without Debian's qt6-translations-l10n they stay in English; the program works the same.
+    const QString chosen = TWindowSettings::KeptLanguage();
+    const QString language = UseLanguage(chosen) ? chosen : QLatin1String(kSourceLanguage);
+    LoadQtTranslations(app, QLibraryInfo::path(QLibraryInfo::TranslationsPath), language);
     QApplication::setWindowIcon(ApplicationIcon());
     QGuiApplication::setDesktopFileName(QLatin1String(kApplicationId));
     QApplication::setStyle(new TFocusFrameStyle);

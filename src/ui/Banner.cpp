@@ -3,6 +3,7 @@
 
 #include "ui/Fonts.h"
 
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -73,7 +74,9 @@ QImage MakeBanner()
         painter.setFont(Tahoma(11, true));
         painter.setPen(QColor(0xC4, 0xCB, 0x34));
         painter.drawText(QRect(18, 34, 330, 14), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("тренажёр языковых тестов"));
+                         //: Under the program's name in the banner of the "About" window; at most about 330 pixels
+                         //: wide in bold Tahoma of 11 pixels.
+                         QCoreApplication::translate("Banner", "тренажёр языковых тестов"));
     }
     // A fixed colour table and no dithering: the same drawing gives the same bytes.
     return canvas.convertToFormat(QImage::Format_Indexed8, BannerColours(), Qt::ThresholdDither);

@@ -3,6 +3,7 @@
 
 #include "flow/LessonFlow.h"
 #include "ui/LessonSummaryModel.h"
+#include "ui/Messages.h"
 #include "ui/TextCodec.h"
 
 #include <QDialogButtonBox>
@@ -24,21 +25,15 @@ namespace {
 /// What ended: the kind of round, and its lesson file's name.
 QString HeadingText(const TLessonSummary &summary)
 {
-    QString kind;
-    if (summary.OrderMode == kMistakesOrder)
-        kind = QStringLiteral("Повторение ошибок");
-    else if (summary.OrderMode == kHardestOrder)
-        kind = QStringLiteral("Трудные вопросы");
-    else if (summary.OrderMode == kReviewOrder)
-        kind = QStringLiteral("Повторение на сегодня");
-    else if (summary.OrderMode == kTryOrder)
-        kind = QStringLiteral("Проверка урока");
-    else
-        kind = QStringLiteral("Урок");
-    if (!summary.LessonPath.empty())
-        kind += QStringLiteral(" · ") + QFileInfo(DecodePath(summary.LessonPath)).fileName();
-    kind += summary.Aborted ? QStringLiteral(" · прерван") : QStringLiteral(" · закончен");
-    return kind;
+    const QString kind = RoundName(summary.OrderMode);
+    if (summary.LessonPath.empty())
+        //: The heading of the summary: %1 is the kind of round ("Урок", "Повторение ошибок"…).
+        return summary.Aborted ? TLessonSummaryDialog::tr("%1 · прерван").arg(kind)
+                               : TLessonSummaryDialog::tr("%1 · закончен").arg(kind);
+    const QString name = QFileInfo(DecodePath(summary.LessonPath)).fileName();
+    //: The heading of the summary: %1 is the kind of round ("Урок", "Повторение ошибок"…), %2 the lesson file's name.
+    return summary.Aborted ? TLessonSummaryDialog::tr("%1 · %2 · прерван").arg(kind, name)
+                           : TLessonSummaryDialog::tr("%1 · %2 · закончен").arg(kind, name);
 }
 
 /// The share right at the first try, 0 to 100; nothing when no question got a click.
@@ -60,17 +55,17 @@ QString TLessonSummaryDialog::durationText(std::optional<std::int64_t> seconds)
     const std::int64_t minutes = *seconds / 60 % 60;
     const std::int64_t rest = *seconds % 60;
     if (hours > 0)
-        return QStringLiteral("%1 ч %2 мин").arg(hours).arg(minutes, 2, 10, QLatin1Char('0'));
+        return tr("%1 ч %2 мин").arg(hours).arg(minutes, 2, 10, QLatin1Char('0'));
     if (minutes > 0)
-        return QStringLiteral("%1 мин %2 с").arg(minutes).arg(rest, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("%1 с").arg(rest);
+        return tr("%1 мин %2 с").arg(minutes).arg(rest, 2, 10, QLatin1Char('0'));
+    return tr("%1 с").arg(rest);
 }
 
 TLessonSummaryDialog::TLessonSummaryDialog(QWidget *owner, const TLessonSummary &summary)
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("LessonSummary"));
-    setWindowTitle(QStringLiteral("Разбор урока"));
+    setWindowTitle(tr("Разбор урока"));
     auto *layout = new QVBoxLayout(this);
 
     auto *heading = new QLabel(HeadingText(summary));
@@ -84,12 +79,10 @@ TLessonSummaryDialog::TLessonSummaryDialog(QWidget *owner, const TLessonSummary 
     // The share as a number beside its bar; the bar tells a screen reader both.
     const std::optional<int> percent = SharePercent(summary);
     auto *shareRow = new QHBoxLayout;
-    auto *shareText =
-        new QLabel(percent ? QStringLiteral("Правильно с первой попытки: %1 из %2 (%3 %)")
-                                 .arg(summary.FirstTry)
-                                 .arg(summary.Clicked)
-                                 .arg(*percent)
-                           : QStringLiteral("Правильно с первой попытки: — (ни на один вопрос не ответили)"));
+    auto *shareText = new QLabel(
+        percent
+            ? tr("Правильно с первой попытки: %1 из %2 (%3 %)").arg(summary.FirstTry).arg(summary.Clicked).arg(*percent)
+            : tr("Правильно с первой попытки: — (ни на один вопрос не ответили)"));
     shareText->setObjectName(QStringLiteral("FirstTryText"));
     shareText->setTextFormat(Qt::PlainText);
     auto *share = new QProgressBar;
@@ -99,28 +92,27 @@ TLessonSummaryDialog::TLessonSummaryDialog(QWidget *owner, const TLessonSummary 
     share->setFormat(percent ? QStringLiteral("%p %") : QStringLiteral("—"));
     // The number stands beside the bar: the bar itself draws none.
     share->setTextVisible(false);
-    share->setAccessibleName(QStringLiteral("Правильно с первой попытки"));
+    share->setAccessibleName(tr("Правильно с первой попытки"));
     share->setAccessibleDescription(shareText->text());
     share->setMinimumWidth(200);
     shareRow->addWidget(shareText);
     shareRow->addWidget(share, 1);
     layout->addLayout(shareRow);
 
-    auto *time = new QLabel(QStringLiteral("Время: %1").arg(durationText(summary.Seconds())));
+    auto *time = new QLabel(tr("Время: %1").arg(durationText(summary.Seconds())));
     time->setObjectName(QStringLiteral("LessonTime"));
     time->setTextFormat(Qt::PlainText);
     layout->addWidget(time);
 
-    auto *listCaption =
-        new QLabel(summary.Missed.empty() ? QStringLiteral("Ошибок не было.")
-                                          : QStringLiteral("Вопросы с ошибками: %1").arg(summary.Missed.size()));
+    auto *listCaption = new QLabel(summary.Missed.empty() ? tr("Ошибок не было.")
+                                                          : tr("Вопросы с ошибками: %1").arg(summary.Missed.size()));
     listCaption->setObjectName(QStringLiteral("SummaryListCaption"));
     layout->addWidget(listCaption);
 
     m_model = new TLessonSummaryModel(summary, this);
     m_list = new QTableView;
     m_list->setObjectName(QStringLiteral("SummaryList"));
-    m_list->setAccessibleName(QStringLiteral("Вопросы с ошибками"));
+    m_list->setAccessibleName(tr("Вопросы с ошибками"));
     m_list->setModel(m_model);
     listCaption->setBuddy(m_list);
     // One line a row; a text too long for its column ends in "…" and shows whole in its tooltip.
@@ -150,14 +142,14 @@ TLessonSummaryDialog::TLessonSummaryDialog(QWidget *owner, const TLessonSummary 
     layout->addWidget(m_reportSaved);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-    m_repeat = buttons->addButton(QStringLiteral("Повторить ошибки"), QDialogButtonBox::ActionRole);
+    m_repeat = buttons->addButton(tr("Повторить ошибки"), QDialogButtonBox::ActionRole);
     m_repeat->setObjectName(QStringLiteral("RepeatMistakesButton"));
-    m_saveMistakes = buttons->addButton(QStringLiteral("Сохранить ошибки как урок…"), QDialogButtonBox::ActionRole);
+    m_saveMistakes = buttons->addButton(tr("Сохранить ошибки как урок…"), QDialogButtonBox::ActionRole);
     m_saveMistakes->setObjectName(QStringLiteral("SaveMistakesButton"));
-    QPushButton *report = buttons->addButton(QStringLiteral("Сохранить отчёт…"), QDialogButtonBox::ActionRole);
+    QPushButton *report = buttons->addButton(tr("Сохранить отчёт…"), QDialogButtonBox::ActionRole);
     report->setObjectName(QStringLiteral("SaveReportButton"));
     report->setEnabled(!summary.Missed.empty());
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Закрыть"));
+    buttons->button(QDialogButtonBox::Close)->setText(tr("Закрыть"));
     buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("CloseButton"));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -180,13 +172,13 @@ void TLessonSummaryDialog::setSaveMistakesEnabled(bool enabled)
 
 void TLessonSummaryDialog::reportSaved(const QString &path)
 {
-    m_reportSaved->setText(QStringLiteral("Отчёт сохранён: %1").arg(QDir::toNativeSeparators(path)));
+    m_reportSaved->setText(tr("Отчёт сохранён: %1").arg(QDir::toNativeSeparators(path)));
     m_reportSaved->show();
 }
 
 void TLessonSummaryDialog::SaveReportClick()
 {
-    QFileDialog dialog(this, QStringLiteral("Сохранить отчёт"));
+    QFileDialog dialog(this, tr("Сохранить отчёт"));
     dialog.setObjectName(QStringLiteral("SaveSummaryReportDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("CSV (*.csv)"));
@@ -196,9 +188,9 @@ void TLessonSummaryDialog::SaveReportClick()
     if (!summary.LessonPath.empty()) {
         const QFileInfo lesson(DecodePath(summary.LessonPath));
         dialog.setDirectory(lesson.absolutePath());
-        dialog.selectFile(lesson.completeBaseName() + QStringLiteral("-разбор.csv"));
+        dialog.selectFile(lesson.completeBaseName() + tr("-разбор.csv"));
     } else {
-        dialog.selectFile(QStringLiteral("разбор.csv"));
+        dialog.selectFile(tr("разбор.csv"));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;

@@ -20,8 +20,12 @@ QString Utf8(const std::string &text)
 
 TSummaryReportWords SummaryReportWords()
 {
-    return {
-        .Question = "Вопрос", .WrongPicks = "Ваши ответы", .RightAnswer = "Правильный ответ", .PickSeparator = "; "};
+    //: The column headers of the list of mistakes and of its report (a CSV file).
+    return {.Question = TLessonSummaryModel::tr("Вопрос").toStdString(),
+            //: A column header: the wrong answers the learner clicked.
+            .WrongPicks = TLessonSummaryModel::tr("Ваши ответы").toStdString(),
+            .RightAnswer = TLessonSummaryModel::tr("Правильный ответ").toStdString(),
+            .PickSeparator = "; "};
 }
 
 TLessonSummaryModel::TLessonSummaryModel(TLessonSummary summary, QObject *parent)

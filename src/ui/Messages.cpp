@@ -1,267 +1,352 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Messages.h"
 
+#include "flow/LessonFlow.h"
 #include "formats/QuestionFormats.h"
 #include "ui/TextCodec.h"
+#include "ui/Translations.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include <array>
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace quenlark {
 
 namespace {
 
+/// The translation context of the window's catalogue.
+class TMessages final
+{
+    Q_DECLARE_TR_FUNCTIONS(Messages)
+};
+
 QString FromUtf8(const std::string &text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string Quoted(const std::string &path)
+QString Number(std::int64_t number)
 {
-    return "«" + path + "»";
+    return QString::number(number);
+}
+
+/// A path or name in the quotes the Russian texts put it in.
+QString Quoted(const QString &path)
+{
+    //: Quotes around a file name or a word of a file inside a sentence.
+    return TMessages::tr("«%1»").arg(path);
 }
 
 /// What a system error number says of a file that was to be written.
-std::string WriteCauseRu(int err)
+QString WriteCause(int err)
 {
     switch (err) {
-    case 0: return "это не обычный файл и не ссылка на файл";
-    case ENOENT: return "нет такой папки";
-    case ENOTDIR: return "часть пути — не папка";
+    //: Why a file was not written: the path names something that is neither a file nor a link to one.
+    case 0: return TMessages::tr("это не обычный файл и не ссылка на файл");
+    case ENOENT: return TMessages::tr("нет такой папки");
+    case ENOTDIR: return TMessages::tr("часть пути — не папка");
     case EACCES:
-    case EPERM: return "нет доступа";
-    case EROFS: return "диск только для чтения";
-    case EISDIR: return "на этом месте папка";
-    case ENOSPC: return "на диске нет места";
+    case EPERM: return TMessages::tr("нет доступа");
+    case EROFS: return TMessages::tr("диск только для чтения");
+    case EISDIR: return TMessages::tr("на этом месте папка");
+    case ENOSPC: return TMessages::tr("на диске нет места");
 #ifdef EDQUOT
-    case EDQUOT: return "исчерпана дисковая квота";
+    case EDQUOT: return TMessages::tr("исчерпана дисковая квота");
 #endif
-    case EFBIG: return "файл превысил допустимый размер";
-    case ELOOP: return "слишком много символических ссылок";
-    case ENAMETOOLONG: return "слишком длинное имя";
+    case EFBIG: return TMessages::tr("файл превысил допустимый размер");
+    case ELOOP: return TMessages::tr("слишком много символических ссылок");
+    case ENAMETOOLONG: return TMessages::tr("слишком длинное имя");
     case EMFILE:
-    case ENFILE: return "открыто слишком много файлов";
-    case EIO: return "ошибка ввода-вывода";
-    default: return "системная ошибка " + std::to_string(err);
+    case ENFILE: return TMessages::tr("открыто слишком много файлов");
+    case EIO: return TMessages::tr("ошибка ввода-вывода");
+    //: %1 is the number of an error of the operating system (errno).
+    default: return TMessages::tr("системная ошибка %1").arg(err);
     }
 }
 
-std::string Describe(const TLessonProblem &problem)
+QString Describe(const TLessonProblem &problem)
 {
-    const std::string count = std::to_string(problem.Count);
+    const QString count = Number(problem.Count);
     switch (problem.Kind) {
-    case TProblemKind::NoMarkedAnswer: return "нет ответа, отмеченного «@»";
-    case TProblemKind::SeveralMarkedAnswers: return "отмечено ответов: " + count + ", засчитывается последний";
-    case TProblemKind::TooManyBlanks: return "пустых ответов «#»: " + count + ", а можно не больше трёх";
-    case TProblemKind::EmptyQuestion: return "пустой вопрос";
-    case TProblemKind::LineCut: return "в строке " + count + " байт, останутся первые 200";
-    case TProblemKind::ShortLastGroup: return "файл кончается на " + count + "-й строке вопроса из шести";
-    case TProblemKind::NotInEncoding: return "знаков, которых нет в кодировке Windows-1251: " + count;
-    case TProblemKind::EmptyLesson: return "в файле нет ни одного вопроса";
-    case TProblemKind::InvalidUtf8: return "файл начинается с метки UTF-8, но с этой строки его текст не в UTF-8";
+    //: A problem of a question of a lesson file; "@" marks the right answer in the file.
+    case TProblemKind::NoMarkedAnswer: return TMessages::tr("нет ответа, отмеченного «@»");
+    //: %1 is how many answers of the question are marked right with "@".
+    case TProblemKind::SeveralMarkedAnswers:
+        return TMessages::tr("отмечено ответов: %1, засчитывается последний").arg(count);
+    //: "#" stands for an empty answer in a lesson file; %1 is how many there are.
+    case TProblemKind::TooManyBlanks: return TMessages::tr("пустых ответов «#»: %1, а можно не больше трёх").arg(count);
+    case TProblemKind::EmptyQuestion: return TMessages::tr("пустой вопрос");
+    //: %1 is the length of the line in bytes; a line keeps its first 200 bytes.
+    case TProblemKind::LineCut: return TMessages::tr("в строке %1 байт, останутся первые 200").arg(count);
+    //: A question of a lesson has six lines; %1 is the line of the last question the file ends on.
+    case TProblemKind::ShortLastGroup:
+        return TMessages::tr("файл кончается на %1-й строке вопроса из шести").arg(count);
+    //: %1 is how many characters of the question cannot be written in the Windows-1251 encoding.
+    case TProblemKind::NotInEncoding:
+        return TMessages::tr("знаков, которых нет в кодировке Windows-1251: %1").arg(count);
+    case TProblemKind::EmptyLesson: return TMessages::tr("в файле нет ни одного вопроса");
+    case TProblemKind::InvalidUtf8:
+        return TMessages::tr("файл начинается с метки UTF-8, но с этой строки его текст не в UTF-8");
     case TProblemKind::MixedLineEnds:
-        return "эта строка кончается на CR, а строки до неё — на LF: концы строк смешаны, "
-               "и все строки читаются до CR";
+        return TMessages::tr("эта строка кончается на CR, а строки до неё — на LF: концы строк смешаны, "
+                             "и все строки читаются до CR");
     }
     return {};
 }
 
-/// A Moodle question type as the Russian Moodle names it; empty for a type of no known name.
-std::string_view MoodleTypeRu(std::string_view type)
+/// A Moodle question type as the window names it; nothing for a type of no known name.
+const char *MoodleTypeName(std::string_view type)
 {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kTypes {{
-        {"shortanswer", "короткий ответ"},
-        {"match", "на соответствие"},
-        {"matching", "на соответствие"},
-        {"randomsamatch", "случайный на соответствие"},
-        {"essay", "эссе"},
-        {"numerical", "числовой"},
-        {"description", "описание"},
-        {"multianswer", "вложенные ответы (Cloze)"},
-        {"cloze", "вложенные ответы (Cloze)"},
-        {"calculated", "вычисляемый"},
-        {"calculatedsimple", "простой вычисляемый"},
-        {"calculatedmulti", "множественный вычисляемый"},
-        {"ddwtos", "перетаскивание в текст"},
-        {"gapselect", "выбор пропущенных слов"},
-        {"ddimageortext", "перетаскивание на изображение"},
-        {"ddmarker", "перетаскивание маркеров"},
-        {"ordering", "упорядочивание"},
-        {"random", "случайный"},
+    //: The names of Moodle's question types, as the Moodle of the window's language calls them.
+    static constexpr std::array<std::pair<std::string_view, const char *>, 18> kTypes {{
+        {"shortanswer", QT_TRANSLATE_NOOP("Messages", "короткий ответ")},
+        {"match", QT_TRANSLATE_NOOP("Messages", "на соответствие")},
+        {"matching", QT_TRANSLATE_NOOP("Messages", "на соответствие")},
+        {"randomsamatch", QT_TRANSLATE_NOOP("Messages", "случайный на соответствие")},
+        {"essay", QT_TRANSLATE_NOOP("Messages", "эссе")},
+        {"numerical", QT_TRANSLATE_NOOP("Messages", "числовой")},
+        {"description", QT_TRANSLATE_NOOP("Messages", "описание")},
+        {"multianswer", QT_TRANSLATE_NOOP("Messages", "вложенные ответы (Cloze)")},
+        {"cloze", QT_TRANSLATE_NOOP("Messages", "вложенные ответы (Cloze)")},
+        {"calculated", QT_TRANSLATE_NOOP("Messages", "вычисляемый")},
+        {"calculatedsimple", QT_TRANSLATE_NOOP("Messages", "простой вычисляемый")},
+        {"calculatedmulti", QT_TRANSLATE_NOOP("Messages", "множественный вычисляемый")},
+        {"ddwtos", QT_TRANSLATE_NOOP("Messages", "перетаскивание в текст")},
+        {"gapselect", QT_TRANSLATE_NOOP("Messages", "выбор пропущенных слов")},
+        {"ddimageortext", QT_TRANSLATE_NOOP("Messages", "перетаскивание на изображение")},
+        {"ddmarker", QT_TRANSLATE_NOOP("Messages", "перетаскивание маркеров")},
+        {"ordering", QT_TRANSLATE_NOOP("Messages", "упорядочивание")},
+        {"random", QT_TRANSLATE_NOOP("Messages", "случайный")},
     }};
-    for (const auto &[name, russian] : kTypes) {
+    for (const auto &[name, translated] : kTypes) {
         if (name == type)
-            return russian;
+            return translated;
     }
-    return {};
+    return nullptr;
 }
 
-std::string DescribeImport(const TImportProblem &problem)
+QString DescribeImport(const TImportProblem &problem)
 {
-    const std::string count = std::to_string(problem.Count);
+    const QString count = Number(problem.Count);
+    const QString detail = FromUtf8(problem.Detail);
     switch (problem.Issue) {
-    case TImportIssue::Description: return "текст без блока ответов";
-    case TImportIssue::Essay: return "вопрос-эссе (пустой блок ответов)";
-    case TImportIssue::ShortAnswer: return "вопрос с кратким ответом";
-    case TImportIssue::Numerical: return "числовой вопрос";
-    case TImportIssue::Matching: return "вопрос на соответствие";
-    case TImportIssue::BadBraces: return "скобки блока ответов не парные";
-    case TImportIssue::TooFewAnswers: return "меньше двух ответов";
-    case TImportIssue::TooManyAnswers: return "ответов " + count + ", а в вопросе урока их не больше пяти";
-    case TImportIssue::NoRightAnswer: return "ни один ответ не отмечен «=» как правильный";
-    case TImportIssue::WeightsOnly: return "у ответов есть веса, но ни один не даёт полного балла";
-    case TImportIssue::SeveralRight: return "правильных ответов " + count + ", а в вопросе урока он один";
-    case TImportIssue::EmptyQuestion: return "нет текста вопроса";
-    case TImportIssue::EmptyAnswer: return "у ответа нет текста";
-    case TImportIssue::WrongAnswerAt: return "неправильный ответ начинается с «@», которым в уроке отмечен правильный";
-    case TImportIssue::AnswerIsBlankMark: return "ответ «#» в уроке означает пустое место";
-    case TImportIssue::NotStarted: return "вопрос не начат, строка не прочитана";
-    case TImportIssue::NotFinished: return "вопрос не закончен до начала следующего";
-    case TImportIssue::UnknownLetter: return "«ANSWER: " + problem.Detail + "» не называет ни одного варианта";
-    case TImportIssue::EndsUnfinished: return "файл кончается раньше строки ANSWER вопроса";
-    case TImportIssue::TextCut: return "в тексте " + count + " байт, останутся первые 200";
+    //: What became of an item of a question file (GIFT, Aiken, Moodle XML, a word list) on its way into a lesson.
+    case TImportIssue::Description: return TMessages::tr("текст без блока ответов");
+    case TImportIssue::Essay: return TMessages::tr("вопрос-эссе (пустой блок ответов)");
+    case TImportIssue::ShortAnswer: return TMessages::tr("вопрос с кратким ответом");
+    case TImportIssue::Numerical: return TMessages::tr("числовой вопрос");
+    case TImportIssue::Matching: return TMessages::tr("вопрос на соответствие");
+    case TImportIssue::BadBraces: return TMessages::tr("скобки блока ответов не парные");
+    case TImportIssue::TooFewAnswers: return TMessages::tr("меньше двух ответов");
+    //: %1 is how many answers the item has; a question of a lesson has at most five.
+    case TImportIssue::TooManyAnswers:
+        return TMessages::tr("ответов %1, а в вопросе урока их не больше пяти").arg(count);
+    //: In GIFT, "=" marks the right answer.
+    case TImportIssue::NoRightAnswer: return TMessages::tr("ни один ответ не отмечен «=» как правильный");
+    case TImportIssue::WeightsOnly: return TMessages::tr("у ответов есть веса, но ни один не даёт полного балла");
+    case TImportIssue::SeveralRight:
+        return TMessages::tr("правильных ответов %1, а в вопросе урока он один").arg(count);
+    case TImportIssue::EmptyQuestion: return TMessages::tr("нет текста вопроса");
+    case TImportIssue::EmptyAnswer: return TMessages::tr("у ответа нет текста");
+    //: In a lesson file "@" marks the right answer.
+    case TImportIssue::WrongAnswerAt:
+        return TMessages::tr("неправильный ответ начинается с «@», которым в уроке отмечен правильный");
+    //: In a lesson file an answer "#" stands for an empty place.
+    case TImportIssue::AnswerIsBlankMark: return TMessages::tr("ответ «#» в уроке означает пустое место");
+    case TImportIssue::NotStarted: return TMessages::tr("вопрос не начат, строка не прочитана");
+    case TImportIssue::NotFinished: return TMessages::tr("вопрос не закончен до начала следующего");
+    //: Aiken: %1 is what follows "ANSWER:" in the file.
+    case TImportIssue::UnknownLetter: return TMessages::tr("«ANSWER: %1» не называет ни одного варианта").arg(detail);
+    case TImportIssue::EndsUnfinished: return TMessages::tr("файл кончается раньше строки ANSWER вопроса");
+    //: %1 is the length of the text in bytes; it keeps its first 200 bytes.
+    case TImportIssue::TextCut: return TMessages::tr("в тексте %1 байт, останутся первые 200").arg(count);
     case TImportIssue::OtherType: {
-        const std::string_view russian = MoodleTypeRu(problem.Detail);
-        if (russian.empty())
-            return "вопрос типа «" + problem.Detail + "»";
-        return "вопрос типа «" + std::string(russian) + "» (в Moodle — " + problem.Detail + ")";
+        const char *name = MoodleTypeName(problem.Detail);
+        //: %1 is a Moodle question type as Moodle names it in its files (e.g. "essay").
+        if (name == nullptr)
+            return TMessages::tr("вопрос типа «%1»").arg(detail);
+        //: %1 is the question type's name in the window's language, %2 as Moodle names it in its files.
+        return TMessages::tr("вопрос типа «%1» (в Moodle — %2)").arg(TMessages::tr(name), detail);
     }
-    case TImportIssue::MultipleSelect: return "вопрос с выбором нескольких ответов";
+    case TImportIssue::MultipleSelect: return TMessages::tr("вопрос с выбором нескольких ответов");
     case TImportIssue::EmptyAnswerDropped:
-        return problem.Count > 1 ? "ответы без текста (" + count + ") не вошли в вопрос"
-                                 : "ответ без текста не вошёл в вопрос";
-    case TImportIssue::PartialCredit: return "ответ с частью балла стал неправильным";
-    case TImportIssue::XmlError: return "файл XML дальше этой строки не читается";
-    case TImportIssue::AnswerBreakToSpace: return "перенос строки в ответе стал пробелом";
+        return problem.Count > 1 ? TMessages::tr("ответы без текста (%1) не вошли в вопрос").arg(count)
+                                 : TMessages::tr("ответ без текста не вошёл в вопрос");
+    case TImportIssue::PartialCredit: return TMessages::tr("ответ с частью балла стал неправильным");
+    case TImportIssue::XmlError: return TMessages::tr("файл XML дальше этой строки не читается");
+    case TImportIssue::AnswerBreakToSpace: return TMessages::tr("перенос строки в ответе стал пробелом");
+    //: %1 is the name of an HTML entity, as in "&nbsp;"; %2 is how many unknown entities there are.
     case TImportIssue::UnknownEntity:
-        return problem.Count == 1 ? "HTML-сущность «&" + problem.Detail + ";» неизвестна и осталась как есть"
-                                  : "неизвестных HTML-сущностей " + count + " (первая — «&" + problem.Detail
-                                        + ";»), они остались как есть";
-    case TImportIssue::SlashBreaks: return "косая черта «/» в вопросе станет переносом строки в уроке (" + count + ")";
+        return problem.Count == 1
+                   ? TMessages::tr("HTML-сущность «&%1;» неизвестна и осталась как есть").arg(detail)
+                   : TMessages::tr("неизвестных HTML-сущностей %2 (первая — «&%1;»), они остались как есть")
+                         .arg(detail, count);
+    //: In a lesson "/" in a question is a line break; %1 is how many slashes there are.
+    case TImportIssue::SlashBreaks:
+        return TMessages::tr("косая черта «/» в вопросе станет переносом строки в уроке (%1)").arg(count);
+    //: %1 is a character reference or character of HTML that no text may hold; %2 is how many there are.
     case TImportIssue::NoCharacter:
-        return problem.Count == 1 ? "«" + problem.Detail + "» в HTML не может быть в тексте и пропущено"
-                                  : "ссылок и знаков в HTML, которых не может быть в тексте: " + count + " (первое — «"
-                                        + problem.Detail + "»), они пропущены";
+        return problem.Count == 1 ? TMessages::tr("«%1» в HTML не может быть в тексте и пропущено").arg(detail)
+                                  : TMessages::tr("ссылок и знаков в HTML, которых не может быть в тексте: %2 "
+                                                  "(первое — «%1»), они пропущены")
+                                        .arg(detail, count);
     case TImportIssue::ControlToSpace:
-        return problem.Count == 1 ? "табуляция или управляющий знак стал пробелом"
-                                  : "табуляций и управляющих знаков, ставших пробелами: " + count;
+        return problem.Count == 1 ? TMessages::tr("табуляция или управляющий знак стал пробелом")
+                                  : TMessages::tr("табуляций и управляющих знаков, ставших пробелами: %1").arg(count);
+    //: %1 is the question's length in bytes, %2 the longest question that is read, in bytes.
     case TImportIssue::ItemTooLong:
-        return "вопрос занимает " + count + " байт, а вопрос больше " + std::to_string(kMaxItemBytes)
-               + " байт не читается";
+        return TMessages::tr("вопрос занимает %1 байт, а вопрос больше %2 байт не читается")
+            .arg(count, Number(static_cast<std::int64_t>(kMaxItemBytes)));
     case TImportIssue::XmlTooManyAttributes:
-        return "у элемента XML больше " + count + " атрибутов, файл дальше не читается";
+        return TMessages::tr("у элемента XML больше %1 атрибутов, файл дальше не читается").arg(count);
     case TImportIssue::XmlMarkupTooLong:
-        return "тег или объявление типа документа длиннее " + count + " байт, файл дальше не читается";
-    case TImportIssue::XmlQuestionCut: return "вопрос не дочитан: его обрывает ошибка в строке " + count;
+        return TMessages::tr("тег или объявление типа документа длиннее %1 байт, файл дальше не читается").arg(count);
+    //: %1 is the number of the line with the error.
+    case TImportIssue::XmlQuestionCut:
+        return TMessages::tr("вопрос не дочитан: его обрывает ошибка в строке %1").arg(count);
+    //: %1 is the name of an entity declared in the XML document type, %2 how many references were left out.
     case TImportIssue::DtdEntity:
         return problem.Count == 1
-                   ? "ссылка на сущность «&" + problem.Detail + ";» из объявления типа документа пропущена"
-                   : "ссылок на сущности из объявления типа документа пропущено: " + count + " (первая — «&"
-                         + problem.Detail + ";»)";
-    case TImportIssue::XmlTextCut: return "текст длиннее " + count + " байт прочитан только до этой длины";
-    case TImportIssue::HtmlTooManyAttributes: return "у HTML-элемента в тексте больше " + count + " атрибутов";
+                   ? TMessages::tr("ссылка на сущность «&%1;» из объявления типа документа пропущена").arg(detail)
+                   : TMessages::tr("ссылок на сущности из объявления типа документа пропущено: %2 (первая — «&%1;»)")
+                         .arg(detail, count);
+    case TImportIssue::XmlTextCut:
+        return TMessages::tr("текст длиннее %1 байт прочитан только до этой длины").arg(count);
+    case TImportIssue::HtmlTooManyAttributes:
+        return TMessages::tr("у HTML-элемента в тексте больше %1 атрибутов").arg(count);
+    //: A word list: %1 is the word that has no other answer of the list to be a wrong answer to it.
     case TImportIssue::NoWrongAnswer:
-        return "в списке нет другого ответа, чтобы стать неправильным к «" + problem.Detail + "»";
-    case TImportIssue::BlankRow: return "пустая строка пропущена";
-    case TImportIssue::ShortRow: return "в строке одно слово, без ответа";
-    case TImportIssue::LongRow: return "в строке " + count + " ячеек, после шестой они не вошли";
-    case TImportIssue::UnclosedQuote: return "файл кончается внутри ячейки в кавычках, которая начинается здесь";
+        return TMessages::tr("в списке нет другого ответа, чтобы стать неправильным к «%1»").arg(detail);
+    case TImportIssue::BlankRow: return TMessages::tr("пустая строка пропущена");
+    case TImportIssue::ShortRow: return TMessages::tr("в строке одно слово, без ответа");
+    //: A row of a word list (CSV): %1 is how many cells it has; those after the sixth are left out.
+    case TImportIssue::LongRow: return TMessages::tr("в строке %1 ячеек, после шестой они не вошли").arg(count);
+    case TImportIssue::UnclosedQuote:
+        return TMessages::tr("файл кончается внутри ячейки в кавычках, которая начинается здесь");
+    //: A KDE vocabulary (KVTML): %1 is how many of its words are marked inactive.
     case TImportIssue::InactiveEntries:
-        return problem.Count == 1 ? "слово отмечено как неактивное" : "неактивных слов " + count + ", первое здесь";
-    case TImportIssue::NoComment: return "у слова «" + problem.Detail + "» нет комментария, по которому о нём спросить";
+        return problem.Count == 1 ? TMessages::tr("слово отмечено как неактивное")
+                                  : TMessages::tr("неактивных слов %1, первое здесь").arg(count);
+    case TImportIssue::NoComment:
+        return TMessages::tr("у слова «%1» нет комментария, по которому о нём спросить").arg(detail);
     case TImportIssue::EmptyEntry:
-        return problem.Detail.empty() ? "слово без текста" : "у слова «" + problem.Detail + "» нет перевода";
-    case TImportIssue::NotKvtml: return "документ «" + problem.Detail + "» — не словарь KVTML";
-    case TImportIssue::ClozeNote: return "карточка с пропусками (тип «" + problem.Detail + "»)";
-    case TImportIssue::OneFieldNote: return "у карточки меньше двух полей (тип «" + problem.Detail + "»)";
-    case TImportIssue::UnknownNoteType: return "тип карточки не найден в коллекции";
+        return problem.Detail.empty() ? TMessages::tr("слово без текста")
+                                      : TMessages::tr("у слова «%1» нет перевода").arg(detail);
+    case TImportIssue::NotKvtml: return TMessages::tr("документ «%1» — не словарь KVTML").arg(detail);
+    //: An Anki deck: %1 is the name of the note type.
+    case TImportIssue::ClozeNote: return TMessages::tr("карточка с пропусками (тип «%1»)").arg(detail);
+    case TImportIssue::OneFieldNote: return TMessages::tr("у карточки меньше двух полей (тип «%1»)").arg(detail);
+    case TImportIssue::UnknownNoteType: return TMessages::tr("тип карточки не найден в коллекции");
+    //: An Anki deck: %1 is the file name of a sound or picture, %2 how many were left out.
     case TImportIssue::MediaLeftOut:
-        return problem.Count == 1 ? "звук или картинка «" + problem.Detail + "» не вошли"
-                                  : "звуков и картинок не вошло: " + count + " (первый — «" + problem.Detail + "»)";
-    case TImportIssue::Image: {
-        const std::string name = problem.Detail.empty() ? std::string() : " «" + problem.Detail + "»";
-        return problem.Count == 1
-                   ? "в уроке нет картинок: картинка" + name + " не показывается, вопрос прочитан без неё"
-                   : "в уроке нет картинок: картинки (" + count + ", первая" + name
-                         + ") не показываются, вопрос прочитан без них";
-    }
+        return problem.Count == 1 ? TMessages::tr("звук или картинка «%1» не вошли").arg(detail)
+                                  : TMessages::tr("звуков и картинок не вошло: %2 (первый — «%1»)").arg(detail, count);
+    case TImportIssue::Image:
+        //: %1 is the picture's name with a space before it (« «name»»), or nothing when it has none.
+        if (problem.Count == 1)
+            return TMessages::tr("в уроке нет картинок: картинка%1 не показывается, вопрос прочитан без неё")
+                .arg(problem.Detail.empty() ? QString() : u' ' + Quoted(detail));
+        //: %1 is how many pictures there are, %2 the first one's name with a space before it, or nothing.
+        return TMessages::tr("в уроке нет картинок: картинки (%1, первая%2) не показываются, вопрос прочитан без них")
+            .arg(count, problem.Detail.empty() ? QString() : u' ' + Quoted(detail));
     }
     return {};
 }
 
-const char *FormatNameRu(TQuestionFormat format)
+/// The file of a format in "Вопросы прочитаны из файла …".
+QString FormatOfFile(TQuestionFormat format)
 {
     switch (format) {
-    case TQuestionFormat::Lesson: return "урока";
-    case TQuestionFormat::Gift: return "GIFT";
-    case TQuestionFormat::Aiken: return "Aiken";
-    case TQuestionFormat::MoodleXml: return "Moodle XML";
-    case TQuestionFormat::Csv: return "списка слов";
-    case TQuestionFormat::Kvtml: return "KVTML";
-    case TQuestionFormat::AnkiPackage: return "колоды Anki";
+    //: Completes "Вопросы прочитаны из файла …" (the questions were read from a … file).
+    case TQuestionFormat::Lesson: return TMessages::tr("урока");
+    case TQuestionFormat::Gift: return QStringLiteral("GIFT");
+    case TQuestionFormat::Aiken: return QStringLiteral("Aiken");
+    case TQuestionFormat::MoodleXml: return QStringLiteral("Moodle XML");
+    //: Completes "Вопросы прочитаны из файла …" (the questions were read from a … file).
+    case TQuestionFormat::Csv: return TMessages::tr("списка слов");
+    case TQuestionFormat::Kvtml: return QStringLiteral("KVTML");
+    //: Completes "Вопросы прочитаны из файла …" (the questions were read from a … file).
+    case TQuestionFormat::AnkiPackage: return TMessages::tr("колоды Anki");
     }
-    return "";
+    return {};
 }
 
-/// The error box's text of a history that cannot be used, as UTF-8 with the path's own bytes.
-std::string HistoryMessage(const Error &error)
+/// The error box's text of a history that cannot be used, and of the failures to write.
+QString HistoryMessage(const Error &error)
 {
     const TErrorData &data = error.data();
-    const std::string path = Quoted(data.Path);
+    const QString path = Quoted(DecodeMessage(data.Path));
+    const QString text = DecodeMessage(data.Text);
+    const QString detail = DecodeMessage(data.Detail);
+    const QString number = Number(static_cast<std::int64_t>(data.Number));
     switch (error.kind()) {
+    //: %1 is the history file's path in quotes; «Начать историю заново» is a button of the statistics window.
     case TErrorKind::HistoryDamaged:
-        return "Файл истории " + path
-               + " повреждён, уроки не записываются. Файл оставлен как есть; "
-                 "кнопка «Начать историю заново» в окне «Статистика» переносит его в сторону и начинает "
-                 "новую историю.";
+        return TMessages::tr("Файл истории %1 повреждён, уроки не записываются. Файл оставлен как есть; "
+                             "кнопка «Начать историю заново» в окне «Статистика» переносит его в сторону и "
+                             "начинает новую историю.")
+            .arg(path);
+    //: %1 is the history file's path, %2 the seconds waited.
     case TErrorKind::HistoryBusy:
-        return "Файл истории " + path + " занят другой программой дольше " + std::to_string(data.Number)
-               + " с: урок не записан. Следующие уроки записываются, как только файл освободится.";
+        return TMessages::tr("Файл истории %1 занят другой программой дольше %2 с: урок не записан. Следующие уроки "
+                             "записываются, как только файл освободится.")
+            .arg(path, number);
     case TErrorKind::HistoryReadOnly:
-        return "Файл истории " + path + " открыт только для чтения: уроки не записываются.";
+        return TMessages::tr("Файл истории %1 открыт только для чтения: уроки не записываются.").arg(path);
+    //: %1 is the history file's path; %2 and %3 are what SQLite said (in English).
     case TErrorKind::HistoryUnusable:
-        return "Файл истории " + path + " не удалось использовать (" + data.Text + ": " + data.Detail
-               + "): урок не записан.";
-    case TErrorKind::HistoryNoHome: return "Нет домашней папки, в которой хранится история: уроки не записываются.";
+        return TMessages::tr("Файл истории %1 не удалось использовать (%2: %3): урок не записан.")
+            .arg(path, text, detail);
+    case TErrorKind::HistoryNoHome:
+        return TMessages::tr("Нет домашней папки, в которой хранится история: уроки не записываются.");
+    //: %1 is the folder's path, %2 why it could not be made (the system's words).
     case TErrorKind::HistoryNoFolder:
-        return "Не удалось создать папку истории " + path + " (" + data.Detail + "): уроки не записываются.";
+        return TMessages::tr("Не удалось создать папку истории %1 (%2): уроки не записываются.").arg(path, detail);
     case TErrorKind::HistoryNoFile:
-        return "Не удалось создать файл истории " + path + " (" + data.Detail + "): уроки не записываются.";
+        return TMessages::tr("Не удалось создать файл истории %1 (%2): уроки не записываются.").arg(path, detail);
     case TErrorKind::HistoryNewer:
-        return "Файл истории " + path + " записан более новой версией программы: уроки не записываются.";
+        return TMessages::tr("Файл истории %1 записан более новой версией программы: уроки не записываются.").arg(path);
+    //: %1 is the damaged file's path, %2 where it was to go, %3 why it could not (the system's words).
     case TErrorKind::HistoryNotMoved:
-        return "Не удалось перенести повреждённый файл истории " + path + " в " + Quoted(data.Text) + " (" + data.Detail
-               + ").";
-    case TErrorKind::HistoryNotRestarted: return "Не удалось начать новую историю в " + path + ".";
+        return TMessages::tr("Не удалось перенести повреждённый файл истории %1 в %2 (%3).")
+            .arg(path, Quoted(text), detail);
+    case TErrorKind::HistoryNotRestarted: return TMessages::tr("Не удалось начать новую историю в %1.").arg(path);
     case TErrorKind::HistoryLink:
-        return "Файл истории " + path
-               + " — символическая ссылка; история через ссылку не открывается: уроки не записываются.";
+        return TMessages::tr("Файл истории %1 — символическая ссылка; история через ссылку не открывается: уроки не "
+                             "записываются.")
+            .arg(path);
     case TErrorKind::HistoryForeign:
-        return "Файл " + path
-               + " — база данных другой программы, а не история уроков: она оставлена как есть, уроки не "
-                 "записываются.";
-    case TErrorKind::SameFile: return "Этот файл нельзя заменить: это открытый урок. Выберите другое имя.";
+        return TMessages::tr("Файл %1 — база данных другой программы, а не история уроков: она оставлена как есть, "
+                             "уроки не записываются.")
+            .arg(path);
+    case TErrorKind::SameFile:
+        return TMessages::tr("Этот файл нельзя заменить: это открытый урок. Выберите другое имя.");
     case TErrorKind::WriteFailed:
+        //: %1 is the path of the backup copy, %2 why it could not be written.
         if (data.Text == "backup")
-            return "Урок не сохранён: не удалось записать его резервную копию " + path + " ("
-                   + WriteCauseRu(static_cast<int>(data.Number)) + ").";
-        return "Файл " + path + " не записан (" + WriteCauseRu(static_cast<int>(data.Number)) + ").";
-    case TErrorKind::PackageDamaged: return "Эту колоду Anki прочитать нельзя (" + data.Detail + ").";
+            return TMessages::tr("Урок не сохранён: не удалось записать его резервную копию %1 (%2).")
+                .arg(path, WriteCause(static_cast<int>(data.Number)));
+        //: %1 is the file's path, %2 why it could not be written.
+        return TMessages::tr("Файл %1 не записан (%2).").arg(path, WriteCause(static_cast<int>(data.Number)));
+    //: %1 is what is wrong with the archive (in English).
+    case TErrorKind::PackageDamaged: return TMessages::tr("Эту колоду Anki прочитать нельзя (%1).").arg(detail);
     case TErrorKind::PackageTooLarge:
-        return "Колода Anki не открыта: её коллекция больше " + std::to_string(data.Number)
-               + " байт в распакованном виде.";
+        return TMessages::tr("Колода Anki не открыта: её коллекция больше %1 байт в распакованном виде.").arg(number);
     case TErrorKind::PackageTooManyFiles:
-        return "Колода Anki не открыта: в ней больше " + std::to_string(data.Number) + " файлов.";
-    case TErrorKind::PackageNoCollection: return "В этом архиве нет коллекции Anki: это не колода Anki.";
+        return TMessages::tr("Колода Anki не открыта: в ней больше %1 файлов.").arg(number);
+    case TErrorKind::PackageNoCollection: return TMessages::tr("В этом архиве нет коллекции Anki: это не колода Anki.");
+    //: %1 is the number of the question.
     case TErrorKind::NotInEncoding:
-        return "Вопрос " + std::to_string(data.Number) + ": в кодировке Windows-1251 нет некоторых знаков его текста.";
+        return TMessages::tr("Вопрос %1: в кодировке Windows-1251 нет некоторых знаков его текста.").arg(number);
+    //: %1 is the name of the root element the file has instead of <quiz>.
     case TErrorKind::NotMoodleXml:
-        return "Это не тест Moodle XML: корневой элемент файла — <" + data.Text + ">, а не <quiz>.";
+        return TMessages::tr("Это не тест Moodle XML: корневой элемент файла — <%1>, а не <quiz>.").arg(text);
     // The failures of reading and converting show the same text everywhere.
     case TErrorKind::InOut:
     case TErrorKind::Convert:
@@ -270,36 +355,85 @@ std::string HistoryMessage(const Error &error)
     case TErrorKind::SizeMismatch:
     case TErrorKind::TooManyQuestions: break;
     }
-    return error.message();
+    return DecodeMessage(error.message());
+}
+
+/// "вопрос 3, строка 13: " before a problem of a lesson.
+QString QuestionAndLine(std::int64_t question, std::int64_t line)
+{
+    //: Before a problem of a lesson: %1 is the question's number, %2 the line's number in the file.
+    return TMessages::tr("вопрос %1, строка %2: ").arg(question).arg(line);
+}
+
+/// "строка 12: пропущено — …." for a problem of an import.
+QString ImportLine(const TImportProblem &problem)
+{
+    //: %1 is the line's number in the question file, %2 what became of the item there.
+    return IsSkipped(problem.Issue)
+               ? TMessages::tr("строка %1: пропущено — %2.").arg(Number(problem.Line), DescribeImport(problem))
+               : TMessages::tr("строка %1: %2.").arg(Number(problem.Line), DescribeImport(problem));
 }
 
 } // namespace
 
+QString RoundName(std::string_view orderMode)
+{
+    // The order modes of the rounds that are no plain lesson; a lesson from the settings goes by
+    // "Random", "GoLesson" or none.
+    static constexpr std::array<std::pair<std::string_view, const char *>, 4> kRounds {{
+        //: The kind of a round in the heading of its summary: the mistakes of a lesson again.
+        {kMistakesOrder, QT_TRANSLATE_NOOP("Messages", "Повторение ошибок")},
+        //: The kind of a round: the hardest questions of a lesson.
+        {kHardestOrder, QT_TRANSLATE_NOOP("Messages", "Трудные вопросы")},
+        //: The kind of a round: the questions due for review today.
+        {kReviewOrder, QT_TRANSLATE_NOOP("Messages", "Повторение на сегодня")},
+        //: The kind of a round: the lesson editor's trial of a lesson.
+        {kTryOrder, QT_TRANSLATE_NOOP("Messages", "Проверка урока")},
+    }};
+    for (const auto &[mode, name] : kRounds) {
+        if (mode == orderMode)
+            return TMessages::tr(name);
+    }
+    //: The kind of a round: a lesson as the settings order it.
+    return TMessages::tr("Урок");
+}
+
+QString MoreText(std::int64_t more)
+{
+    //: The end of a list that shows only its first entries: %1 is how many are not shown.
+    return TMessages::tr("…и ещё %1").arg(more);
+}
+
 QString ErrorMessage(const Error &error)
 {
-    return DecodeMessage(HistoryMessage(error));
+    return HistoryMessage(error);
 }
 
 QString DescribeProblemRu(const TLessonProblem &problem)
 {
-    return FromUtf8(Describe(problem));
+    return Describe(problem);
 }
 
 QString ProblemSummary(std::span<const TLessonProblem> problems, std::int64_t problemCount)
 {
-    std::string text = "Урок открыт, но в нём есть ошибки оформления (" + std::to_string(problemCount) + "):\n";
+    //: The information box after opening a lesson: %1 is how many problems it has; a list of them follows.
+    QString text = TMessages::tr("Урок открыт, но в нём есть ошибки оформления (%1):").arg(problemCount) + u'\n';
     for (const TLessonProblem &problem : problems) {
-        text += "\n";
-        if (problem.Question > 0)
-            text += "вопрос " + std::to_string(problem.Question) + ", ";
-        if (problem.Line > 0)
-            text += "строка " + std::to_string(problem.Line) + ": ";
-        text += Describe(problem) + ".";
+        text += u'\n';
+        if (problem.Question > 0 && problem.Line > 0)
+            text += QuestionAndLine(problem.Question, problem.Line);
+        //: Before a problem of a lesson: %1 is the question's number.
+        else if (problem.Question > 0)
+            text += TMessages::tr("вопрос %1, ").arg(problem.Question);
+        //: Before a problem of a lesson: %1 is the line's number in the file.
+        else if (problem.Line > 0)
+            text += TMessages::tr("строка %1: ").arg(problem.Line);
+        text += Describe(problem) + u'.';
     }
     const auto listed = static_cast<std::int64_t>(problems.size());
     if (problemCount > listed)
-        text += "\n\n…и ещё " + std::to_string(problemCount - listed) + ".";
-    return FromUtf8(text);
+        text += QStringLiteral("\n\n") + MoreText(problemCount - listed) + u'.';
+    return text;
 }
 
 QString ProblemSummary(const TLessonReport &report, std::size_t shown)
@@ -310,35 +444,30 @@ QString ProblemSummary(const TLessonReport &report, std::size_t shown)
 
 QString ImportProblemLine(const TImportProblem &problem)
 {
-    return FromUtf8("строка " + std::to_string(problem.Line) + ": " + (IsSkipped(problem.Issue) ? "пропущено — " : "")
-                    + DescribeImport(problem) + ".");
+    return ImportLine(problem);
 }
 
 QString ImportSummary(TQuestionFormat format, std::span<const TImportProblem> problems, std::int64_t problemCount)
 {
     if (problemCount == 0)
         return {};
-    std::string text = "Вопросы прочитаны из файла " + std::string(FormatNameRu(format))
-                       + ", но не всё вошло в урок как есть (" + std::to_string(problemCount) + "):\n";
-    for (const TImportProblem &problem : problems) {
-        text += "\nстрока " + std::to_string(problem.Line) + ": " + (IsSkipped(problem.Issue) ? "пропущено — " : "")
-                + DescribeImport(problem) + ".";
-    }
+    //: The information box after importing: %1 names the kind of file (e.g. "GIFT", "списка слов"), %2 is how many
+    //: problems there are; a list of them follows.
+    QString text = TMessages::tr("Вопросы прочитаны из файла %1, но не всё вошло в урок как есть (%2):")
+                       .arg(FormatOfFile(format), Number(problemCount))
+                   + u'\n';
+    for (const TImportProblem &problem : problems)
+        text += u'\n' + ImportLine(problem);
     const auto listed = static_cast<std::int64_t>(problems.size());
     if (problemCount > listed)
-        text += "\n\n…и ещё " + std::to_string(problemCount - listed) + ".";
-    return FromUtf8(text);
+        text += QStringLiteral("\n\n") + MoreText(problemCount - listed) + u'.';
+    return text;
 }
 
 QString MissingQuestionsText(std::int32_t count)
 {
-    const std::int32_t last = count % 10;
-    const bool teen = count % 100 >= 11 && count % 100 <= 14;
-    const char *words = !teen && last == 1                ? "вопрос не найден"
-                        : !teen && last >= 2 && last <= 4 ? "вопроса не найдены"
-                                                          : "вопросов не найдены";
-    return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(words)
-           + QString::fromUtf8(": файл урока перемещён или изменён");
+    //: A review: %n due questions could not be found in their lesson files.
+    return TMessages::tr("%n вопросов не найдены: файл урока перемещён или изменён", nullptr, count);
 }
 
 QString ReviewPositionText(const TReviewPosition &position)
@@ -346,77 +475,85 @@ QString ReviewPositionText(const TReviewPosition &position)
     if (position.Index <= 0)
         return {};
     const QString name = QFileInfo(DecodePath(position.LessonPath)).fileName();
-    return QString::fromUtf8("Повторение %1 из %2 · %3").arg(position.Index).arg(position.Count).arg(name);
+    //: A review runs: it is at question %1 of %2, which comes from the lesson file %3.
+    return TMessages::tr("Повторение %1 из %2 · %3").arg(Number(position.Index), Number(position.Count), name);
 }
 
 QString DueTodayText(std::int64_t due)
 {
-    return QString::fromUtf8("Сегодня к повторению: %1 — Ctrl+R").arg(due);
+    //: The notice at start-up: %1 questions are due for review today; Ctrl+R starts it.
+    return TMessages::tr("Сегодня к повторению: %1 — Ctrl+R").arg(due);
 }
 
 QString UnreadLessonsText(const std::vector<TUnreadLesson> &lessons)
 {
     QString text;
     for (const TUnreadLesson &lesson : lessons)
-        text += QString::fromUtf8("\nНе удалось прочитать урок %1: %2")
-                    .arg(QDir::toNativeSeparators(DecodePath(lesson.Path)), ErrorMessage(lesson.Failure));
+        //: %1 is the lesson file's path, %2 why it could not be read.
+        text += u'\n'
+                + TMessages::tr("Не удалось прочитать урок %1: %2")
+                      .arg(QDir::toNativeSeparators(DecodePath(lesson.Path)), ErrorMessage(lesson.Failure));
     return text;
 }
 
 QString NoticeText(const TNotice &notice)
 {
     switch (notice.Kind) {
-    case TNoticeKind::LessonAborted: return QString::fromUtf8("Урок прерван!");
+    case TNoticeKind::LessonAborted: return TMessages::tr("Урок прерван!");
     case TNoticeKind::LessonProblems: return ProblemSummary(notice.Problems, notice.ProblemCount);
     case TNoticeKind::ImportProblems: return ImportSummary(notice.Format, notice.ImportProblems, notice.ProblemCount);
+    //: %1 is where the damaged history file went, %2 the new history file.
     case TNoticeKind::HistoryMovedAside:
-        return FromUtf8("Повреждённый файл истории перенесён в «" + notice.Path + "». Уроки снова записываются в «"
-                        + notice.Other + "».");
+        return TMessages::tr("Повреждённый файл истории перенесён в %1. Уроки снова записываются в %2.")
+            .arg(Quoted(FromUtf8(notice.Path)), Quoted(FromUtf8(notice.Other)));
     }
     return {};
 }
 
 QString ProblemListRu(const std::vector<TLessonProblem> &problems, std::size_t shown)
 {
-    std::string text;
+    QString text;
     for (std::size_t i = 0; i < problems.size() && i < shown; ++i) {
         const TLessonProblem &problem = problems[i];
         // A problem of the lesson as a whole names no question.
         if (problem.Question > 0)
-            text += "вопрос " + std::to_string(problem.Question) + ", строка " + std::to_string(problem.Line) + ": ";
-        text += Describe(problem) + "\n";
+            text += QuestionAndLine(problem.Question, problem.Line);
+        text += Describe(problem) + u'\n';
     }
     if (problems.size() > shown)
-        text += "…и ещё " + std::to_string(problems.size() - shown) + "\n";
-    return FromUtf8(text);
+        text += MoreText(static_cast<std::int64_t>(problems.size() - shown)) + u'\n';
+    return text;
 }
 
 QString WriteChangesRu(const std::vector<TLessonProblem> &changes, std::size_t shown)
 {
-    std::string text;
+    QString text;
     for (std::size_t i = 0; i < changes.size() && i < shown; ++i) {
         const TLessonProblem &change = changes[i];
-        text += "вопрос " + std::to_string(change.Question) + ", строка " + std::to_string(change.Line) + ": ";
+        text += QuestionAndLine(change.Question, change.Line);
         if (change.Kind == TProblemKind::LineCut)
-            text += "из " + std::to_string(change.Count) + " байт останутся первые 200";
+            //: Saving a lesson: a line of %1 bytes keeps its first 200.
+            text += TMessages::tr("из %1 байт останутся первые 200").arg(change.Count);
         else
-            text += "недостающие строки (" + std::to_string(6 - change.Count) + ") будут дописаны пустыми ответами «#»";
-        text += "\n";
+            //: Saving a lesson: %1 missing lines of the last question are written as empty answers "#".
+            text += TMessages::tr("недостающие строки (%1) будут дописаны пустыми ответами «#»").arg(6 - change.Count);
+        text += u'\n';
     }
     if (changes.size() > shown)
-        text += "…и ещё " + std::to_string(changes.size() - shown) + "\n";
-    return FromUtf8(text);
+        text += MoreText(static_cast<std::int64_t>(changes.size() - shown)) + u'\n';
+    return text;
 }
 
 QString ImportChangesText(const QString &fileName, const std::vector<TImportProblem> &problems, std::size_t shown)
 {
-    QString text = FromUtf8("Вопросы из файла «%1» стали уроком, но не всё вошло в него как есть (%2):\n")
-                       .arg(fileName)
-                       .arg(problems.size());
+    //: %1 is the question file's name, %2 how many problems there are; a list of them follows.
+    QString text = TMessages::tr("Вопросы из файла «%1» стали уроком, но не всё вошло в него как есть (%2):")
+                       .arg(fileName, Number(static_cast<std::int64_t>(problems.size())))
+                   + u'\n';
     for (std::size_t i = 0; i < problems.size() && i < shown; ++i)
-        text += u'\n' + ImportProblemLine(problems[i]);
+        text += u'\n' + ImportLine(problems[i]);
     if (problems.size() > shown)
-        text += FromUtf8("\n…и ещё " + std::to_string(problems.size() - shown) + ".");
+        text += u'\n' + MoreText(static_cast<std::int64_t>(problems.size() - shown)) + u'.';
     return text;
 }
 
@@ -424,12 +561,16 @@ QString MistakesSlashesText(std::int64_t slashes)
 {
     if (slashes == 0)
         return {};
-    return FromUtf8("\n\nВ уроке «/» — перенос строки, поэтому косые черты в вопросах (" + std::to_string(slashes)
-                    + ") стали переносами.");
+    //: Added to the notice of saved mistakes: %1 slashes of the questions became line breaks.
+    return QStringLiteral("\n\n")
+           + TMessages::tr("В уроке «/» — перенос строки, поэтому косые черты в вопросах (%1) стали переносами.")
+                 .arg(slashes);
 }
 
 TTrueFalseWords ImportedTrueFalseWords() noexcept
 {
+    // Lesson content written into the lesson's file, not words of the window: they stay in the
+    // learners' language whatever language the window speaks.
     return {"Верно", "Неверно"};
 }
 
@@ -440,10 +581,14 @@ QString FilterOf(const TReadFormat &format)
     // Formats of no name of their own go by the window's words.
     QString name = FromUtf8(std::string(format.Name));
     switch (format.Format) {
-    case TQuestionFormat::Lesson: name = QString::fromUtf8("Уроки"); break;
-    case TQuestionFormat::Csv: name = QString::fromUtf8("Списки слов"); break;
-    case TQuestionFormat::Kvtml: name = QString::fromUtf8("Словари KDE"); break;
-    case TQuestionFormat::AnkiPackage: name = QString::fromUtf8("Колоды Anki"); break;
+    //: A filter of the dialogs that open files.
+    case TQuestionFormat::Lesson: name = TMessages::tr("Уроки"); break;
+    //: A filter of the dialogs that open files: word lists (CSV, tab-separated text).
+    case TQuestionFormat::Csv: name = TMessages::tr("Списки слов"); break;
+    //: A filter of the dialogs that open files: KDE's vocabularies (KVTML).
+    case TQuestionFormat::Kvtml: name = TMessages::tr("Словари KDE"); break;
+    //: A filter of the dialogs that open files: Anki's decks.
+    case TQuestionFormat::AnkiPackage: name = TMessages::tr("Колоды Anki"); break;
     case TQuestionFormat::Gift:
     case TQuestionFormat::Aiken:
     case TQuestionFormat::MoodleXml: break;
@@ -464,7 +609,8 @@ QStringList ReadFormatFilters(bool lessonsFirst)
     }
     if (!lessonsFirst)
         filters << FilterOf(ReadFormats().front());
-    return filters << QString::fromUtf8("Все файлы (*)");
+    //: The last filter of the dialogs that open files.
+    return filters << TMessages::tr("Все файлы (*)");
 }
 
 std::optional<TQuestionFormat> FilterFormat(const QString &filter)
@@ -477,3 +623,16 @@ std::optional<TQuestionFormat> FilterFormat(const QString &filter)
 }
 
 } // namespace quenlark
+
+namespace {
+
+/// The catalogue's texts with a count take their Russian forms from the Russian translation: every
+/// program that has the catalogue installs it as its application object is made.
+void InstallCatalogueForms()
+{
+    quenlark::InstallRussianForms();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(InstallCatalogueForms)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The words of the window, in Russian: what the core reports as kinds and data, put in
-// sentences.
+// The words of the window: what the core reports as kinds and data, put in sentences. The
+// texts are Russian, and translated through tr() (context "Messages").
 
 #include "content/LessonCheck.h"
 #include "flow/DueQuestions.h"
@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace quenlark {
@@ -31,6 +32,13 @@ QString DescribeProblemRu(const TLessonProblem &problem);
 /// first of them) and how many there are in all.
 QString ProblemSummary(std::span<const TLessonProblem> problems, std::int64_t problemCount);
 
+/// The window's name of the kind of round an order mode of the history stands for (kMistakesOrder,
+/// kReviewOrder…): "Повторение ошибок", and "Урок" for a lesson from the settings.
+QString RoundName(std::string_view orderMode);
+
+/// The end of a list that shows only its first entries, "…и ещё 3": more is how many are not shown.
+QString MoreText(std::int64_t more);
+
 /// The first shown problems of a report, for the box after opening, and how many there are in all.
 QString ProblemSummary(const TLessonReport &report, std::size_t shown);
 
@@ -44,7 +52,8 @@ QString ImportProblemLine(const TImportProblem &problem);
 /// An information box of the lesson flow.
 QString NoticeText(const TNotice &notice);
 
-/// What a review says of the due questions it could not find: "3 вопроса не найдены: …".
+/// What a review says of the due questions it could not find: "3 вопроса не найдены: …" (the
+/// Russian plural forms come from the Russian translation, which the ui library loads itself).
 QString MissingQuestionsText(std::int32_t count);
 
 /// The review's place and the file name of the lesson its question comes from, "Повторение 3 из 9 ·

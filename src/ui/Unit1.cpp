@@ -11,6 +11,7 @@
 #include "ui/ErrorHandler.h"
 #include "ui/Fonts.h"
 #include "ui/GroupFrame.h"
+#include "ui/LanguageMenu.h"
 #include "ui/LessonEditor.h"
 #include "ui/LessonSummaryDialog.h"
 #include "ui/LessonSummaryModel.h"
@@ -269,6 +270,7 @@ void TForm1::BuildMenu()
     m_saveMistakes->setObjectName(QStringLiteral("actionSaveMistakes"));
     actionEditor = n1->addAction(QString::fromUtf8("Редактор уроков"), this, &TForm1::EditorClick);
     actionEditor->setObjectName(QStringLiteral("actionEditor"));
+    n1->addMenu(new TLanguageMenu(n1));
 
     QMenu *n8 = mainMenu->addMenu(QString::fromUtf8("Урок"));
     n8->setObjectName(QStringLiteral("N8"));

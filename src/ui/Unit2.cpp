@@ -26,19 +26,19 @@ constexpr int kTimerInterval = 10; // ms
 } // namespace
 
 TForm2::TForm2(QWidget *owner, TLessonState &state)
-    : TModalDialog(owner, QStringLiteral("Form2"), QStringLiteral("Параметры"), QSize(269, 120), kTeal, Tahoma(11))
+    : TModalDialog(owner, QStringLiteral("Form2"), tr("Параметры"), QSize(269, 120), kTeal, Tahoma(11))
     , m_state(state)
 {
     const QFont font = Tahoma(11);
     const QColor windowText = palette().color(QPalette::WindowText);
 
     // Created in tab order: "Ок", the box, the number field.
-    Button1 = new QPushButton(QStringLiteral("Ок"), this);
+    Button1 = new QPushButton(tr("Ок"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(106, 92, 69, 21);
     Button1->setFont(font);
 
-    CheckBox1 = new QCheckBox(QStringLiteral("Выбирать случайным образом"), this);
+    CheckBox1 = new QCheckBox(tr("Выбирать случайным образом"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setGeometry(42, 56, 187, 17);
     CheckBox1->setFont(font);
@@ -51,7 +51,7 @@ TForm2::TForm2(QWidget *owner, TLessonState &state)
         UseSystemPalette(control);
 
     Label1 = new TAutoLabel(this, QStringLiteral("Label1"), QPoint(84, 16), 13, font, windowText, kTeal,
-                            QStringLiteral("Количество попыток:"));
+                            tr("Количество попыток:"));
     Shape1 = new TShapeBar(this, QStringLiteral("Shape1"), QRect(4, 76, 261, 3));
 
     QWidget::setTabOrder(Button1, CheckBox1);

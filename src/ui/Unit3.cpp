@@ -21,24 +21,22 @@ const QColor kAttemptsColour(0xDB, 0xC1, 0x11);
 } // namespace
 
 TForm3::TForm3(QWidget *owner, std::int32_t right, std::int32_t wrong, std::int32_t attempts)
-    : TModalDialog(owner, QStringLiteral("Form3"), QStringLiteral("Результат"), QSize(302, 152), kBackground,
-                   Tahoma(11))
+    : TModalDialog(owner, QStringLiteral("Form3"), tr("Результат"), QSize(302, 152), kBackground, Tahoma(11))
 {
     const QFont bold = Tahoma(11, true);
 
     Label1 = new TAutoLabel(this, QStringLiteral("Label1"), QPoint(6, 4), 14, Tahoma(12, true), Qt::white, kBackground,
-                            QStringLiteral("Урок закончен"));
+                            tr("Урок закончен"));
 
-    GroupBox1 =
-        new TGroupFrame(this, QStringLiteral("GroupBox1"), QRect(4, 26, 291, 81), QStringLiteral(" Ваш  результат: "));
+    GroupBox1 = new TGroupFrame(this, QStringLiteral("GroupBox1"), QRect(4, 26, 291, 81), tr(" Ваш  результат: "));
     GroupBox1->setFont(bold);
 
     const auto label = [&](const char *name, QPoint position, const QColor &colour, const QString &text) {
         return new TAutoLabel(GroupBox1, QString::fromLatin1(name), position, 13, bold, colour, kBackground, text);
     };
-    Label2 = label("Label2", QPoint(24, 20), kCaptionColour, QStringLiteral("Правильно:"));
-    Label3 = label("Label3", QPoint(24, 34), kCaptionColour, QStringLiteral("Неправильно:"));
-    Label4 = label("Label4", QPoint(24, 48), kCaptionColour, QStringLiteral("Всего попыток:"));
+    Label2 = label("Label2", QPoint(24, 20), kCaptionColour, tr("Правильно:"));
+    Label3 = label("Label3", QPoint(24, 34), kCaptionColour, tr("Неправильно:"));
+    Label4 = label("Label4", QPoint(24, 48), kCaptionColour, tr("Всего попыток:"));
     Label5 = label("Label5", QPoint(132, 20), kRightColour, QString::number(right));
     Label6 = label("Label6", QPoint(132, 34), kWrongColour, QString::number(wrong));
     Label7 = label("Label7", QPoint(132, 48), kAttemptsColour, QString::number(attempts));

@@ -26,8 +26,8 @@ constexpr std::array<int, 5> kAnswerTops = {142, 164, 185, 207, 228};
 } // namespace
 
 TForm4::TForm4(QWidget *owner, const TQuestionRecord &record, TextEncoding encoding)
-    : TModalDialog(owner, QStringLiteral("Form4"), QStringLiteral("Предыдущий ответ "), QSize(kClientWidth, 283),
-                   kBackground, Tahoma(11))
+    : TModalDialog(owner, QStringLiteral("Form4"), tr("Предыдущий ответ "), QSize(kClientWidth, 283), kBackground,
+                   Tahoma(11))
 {
     const TPreviousAnswer shown = PresentPreviousAnswer(record);
 
@@ -52,7 +52,7 @@ TForm4::TForm4(QWidget *owner, const TQuestionRecord &record, TextEncoding encod
                                            font, Qt::white, kBackground, answer);
         // The underline is not heard: a screen reader is told which answer was right in words.
         if (static_cast<int>(k) + 1 == shown.MarkedSlot)
-            m_answerLabels[k]->setAccessibleName(QString::fromUtf8("Правильный ответ: %1").arg(answer));
+            m_answerLabels[k]->setAccessibleName(tr("Правильный ответ: %1").arg(answer));
     }
 
     Shape2 = new TShapeBar(this, QStringLiteral("Shape2"), QRect(6, 246, 655, 3));

@@ -4,7 +4,6 @@
 #include "ui/Banner.h"
 #include "ui/Fonts.h"
 #include "ui/GroupFrame.h"
-#include "ui/TextCodec.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -19,20 +18,6 @@ const QColor kBackground(0x3C, 0x77, 0x77);
 /// The client area that an outer size of 487 x 351 leaves inside a sizeable frame of
 /// 4 pixels and a caption of 19.
 constexpr QSize kClientSize(479, 324);
-
-constexpr const char16_t *kNoteLines[] = {
-    u"Внимание!!!",
-    u"",
-    u"Если Вы составили свои уроки, пожалуйста, присылайте их",
-    u"автору программы по адресу lessons@quenlark.example.org,",
-    u"чтобы их можно было распространять вместе с программой.",
-    u"Ваши уроки помогут и другим людям, которые изучают язык.",
-    u"Новые уроки будут публиковаться на странице программы:",
-    u"https://quenlark.example.org",
-    u"",
-    u"Заранее спасибо!",
-    u"",
-};
 
 QLabel *PlainLabel(QWidget *parent, const QString &name, const QRect &geometry, const QFont &font, const QString &text)
 {
@@ -52,8 +37,8 @@ QLabel *PlainLabel(QWidget *parent, const QString &name, const QRect &geometry, 
 } // namespace
 
 TForm6::TForm6(QWidget *owner)
-    : TModalDialog(owner, QStringLiteral("Form6"), QStringLiteral("О программе"), kClientSize, kBackground,
-                   MsSansSerif(11), Border::Sizeable)
+    : TModalDialog(owner, QStringLiteral("Form6"), tr("О программе"), kClientSize, kBackground, MsSansSerif(11),
+                   Border::Sizeable)
 {
     // "Ok" comes first in the tab order and has the focus.
     Button1 = AddOkButton(QStringLiteral("Ok"), QRect(218, 300, 75, 17), Tahoma(11));
@@ -75,7 +60,7 @@ TForm6::TForm6(QWidget *owner)
     Label1->setAutoFillBackground(true);
 
     Label4 = PlainLabel(this, QStringLiteral("Label4"), QRect(62, 88, 356, 13), MsSansSerif(11),
-                        QStringLiteral("© Разработчики Quenlark. Программа распространяется свободно."));
+                        tr("© Разработчики Quenlark. Программа распространяется свободно."));
     Label2 = PlainLabel(this, QStringLiteral("Label2"), QRect(134, 106, 217, 13), MsSansSerif(11, true),
                         QStringLiteral("https://quenlark.example.org"));
 
@@ -90,7 +75,18 @@ TForm6::TForm6(QWidget *owner)
     RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setPlainText(JoinLines(kNoteLines));
+    //: The note of the "About" window; it ends with an empty line.
+    RichEdit1->setPlainText(tr("Внимание!!!\n"
+                               "\n"
+                               "Если Вы составили свои уроки, пожалуйста, присылайте их\n"
+                               "автору программы по адресу lessons@quenlark.example.org,\n"
+                               "чтобы их можно было распространять вместе с программой.\n"
+                               "Ваши уроки помогут и другим людям, которые изучают язык.\n"
+                               "Новые уроки будут публиковаться на странице программы:\n"
+                               "https://quenlark.example.org\n"
+                               "\n"
+                               "Заранее спасибо!\n"
+                               ""));
 
     QWidget::setTabOrder(Button1, RichEdit1);
     Button1->setFocus();

@@ -26,6 +26,18 @@ constexpr int kAccessDenied = 5;
 
 const QString kRetentionKey = QStringLiteral("Schedule/DesiredRetention");
 
+const QString kLanguageKey = QStringLiteral("Window/Language");
+
+/// Whether SettingsPath finds a home to keep the stores in.
+bool HasHome()
+{
+#ifndef _WIN32
+    return !UserFolder("XDG_CONFIG_HOME", ".config").empty();
+#else
+    return true;
+#endif
+}
+
 QString DirectionName(TWordDirection direction)
 {
     switch (direction) {
@@ -104,12 +116,31 @@ void TWindowSettings::SetDesiredRetention(double retention)
 
 double TWindowSettings::KeptDesiredRetention()
 {
-#ifndef _WIN32
-    // Where SettingsPath would find no home.
-    if (UserFolder("XDG_CONFIG_HOME", ".config").empty())
+    if (!HasHome())
         return kDefaultDesiredRetention;
-#endif
     return TWindowSettings().DesiredRetention();
+}
+
+QString TWindowSettings::Language() const
+{
+    const QSettings store(m_path, QSettings::IniFormat);
+    return store.value(kLanguageKey).toString();
+}
+
+void TWindowSettings::SetLanguage(const QString &language)
+{
+    QSettings store(m_path, QSettings::IniFormat);
+    store.setValue(kLanguageKey, language);
+    store.sync();
+    if (store.status() != QSettings::NoError)
+        throw InOutError(kAccessDenied);
+}
+
+QString TWindowSettings::KeptLanguage()
+{
+    if (!HasHome())
+        return {};
+    return TWindowSettings().Language();
 }
 
 } // namespace quenlark

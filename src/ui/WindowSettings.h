@@ -39,6 +39,15 @@ public:
     /// store in (there is nothing to read then).
     static double KeptDesiredRetention();
 
+    /// The language the window speaks, as the code of its translation ("en"); empty when none is
+    /// chosen, and the window speaks Russian, the language of its texts.
+    QString Language() const;
+    /// Keeps the language the window speaks from its next start on.
+    /// @throws InOutError when the store cannot be written.
+    void SetLanguage(const QString &language);
+    /// The language kept at DefaultPath(); none when there is no home to keep a store in.
+    static QString KeptLanguage();
+
     const QString &Path() const noexcept { return m_path; }
 
 private:

@@ -3,6 +3,7 @@
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,24 +22,25 @@ TWordListDialog::TWordListDialog(QWidget *parent, const QString &fileName, const
     , m_preview(std::move(preview))
 {
     setObjectName(QStringLiteral("WordListDialog"));
-    setWindowTitle(QString::fromUtf8("Список слов"));
+    setWindowTitle(tr("Список слов"));
     auto *layout = new QVBoxLayout(this);
-    auto *intro = new QLabel(QString::fromUtf8("Из списка «%1» получатся вопросы с выбором ответа. "
-                                               "Неправильные ответы берутся из других слов списка, "
-                                               "самые похожие на правильный.")
+    //: %1 is the word list's file name.
+    auto *intro = new QLabel(tr("Из списка «%1» получатся вопросы с выбором ответа. "
+                                "Неправильные ответы берутся из других слов списка, "
+                                "самые похожие на правильный.")
                                  .arg(fileName),
                              this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
-    auto *directions = new QGroupBox(QString::fromUtf8("Что спрашивать"), this);
+    auto *directions = new QGroupBox(tr("Что спрашивать"), this);
     directions->setObjectName(QStringLiteral("WordListDirection"));
     auto *directionLayout = new QVBoxLayout(directions);
-    m_forward = new QRadioButton(QString::fromUtf8("&Слово, ответ — перевод"), directions);
+    m_forward = new QRadioButton(tr("&Слово, ответ — перевод"), directions);
     m_forward->setObjectName(QStringLiteral("WordListForward"));
-    m_backward = new QRadioButton(QString::fromUtf8("&Перевод, ответ — слово"), directions);
+    m_backward = new QRadioButton(tr("&Перевод, ответ — слово"), directions);
     m_backward->setObjectName(QStringLiteral("WordListBackward"));
-    m_both = new QRadioButton(QString::fromUtf8("&В обе стороны"), directions);
+    m_both = new QRadioButton(tr("&В обе стороны"), directions);
     m_both->setObjectName(QStringLiteral("WordListBoth"));
     auto *group = new QButtonGroup(this);
     for (QRadioButton *button : {m_forward, m_backward, m_both}) {
@@ -51,10 +53,10 @@ TWordListDialog::TWordListDialog(QWidget *parent, const QString &fileName, const
     m_answers = new QSpinBox(this);
     m_answers->setObjectName(QStringLiteral("WordListAnswers"));
     m_answers->setRange(kMinWordAnswers, kMaxWordAnswers);
-    form->addRow(QString::fromUtf8("&Ответов в вопросе:"), m_answers);
+    form->addRow(tr("&Ответов в вопросе:"), m_answers);
     layout->addLayout(form);
 
-    auto *first = new QGroupBox(QString::fromUtf8("Первый вопрос"), this);
+    auto *first = new QGroupBox(tr("Первый вопрос"), this);
     first->setObjectName(QStringLiteral("WordListPreview"));
     auto *previewLayout = new QVBoxLayout(first);
     m_question = new QLabel(first);
@@ -72,13 +74,13 @@ TWordListDialog::TWordListDialog(QWidget *parent, const QString &fileName, const
     previewLayout->addWidget(m_choices);
     layout->addWidget(first, 1);
 
-    auto *note = new QLabel(QString::fromUtf8("Выбор запомнится для следующих списков слов."), this);
+    auto *note = new QLabel(tr("Выбор запомнится для следующих списков слов."), this);
     layout->addWidget(note);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("Ок"));
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("Ок"));
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("WordListOk"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("Отмена"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Отмена"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("WordListCancel"));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -112,18 +114,29 @@ void TWordListDialog::ShowPreview()
 {
     const std::optional<TWordQuestion> first = m_preview(Options());
     if (!first) {
-        m_question->setText(QString::fromUtf8("В списке нет ни одного слова с переводом."));
+        m_question->setText(tr("В списке нет ни одного слова с переводом."));
         m_choices->clear();
         return;
     }
     m_question->setText(QString::fromStdString(first->Question));
+    // The other answers get a blank as wide as the mark in the label's font, so that the numbers
+    // line up.
+    const QString check = QString::fromUtf8("✓");
+    const QFontMetrics metrics(m_choices->font());
+    QString blank;
+    for (const QChar space : {QChar(0x2007), QChar(0x2009), QChar(0x200A)}) {
+        for (int width = metrics.horizontalAdvance(blank + space);
+             width <= metrics.horizontalAdvance(check) && width > metrics.horizontalAdvance(blank);
+             width = metrics.horizontalAdvance(blank + space))
+            blank += space;
+    }
     QStringList lines;
     for (std::size_t k = 0; k < first->Answers.size(); ++k) {
-        const QString mark = k == first->Right ? QString::fromUtf8("✓") : QStringLiteral("  ");
+        const QString mark = k == first->Right ? check : blank;
         lines << QStringLiteral("%1 %2. %3").arg(mark).arg(k + 1).arg(QString::fromStdString(first->Answers[k]));
     }
     if (first->Answers.size() < 2)
-        lines << QString::fromUtf8("(в списке нет других ответов, вопрос не войдёт в урок)");
+        lines << tr("(в списке нет других ответов, вопрос не войдёт в урок)");
     m_choices->setText(lines.join(u'\n'));
 }
 

@@ -254,12 +254,14 @@ void TestMessages::countsMissingQuestions_data()
     const QString rest = QString::fromUtf8(": файл урока перемещён или изменён");
     // Russian counts: 1 and 21 take the singular, 2-4 and 22-24 the few form, the teens and the rest the many.
     QTest::newRow("1") << 1 << QString::fromUtf8("1 вопрос не найден") + rest;
+    QTest::newRow("2") << 2 << QString::fromUtf8("2 вопроса не найдены") + rest;
     QTest::newRow("3") << 3 << QString::fromUtf8("3 вопроса не найдены") + rest;
     QTest::newRow("5") << 5 << QString::fromUtf8("5 вопросов не найдены") + rest;
     QTest::newRow("11") << 11 << QString::fromUtf8("11 вопросов не найдены") + rest;
     QTest::newRow("12") << 12 << QString::fromUtf8("12 вопросов не найдены") + rest;
     QTest::newRow("21") << 21 << QString::fromUtf8("21 вопрос не найден") + rest;
     QTest::newRow("22") << 22 << QString::fromUtf8("22 вопроса не найдены") + rest;
+    QTest::newRow("25") << 25 << QString::fromUtf8("25 вопросов не найдены") + rest;
     QTest::newRow("111") << 111 << QString::fromUtf8("111 вопросов не найдены") + rest;
 }
 
@@ -270,5 +272,5 @@ void TestMessages::countsMissingQuestions()
     QCOMPARE(quenlark::MissingQuestionsText(count), text);
 }
 
-QTEST_APPLESS_MAIN(TestMessages)
+QTEST_GUILESS_MAIN(TestMessages)
 #include "tst_messages.moc"

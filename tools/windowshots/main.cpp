@@ -2,7 +2,8 @@
 // Pictures of every window as a user sees them, for looking at after a change of fonts,
 // colours or layout: the main window idle and in a lesson with a struck-through answer, the
 // parameters, the result, the previous answer, the help, About, the error box, the
-// information box, and the statistics window over a sample month of lessons. Run it on an X display with a window
+// information box, the word-list dialog over a small list, and the statistics window over a
+// sample month of lessons. Run it on an X display with a window
 // manager (tools/make-screenshot does).
 //   quenlark_windowshots LESSON FOLDER
 
@@ -12,6 +13,7 @@
 #include "ui/StatisticsDialog.h"
 #include "ui/Unit1.h"
 #include "ui/Unit3.h"
+#include "ui/WordListDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,6 +86,25 @@ quenlark::TLessonStatistics SampleMonth()
     return statistics;
 }
 
+/// A small word list of animals, English and Russian.
+std::vector<quenlark::TWordEntry> SampleWords()
+{
+    constexpr std::pair<const char *, const char *> kWords[] = {
+        {"cat", "кошка"},  {"dog", "собака"},  {"cow", "корова"}, {"horse", "лошадь"},
+        {"mouse", "мышь"}, {"goat", "коза"},   {"sheep", "овца"}, {"hen", "курица"},
+        {"house", "дом"},  {"crow", "ворона"}, {"cod", "треска"}, {"hare", "заяц"},
+    };
+    std::vector<quenlark::TWordEntry> entries;
+    std::int64_t line = 0;
+    for (const auto &[word, translation] : kWords) {
+        quenlark::TWordEntry &entry = entries.emplace_back();
+        entry.Prompt = word;
+        entry.Answer = translation;
+        entry.Line = ++line;
+    }
+    return entries;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -132,8 +153,25 @@ int main(int argc, char *argv[])
         check(ShootModal(folder.filePath("help.png"), [&] { trigger("N11"); }), "the help");
         check(ShootModal(folder.filePath("about.png"), [&] { trigger("N12"); }), "About");
         check(ShootModal(folder.filePath("error-box.png"),
-                         [&] { quenlark::RunHandler([] { throw quenlark::Error("File not found"); }); }),
+                         [&] { quenlark::RunHandler([] { throw quenlark::InOutError(2); }); }),
               "the error box");
+        check(ShootModal(folder.filePath("word-list.png"),
+                         [&] {
+                             const std::vector<quenlark::TWordEntry> list = SampleWords();
+                             quenlark::TWordListDialog dialog(&window, QStringLiteral("animals.csv"), {},
+                                                              [&list](const quenlark::TWordListOptions &options) {
+                                                                  std::optional<quenlark::TWordQuestion> first;
+                                                                  quenlark::MakeQuestions(
+                                                                      list, options.Direction, options.Answers, 1,
+                                                                      [&](quenlark::TWordQuestion &&question) {
+                                                                          if (!first)
+                                                                              first = std::move(question);
+                                                                      });
+                                                                  return first;
+                                                              });
+                             dialog.exec();
+                         }),
+              "the word-list dialog");
         check(ShootModal(folder.filePath("statistics.png"),
                          [&] {
                              quenlark::TStatisticsDialog statistics(&window, SampleMonth());
