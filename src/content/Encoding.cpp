@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace quenlark {
 
@@ -93,10 +95,52 @@ char16_t Windows1251ToUnicode(unsigned char byte) noexcept
 
 std::string Windows1251ToUtf8(std::string_view bytes)
 {
-    std::string text;
-    text.reserve(bytes.size());
-    for (const char c : bytes)
-        AppendUtf8(text, Windows1251ToUnicode(static_cast<unsigned char>(c)));
+    // The texts converted are a lesson's lines, up to millions of them: counted first, then
+    // written through a pointer, eight bytes at a time where none of them is past ASCII.
+    std::size_t length = bytes.size();
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (i + 8 <= bytes.size()) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            if ((word & 0x8080808080808080u) == 0) {
+                i += sizeof word;
+                continue;
+            }
+        }
+        if (const auto byte = static_cast<unsigned char>(bytes[i++]); byte >= 0x80)
+            length += kWindows1251High[byte - 0x80] < 0x800 ? 1 : 2;
+    }
+    if (length == bytes.size())
+        return std::string(bytes);
+    std::string text(length, '\0');
+    char *out = text.data();
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        if (i + 8 <= bytes.size()) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            if ((word & 0x8080808080808080u) == 0) {
+                std::memcpy(out, &word, sizeof word);
+                out += sizeof word;
+                i += sizeof word;
+                continue;
+            }
+        }
+        const auto byte = static_cast<unsigned char>(bytes[i++]);
+        if (byte < 0x80) {
+            *out++ = static_cast<char>(byte);
+            continue;
+        }
+        const char16_t unicode = kWindows1251High[byte - 0x80];
+        if (unicode < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (unicode >> 6));
+            *out++ = static_cast<char>(0x80 | (unicode & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xE0 | (unicode >> 12));
+            *out++ = static_cast<char>(0x80 | ((unicode >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (unicode & 0x3F));
+        }
+    }
     return text;
 }
 

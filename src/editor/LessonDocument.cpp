@@ -4,10 +4,13 @@
 #include "content/QuestionTable.h"
 #include "formats/QuestionFormats.h"
 #include "runtime/Errors.h"
+#include "runtime/Runs.h"
 #include "runtime/TextFile.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -43,6 +46,38 @@ std::size_t SlotIndex(int slot)
     return static_cast<std::size_t>(slot - 1);
 }
 
+/// A lesson of this many questions is read in several threads, by so many at most.
+constexpr std::size_t kReadInThreadsFrom = 2000;
+constexpr std::size_t kReadingThreads = 4;
+
+/// The eight bytes of text from at, for looking at them all at once.
+std::uint64_t Word(std::string_view text, std::size_t at) noexcept
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word;
+}
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+/// The characters of a UTF-8 text: its bytes that start one. A lesson's texts are counted as
+/// they are read and as they are checked, so eight bytes are counted at a time.
+std::size_t CharacterCount(std::string_view utf8) noexcept
+{
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= utf8.size(); i += 8) {
+        const std::uint64_t word = Word(utf8, i);
+        // A continuation byte has its top bit set and the next one clear; the ones of the eight
+        // bytes so marked are added up by the multiplication.
+        const std::uint64_t continuations = (word & ~(word << 1) & kHighBits) >> 7;
+        count += 8 - static_cast<std::size_t>((continuations * 0x0101010101010101u) >> 56);
+    }
+    for (; i < utf8.size(); ++i)
+        count += IsContinuation(utf8[i]) ? 0 : 1;
+    return count;
+}
+
 /// The characters of Windows-1251's bytes 0x80 to 0xFF, in the order of their values.
 std::array<char32_t, 128> SortedWindows1251High()
 {
@@ -60,12 +95,21 @@ std::int64_t CharactersNotIn1251(std::string_view utf8)
     static const std::array<char32_t, 128> high = SortedWindows1251High();
     std::int64_t missing = 0;
     for (std::size_t i = 0; i < utf8.size();) {
+        if (i + 8 <= utf8.size() && (Word(utf8, i) & kHighBits) == 0) {
+            i += 8;
+            continue;
+        }
         const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
         std::size_t next = i + 1;
         char32_t c = lead < 0x80 ? lead : lead < 0xE0 ? lead & 0x1F : lead < 0xF0 ? lead & 0x0F : lead & 0x07;
         while (next < utf8.size() && IsContinuation(utf8[next]))
             c = (c << 6) | (static_cast<unsigned char>(utf8[next++]) & 0x3F);
-        if (c >= 0x80 && !std::binary_search(high.begin(), high.end(), c))
+        // The Russian letters, most of a Russian text, are all there.
+        if (c >= 0x80 && !(c >= 0x410 && c <= 0x44F) && !std::binary_search(high.begin(), high.end(), c))
             ++missing;
         i = next;
     }
@@ -85,7 +129,20 @@ std::size_t EncodedLength(std::string_view utf8, TextEncoding encoding) noexcept
 {
     if (encoding == TextEncoding::Utf8)
         return utf8.size();
-    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return !IsContinuation(c); }));
+    return CharacterCount(utf8);
+}
+
+TTextRoom RoomOf(std::string_view line, TextEncoding encoding) noexcept
+{
+    // An empty slot's "#" goes when a text is typed: it takes none of the room.
+    const std::size_t used = line == kBlankSlot ? 0 : EncodedLength(line, encoding);
+    return {used, used >= kMaxTextLength ? 0 : kMaxTextLength - used,
+            used > kMaxTextLength ? used - kMaxTextLength : 0};
+}
+
+bool TakenWhole(std::string_view typed, TextEncoding encoding, bool marked) noexcept
+{
+    return EncodedLength(typed, encoding) + (marked ? 1 : 0) <= kMaxTextLength;
 }
 
 bool IsMarked(std::string_view answer) noexcept
@@ -111,27 +168,65 @@ TLessonDocument TLessonDocument::Read(std::string_view bytes)
     document.m_encoding = lesson.Encoding;
     document.m_byteOrderMark = lesson.Text.size() != text.size();
 
-    std::array<std::size_t, 4> endCounts {};
+    // Where each question's lines start: a line ends at its CR (an LF right after it belongs to
+    // it) or, in a file without CR, at its LF, as LineReader finds them.
+    const std::string_view all = lesson.Text;
+    const bool byLineFeed = lesson.Ends == LineEnds::LineFeed;
+    std::vector<std::size_t> starts;
+    if (!all.empty())
+        starts.push_back(0);
     std::size_t line = 0;
-    LineReader reader(lesson.Text, lesson.Ends);
-    while (!reader.AtEnd()) {
-        if (line % kGroupLines == 0) {
-            TEditorQuestion &question = document.m_questions.emplace_back(NewQuestion());
+    for (const void *at = std::memchr(all.data(), byLineFeed ? '\n' : '\r', all.size()); at != nullptr;) {
+        std::size_t next = static_cast<std::size_t>(static_cast<const char *>(at) - all.data()) + 1;
+        if (!byLineFeed && next < all.size() && all[next] == '\n')
+            ++next;
+        if (++line % kGroupLines == 0 && next < all.size())
+            starts.push_back(next);
+        at = next < all.size() ? std::memchr(all.data() + next, byLineFeed ? '\n' : '\r', all.size() - next) : nullptr;
+    }
+    starts.push_back(all.size());
+
+    // The questions are read in runs, several threads at once for a large lesson, each with
+    // counts of its own.
+    const std::size_t count = starts.size() - 1;
+    // Room for questions the teacher adds too: the first of them does not move the whole lesson.
+    document.m_questions.reserve(count + count / 4 + 16);
+    document.m_questions.resize(count);
+    struct TRun
+    {
+        std::array<std::size_t, 4> EndCounts {};
+        bool LastLineEnded = true;
+    };
+    const auto read = [&](std::size_t first, std::size_t last, TRun &run) {
+        for (std::size_t index = first; index < last; ++index) {
+            TEditorQuestion &question = document.m_questions[index];
+            question = NewQuestion();
             question.FileLines = 0;
+            LineReader reader(all.substr(starts[index], starts[index + 1] - starts[index]), lesson.Ends);
+            for (std::size_t k = 0; k < kGroupLines && !reader.AtEnd(); ++k) {
+                Line(question.Text, k) = ToUtf8(reader.ReadLine(), lesson.Encoding);
+                ++question.FileLines;
+                TLineEnd end = TLineEnd::Default;
+                switch (reader.lastEnd()) {
+                case LineEnd::None: run.LastLineEnded = false; break;
+                case LineEnd::Cr: end = TLineEnd::Cr; break;
+                case LineEnd::CrLf: end = TLineEnd::CrLf; break;
+                case LineEnd::Lf: end = TLineEnd::Lf; break;
+                }
+                question.Ends[k] = end;
+                ++run.EndCounts[static_cast<std::size_t>(end)];
+            }
         }
-        TEditorQuestion &question = document.m_questions.back();
-        Line(question.Text, line % kGroupLines) = ToUtf8(reader.ReadLine(), lesson.Encoding);
-        ++question.FileLines;
-        TLineEnd end = TLineEnd::Default;
-        switch (reader.lastEnd()) {
-        case LineEnd::None: document.m_lastLineEnded = false; break;
-        case LineEnd::Cr: end = TLineEnd::Cr; break;
-        case LineEnd::CrLf: end = TLineEnd::CrLf; break;
-        case LineEnd::Lf: end = TLineEnd::Lf; break;
-        }
-        question.Ends[line % kGroupLines] = end;
-        ++endCounts[static_cast<std::size_t>(end)];
-        ++line;
+    };
+    const std::size_t runCount = count < kReadInThreadsFrom ? 1 : RunsFor(kReadingThreads);
+    std::vector<TRun> runs(runCount);
+    RunAtOnce(runCount,
+              [&](std::size_t run) { read(count * run / runCount, count * (run + 1) / runCount, runs[run]); });
+    std::array<std::size_t, 4> endCounts {};
+    for (const TRun &run : runs) {
+        for (std::size_t k = 0; k < endCounts.size(); ++k)
+            endCounts[k] += run.EndCounts[k];
+        document.m_lastLineEnded = document.m_lastLineEnded && run.LastLineEnded;
     }
     // Lines the editor adds end as most lines of the file do.
     const auto common = std::max_element(endCounts.begin() + 1, endCounts.end());
@@ -294,6 +389,41 @@ void TLessonDocument::Move(std::size_t from, std::size_t to)
     else
         std::rotate(begin + static_cast<std::ptrdiff_t>(to), begin + static_cast<std::ptrdiff_t>(from),
                     begin + static_cast<std::ptrdiff_t>(from) + 1);
+}
+
+std::vector<std::pair<std::size_t, TEditorQuestion>> TLessonDocument::CutForWrite()
+{
+    std::vector<std::pair<std::size_t, TEditorQuestion>> changed;
+    for (std::size_t index = 0; index < m_questions.size(); ++index) {
+        TEditorQuestion &question = m_questions[index];
+        std::optional<TEditorQuestion> before;
+        if (question.FileLines < kGroupLines) {
+            before = question;
+            question.FileLines = kGroupLines;
+        }
+        for (std::size_t line = 0; line < kGroupLines; ++line) {
+            std::string &text = Line(question.Text, line);
+            if (EncodedLength(text, m_encoding) <= kMaxTextLength)
+                continue;
+            if (!before)
+                before = question;
+            // As Bytes writes it: the first 200 bytes in the file's encoding, one a character in
+            // Windows-1251.
+            std::size_t end = 0;
+            if (m_encoding == TextEncoding::Utf8) {
+                end = CutLength(text, kMaxTextLength, TextEncoding::Utf8);
+            } else {
+                for (std::size_t characters = 0; end < text.size(); ++end) {
+                    if (!IsContinuation(text[end]) && ++characters > kMaxTextLength)
+                        break;
+                }
+            }
+            text.resize(end);
+        }
+        if (before)
+            changed.emplace_back(index, std::move(*before));
+    }
+    return changed;
 }
 
 std::vector<TLessonProblem> TLessonDocument::QuestionProblems(std::size_t index) const

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quenlark {
@@ -49,6 +50,24 @@ TEditorQuestion NewQuestion();
 /// The length in bytes that a UTF-8 text takes in the given encoding (one byte a character in
 /// Windows-1251, a character it has no byte for counted as one too).
 std::size_t EncodedLength(std::string_view utf8, TextEncoding encoding) noexcept;
+
+/// How a line of a question stands against the lesson's limit of kMaxTextLength bytes in the
+/// file's encoding.
+struct TTextRoom
+{
+    std::size_t Used = 0;
+    /// What may still be typed.
+    std::size_t Left = 0;
+    /// What a file brought in past the limit, which a save cuts.
+    std::size_t Over = 0;
+};
+
+/// The room a line (UTF-8, as the lesson keeps it) takes; an empty slot takes none.
+TTextRoom RoomOf(std::string_view line, TextEncoding encoding) noexcept;
+
+/// Whether a text typed into a field (UTF-8) is taken whole by the lesson, not cut at its limit;
+/// the mark of a right answer takes a byte of the line too.
+bool TakenWhole(std::string_view typed, TextEncoding encoding, bool marked) noexcept;
 
 /// Whether an answer text is marked as the right one.
 bool IsMarked(std::string_view answer) noexcept;
@@ -113,6 +132,11 @@ public:
     TEditorQuestion Remove(std::size_t index);
     /// Moves the question at from to index to, the others closing up.
     void Move(std::size_t from, std::size_t to);
+
+    /// Makes the lesson what writing it and reading it back gives: texts cut to the limit, a
+    /// short last question completed with empty slots.
+    /// @return the questions that changed, each with its index, as they were.
+    std::vector<std::pair<std::size_t, TEditorQuestion>> CutForWrite();
 
     /// The file line of the question line, counted from 1.
     static std::int64_t FirstLine(std::size_t index) noexcept { return static_cast<std::int64_t>(index) * 6 + 1; }

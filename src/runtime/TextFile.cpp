@@ -6,6 +6,7 @@
 #include "runtime/FileSource.h"
 #include "runtime/TemporaryName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -131,6 +132,8 @@ TFileContents ReadFileContents(const std::string &path)
     // Only a regular file: reading a pipe or a device might never end.
     TFileSource source(path);
     TFileContents contents;
+    // Room for the whole file at once: a large lesson is not copied over as it comes in.
+    contents.Bytes.reserve(static_cast<std::size_t>(std::max<std::int64_t>(source.Size(), 0)));
     for (std::string_view piece = source.Next(); !piece.empty(); piece = source.Next())
         contents.Bytes += piece;
     // The stamp of the file as it was opened, which Finish has found unchanged at the end.

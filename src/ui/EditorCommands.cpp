@@ -29,7 +29,8 @@ TEditorCommand::TEditorCommand(TQuestionListModel &model, Show show, const QStri
 TEditorCommand *TEditorCommand::AddQuestion(TQuestionListModel &model, Show show, std::size_t index)
 {
     return new TEditorCommand(
-        model, std::move(show), QString::fromUtf8("новый вопрос"),
+        //: What Undo names in its tooltip, as "Отменить: новый вопрос".
+        model, std::move(show), tr("новый вопрос"),
         [index](TQuestionListModel &lesson) {
             lesson.insertQuestion(index, NewQuestion());
             return static_cast<int>(index);
@@ -46,7 +47,8 @@ TEditorCommand *TEditorCommand::InsertQuestions(TQuestionListModel &model, Show 
 {
     const std::size_t count = questions.size();
     return new TEditorCommand(
-        model, std::move(show), QString::fromUtf8("вставку вопросов"),
+        //: What Undo names in its tooltip, as "Отменить: вставку вопросов".
+        model, std::move(show), tr("вставку вопросов"),
         [index, questions = std::move(questions)](TQuestionListModel &lesson) {
             for (std::size_t k = 0; k < questions.size(); ++k)
                 lesson.insertQuestion(index + k, questions[k]);
@@ -63,7 +65,8 @@ TEditorCommand *TEditorCommand::DeleteQuestion(TQuestionListModel &model, Show s
 {
     auto removed = std::make_shared<TEditorQuestion>(model.document().Question(index));
     return new TEditorCommand(
-        model, std::move(show), QString::fromUtf8("удаление вопроса"),
+        //: What Undo names in its tooltip, as "Отменить: удаление вопроса".
+        model, std::move(show), tr("удаление вопроса"),
         [index](TQuestionListModel &lesson) {
             lesson.removeQuestion(index);
             return std::min(static_cast<int>(index), static_cast<int>(lesson.document().Count()) - 1);
@@ -77,7 +80,8 @@ TEditorCommand *TEditorCommand::DeleteQuestion(TQuestionListModel &model, Show s
 TEditorCommand *TEditorCommand::MoveQuestion(TQuestionListModel &model, Show show, std::size_t from, std::size_t to)
 {
     return new TEditorCommand(
-        model, std::move(show), QString::fromUtf8("перенос вопроса"),
+        //: What Undo names in its tooltip, as "Отменить: перенос вопроса".
+        model, std::move(show), tr("перенос вопроса"),
         [from, to](TQuestionListModel &lesson) {
             lesson.moveQuestion(from, to);
             return static_cast<int>(to);

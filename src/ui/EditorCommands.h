@@ -3,6 +3,7 @@
 
 #include "editor/LessonDocument.h"
 
+#include <QCoreApplication>
 #include <QUndoCommand>
 
 #include <cstddef>
@@ -17,6 +18,8 @@ class TQuestionListModel;
 /// its model, and the question to show after each.
 class TEditorCommand final : public QUndoCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(TEditorCommand)
+
 public:
     /// Changes the lesson and returns the question to show then (-1 for none).
     using Step = std::function<int(TQuestionListModel &)>;

@@ -1,35 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "editor/EditedFile.h"
 #include "editor/LessonDocument.h"
 
 #include <QMainWindow>
 
 #include <functional>
-#include <optional>
+#include <memory>
 
-class QAction;
 class QListView;
 class QUndoCommand;
 class QUndoStack;
 
 namespace quenlark {
 
-class TForm1;
+class TEditorActions;
 class TQuestionForm;
 class TQuestionListModel;
 
 /// The lesson editor: a list of the questions beside a form for the one chosen, and the list of
-/// the lesson's problems. The window keeps the menus, opening and saving; it sends every edit of
-/// the form to the lesson's model as an undoable command, and its views follow the model.
+/// the lesson's problems. The window keeps the menus and asks the teacher; the file it reads and
+/// saves decides what to ask (TEditedFile). It sends every edit of the form to the lesson's model
+/// as an undoable command, and its views follow the model. It tells the trainer by its signals.
 class TLessonEditor final : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    /// An editor on a new lesson with one empty question. The trainer's window gets the saved
-    /// lesson to reload and the lesson to try.
-    explicit TLessonEditor(TForm1 &trainer);
+    /// An editor on a new lesson with one empty question, a window of its own over parent.
+    /// lessonRunning says whether a lesson runs in the trainer, which is then not to try another.
+    TLessonEditor(QWidget *parent, std::function<bool()> lessonRunning);
     ~TLessonEditor() override;
 
     /// Opens a file in place of the lesson shown, once unsaved changes are saved or given up.
@@ -38,17 +39,23 @@ public:
 
     const TLessonDocument &document() const;
     /// The lesson file that Save writes; empty for a lesson not saved yet.
-    const QString &filePath() const { return m_path; }
+    QString filePath() const;
 
     /// Makes the question at index the one the form shows.
     void selectQuestion(int index);
+
+signals:
+    /// A lesson file was saved at path.
+    void lessonSaved(const QString &path);
+    /// The lesson saved at path is to be tried in the trainer, every question once in order.
+    void tryLessonRequested(const QString &path);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void BuildWindow();
-    void BuildActions();
+    void ConnectActions();
     void NewLesson();
     void OpenClick();
     bool OpenFile(const QString &path);
@@ -60,15 +67,6 @@ private:
     /// Tells that the text typed into a field did not fit the lesson and its end was not taken.
     void TellRefused(const QString &field);
     bool WriteTo(const QString &path);
-    /// What the teacher chose to do about a file written by something else since the editor
-    /// read or saved it.
-    enum class TChangedFileChoice {
-        BackToEditing,
-        SaveOver,
-        SaveElsewhere,
-        Reload
-    };
-    TChangedFileChoice AskAboutChangedFile(const QString &path, TFileChange found);
     /// Reads the open file again in place of the lesson shown, once the teacher agrees to give
     /// up the unsaved edits (keeping them is the default).
     void Reload();
@@ -84,7 +82,7 @@ private:
     /// After an edit of the current question's texts: one command, or nothing when nothing changed.
     void TextEdited(const QString &text, int field, TEditorQuestion before, bool changed);
     bool MayDiscard();
-    void Load(TLessonDocument document, const QString &path, std::optional<TFileStamp> stamp = std::nullopt);
+    void Load(TLessonDocument document);
     void Push(QUndoCommand *command);
     /// What an undo command does after it changed the lesson: select the question it names.
     std::function<void(int)> ShowAfterEdit();
@@ -96,22 +94,17 @@ private:
     void ShowQuestion();
     void ShowTitle();
     QString LessonName() const;
-    bool AskYesNo(const QString &name, const QString &text, const QString &yes);
 
-    TForm1 &m_trainer;
+    std::function<bool()> m_lessonRunning;
     TQuestionListModel *m_model = nullptr;
-    QString m_path;
-    /// What the file at m_path was when the editor read or saved it last.
-    std::optional<TFileStamp> m_stamp;
+    /// The file read and saved, and what it was then.
+    TEditedFile m_file;
     QUndoStack *m_undo = nullptr;
 
     QListView *m_questionList = nullptr;
     TQuestionForm *m_form = nullptr;
     QListView *m_problemList = nullptr;
-    QAction *m_deleteQuestion = nullptr;
-    QAction *m_moveUp = nullptr;
-    QAction *m_moveDown = nullptr;
-    QList<QAction *> m_shortcutActions;
+    std::unique_ptr<TEditorActions> m_actions;
 };
 
 } // namespace quenlark

@@ -109,19 +109,18 @@ TQuestionForm::TQuestionForm(QWidget *parent)
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
 
-    auto *questionLabel = new QLabel(QString::fromUtf8("&Вопрос:"), this);
+    auto *questionLabel = new QLabel(tr("&Вопрос:"), this);
     m_questionEdit = new QPlainTextEdit(this);
     m_questionEdit->setObjectName(QStringLiteral("QuestionEdit"));
-    m_questionEdit->setAccessibleName(QString::fromUtf8("Текст вопроса"));
-    m_questionEdit->setAccessibleDescription(
-        QString::fromUtf8("Новая строка в вопросе записывается в файл знаком «/»"));
+    m_questionEdit->setAccessibleName(tr("Текст вопроса"));
+    m_questionEdit->setAccessibleDescription(tr("Новая строка в вопросе записывается в файл знаком «/»"));
     m_questionEdit->setTabChangesFocus(true);
     m_questionEdit->setUndoRedoEnabled(false);
     m_questionEdit->setFixedHeight(m_questionEdit->fontMetrics().lineSpacing() * 4 + 12);
     questionLabel->setBuddy(m_questionEdit);
     m_questionLength = new QLabel(this);
     m_questionLength->setObjectName(QStringLiteral("QuestionLength"));
-    m_questionLength->setProperty(kCounterName, QString::fromUtf8("Вопрос"));
+    m_questionLength->setProperty(kCounterName, tr("Вопрос"));
     grid->addWidget(questionLabel, 0, 0, Qt::AlignTop);
     grid->addWidget(m_questionEdit, 0, 1, 1, 2);
     grid->addWidget(m_questionLength, 0, 3, Qt::AlignTop);
@@ -132,20 +131,20 @@ TQuestionForm::TQuestionForm(QWidget *parent)
 
     for (int slot = 1; slot <= 5; ++slot) {
         const auto k = static_cast<std::size_t>(slot - 1);
-        auto *label = new QLabel(QString::fromUtf8("Ответ %1:").arg(slot), this);
+        auto *label = new QLabel(tr("Ответ %1:").arg(slot), this);
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("AnswerEdit%1").arg(slot));
-        edit->setAccessibleName(QString::fromUtf8("Ответ %1").arg(slot));
-        edit->setPlaceholderText(QString::fromUtf8("нет ответа"));
+        edit->setAccessibleName(tr("Ответ %1").arg(slot));
+        edit->setPlaceholderText(tr("нет ответа"));
         label->setBuddy(edit);
-        auto *mark = new TMarkButton(QString::fromUtf8("правильный"), this);
+        auto *mark = new TMarkButton(tr("правильный"), this);
         mark->setObjectName(QStringLiteral("RightAnswer%1").arg(slot));
-        mark->setAccessibleName(QString::fromUtf8("Ответ %1 правильный").arg(slot));
+        mark->setAccessibleName(tr("Ответ %1 правильный").arg(slot));
         // The lesson keeps the single mark; a file may bring none or several, and they show so.
         mark->setAutoExclusive(false);
         auto *length = new QLabel(this);
         length->setObjectName(QStringLiteral("AnswerLength%1").arg(slot));
-        length->setProperty(kCounterName, QString::fromUtf8("Ответ %1").arg(slot));
+        length->setProperty(kCounterName, tr("Ответ %1").arg(slot));
         grid->addWidget(label, slot, 0);
         grid->addWidget(edit, slot, 1);
         grid->addWidget(mark, slot, 2);
@@ -158,7 +157,8 @@ TQuestionForm::TQuestionForm(QWidget *parent)
     }
     grid->setColumnStretch(1, 1);
     // The counters keep their width whatever they count.
-    const int counterWidth = fontMetrics().horizontalAdvance(QString::fromUtf8("000 зн., лишних 000"));
+    //: Never shown: the widest a counter of the fields gets, for their width.
+    const int counterWidth = fontMetrics().horizontalAdvance(tr("000 зн., лишних 000"));
     m_questionLength->setMinimumWidth(counterWidth);
     for (QLabel *length : m_answerLengths)
         length->setMinimumWidth(counterWidth);
@@ -210,19 +210,17 @@ void TQuestionForm::showQuestion(const TEditorQuestion *question, TextEncoding e
 
 void TQuestionForm::ShowCounter(QLabel *counter, std::string_view shown, std::string_view line, TextEncoding encoding)
 {
-    // An empty slot's "#" goes when a text is typed: it takes none of the room.
-    const std::size_t used = line == "#" ? 0 : EncodedLength(line, encoding);
-    const std::size_t left = used >= kMaxTextLength ? 0 : kMaxTextLength - used;
+    const TTextRoom room = RoomOf(line, encoding);
+    const std::size_t left = room.Left;
     const auto characters = static_cast<int>(Show(shown).toStdU32String().size());
     // A text that a file brought in longer says how much will not be kept.
-    const QString room = used > kMaxTextLength ? QString::fromUtf8("лишних %1").arg(used - kMaxTextLength)
-                                               : QString::fromUtf8("ещё %1").arg(left);
-    counter->setText(QString::fromUtf8("%1 зн., %2").arg(characters).arg(room));
+    const QString roomText = room.Over > 0 ? tr("лишних %1").arg(room.Over) : tr("ещё %1").arg(left);
+    //: A field's counter: %1 characters, then the room left ("ещё 12") or past the limit.
+    counter->setText(tr("%1 зн., %2").arg(characters).arg(roomText));
     // A screen reader reads the value with the field it counts.
-    counter->setAccessibleName(QString::fromUtf8("%1: знаков %2, %3")
-                                   .arg(counter->property(kCounterName).toString())
-                                   .arg(characters)
-                                   .arg(room));
+    //: Read by a screen reader: %1 names the field, %2 counts its characters, %3 is the room.
+    counter->setAccessibleName(
+        tr("%1: знаков %2, %3").arg(counter->property(kCounterName).toString()).arg(characters).arg(roomText));
     QPalette palette = this->palette();
     if (left == 0)
         palette.setColor(QPalette::WindowText, QColor(0xc0, 0, 0));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/QuestionListModel.h"
 
+#include "runtime/Runs.h"
 #include "ui/TextCodec.h"
 
 #include <QPixmap>
@@ -14,6 +15,10 @@ namespace {
 
 /// The first words of a question that its row shows, in characters.
 constexpr int kTitleLength = 40;
+
+/// A lesson of this many questions is measured in several threads, by so many at most.
+constexpr std::size_t kMeasuredInThreadsFrom = 2000;
+constexpr std::size_t kMeasuringThreads = 4;
 
 bool SameProblems(const std::vector<TLessonProblem> &a, const std::vector<TLessonProblem> &b)
 {
@@ -61,7 +66,7 @@ QVariant TQuestionListModel::data(const QModelIndex &index, int role) const
             .arg(words);
     }
     case Qt::DecorationRole: return faulty ? m_faultIcon : m_blankIcon;
-    case Qt::AccessibleDescriptionRole: return faulty ? QString::fromUtf8("есть ошибки") : QString();
+    case Qt::AccessibleDescriptionRole: return faulty ? tr("есть ошибки") : QString();
     default: return {};
     }
 }
@@ -69,26 +74,40 @@ QVariant TQuestionListModel::data(const QModelIndex &index, int role) const
 void TQuestionListModel::setAnswerFits(std::function<bool(std::string_view)> fits)
 {
     m_answerFits = std::move(fits);
+    m_makeAnswerFits = nullptr;
 }
 
-bool TQuestionListModel::Judge(std::size_t index, const TEditorQuestion *before)
+void TQuestionListModel::setAnswerFitsMaker(std::function<std::function<bool(std::string_view)>()> make)
 {
-    std::vector<TLessonProblem> problems = m_document.QuestionProblems(index);
+    m_answerFits = make();
+    m_makeAnswerFits = std::move(make);
+}
+
+std::vector<int> TQuestionListModel::WideAnswers(std::size_t index, const std::function<bool(std::string_view)> &fits,
+                                                 const TEditorQuestion *before) const
+{
     std::vector<int> wide;
-    if (m_answerFits) {
+    if (fits) {
         const TLessonQuestion &text = m_document.Question(index).Text;
         const std::vector<int> &wasWide = m_wide[index];
         for (std::size_t k = 0; k < text.Answers.size(); ++k) {
             const int slot = static_cast<int>(k + 1);
             const std::string_view answer = AnswerFieldText(text.Answers[k]);
             // An answer is measured when its text is new: measuring is most of what judging costs.
-            const bool fits = before != nullptr && AnswerFieldText(before->Text.Answers[k]) == answer
-                                  ? std::find(wasWide.begin(), wasWide.end(), slot) == wasWide.end()
-                                  : m_answerFits(answer);
-            if (!fits)
+            const bool fitting = before != nullptr && AnswerFieldText(before->Text.Answers[k]) == answer
+                                     ? std::find(wasWide.begin(), wasWide.end(), slot) == wasWide.end()
+                                     : fits(answer);
+            if (!fitting)
                 wide.push_back(slot);
         }
     }
+    return wide;
+}
+
+bool TQuestionListModel::Judge(std::size_t index, const TEditorQuestion *before)
+{
+    std::vector<TLessonProblem> problems = m_document.QuestionProblems(index);
+    std::vector<int> wide = WideAnswers(index, m_answerFits, before);
     const bool changed = !SameProblems(problems, m_problems[index]) || wide != m_wide[index];
     m_problems[index] = std::move(problems);
     m_wide[index] = std::move(wide);
@@ -119,10 +138,57 @@ void TQuestionListModel::setDocument(TLessonDocument document)
     m_problems.resize(m_document.Count());
     m_wide.clear();
     m_wide.resize(m_document.Count());
-    for (std::size_t index = 0; index < m_problems.size(); ++index)
-        Judge(index);
+    JudgeAll();
     endResetModel();
     emit problemsChanged();
+}
+
+void TQuestionListModel::becomeWritten(bool toUtf8)
+{
+    beginResetModel();
+    m_unjudged = -1;
+    if (toUtf8) {
+        m_document.ConvertToUtf8();
+        // Every character has its byte now; the other problems stay as they were.
+        for (std::vector<TLessonProblem> &problems : m_problems)
+            std::erase_if(problems,
+                          [](const TLessonProblem &problem) { return problem.Kind == TProblemKind::NotInEncoding; });
+    }
+    for (const auto &[index, before] : m_document.CutForWrite())
+        Judge(index, &before);
+    endResetModel();
+    emit problemsChanged();
+}
+
+void TQuestionListModel::JudgeAll()
+{
+    const std::size_t count = m_wide.size();
+    const bool large = count >= kMeasuredInThreadsFrom;
+    const std::size_t measuring = large && m_makeAnswerFits ? RunsFor(kMeasuringThreads) : 1;
+    const auto check = [this] {
+        for (std::size_t index = 0; index < m_problems.size(); ++index)
+            m_problems[index] = m_document.QuestionProblems(index);
+    };
+    // Each measuring run takes a run of questions with a measure of its own, the first one this
+    // thread's.
+    const auto measure = [this, count, measuring](std::size_t run) {
+        const std::function<bool(std::string_view)> fits = run == 0 ? m_answerFits : m_makeAnswerFits();
+        for (std::size_t index = count * run / measuring; index < count * (run + 1) / measuring; ++index)
+            m_wide[index] = WideAnswers(index, fits);
+    };
+    if (!large) {
+        check();
+        measure(0);
+        return;
+    }
+    // The check of the texts is the core's and reads the lesson only: it runs beside the
+    // measuring, as the last run.
+    RunAtOnce(measuring + 1, [&](std::size_t run) {
+        if (run == measuring)
+            check();
+        else
+            measure(run);
+    });
 }
 
 bool TQuestionListModel::setQuestionText(std::size_t index, std::string_view text)

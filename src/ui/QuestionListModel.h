@@ -35,6 +35,9 @@ public:
     /// How the trainer shows an answer: whether a text (UTF-8, without its mark) fits its row.
     /// An answer that does not is named, as a problem is. Set before a lesson is shown.
     void setAnswerFits(std::function<bool(std::string_view)> fits);
+    /// As setAnswerFits, with a way to make a measure for each thread: a large lesson is measured
+    /// by several threads at once when it is shown, each with a measure made in it.
+    void setAnswerFitsMaker(std::function<std::function<bool(std::string_view)>()> make);
     /// The answer slots, 1 to 5, of each question that will not fit the trainer's row.
     const std::vector<std::vector<int>> &wideAnswers() const { return m_wide; }
 
@@ -48,6 +51,10 @@ public:
 
     /// Shows another lesson in place of this one.
     void setDocument(TLessonDocument document);
+    /// The lesson becomes what a save wrote of it (TLessonDocument::CutForWrite), in UTF-8 when
+    /// toUtf8: the questions that changed are judged again, and no answer whose text stayed is
+    /// measured again.
+    void becomeWritten(bool toUtf8);
 
     // Edits of one question's texts, as TLessonDocument makes them. Each says whether the
     // question changed; only then does its row change.
@@ -85,6 +92,13 @@ private:
     /// Finds the problems of the question at index again; whether they are others than before.
     /// With the question as it was before an edit, only the answers the edit changed are measured.
     bool Judge(std::size_t index, const TEditorQuestion *before = nullptr);
+    /// The answer slots of the question at index that will not fit the trainer's row; with the
+    /// question as it was before an edit, only the answers the edit changed are measured.
+    std::vector<int> WideAnswers(std::size_t index, const std::function<bool(std::string_view)> &fits,
+                                 const TEditorQuestion *before = nullptr) const;
+    /// Measures the answers of every question, in threads of their own where a measure can be made
+    /// for each, while the texts are checked.
+    void JudgeAll();
 
     TLessonDocument m_document;
     std::vector<std::vector<TLessonProblem>> m_problems;
@@ -93,6 +107,7 @@ private:
     int m_unjudged = -1;
     std::vector<std::vector<int>> m_wide;
     std::function<bool(std::string_view)> m_answerFits;
+    std::function<std::function<bool(std::string_view)>()> m_makeAnswerFits;
 };
 
 } // namespace quenlark

@@ -93,6 +93,17 @@ bool IsLessonName(const QString &path)
     return IsLessonFileName(EncodePath(path));
 }
 
+/// The lesson editor over the trainer's window: it tells the trainer of a lesson saved and of a
+/// lesson to try, and opens the files the trainer asks it to.
+TLessonEditor *NewEditor(TForm1 &trainer)
+{
+    auto *editor = new TLessonEditor(&trainer, [&trainer] { return trainer.lessonRunning(); });
+    QObject::connect(editor, &TLessonEditor::lessonSaved, &trainer, &TForm1::lessonSaved);
+    QObject::connect(editor, &TLessonEditor::tryLessonRequested, &trainer, &TForm1::tryLesson);
+    QObject::connect(&trainer, &TForm1::editorFileRequested, editor, &TLessonEditor::openFile);
+    return editor;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
@@ -647,7 +658,7 @@ void TForm1::OpenInEditor(const std::string &path)
         this,
         [this, file] {
             if (m_editor == nullptr)
-                m_editor = new TLessonEditor(*this);
+                m_editor = NewEditor(*this);
             m_editor->show();
             m_editor->raise();
             m_editor->activateWindow();
@@ -659,7 +670,7 @@ void TForm1::OpenInEditor(const std::string &path)
 void TForm1::EditorClick()
 {
     if (m_editor == nullptr) {
-        m_editor = new TLessonEditor(*this);
+        m_editor = NewEditor(*this);
         if (!m_flow.LessonPath().empty())
             m_editor->openFile(DecodePath(m_flow.LessonPath()));
     }

@@ -215,6 +215,24 @@ void TestLessonDocument::cleanFilesRoundTrip_data()
         windows1251 += static_cast<char>(byte);
     QTest::newRow("every high Windows-1251 byte")
         << windows1251.left(100) + "\r\n@" + windows1251.mid(100) + "\r\nb\r\n#\r\n#\r\n#\r\n";
+    // Large enough to be read in runs by several threads: every run's edge falls between the
+    // line ends of one question, whatever they are.
+    const auto large = [](bool byLineFeed) {
+        QByteArray lesson;
+        for (int question = 0; question < 5003; ++question) {
+            const QByteArray number = QByteArray::number(question);
+            // An LF inside a line only where lines end at CR.
+            const QByteArray inside = byLineFeed || question % 5 != 0 ? QByteArray() : QByteArray("\nx");
+            const QByteArray one = byLineFeed ? "\n" : question % 3 == 0 ? "\r" : "\r\n";
+            const QByteArray other = byLineFeed ? "\n" : question % 2 == 0 ? "\r" : "\r\n";
+            lesson += "Q" + number + one + "@a" + number + inside + other + "b" + one + "#" + other + "#" + one
+                      + (question % 7 == 0 ? "\xE0\xFF" : "#") + other;
+        }
+        return lesson;
+    };
+    QTest::newRow("thousands of questions, mixed ends") << large(false);
+    QTest::newRow("thousands of questions, no end after the last line") << large(false).chopped(1);
+    QTest::newRow("thousands of questions, LF") << large(true);
 }
 
 // A clean file is written back byte for byte.
@@ -259,6 +277,13 @@ void TestLessonDocument::uncleanFilesSayWhatChanges_data()
     QTest::newRow("short last question") << kGood + "Q2\n\r\n@a\r\n"
                                          << QString("2 7 2: the file ends after 2 of the question's 6 lines")
                                          << kGood + "Q2\n\r\n@a\r\n#\r\n#\r\n#\r\n#\r\n";
+    QByteArray large;
+    for (int question = 0; question < 5000; ++question)
+        large += kGood;
+    QTest::newRow("thousands of questions, the last one short")
+        << large + "Q\r\n@a\r\n"
+        << QString("5001 30001 2: the file ends after 2 of the question's 6 lines")
+        << large + "Q\r\n@a\r\n#\r\n#\r\n#\r\n#\r\n";
     QTest::newRow("blank line too many at the end")
         << kGood + "\r\n"
         << QString("2 7 1: the file ends after 1 of the question's 6 lines") << kGood + "\r\n#\r\n#\r\n#\r\n#\r\n#\r\n";
@@ -275,6 +300,15 @@ void TestLessonDocument::uncleanFilesSayWhatChanges()
     QCOMPARE(Describe(document.ChangesOnWrite()), changes);
     QCOMPARE(Bytes(document.Bytes()), written);
     QVERIFY(TLessonDocument::Read(document.Bytes()).ChangesOnWrite().empty());
+    // Cut in place, the lesson is what reading the written bytes back gives.
+    TLessonDocument cut = document;
+    QVERIFY(!cut.CutForWrite().empty());
+    QCOMPARE(Bytes(cut.Bytes()), written);
+    QVERIFY(cut.ChangesOnWrite().empty());
+    const TLessonDocument reread = TLessonDocument::Read(document.Bytes());
+    QCOMPARE(cut.Count(), reread.Count());
+    for (std::size_t index = 0; index < cut.Count(); ++index)
+        QVERIFY(cut.Question(index).Text == reread.Question(index).Text);
 }
 
 void TestLessonDocument::problems_data()

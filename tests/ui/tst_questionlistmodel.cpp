@@ -9,7 +9,9 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+
 #include <QUndoStack>
+#include <atomic>
 
 using namespace quenlark;
 
@@ -85,6 +87,7 @@ private slots:
     void numbersAlignAndMarksKeepTheirRoom();
     void editsKeepWhatAFreshJudgeFinds_data();
     void editsKeepWhatAFreshJudgeFinds();
+    void largeLessonMeasuredInThreads();
 };
 
 void TestQuestionListModel::changes_data()
@@ -349,6 +352,41 @@ void TestQuestionListModel::editsKeepWhatAFreshJudgeFinds()
         QCOMPARE(Judged(model, list), Judged(fresh, freshList));
     }
     QCOMPARE(measures, measured);
+}
+
+// A lesson large enough to be measured by several threads, each with a measure of its own, finds
+// what one measure finds alone, each answer measured once.
+void TestQuestionListModel::largeLessonMeasuredInThreads()
+{
+    QByteArray lesson;
+    for (int question = 0; question < 5003; ++question) {
+        const QByteArray wide(question % 5, 'w');
+        lesson += "Q\r\n@a" + wide + "\r\nb" + QByteArray(question % 3, 'x') + "\r\n#\r\n#\r\n"
+                  + (question % 11 == 0 ? "ccccc" : "#") + "\r\n";
+    }
+    const TLessonDocument document = TLessonDocument::Read(lesson.toStdString());
+    const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    TQuestionListModel alone(icon, nullptr);
+    alone.setAnswerFits(ShortAnswer);
+    alone.setDocument(document);
+
+    std::atomic<int> measures = 0;
+    std::atomic<int> made = 0;
+    TQuestionListModel threaded(icon, nullptr);
+    threaded.setAnswerFitsMaker([&]() -> std::function<bool(std::string_view)> {
+        ++made;
+        return [&measures](std::string_view answer) {
+            ++measures;
+            return ShortAnswer(answer);
+        };
+    });
+    threaded.setDocument(document);
+    QVERIFY(made.load() >= 1);
+    QCOMPARE(measures.load(), 5003 * 5);
+    const TProblemListModel aloneList(alone, nullptr);
+    const TProblemListModel threadedList(threaded, nullptr);
+    QVERIFY(!Judged(alone, aloneList).isEmpty());
+    QCOMPARE(Judged(threaded, threadedList), Judged(alone, aloneList));
 }
 
 QTEST_MAIN(TestQuestionListModel)
