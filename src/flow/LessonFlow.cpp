@@ -546,14 +546,16 @@ void TLessonFlow::SaveSummaryReport(const std::string &path, const TSummaryRepor
     SaveReport(path, SummaryReport(m_summary, words));
 }
 
-TLessonStatistics TLessonFlow::Statistics(bool withSchedule)
+TLessonStatistics TLessonFlow::Statistics(bool withSchedule, bool withLessons)
 {
     if (m_history == nullptr)
         return {};
     std::optional<TOpenLesson> open;
     if (!m_lessonPath.empty())
         open.emplace(TOpenLesson {m_lessonPath, m_lessonDigest, m_questions});
-    return TStatisticsBuilder(*m_history, m_dueStatistics, open).Build(withSchedule, [this] { return DrillLimit(); });
+    return TStatisticsBuilder(*m_history, m_dueStatistics, open)
+        .Build(
+            withSchedule, [this] { return DrillLimit(); }, withLessons);
 }
 
 bool TLessonFlow::ScheduleCurrent()

@@ -107,9 +107,10 @@ public:
     void SaveSummaryReport(const std::string &path, const TSummaryReportWords &words) const;
     /// What the history holds of the open lesson, if one is open, and of every lesson. Without
     /// withSchedule nothing that needs the review schedule is read (ScheduleKnown is false), so
-    /// that a history of any size shows at once. A failure of the history is kept for
+    /// that a history of any size shows at once; without withLessons (and withSchedule) the list
+    /// of lessons is not read either (LessonsKnown is false). A failure of the history is kept for
     /// ReportHistoryFailure.
-    TLessonStatistics Statistics(bool withSchedule = true);
+    TLessonStatistics Statistics(bool withSchedule = true, bool withLessons = true);
     /// Whether the review schedule can be had without replaying every answer.
     bool ScheduleCurrent();
     /// Points the history of the lesson file last recorded at path from at the file at path to,

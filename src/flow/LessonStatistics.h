@@ -48,6 +48,9 @@ struct TLessonStatistics
     std::string LessonPath;
     /// Every lesson file of the history, the last taken first.
     std::vector<TLessonEntry> Lessons;
+    /// Whether Lessons is read; false while a count that reads them too is still running, so
+    /// that the window shows at once and lists them when it ends.
+    bool LessonsKnown = true;
     /// Whether what depends on the review schedule (the forecast, the hardest questions, the due
     /// counts of Lessons and MissingLessons) is filled in; false while it is still being counted.
     bool ScheduleKnown = true;

@@ -16,20 +16,25 @@ void TStatisticsBuilder::FillOpenFacts() const
     m_history.FillQuestionFacts(m_open->Sha256, [&table](std::int32_t index) { return FactsOfQuestion(table, index); });
 }
 
-TLessonStatistics TStatisticsBuilder::Build(bool withSchedule, const std::function<std::size_t()> &drillLimit) const
+TLessonStatistics TStatisticsBuilder::Build(bool withSchedule, const std::function<std::size_t()> &drillLimit,
+                                            bool withLessons) const
 {
     TLessonStatistics statistics;
     statistics.LessonPath = m_open ? m_open->Path : std::string();
     statistics.ScheduleKnown = withSchedule;
     statistics.Today = m_history.Clock().LocalToday();
     statistics.HistoryDamaged = m_history.Damaged();
-    for (const THistoryLesson &lesson : m_due.Lessons(m_history)) {
-        TLessonEntry &entry = statistics.Lessons.emplace_back();
-        entry.LessonPath = lesson.LessonPath;
-        entry.LastTakenAt = lesson.LastTakenAt;
-        if (lesson.LastClicked > 0)
-            entry.LastFirstTryShare =
-                static_cast<double>(lesson.LastFirstTry) / static_cast<double>(lesson.LastClicked);
+    // The schedule's figures are given to the lessons listed: they come with the list.
+    statistics.LessonsKnown = withLessons || withSchedule;
+    if (statistics.LessonsKnown) {
+        for (const THistoryLesson &lesson : m_due.Lessons(m_history)) {
+            TLessonEntry &entry = statistics.Lessons.emplace_back();
+            entry.LessonPath = lesson.LessonPath;
+            entry.LastTakenAt = lesson.LastTakenAt;
+            if (lesson.LastClicked > 0)
+                entry.LastFirstTryShare =
+                    static_cast<double>(lesson.LastFirstTry) / static_cast<double>(lesson.LastClicked);
+        }
     }
     if (m_open) {
         // The open lesson's earlier answers may still lack their identities: its file is read now.

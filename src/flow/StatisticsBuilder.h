@@ -38,8 +38,10 @@ public:
 
     /// Of every lesson, and of the open one when there is one. Without withSchedule nothing that
     /// needs the review schedule is read (ScheduleKnown is false); with it, a drill takes at most
-    /// drillLimit() of the hardest questions.
-    TLessonStatistics Build(bool withSchedule, const std::function<std::size_t()> &drillLimit) const;
+    /// drillLimit() of the hardest questions. Without withLessons the list of lessons is not read
+    /// either (LessonsKnown is false).
+    TLessonStatistics Build(bool withSchedule, const std::function<std::size_t()> &drillLimit,
+                            bool withLessons = true) const;
     /// The open lesson's hardest questions, at most limit; none with no lesson open.
     std::vector<TMissedQuestion> Hardest(std::size_t limit) const;
 

@@ -294,7 +294,7 @@ void TStatisticsDialog::ShowStatistics(const TLessonStatistics &statistics)
             none->setObjectName(QStringLiteral("NoHistory"));
             none->setWordWrap(true);
             layout->addWidget(none);
-        } else if (!lessonOpen && statistics.Lessons.empty()) {
+        } else if (!lessonOpen && statistics.LessonsKnown && statistics.Lessons.empty()) {
             auto *none =
                 new QLabel(TStatisticsDialog::tr("В истории ещё нет уроков. Откройте урок и пройдите его — и здесь "
                                                  "появятся ваши успехи и вопросы к повторению."));
@@ -364,7 +364,21 @@ void TStatisticsDialog::ShowStatistics(const TLessonStatistics &statistics)
         connect(drill, &QPushButton::clicked, this, [this] { done(Drill); });
     }
 
-    if (!statistics.HistoryDamaged && !statistics.Lessons.empty()) {
+    if (!statistics.HistoryDamaged && !statistics.LessonsKnown) {
+        // Read once the count under way has: it reads them too.
+        auto *caption = new QLabel(TStatisticsDialog::tr("Все уроки в истории:"));
+        caption->setObjectName(QStringLiteral("LessonListCaption"));
+        layout->addWidget(caption);
+        auto *coming = new QLabel(TStatisticsDialog::tr("Список уроков появится, когда будет сосчитано, сколько "
+                                                        "вопросов к повторению…"));
+        coming->setObjectName(QStringLiteral("LessonListComing"));
+        coming->setAccessibleName(TStatisticsDialog::tr("Уроки в истории"));
+        coming->setAccessibleDescription(coming->text());
+        coming->setWordWrap(true);
+        coming->setAlignment(Qt::AlignCenter);
+        caption->setBuddy(coming);
+        layout->addWidget(coming, 2);
+    } else if (!statistics.HistoryDamaged && !statistics.Lessons.empty()) {
         auto *caption =
             new QLabel(TStatisticsDialog::tr("Все уроки в истории, последний пройденный первым (двойной щелчок "
                                              "или Enter открывает урок):"));

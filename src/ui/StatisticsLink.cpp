@@ -34,7 +34,8 @@ void TStatisticsLink::Open()
         m_dueWatch.Count();
     const bool counted = !m_dueWatch.Counting();
     TLessonStatistics statistics;
-    RunHandler([&] { statistics = m_flow.Statistics(counted); });
+    // The count reads the lessons of the history too: the window lists them once it has.
+    RunHandler([&] { statistics = m_flow.Statistics(counted, counted); });
     // A history that cannot be read is reported before the window says what it can.
     RunHandler([this] { m_flow.ReportHistoryFailure(); });
     TStatisticsDialog dialog(&m_window, statistics);

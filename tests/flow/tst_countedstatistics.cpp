@@ -183,6 +183,18 @@ void TestCountedStatistics::countGivesTheSameFigures()
     QVERIFY(found.ScheduleKnown);
     QCOMPARE(found.DueForecast.size(), kForecastDays);
     QCOMPARE(found.Hardest.empty(), !lessonOpen);
+    // While a count runs the window reads neither the schedule nor the lessons (the count reads
+    // them), only what the sessions tell of the open lesson; without the schedule alone the
+    // lessons are listed.
+    const TLessonStatistics during = flow.Statistics(false, false);
+    QVERIFY(found.LessonsKnown && !found.Lessons.empty());
+    QVERIFY(!during.LessonsKnown && !during.ScheduleKnown);
+    QVERIFY(during.Lessons.empty());
+    QCOMPARE(during.DailyLessons.size(), found.DailyLessons.size());
+    QCOMPARE(during.DailyLessons.empty(), !lessonOpen);
+    const TLessonStatistics listed = flow.Statistics(false);
+    QVERIFY(listed.LessonsKnown);
+    QCOMPARE(listed.Lessons.size(), found.Lessons.size());
 
     trainer.Count(flow);
     const TLessonStatistics counted = flow.Statistics();

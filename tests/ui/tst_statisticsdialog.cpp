@@ -211,6 +211,8 @@ private slots:
     void chartTooltips_data();
     void chartTooltips();
     void predictionQuality();
+    void shownDuringTheCount_data();
+    void shownDuringTheCount();
 
 private:
     std::unique_ptr<TForm1> WindowWithLesson();
@@ -1246,6 +1248,68 @@ void TestStatisticsDialog::predictionQuality()
             QTest::qWait(50);
     }
     QVERIFY2(needed.contains(QStringLiteral("из 400")), qPrintable(needed));
+}
+
+void TestStatisticsDialog::shownDuringTheCount_data()
+{
+    QTest::addColumn<bool>("lessonOpen");
+    QTest::newRow("no lesson open") << false;
+    QTest::newRow("a lesson open") << true;
+}
+
+void TestStatisticsDialog::shownDuringTheCount()
+{
+    QFETCH(bool, lessonOpen);
+
+    TLessonStatistics counted = AWeek();
+    if (!lessonOpen) {
+        counted.LessonPath.clear();
+        counted.DailyLessons.clear();
+        counted.DailyRounds.clear();
+        counted.Hardest.clear();
+        counted.DrillQuestions = 0;
+    }
+    // While the count runs: what the sessions tell of the open lesson, nothing of the schedule and
+    // no list of lessons (the count reads them).
+    TLessonStatistics counting = counted;
+    counting.ScheduleKnown = false;
+    counting.LessonsKnown = false;
+    counting.Lessons.clear();
+    counting.DueForecast.clear();
+    counting.Hardest.clear();
+    counting.DrillQuestions = 0;
+
+    TStatisticsDialog dialog(nullptr, counting);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(Chart(dialog, "ProgressChart") != nullptr, lessonOpen);
+    QVERIFY(dialog.findChild<QLabel *>("ScheduleCounting"));
+    QVERIFY(!Chart(dialog, "DueForecast"));
+    // The list is said to be coming, under the name a screen reader gives the list; the history is
+    // not said to be empty.
+    QVERIFY(!dialog.findChild<QTableView *>("LessonList"));
+    QVERIFY(!dialog.findChild<QLabel *>("NoHistory"));
+    auto *coming = dialog.findChild<QLabel *>("LessonListComing");
+    QVERIFY(coming);
+    QVERIFY(coming->isVisible());
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(coming);
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Name), QString("Уроки в истории"));
+    QCOMPARE(face->text(QAccessible::Description), coming->text());
+    QVERIFY(!dialog.findChild<QPushButton *>("ReviewToday")->isEnabled());
+
+    // The count's end fills in the rest.
+    dialog.ShowStatistics(counted);
+    QVERIFY(!dialog.findChild<QLabel *>("ScheduleCounting"));
+    QVERIFY(!dialog.findChild<QLabel *>("LessonListComing"));
+    auto *list = dialog.findChild<QTableView *>("LessonList");
+    QVERIFY(list);
+    QCOMPARE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name), QString("Уроки в истории"));
+    QCOMPARE(Rows(list->model(), {0, 2, 3}), QStringList {"three.qk|50 %|3"});
+    QVERIFY(Chart(dialog, "DueForecast"));
+    QCOMPARE(Chart(dialog, "ProgressChart") != nullptr, lessonOpen);
+    QCOMPARE(dialog.findChild<QTableWidget *>("HardestQuestions") != nullptr, lessonOpen);
+    QVERIFY(dialog.findChild<QPushButton *>("ReviewToday")->isEnabled());
 }
 
 QTEST_MAIN(TestStatisticsDialog)
