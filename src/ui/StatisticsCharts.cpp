@@ -102,13 +102,19 @@ TChartView *ProgressChart(const TLessonStatistics &statistics)
     chart->addAxis(share, Qt::AlignLeft);
 
     const auto add = [&](QXYSeries *series, const std::vector<TDayProgress> &days, bool lessons) {
+        // Every point at once, before the series is in the chart: each point appended to a series
+        // drawn lays out all of it again.
+        QList<QPointF> points;
+        points.reserve(static_cast<qsizetype>(days.size()));
+        for (const TDayProgress &day : days)
+            points << QPointF(static_cast<qreal>(first.daysTo(Day(day.Day))), 100.0 * day.FirstTryShare);
+        series->replace(points);
         chart->addSeries(series);
         series->attachAxis(time);
         series->attachAxis(share);
         for (const TDayProgress &day : days) {
             const QDate date = Day(day.Day);
             const QPointF value(static_cast<qreal>(first.daysTo(date)), 100.0 * day.FirstTryShare);
-            series->append(value);
             view->addPointTip(
                 series, value,
                 TStatisticsDialog::tr("%1: %2 верно с первой попытки, %3")

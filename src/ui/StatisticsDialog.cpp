@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/StatisticsDialog.h"
 
+#include "ui/LessonListModel.h"
 #include "ui/StatisticsChartView.h"
 #include "ui/StatisticsCharts.h"
 #include "ui/StatisticsText.h"
@@ -30,7 +31,6 @@
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QScreen>
-#include <QStandardItemModel>
 #include <QStyleOptionFocusRect>
 #include <QTableView>
 #include <QTableWidget>
@@ -146,33 +146,9 @@ protected:
     }
 };
 
-/// The role of a lesson's row that holds its path as the file system spells it.
-constexpr int kPathRole = Qt::UserRole + 1;
-
 QTableView *LessonList(const TLessonStatistics &statistics, QWidget *owner)
 {
-    auto *model = new QStandardItemModel(0, 4, owner);
-    model->setHorizontalHeaderLabels({TStatisticsDialog::tr("Урок"), TStatisticsDialog::tr("Последний раз"),
-                                      TStatisticsDialog::tr("С первой попытки"),
-                                      TStatisticsDialog::tr("К повторению сегодня")});
-    for (const TLessonEntry &lesson : statistics.Lessons) {
-        QList<QStandardItem *> row;
-        auto *name = new QStandardItem(LessonName(lesson.LessonPath));
-        name->setToolTip(QDir::toNativeSeparators(DecodePath(lesson.LessonPath)));
-        name->setData(QByteArray::fromStdString(lesson.LessonPath), kPathRole);
-        row << name << new QStandardItem(LocalTime(lesson.LastTakenAt));
-        auto *share =
-            new QStandardItem(lesson.LastFirstTryShare ? Percent(*lesson.LastFirstTryShare) : QStringLiteral("—"));
-        share->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto *due = new QStandardItem(lesson.DueToday ? QString::number(*lesson.DueToday) : QStringLiteral("…"));
-        due->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (!lesson.DueToday)
-            due->setToolTip(TStatisticsDialog::tr("Считается"));
-        row << share << due;
-        for (QStandardItem *item : row)
-            item->setEditable(false);
-        model->appendRow(row);
-    }
+    auto *model = new TLessonListModel(statistics.Lessons, owner);
     auto *table = new TLessonListView;
     table->setModel(model);
     table->setObjectName(QStringLiteral("LessonList"));
@@ -388,7 +364,7 @@ void TStatisticsDialog::ShowStatistics(const TLessonStatistics &statistics)
         QTableView *list = LessonList(statistics, m_content);
         caption->setBuddy(list);
         connect(list, &QTableView::activated, this, [this](const QModelIndex &index) {
-            const QByteArray path = index.siblingAtColumn(0).data(kPathRole).toByteArray();
+            const QByteArray path = index.siblingAtColumn(0).data(TLessonListModel::PathRole).toByteArray();
             if (!path.isEmpty())
                 emit lessonChosen(path);
         });
