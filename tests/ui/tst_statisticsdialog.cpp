@@ -111,7 +111,10 @@ QStringList Rows(const QAbstractItemModel *model, QList<int> columns = {})
 }
 
 /// Answers the next modal window that matches from inside another one's answer: the timers of a
-/// ModalAnswer do not run there (their dispatch is the one running), posted calls do.
+/// ModalAnswer do not run there (their dispatch is the one running), timers of its own do. It
+/// looks every 10 ms for a minute: on a loaded machine what comes before the window (a file
+/// dialog's folder read, a relocation) may take seconds, and a window that opens after the answer
+/// gave up would wait for the test's watchdog.
 class NestedAnswer final
 {
 public:
@@ -131,20 +134,19 @@ public:
 private:
     void Post()
     {
-        QMetaObject::invokeMethod(
-            qApp,
-            [this, alive = m_alive] {
-                if (!*alive || m_answered > 0)
-                    return;
-                QWidget *modal = QApplication::activeModalWidget();
-                if (modal != nullptr && modal != m_outer && modal->objectName() == m_name) {
-                    ++m_answered;
-                    m_answer(modal);
-                } else if (m_clock.elapsed() < 5000) {
-                    Post();
-                }
-            },
-            Qt::QueuedConnection);
+        QTimer::singleShot(10, qApp, [this, alive = m_alive] {
+            if (!*alive || m_answered > 0)
+                return;
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal != nullptr && modal != m_outer && modal->objectName() == m_name) {
+                ++m_answered;
+                m_answer(modal);
+            } else if (m_clock.elapsed() < 60000) {
+                Post();
+            } else {
+                QTest::qFail("no nested modal window to answer opened", __FILE__, __LINE__);
+            }
+        });
     }
 
     std::function<void(QWidget *)> m_answer;
