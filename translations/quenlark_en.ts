@@ -1593,7 +1593,12 @@ Thank you in advance!
         <translation>What was not taken into the lesson</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+13"/>
+        <source>Ок</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Сохранить отчёт…</source>
         <translation>Save report…</translation>
     </message>
