@@ -1964,7 +1964,7 @@ Go back to editing, or save the lesson with them?</translation>
         <location line="+19"/>
         <source>000 зн., лишних 000</source>
         <extracomment>Never shown: the widest a counter of the fields gets, for their width.</extracomment>
-        <translation>000 chars, 000 over</translation>
+        <translation>length 000, 000 over</translation>
     </message>
     <message>
         <location line="+56"/>
@@ -1980,13 +1980,13 @@ Go back to editing, or save the lesson with them?</translation>
         <location line="+2"/>
         <source>%1 зн., %2</source>
         <extracomment>A field&apos;s counter: %1 characters, then the room left (&quot;ещё 12&quot;) or past the limit.</extracomment>
-        <translation>%1 chars, %2</translation>
+        <translation>length %1, %2</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%1: знаков %2, %3</source>
         <extracomment>Read by a screen reader: %1 names the field, %2 counts its characters, %3 is the room.</extracomment>
-        <translation>%1: %2 characters, %3</translation>
+        <translation>%1: length %2, %3</translation>
     </message>
 </context>
 <context>
