@@ -901,7 +901,7 @@
         <translation>In a lesson “/” is a line break, so the slashes in the questions (%1) became line breaks.</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location filename="../src/ui/FileFilters.cpp" line="+29"/>
         <source>Уроки</source>
         <extracomment>A filter of the dialogs that open files.</extracomment>
         <translation>Lessons</translation>
@@ -1227,7 +1227,7 @@ Folder: %2</translation>
 <context>
     <name>quenlark::TForm1</name>
     <message>
-        <location filename="../src/ui/Unit1.cpp" line="+108"/>
+        <location filename="../src/ui/Unit1.cpp" line="+109"/>
         <source>Повторить сегодня (%1)</source>
         <extracomment>The review command with the number of questions due today.</extracomment>
         <translation>Review today (%1)</translation>
@@ -1593,7 +1593,7 @@ Thank you in advance!
         <translation>What was not taken into the lesson</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>Ок</source>
         <translation>OK</translation>
     </message>
@@ -1645,7 +1645,7 @@ The box after choosing the window&apos;s language; %1 is the language&apos;s nam
 <context>
     <name>quenlark::TLessonEditor</name>
     <message>
-        <location filename="../src/ui/LessonEditor.cpp" line="+111"/>
+        <location filename="../src/ui/LessonEditor.cpp" line="+112"/>
         <source>Вопросы урока</source>
         <translation>Lesson questions</translation>
     </message>
@@ -1913,6 +1913,81 @@ Go back to editing, or save the lesson with them?</translation>
     </message>
 </context>
 <context>
+    <name>quenlark::TPredictionQualityPanel</name>
+    <message>
+        <location filename="../src/ui/PredictionQualityPanel.cpp" line="+23"/>
+        <source>логарифмическая потеря %1, RMSE (по группам) %2</source>
+        <translation>log loss %1, RMSE (binned) %2</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Точность предсказаний</source>
+        <translation>Prediction accuracy</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Считается…</source>
+        <translation>Calculating…</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+14"/>
+        <source>Стандартные параметры:</source>
+        <translation>Default parameters:</translation>
+    </message>
+    <message>
+        <location line="-13"/>
+        <source>пока нет повторений</source>
+        <translation>no reviews yet</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+12"/>
+        <source>Свои параметры:</source>
+        <translation>Your parameters:</translation>
+    </message>
+    <message>
+        <location line="-11"/>
+        <source>будут подобраны по вашей истории, когда в ней будет ещё %1 повторений (сейчас %2 из %3)</source>
+        <translation>will be fitted to your history once it has %1 more reviews (%2 of %3 now)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>подбираются</source>
+        <translation>being fitted</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source> (на последних %1 ответах, которых подбор не видел)</source>
+        <translation> (on the last %1 answers, which the fitting did not see)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Подобраны:</source>
+        <translation>Fitted:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1, по %2 повторениям</source>
+        <translation>%1, from %2 reviews</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Вспоминается при повторении:</source>
+        <translation>Recalled at review:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 при желаемых %2 (с поправкой на угаданные ответы, %3 повторений в срок)</source>
+        <translation>%1 against the desired %2 (allowing for guessed answers; %3 reviews on time)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>пока нет повторений в срок (желаемая доля %1)</source>
+        <translation>no reviews on time yet (desired retention %1)</translation>
+    </message>
+</context>
+<context>
     <name>quenlark::TQuestionForm</name>
     <message>
         <location filename="../src/ui/QuestionForm.cpp" line="+112"/>
@@ -1995,6 +2070,310 @@ Go back to editing, or save the lesson with them?</translation>
         <location filename="../src/ui/QuestionListModel.cpp" line="+69"/>
         <source>есть ошибки</source>
         <translation>has problems</translation>
+    </message>
+</context>
+<context>
+    <name>quenlark::TStatisticsDialog</name>
+    <message>
+        <location filename="../src/ui/StatisticsCharts.cpp" line="+53"/>
+        <source>День</source>
+        <translation>Day</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>сегодня</source>
+        <translation>today</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>завтра</source>
+        <translation>tomorrow</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>График успехов урока</source>
+        <translation>Lesson progress chart</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Верно с первой попытки, по дням</source>
+        <translation>Right at the first try, by day</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Доля вопросов</source>
+        <translation>% of questions</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>%1: %2 верно с первой попытки, %3</source>
+        <translation>%1: %2 right at the first try, %3</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>урок</source>
+        <translation>lesson</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>урока</source>
+        <translation>lessons</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>уроков</source>
+        <translation>lessons</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>повтор, тренировка или повторение</source>
+        <translation>mistake repeat, drill or review</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>повтора, тренировки или повторения</source>
+        <translation>mistake repeats, drills or reviews</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>повторов, тренировок или повторений</source>
+        <translation>mistake repeats, drills or reviews</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Уроки</source>
+        <translation>Lessons</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Повторы ошибок, тренировки и повторения</source>
+        <translation>Mistake repeats, drills and reviews</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>К повторению</source>
+        <translation>Due</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>%1, %2: к повторению %3</source>
+        <translation>%1, %2: %3 due</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Вопросы к повторению, по всем урокам</source>
+        <translation>Questions due for review, all lessons</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Прогноз повторений на 14 дней</source>
+        <translation>14-day review forecast</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>за %1 дней уроков не было</source>
+        <translation>no lessons in the last %1 days</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>за %1 дней: %2 верно с первой попытки</source>
+        <translation>last %1 days: %2 right at the first try</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>завтра к повторению %1, сегодня %2, за %3 дней %4</source>
+        <translation>%1 due tomorrow, %2 today, %4 in %3 days</translation>
+    </message>
+    <message>
+        <location filename="../src/ui/StatisticsDialog.cpp" line="+94"/>
+        <source>Трудные вопросы</source>
+        <translation>Hardest questions</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Вопрос</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Правильный ответ</source>
+        <translation>Right answer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ошибок</source>
+        <translation>Mistakes</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Последняя ошибка</source>
+        <translation>Last mistake</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Вопрос %1 урока: %2</source>
+        <translation>Question %1 of the lesson: %2</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>Урок</source>
+        <translation>Lesson</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Последний раз</source>
+        <translation>Last taken</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>С первой попытки</source>
+        <translation>First try</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>К повторению сегодня</source>
+        <translation>Due today</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Считается</source>
+        <translation>Still counting</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Уроки в истории</source>
+        <translation>Lessons in the history</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>вопрос</source>
+        <extracomment>The noun counted after a number of questions: for 1 (21, 31…), for 2 to 4, for 5 and more.</extracomment>
+        <translation>question</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>вопроса</source>
+        <translation>questions</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>вопросов</source>
+        <translation>questions</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Статистика</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>Файл истории повреждён, поэтому уроки не записываются. Он оставлен как есть. «Начать историю заново» переносит его в сторону под именем с датой и начинает новую историю.</source>
+        <translation>The history file is damaged, so lessons are not recorded. It was left as it is. “Start the history anew” moves it aside under a name with the date and starts a new history.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Начать историю заново</source>
+        <translation>Start the history anew</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Урок «%1» уже начинали, но ни разу не прошли до конца: в истории есть только прерванные уроки, а их график не показывает. Пройдите урок до конца — и здесь появится график ваших успехов.</source>
+        <translation>The lesson “%1” has been started but never taken to its end: the history holds only aborted lessons, and the chart does not show them. Take the lesson to its end, and a chart of your progress will appear here.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Урок «%1» ещё не записан в историю. Пройдите его — и здесь появится график ваших успехов.</source>
+        <translation>The lesson “%1” is not in the history yet. Take it, and a chart of your progress will appear here.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>В истории ещё нет уроков. Откройте урок и пройдите его — и здесь появятся ваши успехи и вопросы к повторению.</source>
+        <translation>There are no lessons in the history yet. Open a lesson and take it, and your progress and the questions due for review will appear here.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Считается, сколько вопросов к повторению…</source>
+        <translation>Counting the questions due for review…</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Трудные вопросы урока «%1» — сначала те, что вспомнить сегодня труднее всего</source>
+        <translation>Hardest questions of the lesson “%1”, those hardest to recall today first</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>: считается…</source>
+        <translation>: counting…</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>: пока нет ни одной ошибки</source>
+        <translation>: no mistakes yet</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source> (%1). «Тренировать трудные» берёт первые %2: столько вопросов задано в параметрах.</source>
+        <translation> (%1). “Drill the hardest” takes the first %2, the number of questions set in the settings.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source> (%1). «Тренировать трудные» берёт их все.</source>
+        <translation> (%1). “Drill the hardest” takes them all.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Тренировать трудные</source>
+        <translation>Drill the hardest</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Все уроки в истории, последний пройденный первым (двойной щелчок или Enter открывает урок):</source>
+        <translation>All lessons in the history, the last one taken first (a double click or Enter opens a lesson):</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Урок «%1»: %2 к повторению не найдено в %3 — файл перемещён или изменён.</source>
+        <translation>Lesson “%1”: %2 due for review not found in %3 — the file was moved or changed.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Указать файл…</source>
+        <translation>Locate the file…</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Где теперь урок «%1»?</source>
+        <translation>Where is the lesson “%1” now?</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Повторить сегодня</source>
+        <translation>Review today</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Повторить сегодня (%1)</source>
+        <translation>Review today (%1)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <location line="+48"/>
+        <source>Повторение</source>
+        <translation>Review</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Желаемая доля вспоминаемого:</source>
+        <translation>Desired retention:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Какую долю вопросов вы хотите вспоминать, когда они приходят на повторение. Чем она выше, тем больше остаётся в памяти, но тем чаще и больше повторений.</source>
+        <translation>The share of questions you want to recall when they come up for review. The higher it is, the more stays in memory, but the more often you review, and the more.</translation>
     </message>
 </context>
 <context>
