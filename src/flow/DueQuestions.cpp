@@ -197,21 +197,28 @@ std::vector<std::int64_t> DueForecast(const std::vector<TScheduledQuestion> &sch
 }
 
 TDueCount CountDue(const TClock &clock, const std::string &historyPath, TScheduleSnapshot known,
-                   const std::stop_token &stop)
+                   const std::stop_token &stop, const TStatementWatch &watch)
 {
-    TDueCount count;
     // Asked to stop before it began: the history is not even opened.
     if (stop.stop_requested())
-        return count;
+        return {};
     THistory history(clock, historyPath);
+    history.StopWhen(stop);
+    if (watch)
+        history.WatchStatements(watch);
     history.SetScheduleRule(known.Rule);
     history.AdoptSchedule(std::move(known));
+    TDueCount count;
     count.Unread = FillMissingKeys(history, stop);
     if (stop.stop_requested())
-        return count;
+        return {};
     count.Schedule = history.ScheduleSnapshot();
+    if (stop.stop_requested())
+        return {};
     count.Today = clock.LocalToday();
     TDueQuestions due = FindDue(count.Schedule.Questions, count.Today, stop);
+    if (stop.stop_requested())
+        return {};
     count.Due = static_cast<std::int64_t>(due.Found.size());
     AddUnread(count.Unread, std::move(due.Unread));
     count.Failure = history.PendingFailure();
