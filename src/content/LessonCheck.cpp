@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/LessonCheck.h"
 
+#include "content/LessonFormat.h"
 #include "content/LessonScanner.h"
 #include "content/QuestionTable.h"
 #include "runtime/ByteSource.h"
@@ -10,12 +11,6 @@
 #include <limits>
 
 namespace quenlark {
-
-namespace {
-
-constexpr int kMaxBlanks = 3;
-
-} // namespace
 
 void CheckQuestion(std::span<const TGroupLine> lines, std::int64_t question, std::int64_t firstLine,
                    std::vector<TLessonProblem> &problems)

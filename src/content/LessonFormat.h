@@ -23,6 +23,9 @@ inline constexpr std::size_t kMaxTextLength = 200;
 /// An answer line that is exactly this text marks a slot without an answer.
 inline constexpr std::string_view kBlankSlot = "#";
 
+/// The most answer slots a question may leave blank.
+inline constexpr int kMaxBlanks = 3;
+
 /// In a question, the notation of a line break on screen.
 inline constexpr char kLineBreak = '/';
 

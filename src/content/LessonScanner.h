@@ -7,6 +7,7 @@
 
 #include "content/Encoding.h"
 #include "content/LessonCheck.h"
+#include "content/LessonFormat.h"
 #include "content/QuestionTable.h"
 #include "content/Utf8Validator.h"
 #include "runtime/ByteSource.h"
@@ -375,20 +376,43 @@ public:
         : m_sink(sink)
     {}
 
-    void Restart() { m_sink.Restart(); }
+    void Restart()
+    {
+        m_tally = {};
+        m_sink.Restart();
+    }
 
     void Line(int k, std::string_view seen, std::uint64_t length)
     {
         // The checks look at the first byte and the length only.
         const auto index = static_cast<std::size_t>(k);
-        m_first[index] = seen.empty() ? '\0' : seen.front();
-        m_lines[index] = {std::string_view(&m_first[index], seen.empty() ? 0 : 1), static_cast<std::size_t>(length)};
+        const char first = seen.empty() ? '\0' : seen.front();
+        m_first[index] = first;
+        m_lengths[index] = static_cast<std::size_t>(length);
+        // What CheckQuestion would count, tallied on the way, so that a question without a
+        // problem (nearly every one) costs no call of it.
+        m_tally.Cut |= length > kMaxTextLength;
+        if (k == 0) {
+            m_tally.EmptyQuestion = length == 0;
+            return;
+        }
+        const bool blank = length == kBlankSlot.size() && first == kBlankSlot.front();
+        m_tally.Blanks += blank ? 1 : 0;
+        m_tally.Marked += !blank && length > 0 && first == kRightMark ? 1 : 0;
     }
 
     void GroupEnd(int present, std::int64_t question, std::int64_t firstLine)
     {
+        const TTally tally = m_tally;
+        m_tally = {};
+        if (present == kGroupLines && !tally.Cut && !tally.EmptyQuestion && tally.Marked == 1
+            && tally.Blanks <= kMaxBlanks)
+            return;
+        std::array<TGroupLine, kGroupLines> lines {};
+        for (std::size_t k = 0; k < static_cast<std::size_t>(present); ++k)
+            lines[k] = {std::string_view(&m_first[k], m_lengths[k] == 0 ? 0 : 1), m_lengths[k]};
         m_problems.clear();
-        CheckQuestion(std::span(m_lines.data(), static_cast<std::size_t>(present)), question, firstLine, m_problems);
+        CheckQuestion(std::span(lines.data(), static_cast<std::size_t>(present)), question, firstLine, m_problems);
         for (const TLessonProblem &problem : m_problems)
             m_sink(problem);
     }
@@ -396,9 +420,18 @@ public:
     void Problem(const TLessonProblem &problem) { m_sink(problem); }
 
 private:
+    struct TTally
+    {
+        bool Cut = false;
+        bool EmptyQuestion = false;
+        int Marked = 0;
+        int Blanks = 0;
+    };
+
     Sink &m_sink;
+    TTally m_tally;
     std::array<char, kGroupLines> m_first {};
-    std::array<TGroupLine, kGroupLines> m_lines {};
+    std::array<std::size_t, kGroupLines> m_lengths {};
     std::vector<TLessonProblem> m_problems;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/LessonDocument.h"
 
+#include "content/Encoding.h"
 #include "content/QuestionTable.h"
 #include "formats/QuestionFormats.h"
 #include "runtime/Errors.h"
@@ -105,7 +106,8 @@ std::int64_t CharactersNotIn1251(std::string_view utf8)
             continue;
         }
         std::size_t next = i + 1;
-        char32_t c = lead < 0x80 ? lead : lead < 0xE0 ? lead & 0x1F : lead < 0xF0 ? lead & 0x0F : lead & 0x07;
+        // The lead's own bits: all below its marker, five for two bytes down to three for four.
+        char32_t c = lead & (0x7FU >> std::max<std::size_t>(Utf8SequenceLength(lead), 2));
         while (next < utf8.size() && IsContinuation(utf8[next]))
             c = (c << 6) | (static_cast<unsigned char>(utf8[next++]) & 0x3F);
         // The Russian letters, most of a Russian text, are all there.

@@ -4,7 +4,6 @@
 #include "content/Encoding.h"
 #include "content/LessonState.h"
 #include "content/QuestionTable.h"
-#include "flow/LessonFlow.h"
 #include "runtime/Convert.h"
 #include "runtime/FileSource.h"
 #include "runtime/TextFile.h"
@@ -12,7 +11,10 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <string_view>
 #include <unordered_map>
+
+#include <sys/stat.h>
 
 namespace quenlark {
 
@@ -52,7 +54,103 @@ std::string ReadHistoryLesson(const std::string &path, TQuestionTable &table, co
     return LoadDigestedLesson(stoppable, table, state, 0).Digest;
 }
 
+/// A lesson file read for what is due: its questions by identity (none when it could not be read).
+struct TLessonRead
+{
+    TQuestionTable Table;
+    std::string Digest;
+    std::unordered_map<std::string, std::int32_t> Keys;
+    /// What stood at the path just before it was read.
+    std::optional<TFileStamp> Stamp;
+};
+/// The lesson files read so far, by path.
+using TLessonReads = std::map<std::string, TLessonRead>;
+
+/// FindDueWithin over the lesson files read already into lessons, which keeps those it reads.
+TDueQuestions FindDueIn(TLessonReads &lessons, const std::vector<TScheduledQuestion> &schedule, std::int64_t today,
+                        std::int64_t days, const std::stop_token &stop)
+{
+    const std::int64_t lastDay = today + std::max<std::int64_t>(days, 1) - 1;
+    std::vector<const TScheduledQuestion *> due;
+    for (const TScheduledQuestion &question : schedule) {
+        if (DueOn(question, lastDay))
+            due.push_back(&question);
+    }
+    // Most overdue first; of those due the same day, the least stable first.
+    std::stable_sort(due.begin(), due.end(), [](const TScheduledQuestion *a, const TScheduledQuestion *b) {
+        if (a->DueDay != b->DueDay)
+            return a->DueDay < b->DueDay;
+        return a->State.Stability < b->State.Stability;
+    });
+
+    TDueQuestions found;
+    std::map<std::string, std::size_t> missingPlaces;
+    for (const TScheduledQuestion *question : due) {
+        if (stop.stop_requested())
+            break;
+        auto [place, added] = lessons.try_emplace(question->LessonPath);
+        TLessonRead &lesson = place->second;
+        if (added)
+            lesson.Stamp = LessonFileStamp(question->LessonPath);
+        if (added && FileExists(question->LessonPath)) {
+            bool readable = false;
+            try {
+                lesson.Digest = ReadHistoryLesson(question->LessonPath, lesson.Table, stop);
+                readable = true;
+            } catch (const Error &error) {
+                // Its questions are counted with those of moved files, and the file is named once.
+                found.Unread.push_back({question->LessonPath, error});
+            }
+            for (std::int32_t index = 0; readable && index < lesson.Table.LoadedCount(); ++index)
+                lesson.Keys.try_emplace(KeyOfQuestion(lesson.Table, index), index);
+        }
+        const auto key = lesson.Keys.find(question->Key);
+        if (key == lesson.Keys.end()) {
+            ++found.Missing;
+            const auto [missingPlace, firstMissing] =
+                missingPlaces.try_emplace(question->LessonPath, found.MissingLessons.size());
+            if (firstMissing)
+                found.MissingLessons.push_back({question->LessonPath, question->LessonSha256, {}});
+            found.MissingLessons[missingPlace->second].Keys.push_back(question->Key);
+            continue;
+        }
+        const TQuestionRecord record = lesson.Table.FileOrder(key->second);
+        const TextEncoding encoding = lesson.Table.Encoding();
+        TDueQuestion &shown = found.Found.emplace_back();
+        shown.Question.Question = ToUtf8(record.QuestionText, encoding);
+        for (std::size_t k = 0; k < shown.Question.Answers.size(); ++k)
+            shown.Question.Answers[k] = ToUtf8(record.Answers[k], encoding);
+        shown.LessonPath = question->LessonPath;
+        shown.LessonSha256 = lesson.Digest;
+        shown.QuestionIndex = key->second;
+        shown.Key = question->Key;
+        shown.Answers = AnswersOfQuestion(lesson.Table, key->second);
+        shown.DueDay = question->DueDay;
+    }
+    return found;
+}
+
+/// How many of found fall due on each of days days from today ([0] today, overdue ones included).
+std::vector<std::int64_t> ForecastOf(const TDueQuestions &found, std::int64_t today, std::size_t days)
+{
+    std::vector<std::int64_t> forecast(days, 0);
+    for (const TDueQuestion &question : found.Found) {
+        const std::int64_t ahead = std::max<std::int64_t>(question.DueDay - today, 0);
+        ++forecast[static_cast<std::size_t>(ahead)];
+    }
+    return forecast;
+}
+
 } // namespace
+
+std::optional<TFileStamp> LessonFileStamp(const std::string &path)
+{
+    struct stat info
+    {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return StampOf(info);
+}
 
 void AddUnread(std::vector<TUnreadLesson> &lessons, std::vector<TUnreadLesson> &&more)
 {
@@ -120,80 +218,14 @@ TDueQuestions FindDue(const std::vector<TScheduledQuestion> &schedule, std::int6
 TDueQuestions FindDueWithin(const std::vector<TScheduledQuestion> &schedule, std::int64_t today, std::int64_t days,
                             const std::stop_token &stop)
 {
-    const std::int64_t lastDay = today + std::max<std::int64_t>(days, 1) - 1;
-    std::vector<const TScheduledQuestion *> due;
-    for (const TScheduledQuestion &question : schedule) {
-        if (DueOn(question, lastDay))
-            due.push_back(&question);
-    }
-    // Most overdue first; of those due the same day, the least stable first.
-    std::stable_sort(due.begin(), due.end(), [](const TScheduledQuestion *a, const TScheduledQuestion *b) {
-        if (a->DueDay != b->DueDay)
-            return a->DueDay < b->DueDay;
-        return a->State.Stability < b->State.Stability;
-    });
-
-    struct TLessonRead
-    {
-        TQuestionTable Table;
-        std::string Digest;
-        std::unordered_map<std::string, std::int32_t> Keys;
-    };
-    std::map<std::string, TLessonRead> lessons;
-    TDueQuestions found;
-    std::map<std::string, std::size_t> missingPlaces;
-    for (const TScheduledQuestion *question : due) {
-        if (stop.stop_requested())
-            break;
-        auto [place, added] = lessons.try_emplace(question->LessonPath);
-        TLessonRead &lesson = place->second;
-        if (added && FileExists(question->LessonPath)) {
-            bool readable = false;
-            try {
-                lesson.Digest = ReadHistoryLesson(question->LessonPath, lesson.Table, stop);
-                readable = true;
-            } catch (const Error &error) {
-                // Its questions are counted with those of moved files, and the file is named once.
-                found.Unread.push_back({question->LessonPath, error});
-            }
-            for (std::int32_t index = 0; readable && index < lesson.Table.LoadedCount(); ++index)
-                lesson.Keys.try_emplace(KeyOfQuestion(lesson.Table, index), index);
-        }
-        const auto key = lesson.Keys.find(question->Key);
-        if (key == lesson.Keys.end()) {
-            ++found.Missing;
-            const auto [missingPlace, firstMissing] =
-                missingPlaces.try_emplace(question->LessonPath, found.MissingLessons.size());
-            if (firstMissing)
-                found.MissingLessons.push_back({question->LessonPath, question->LessonSha256, {}});
-            found.MissingLessons[missingPlace->second].Keys.push_back(question->Key);
-            continue;
-        }
-        const TQuestionRecord record = lesson.Table.FileOrder(key->second);
-        const TextEncoding encoding = lesson.Table.Encoding();
-        TDueQuestion &shown = found.Found.emplace_back();
-        shown.Question.Question = ToUtf8(record.QuestionText, encoding);
-        for (std::size_t k = 0; k < shown.Question.Answers.size(); ++k)
-            shown.Question.Answers[k] = ToUtf8(record.Answers[k], encoding);
-        shown.LessonPath = question->LessonPath;
-        shown.LessonSha256 = lesson.Digest;
-        shown.QuestionIndex = key->second;
-        shown.Key = question->Key;
-        shown.Answers = AnswersOfQuestion(lesson.Table, key->second);
-        shown.DueDay = question->DueDay;
-    }
-    return found;
+    TLessonReads lessons;
+    return FindDueIn(lessons, schedule, today, days, stop);
 }
 
 std::vector<std::int64_t> DueForecast(const std::vector<TScheduledQuestion> &schedule, std::int64_t today,
                                       std::size_t days)
 {
-    std::vector<std::int64_t> forecast(days, 0);
-    for (const TDueQuestion &question : FindDueWithin(schedule, today, static_cast<std::int64_t>(days)).Found) {
-        const std::int64_t ahead = std::max<std::int64_t>(question.DueDay - today, 0);
-        ++forecast[static_cast<std::size_t>(ahead)];
-    }
-    return forecast;
+    return ForecastOf(FindDueWithin(schedule, today, static_cast<std::int64_t>(days)), today, days);
 }
 
 TDueCount CountDue(const TClock &clock, const std::string &historyPath, TScheduleSnapshot known,
@@ -215,12 +247,37 @@ TDueCount CountDue(const TClock &clock, const std::string &historyPath, TSchedul
     count.Schedule = history.ScheduleSnapshot();
     if (stop.stop_requested())
         return {};
+    count.Stamp = count.Schedule.Stamp;
+    count.Lessons = history.Lessons();
     count.Today = clock.LocalToday();
-    TDueQuestions due = FindDue(count.Schedule.Questions, count.Today, stop);
+    // Today's questions and the forecast's share the lesson files read: each is read once.
+    TLessonReads lessons;
+    TDueQuestions due = FindDueIn(lessons, count.Schedule.Questions, count.Today, 1, stop);
     if (stop.stop_requested())
         return {};
     count.Due = static_cast<std::int64_t>(due.Found.size());
+    std::unordered_map<std::string_view, std::size_t> places;
+    for (const TDueQuestion &question : due.Found) {
+        const auto [place, added] = places.try_emplace(question.LessonPath, count.DueByLesson.size());
+        if (added)
+            count.DueByLesson.push_back({question.LessonPath, 0});
+        ++count.DueByLesson[place->second].Due;
+    }
+    count.MissingLessons = std::move(due.MissingLessons);
     AddUnread(count.Unread, std::move(due.Unread));
+    // As DueForecast: the files that cannot be read are named by today's questions alone.
+    if (!stop.stop_requested())
+        count.Forecast = ForecastOf(
+            FindDueIn(lessons, count.Schedule.Questions, count.Today, static_cast<std::int64_t>(kForecastDays), stop),
+            count.Today, kForecastDays);
+    for (const auto &[path, lesson] : lessons)
+        count.LessonFiles.push_back({path, lesson.Stamp});
+    // A file whose answers still lack their identities gives them once it is back.
+    for (const auto &[path, digest] : history.LessonsWithoutKeys())
+        count.LessonFiles.push_back({path, LessonFileStamp(path)});
+    // Stopped on the way: whoever asked has gone, and what was found is of no use.
+    if (stop.stop_requested())
+        return {};
     count.Failure = history.PendingFailure();
     return count;
 }

@@ -4,6 +4,7 @@
 #include "formats/LessonFile.h"
 #include "history/History.h"
 #include "runtime/Errors.h"
+#include "runtime/TextFile.h"
 
 #include <cstdint>
 #include <exception>
@@ -107,7 +108,29 @@ TDueQuestions FindDueWithin(const std::vector<TScheduledQuestion> &schedule, std
 std::vector<std::int64_t> DueForecast(const std::vector<TScheduledQuestion> &schedule, std::int64_t today,
                                       std::size_t days);
 
-/// What is due, counted as a review would find it, for the menu.
+/// How many days ahead the statistics window's forecast reaches, today included.
+inline constexpr std::size_t kForecastDays = 14;
+
+/// How many of a lesson file's questions a review would put on screen today.
+struct TLessonDue
+{
+    std::string LessonPath;
+    std::int64_t Due = 0;
+};
+
+/// A lesson file as a count looked at it, to tell later whether it has changed since.
+struct TLessonFileSeen
+{
+    std::string Path;
+    /// The regular file that stood at the path, none when there was none.
+    std::optional<TFileStamp> Stamp;
+    bool operator==(const TLessonFileSeen &) const = default;
+};
+
+/// What stands at path now, followed through links: a regular file's stamp, or none.
+std::optional<TFileStamp> LessonFileStamp(const std::string &path);
+
+/// What is due, counted as a review would find it, for the menu and the statistics window.
 struct TDueCount
 {
     /// How many questions a review would put on screen with no limit: TDueQuestions::Found.
@@ -116,6 +139,22 @@ struct TDueCount
     std::int64_t Today = 0;
     /// The schedule the count came from, for the history of the window to adopt.
     TScheduleSnapshot Schedule;
+    /// The stamp of that schedule, kept here too: the schedule is handed on, the figures below
+    /// hold while the history still has this stamp (and the day is Today).
+    std::optional<TScheduleStamp> Stamp;
+    /// Due by lesson file, in the order a lesson file first had one found; a file with none is
+    /// not named.
+    std::vector<TLessonDue> DueByLesson;
+    /// Today's due questions not found, by lesson file (TDueQuestions::MissingLessons).
+    std::vector<TMissingLesson> MissingLessons;
+    /// DueForecast for kForecastDays days from Today.
+    std::vector<std::int64_t> Forecast;
+    /// Every lesson file of the history (THistory::Lessons), read after the schedule: they hold
+    /// while the history has Stamp.
+    std::vector<THistoryLesson> Lessons;
+    /// Every lesson file the figures above depend on (those read, and those whose answers still
+    /// lack their identities), as the count found them.
+    std::vector<TLessonFileSeen> LessonFiles;
     /// A failure of the history met on the way, to be kept by the window's history.
     std::optional<HistoryError> Failure;
     /// The lesson files that could not be read, once each.

@@ -7,6 +7,9 @@
 #include "content/QuestionTable.h"
 #include "flow/DueQuestions.h"
 #include "flow/LessonDisplay.h"
+#include "flow/MistakesLesson.h"
+#include "flow/RoundChoice.h"
+#include "flow/StatisticsBuilder.h"
 #include "formats/ImportText.h"
 #include "formats/LessonFile.h"
 #include "history/History.h"
@@ -18,9 +21,6 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
-#include <map>
-#include <numeric>
-#include <unordered_map>
 
 namespace quenlark {
 
@@ -29,27 +29,16 @@ namespace {
 constexpr int kSlotCount = kAnswerSlots;
 constexpr std::size_t kProblemsShown = 5;
 
-/// A fresh random order of questions: each place, from the last, takes one of the questions
-/// not yet placed, so every order is equally likely.
-void Shuffle(std::vector<std::int32_t> &questions, RandomSource &random)
+/// A notice that names no problems.
+TNotice PlainNotice(TNoticeKind kind, std::string path = {}, std::string other = {})
 {
-    for (std::size_t left = questions.size(); left > 1; --left) {
-        const auto drawn = static_cast<std::size_t>(random.RandomBelow(static_cast<std::int32_t>(left)));
-        std::swap(questions[left - 1], questions[std::min(drawn, left - 1)]);
-    }
-}
-
-std::string LineEndBytes(TLineEndStyle style)
-{
-    switch (style) {
-    case TLineEndStyle::Cr: return "\r";
-    case TLineEndStyle::Lf: return "\n";
-    case TLineEndStyle::None:
-    case TLineEndStyle::CrLf:
-    case TLineEndStyle::Mixed: break;
-    }
-    // A lesson whose lines end both ways is saved with the ends most lessons have.
-    return "\r\n";
+    return {.Kind = kind,
+            .Problems = {},
+            .ImportProblems = {},
+            .Format = TQuestionFormat::Lesson,
+            .ProblemCount = 0,
+            .Path = std::move(path),
+            .Other = std::move(other)};
 }
 
 } // namespace
@@ -243,13 +232,7 @@ void TLessonFlow::AddCounter()
 void TLessonFlow::AbortLesson()
 {
     m_display.SetCommandEnabled(TCommand::PreviousAnswerCommand, false);
-    m_display.ShowNotice({.Kind = TNoticeKind::LessonAborted,
-                          .Problems = {},
-                          .ImportProblems = {},
-                          .Format = TQuestionFormat::Lesson,
-                          .ProblemCount = 0,
-                          .Path = {},
-                          .Other = {}});
+    m_display.ShowNotice(PlainNotice(TNoticeKind::LessonAborted));
     SetAnswerButtonsEnabled(false);
     SetLessonCommandsIdle();
     FinishLessonMemory(true);
@@ -327,13 +310,8 @@ void TLessonFlow::Present(std::int32_t index)
 {
     rgen(index, m_questions, m_state, m_random, m_display);
     m_memory.Presented(m_state.CurrentIndex);
-    if (m_inReview && index >= 0 && static_cast<std::size_t>(index) < m_review.size()) {
-        // The review shows its questions once each: the countdown tells how many came before.
-        const auto count = static_cast<std::int32_t>(m_review.size());
-        m_display.SetReviewPosition({.Index = count - m_state.RemainingCount,
-                                     .Count = count,
-                                     .LessonPath = m_review[static_cast<std::size_t>(index)].LessonPath});
-    }
+    if (const std::optional<TReviewPosition> position = m_reviewRound.Position(index, m_state.RemainingCount))
+        m_display.SetReviewPosition(*position);
 }
 
 std::string_view TLessonFlow::ShownAnswer(int slot) const noexcept
@@ -350,9 +328,7 @@ std::string_view TLessonFlow::ShownAnswer(int slot) const noexcept
 
 void TLessonFlow::StartRepeatRound()
 {
-    std::vector<std::int32_t> questions = m_memory.LastMissed();
-    Shuffle(questions, m_random);
-    StartRound(std::move(questions), m_memory.LastRound() + 1, kMistakesOrder);
+    StartRound(MistakesRound(m_memory, m_random));
 }
 
 std::size_t TLessonFlow::DrillLimit() const
@@ -367,30 +343,24 @@ std::size_t TLessonFlow::DrillLimit() const
 void TLessonFlow::StartHardestDrill()
 {
     // The first of the statistics window's list, in its order, as many as the settings ask for.
-    std::vector<std::int32_t> questions;
-    for (const TMissedQuestion &missed : Hardest(DrillLimit()))
-        questions.push_back(missed.QuestionIndex);
-    Shuffle(questions, m_random);
-    StartRound(std::move(questions), 1, kHardestOrder);
+    StartRound(HardestRound(Hardest(DrillLimit()), m_random));
     ReportHistoryFailure();
 }
 
 void TLessonFlow::StartTryRound()
 {
-    std::vector<std::int32_t> questions(static_cast<std::size_t>(std::max<std::int32_t>(m_state.QuestionCount, 0)));
-    std::iota(questions.begin(), questions.end(), 0);
-    StartRound(std::move(questions), 1, kTryOrder);
+    StartRound(TryRound(m_state.QuestionCount));
 }
 
-void TLessonFlow::StartRound(std::vector<std::int32_t> questions, std::int32_t round, std::string_view mode)
+void TLessonFlow::StartRound(TRoundChoice choice)
 {
     // As the start of a lesson, with the round's questions instead of the order mode's.
     m_display.SetCommandEnabled(TCommand::PreviousAnswerCommand, true);
     m_remainingBeforeRound = m_state.RemainingCount;
-    m_state.RemainingCount = static_cast<std::int32_t>(questions.size());
+    m_state.RemainingCount = static_cast<std::int32_t>(choice.Questions.size());
     ResetScore();
-    m_memory.BeginRound(std::move(questions), round);
-    BeginRunning(mode);
+    m_memory.BeginRound(std::move(choice.Questions), choice.Round);
+    BeginRunning(choice.Mode);
 }
 
 void TLessonFlow::FinishLessonMemory(bool aborted)
@@ -398,7 +368,7 @@ void TLessonFlow::FinishLessonMemory(bool aborted)
     m_running = false;
     // A lesson aborted before any click taught nothing worth keeping.
     if (!aborted || m_state.AttemptCount != 0) {
-        if (m_inReview)
+        if (m_reviewRound.Running())
             RecordReview(aborted);
         else
             RecordLesson(aborted);
@@ -409,7 +379,7 @@ void TLessonFlow::FinishLessonMemory(bool aborted)
     // Made while the table still holds the questions shown: a review gives it back to the open
     // lesson below.
     m_summary = MakeLessonSummary(m_memory.Shown(), m_questions);
-    m_summary.LessonPath = m_inReview ? std::string() : m_lessonPath;
+    m_summary.LessonPath = m_reviewRound.Running() ? std::string() : m_lessonPath;
     m_summary.OrderMode = m_lessonMode;
     m_summary.Aborted = aborted;
     m_summary.RightCount = m_state.RightCount;
@@ -418,7 +388,7 @@ void TLessonFlow::FinishLessonMemory(bool aborted)
     m_summary.StartedAt = m_startSecond;
     m_summary.EndedAt = NowSecond();
     m_memory.Finish();
-    if (m_inReview)
+    if (m_reviewRound.Running())
         EndReview();
     SetMemoryCommandsEnabled(true);
     m_display.SetCommandEnabled(TCommand::LessonSummaryCommand, true);
@@ -429,16 +399,6 @@ void TLessonFlow::RecordOnClose()
     if (!m_running)
         return;
     FinishLessonMemory(true);
-}
-
-std::string TLessonFlow::KeyOf(std::int32_t index) const
-{
-    return KeyOfQuestion(m_questions, index);
-}
-
-TQuestionFacts TLessonFlow::FactsOf(std::int32_t index) const
-{
-    return FactsOfQuestion(m_questions, index);
 }
 
 void TLessonFlow::SetMemoryCommandsEnabled(bool idle)
@@ -482,12 +442,13 @@ void TLessonFlow::RecordLesson(bool aborted)
     session.Answers.reserve(m_memory.Shown().size());
     for (const TShownQuestion &shown : m_memory.Shown()) {
         session.Answers.push_back({shown.Index, ToUtf8(m_questions[shown.Index].QuestionText, m_questions.Encoding()),
-                                   shown.WrongClicks, shown.AnsweredRight, KeyOf(shown.Index),
+                                   shown.WrongClicks, shown.AnsweredRight, KeyOfQuestion(m_questions, shown.Index),
                                    AnswersOfQuestion(m_questions, shown.Index)});
     }
     // The lesson's earlier answers, recorded before identities were kept, get theirs now that
     // its file is read.
-    m_history->FillQuestionFacts(m_lessonDigest, [this](std::int32_t index) { return FactsOf(index); });
+    m_history->FillQuestionFacts(m_lessonDigest,
+                                 [this](std::int32_t index) { return FactsOfQuestion(m_questions, index); });
     m_history->Record(session);
 }
 
@@ -495,32 +456,13 @@ void TLessonFlow::RecordReview(bool aborted)
 {
     if (m_history == nullptr)
         return;
-    // One session per lesson file, in the order the review first showed a question of it.
-    std::vector<THistorySession> sessions;
-    std::map<std::string, std::size_t> byLesson;
-    const std::string endedAt = NowText();
-    for (const TShownQuestion &shown : m_memory.Shown()) {
-        const TReviewOrigin &origin = m_review[static_cast<std::size_t>(shown.Index)];
-        auto [found, added] = byLesson.try_emplace(origin.LessonPath + '\n' + origin.LessonSha256, sessions.size());
-        if (added) {
-            THistorySession &session = sessions.emplace_back();
-            session.LessonPath = origin.LessonPath;
-            session.LessonSha256 = origin.LessonSha256;
-            session.StartedAt = m_startedAt;
-            session.EndedAt = endedAt;
-            session.OrderMode = m_lessonMode;
-            session.RepeatRound = m_memory.Round();
-            session.Aborted = aborted;
-        }
-        THistorySession &session = sessions[found->second];
-        session.Answers.push_back({origin.QuestionIndex, origin.QuestionText, shown.WrongClicks, shown.AnsweredRight,
-                                   origin.Key, origin.Answers});
-        session.WrongCount += shown.WrongClicks;
-        session.RightCount += shown.AnsweredRight ? 1 : 0;
-        session.AttemptCount = session.RightCount + session.WrongCount;
-    }
-    for (const THistorySession &session : sessions)
-        m_history->Record(session);
+    THistorySession like;
+    like.StartedAt = m_startedAt;
+    like.EndedAt = NowText();
+    like.OrderMode = m_lessonMode;
+    like.RepeatRound = m_memory.Round();
+    like.Aborted = aborted;
+    m_reviewRound.Record(*m_history, m_memory.Shown(), like);
 }
 
 std::int64_t TLessonFlow::DueCount()
@@ -537,8 +479,16 @@ std::int64_t TLessonFlow::DueCount()
 
 void TLessonFlow::DueCounted(std::int64_t due)
 {
+    // A count without its figures: the statistics find them again.
+    m_dueStatistics.Forget();
     m_due = due;
     m_display.SetCommandEnabled(TCommand::ReviewCommand, m_due > 0 && !m_running);
+}
+
+void TLessonFlow::DueCounted(const TDueCount &count)
+{
+    DueCounted(count.Due);
+    m_dueStatistics.Counted(count);
 }
 
 TReviewStart TLessonFlow::StartReview()
@@ -551,57 +501,20 @@ TReviewStart TLessonFlow::StartReview()
     const std::size_t limit =
         settings.RemainingCount > 0 ? static_cast<std::size_t>(settings.RemainingCount) : SIZE_MAX;
 
-    start.Unread = FillMissingKeys(*m_history);
-    TDueQuestions due = FindDue(m_history->Schedule(), m_history->Clock().LocalToday());
-    start.Missing = due.Missing;
-    std::vector<std::string> missing;
-    for (const TMissingLesson &lesson : due.MissingLessons)
-        missing.insert(missing.end(), lesson.Keys.begin(), lesson.Keys.end());
-    std::sort(missing.begin(), missing.end());
-    start.MissingChanged = !missing.empty() && missing != m_missingTold;
-    m_missingTold = std::move(missing);
-    AddUnread(start.Unread, std::move(due.Unread));
-    if (due.Found.size() > limit)
-        due.Found.resize(limit);
-    std::vector<TLessonQuestion> questions;
-    questions.reserve(due.Found.size());
-    for (TDueQuestion &question : due.Found) {
-        m_review.push_back({question.LessonPath, question.LessonSha256, question.QuestionIndex,
-                            question.Question.Question, question.Key, question.Answers});
-        questions.push_back(std::move(question.Question));
-    }
-    start.Questions = static_cast<std::int32_t>(questions.size());
+    const std::vector<TLessonQuestion> questions = m_reviewRound.Choose(*m_history, limit, start);
     if (questions.empty()) {
-        m_review.clear();
         ReportHistoryFailure();
         return start;
     }
-
-    // The review's questions, whatever their files' encodings, become one UTF-8 lesson in
-    // memory; the open lesson waits aside and comes back when the review ends.
-    m_openLesson = std::move(m_questions);
-    m_openCount = m_state.QuestionCount;
-    m_openPrevIndex = m_state.PrevIndex;
-    const std::string bytes = LessonFileBytes(questions, {TextEncoding::Utf8, true, "\r\n"});
-    TMemorySource source(bytes);
-    LoadLesson(source, m_questions, m_state, 0);
-    m_inReview = true;
-    std::vector<std::int32_t> order(questions.size());
-    for (std::size_t k = 0; k < order.size(); ++k)
-        order[k] = static_cast<std::int32_t>(k);
-    StartRound(std::move(order), 1, kReviewOrder);
+    m_reviewRound.Begin(questions, m_questions, m_state);
+    StartRound(ReviewRound(questions.size()));
     ReportHistoryFailure();
     return start;
 }
 
 void TLessonFlow::EndReview()
 {
-    m_questions = std::move(m_openLesson);
-    m_openLesson = TQuestionTable();
-    m_state.QuestionCount = m_openCount;
-    m_state.PrevIndex = m_openPrevIndex;
-    m_review.clear();
-    m_inReview = false;
+    m_reviewRound.End(m_questions, m_state);
     m_display.SetReviewPosition({});
     // The review's misses are questions of other lessons, not of the open one.
     m_memory.Forget();
@@ -609,31 +522,15 @@ void TLessonFlow::EndReview()
 
 std::int64_t TLessonFlow::SaveMistakes(const std::string &path) const
 {
-    std::int64_t slashes = 0;
-    std::vector<std::int32_t> indices = m_memory.LastMissed();
-    std::sort(indices.begin(), indices.end());
-    std::vector<TLessonQuestion> questions;
-    questions.reserve(indices.size());
-    for (const std::int32_t index : indices) {
-        const TQuestionRecord record = m_questions.FileOrder(index);
-        TLessonQuestion &question = questions.emplace_back();
-        question.Question = record.QuestionText;
-        // A lesson made of another format's questions breaks their lines its own way, and its
-        // slashes become line breaks too.
-        if (record.LineBreak != kLineBreak)
-            slashes += std::count(question.Question.begin(), question.Question.end(), kLineBreak);
-        std::replace(question.Question.begin(), question.Question.end(), record.LineBreak, kLineBreak);
-        for (std::size_t k = 0; k < question.Answers.size(); ++k)
-            question.Answers[k] = record.Answers[k];
-    }
+    const TMistakesLesson mistakes(m_questions, m_memory.LastMissed());
     // The mistakes never replace the lesson they come from, and are as private as it is.
     TWriteRules rules;
     if (const auto lesson = m_lessonPath.empty() ? std::nullopt : FileIdentity(m_lessonPath)) {
         rules.Keep = lesson->first;
         rules.Mode = lesson->second;
     }
-    WriteFile(path, LessonFileBytes(questions, m_fileStyle), rules);
-    return slashes;
+    WriteFile(path, LessonFileBytes(mistakes.Questions(), m_fileStyle), rules);
+    return mistakes.Slashes();
 }
 
 void TLessonFlow::SaveReport(const std::string &path, std::string_view bytes) const
@@ -651,90 +548,12 @@ void TLessonFlow::SaveSummaryReport(const std::string &path, const TSummaryRepor
 
 TLessonStatistics TLessonFlow::Statistics(bool withSchedule)
 {
-    TLessonStatistics statistics;
     if (m_history == nullptr)
-        return statistics;
-    statistics.LessonPath = m_lessonPath;
-    statistics.ScheduleKnown = withSchedule;
-    statistics.Today = m_history->Clock().LocalToday();
-    statistics.HistoryDamaged = m_history->Damaged();
-    for (const THistoryLesson &lesson : m_history->Lessons()) {
-        TLessonEntry &entry = statistics.Lessons.emplace_back();
-        entry.LessonPath = lesson.LessonPath;
-        entry.LastTakenAt = lesson.LastTakenAt;
-        if (lesson.LastClicked > 0)
-            entry.LastFirstTryShare =
-                static_cast<double>(lesson.LastFirstTry) / static_cast<double>(lesson.LastClicked);
-    }
+        return {};
+    std::optional<TOpenLesson> open;
     if (!m_lessonPath.empty())
-        LessonProgress(statistics);
-    if (!withSchedule)
-        return statistics;
-
-    // What a review would find today, by lesson file; every lesson listed has a count. As the
-    // review does: a lesson file that cannot be read counts with the moved ones.
-    (void)FillMissingKeys(*m_history);
-    const std::vector<TScheduledQuestion> &schedule = m_history->Schedule();
-    const std::int64_t today = statistics.Today;
-    const TDueQuestions due = FindDue(schedule, today);
-    std::unordered_map<std::string, std::int64_t> dueByLesson;
-    for (const TDueQuestion &question : due.Found)
-        ++dueByLesson[question.LessonPath];
-    for (TLessonEntry &entry : statistics.Lessons) {
-        const auto found = dueByLesson.find(entry.LessonPath);
-        entry.DueToday = found == dueByLesson.end() ? 0 : found->second;
-    }
-    for (const TMissingLesson &lesson : due.MissingLessons)
-        statistics.MissingLessons.push_back({lesson.LessonPath, static_cast<std::int32_t>(lesson.Keys.size())});
-
-    // The forecast over every lesson, of the questions a review would find on each day:
-    // overdue questions fall due today.
-    statistics.DueForecast = DueForecast(schedule, today, kForecastDays);
-    if (!m_lessonPath.empty()) {
-        statistics.Hardest = Hardest(SIZE_MAX);
-        statistics.DrillQuestions = std::min(statistics.Hardest.size(), DrillLimit());
-    }
-    return statistics;
-}
-
-void TLessonFlow::LessonProgress(TLessonStatistics &statistics)
-{
-    // The open lesson's earlier answers may still lack their identities: its file is read now.
-    m_history->FillQuestionFacts(m_lessonDigest, [this](std::int32_t index) { return FactsOf(index); });
-
-    // Lessons by local day, rounds apart; an aborted lesson, or one that got no click, shows nothing.
-    const auto addTo = [](std::vector<TDayProgress> &days, std::vector<std::int64_t> &clicked, std::int64_t day,
-                          const TSessionShare &session) {
-        const std::string text = DayText(day);
-        if (days.empty() || days.back().Day != text) {
-            days.push_back({text, 0, 0});
-            clicked.push_back(0);
-        }
-        TDayProgress &point = days.back();
-        const double firstTry = point.FirstTryShare * static_cast<double>(clicked.back());
-        clicked.back() += session.Clicked;
-        point.FirstTryShare = (firstTry + static_cast<double>(session.FirstTry)) / static_cast<double>(clicked.back());
-        ++point.Lessons;
-    };
-    std::vector<std::int64_t> lessonClicks, roundClicks;
-    std::vector<TSessionShare> sessions = m_history->Sessions(m_lessonDigest);
-    std::vector<std::pair<std::int64_t, std::size_t>> byDay;
-    for (std::size_t k = 0; k < sessions.size(); ++k)
-        byDay.emplace_back(m_history->Clock().LocalDay(ParseUtcTimestamp(sessions[k].EndedAt)), k);
-    std::stable_sort(byDay.begin(), byDay.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (const auto &[day, k] : byDay) {
-        const TSessionShare &session = sessions[k];
-        if (session.Aborted || session.Clicked == 0) {
-            ++statistics.LessonsLeftOut;
-            continue;
-        }
-        const bool round = session.RepeatRound > 0 || session.OrderMode == kMistakesOrder
-                           || session.OrderMode == kHardestOrder || session.OrderMode == kReviewOrder;
-        if (round)
-            addTo(statistics.DailyRounds, roundClicks, day, session);
-        else
-            addTo(statistics.DailyLessons, lessonClicks, day, session);
-    }
+        open.emplace(TOpenLesson {m_lessonPath, m_lessonDigest, m_questions});
+    return TStatisticsBuilder(*m_history, m_dueStatistics, open).Build(withSchedule, [this] { return DrillLimit(); });
 }
 
 bool TLessonFlow::ScheduleCurrent()
@@ -746,79 +565,18 @@ TRelocation TLessonFlow::RelocateLesson(const std::string &from, const std::stri
 {
     if (m_history == nullptr)
         return TRelocation::NotTheLesson;
-    TQuestionTable table;
-    TLessonState state;
-    TFileSource file(to);
-    const std::string digest = LoadDigestedLesson(file, table, state, 0).Digest;
-    const std::vector<std::string> digests = m_history->LessonDigests(from);
-    bool same = std::find(digests.begin(), digests.end(), digest) != digests.end();
-    if (!same) {
-        // An edited file is the lesson when it still holds a question the history saw there.
-        std::unordered_map<std::string, std::int32_t> keys;
-        for (std::int32_t index = 0; index < table.LoadedCount(); ++index)
-            keys.try_emplace(KeyOfQuestion(table, index), index);
-        const std::vector<TScheduledQuestion> &schedule = m_history->Schedule();
-        same = std::any_of(schedule.begin(), schedule.end(), [&](const TScheduledQuestion &question) {
-            return question.LessonPath == from && keys.contains(question.Key);
-        });
-    }
-    if (!same)
-        return TRelocation::NotTheLesson;
-    m_history->MoveLesson(from, to);
-    ReportHistoryFailure();
-    return TRelocation::Moved;
+    const TRelocation relocation = TLessonRelocation(*m_history).Relocate(from, to);
+    if (relocation == TRelocation::Moved)
+        ReportHistoryFailure();
+    return relocation;
 }
 
 std::vector<TMissedQuestion> TLessonFlow::Hardest(std::size_t limit)
 {
-    std::vector<TMissedQuestion> hardest;
     if (m_history == nullptr)
-        return hardest;
-    m_history->FillQuestionFacts(m_lessonDigest, [this](std::int32_t index) { return FactsOf(index); });
-    std::unordered_map<std::string, std::int32_t> keys;
-    for (std::int32_t index = 0; index < m_questions.LoadedCount(); ++index)
-        keys.try_emplace(KeyOf(index), index);
-
-    const std::int64_t today = m_history->Clock().LocalToday();
-    const TFsrs fsrs(m_history->ScheduleRule());
-    std::vector<std::pair<double, TMissedQuestion>> ranked;
-    for (const TScheduledQuestion &question : m_history->Schedule()) {
-        const auto found = keys.find(question.Key);
-        if (question.Misses == 0 || found == keys.end())
-            continue;
-        const double recall =
-            fsrs.Retrievability(question.State.Stability, static_cast<double>(today - question.LastDay));
-        TMissedQuestion missed;
-        missed.QuestionIndex = found->second;
-        const TQuestionRecord record = m_questions.FileOrder(found->second);
-        // A line break of the question is an LF, whatever byte the lesson breaks its lines with.
-        std::string text(record.QuestionText);
-        std::replace(text.begin(), text.end(), record.LineBreak, '\n');
-        missed.QuestionText = ToUtf8(text, m_questions.Encoding());
-        for (const std::string_view answer : record.Answers) {
-            if (!answer.empty() && answer.front() == '@') {
-                missed.RightAnswer = ToUtf8(answer.substr(1), m_questions.Encoding());
-                break;
-            }
-        }
-        missed.Misses = question.Misses;
-        missed.LastMissedAt = question.LastMissedAt;
-        ranked.emplace_back(recall, std::move(missed));
-    }
-    // The least likely to be recalled first; of equal chances the most missed, then file order.
-    std::sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        if (a.second.Misses != b.second.Misses)
-            return a.second.Misses > b.second.Misses;
-        return a.second.QuestionIndex < b.second.QuestionIndex;
-    });
-    for (auto &[recall, missed] : ranked) {
-        if (hardest.size() >= limit)
-            break;
-        hardest.push_back(std::move(missed));
-    }
-    return hardest;
+        return {};
+    return TStatisticsBuilder(*m_history, m_dueStatistics, TOpenLesson {m_lessonPath, m_lessonDigest, m_questions})
+        .Hardest(limit);
 }
 
 void TLessonFlow::RestartHistory()
@@ -826,13 +584,7 @@ void TLessonFlow::RestartHistory()
     if (m_history == nullptr)
         return;
     const std::string aside = m_history->StartAfresh();
-    m_display.ShowNotice({.Kind = TNoticeKind::HistoryMovedAside,
-                          .Problems = {},
-                          .ImportProblems = {},
-                          .Format = TQuestionFormat::Lesson,
-                          .ProblemCount = 0,
-                          .Path = aside,
-                          .Other = m_history->Path()});
+    m_display.ShowNotice(PlainNotice(TNoticeKind::HistoryMovedAside, aside, m_history->Path()));
 }
 
 void TLessonFlow::ReportHistoryFailure()

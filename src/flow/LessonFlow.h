@@ -3,8 +3,14 @@
 
 #include "content/QuestionTable.h"
 #include "flow/DueQuestions.h"
+#include "flow/DueStatistics.h"
 #include "flow/LessonMemory.h"
+#include "flow/LessonRelocation.h"
+#include "flow/LessonStatistics.h"
 #include "flow/LessonSummary.h"
+#include "flow/OrderModes.h"
+#include "flow/ReviewRound.h"
+#include "flow/RoundChoice.h"
 #include "formats/ImportText.h"
 #include "formats/LessonFile.h"
 #include "history/History.h"
@@ -26,109 +32,6 @@ struct TLessonState;
 
 /// The window caption and the question area's text while no question is on screen.
 inline constexpr std::string_view kTitleText = "Quenlark V 1.0b Work Preview";
-
-/// The order mode a history records for a round over the last lesson's mistakes, and for a
-/// drill of the most missed questions.
-inline constexpr std::string_view kMistakesOrder = "Mistakes";
-inline constexpr std::string_view kHardestOrder = "Hardest";
-/// The order mode a history records for a review of the questions due today.
-inline constexpr std::string_view kReviewOrder = "Review";
-
-/// How a review of the questions due today began.
-struct TReviewStart
-{
-    /// The questions the review puts on screen.
-    std::int32_t Questions = 0;
-    /// Due questions left out because their lesson file was moved, cannot be read or no longer
-    /// holds them.
-    std::int32_t Missing = 0;
-    /// Whether those left out are others than the last review left out (the first time, any):
-    /// they are to be named once per change.
-    bool MissingChanged = false;
-    /// The lesson files of the history that could not be read, and why, once each.
-    std::vector<TUnreadLesson> Unread;
-};
-
-/// What pointing the trainer at a moved lesson file came to.
-enum class TRelocation {
-    /// The file is the lesson: its history and schedule follow it now.
-    Moved,
-    /// The file holds neither the lesson's bytes nor any of its questions: nothing changed.
-    NotTheLesson,
-};
-/// The order mode a history records for a lesson tried from the editor: every question once, in
-/// the file's order.
-inline constexpr std::string_view kTryOrder = "Try";
-
-/// One local day's lessons of one kind in the statistics window's progress chart.
-struct TDayProgress
-{
-    /// The local calendar day, "2026-12-15".
-    std::string Day;
-    /// 0 to 1: over that day's recorded lessons of the kind, the questions answered right at the
-    /// first try among the questions that got any click.
-    double FirstTryShare = 0;
-    /// How many lessons (or rounds) of the kind that day had.
-    std::int32_t Lessons = 0;
-};
-
-/// How many days ahead the statistics window's forecast reaches, today included.
-inline constexpr std::size_t kForecastDays = 14;
-
-/// A lesson file of the history as the statistics window lists it.
-struct TLessonEntry
-{
-    /// Its path as last recorded, and when it was last taken (UTC ISO 8601).
-    std::string LessonPath;
-    std::string LastTakenAt;
-    /// 0 to 1: the share right at the first try of its last whole lesson; none when it has none.
-    std::optional<double> LastFirstTryShare;
-    /// How many of its questions a review would put on screen today; none until counted.
-    std::optional<std::int64_t> DueToday;
-};
-
-/// A lesson file whose due questions are no longer found where the history last saw them.
-struct TMissingLessonEntry
-{
-    std::string LessonPath;
-    std::int32_t Questions = 0;
-};
-
-/// What the statistics window shows: of the open lesson, when one is, and of every lesson.
-struct TLessonStatistics
-{
-    /// The open lesson's path; empty when no lesson is open.
-    std::string LessonPath;
-    /// Every lesson file of the history, the last taken first.
-    std::vector<TLessonEntry> Lessons;
-    /// Whether what depends on the review schedule (the forecast, the hardest questions, the due
-    /// counts of Lessons and MissingLessons) is filled in; false while it is still being counted.
-    bool ScheduleKnown = true;
-    /// Lesson files with due questions that are not found any more, in the schedule's order.
-    std::vector<TMissingLessonEntry> MissingLessons;
-    /// How many of Hardest a drill takes: all of them, or the first as many as the settings
-    /// ask for.
-    std::size_t DrillQuestions = 0;
-    /// Whole lessons from the settings that were not aborted, one entry per day, oldest first.
-    std::vector<TDayProgress> DailyLessons;
-    /// Repeat rounds, drills of the hardest questions and reviews, one entry per day, oldest
-    /// first: drawn apart from the lessons.
-    std::vector<TDayProgress> DailyRounds;
-    /// Over every lesson in the history: how many questions fall due on each of the next
-    /// kForecastDays days that a review of that day would find in their lesson files; [0] is
-    /// today, overdue questions included, as many as the review would put on screen.
-    std::vector<std::int64_t> DueForecast;
-    /// The local day (days since 1970-01-01) the statistics were made on: the forecast's day 0.
-    std::int64_t Today = 0;
-    /// The open lesson's questions missed at least once, the lowest chance of recall today first;
-    /// a line break of a question is an LF.
-    std::vector<TMissedQuestion> Hardest;
-    /// The history file is damaged: it can be started afresh.
-    bool HistoryDamaged = false;
-    /// Recorded lessons of the open lesson file that the progress leaves out: aborted, or
-    /// without a click. With no day to show, they tell a lesson taken from one never recorded.
-    std::int64_t LessonsLeftOut = 0;
-};
 
 /// A lesson from start to result: opening the lesson file, starting, drawing each question
 /// in the configured order, judging the clicks, keeping the score, ending and aborting.
@@ -233,6 +136,9 @@ public:
     /// command is on when it found any and no lesson runs. A lesson or round that starts makes the
     /// count old, and the command stays off until the next count.
     void DueCounted(std::int64_t due);
+    /// The same with the whole count: its figures by lesson, of the lessons not found and of the
+    /// forecast are what Statistics shows while the history's stamp and the day are the count's.
+    void DueCounted(const TDueCount &count);
     /// Whether a lesson, round or review is running.
     bool LessonRunning() const noexcept { return m_running; }
     /// The trainer closes: a running lesson is recorded as aborted, as Abort would, without a word.
@@ -263,21 +169,15 @@ private:
     void Present(std::int32_t index);
     /// The answer slot 1 to 5 of the question on screen shows: lesson bytes, empty for a blank slot.
     std::string_view ShownAnswer(int slot) const noexcept;
-    void StartRound(std::vector<std::int32_t> questions, std::int32_t round, std::string_view mode);
+    void StartRound(TRoundChoice choice);
     void FinishLessonMemory(bool aborted);
     void SetMemoryCommandsEnabled(bool idle);
     void RecordLesson(bool aborted);
     void RecordReview(bool aborted);
-    /// The identity of a question of the loaded table.
-    std::string KeyOf(std::int32_t index) const;
-    /// The identity and number of answers of question index of the open lesson.
-    TQuestionFacts FactsOf(std::int32_t index) const;
     /// The open lesson's questions missed at least once, the lowest chance of recall today first.
     std::vector<TMissedQuestion> Hardest(std::size_t limit);
     /// How many questions a drill of the hardest takes at most, as the settings say.
     std::size_t DrillLimit() const;
-    /// The open lesson's progress by day into statistics.
-    void LessonProgress(TLessonStatistics &statistics);
     /// Puts the open lesson back after a review.
     void EndReview();
     /// What every lesson and round starts with once its questions are chosen: the commands of a
@@ -310,25 +210,10 @@ private:
     /// What the last count found due, 0 once a lesson started after it.
     std::int64_t m_due = 0;
 
-    /// Where each question of a running review comes from.
-    struct TReviewOrigin
-    {
-        std::string LessonPath;
-        std::string LessonSha256;
-        std::int32_t QuestionIndex = 0;
-        std::string QuestionText;
-        std::string Key;
-        std::int32_t Answers = 0;
-    };
-    std::vector<TReviewOrigin> m_review;
-    bool m_inReview = false;
-    /// The identities of the due questions the last review left out, sorted: named again only
-    /// when they change.
-    std::vector<std::string> m_missingTold;
-    /// The open lesson while a review holds the question table.
-    TQuestionTable m_openLesson;
-    std::int32_t m_openCount = 0;
-    std::int32_t m_openPrevIndex = 0;
+    /// The review of what is due, while one runs.
+    TReviewRound m_reviewRound;
+    /// What the last count found, for the statistics.
+    TDueStatistics m_dueStatistics;
 };
 
 } // namespace quenlark

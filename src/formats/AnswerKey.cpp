@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/AnswerKey.h"
 
+#include "content/Encoding.h"
+
 #include <array>
 
 namespace quenlark {
@@ -126,7 +128,7 @@ char32_t NextCodePoint(std::string_view text, std::size_t &at) noexcept
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    const std::size_t length = Utf8SequenceLength(lead);
     if (length == 0 || at + length > text.size()) {
         ++at;
         return 0xFFFD;

@@ -77,10 +77,7 @@ std::optional<std::string> BankText(std::string_view text, bool xml, std::int64_
             ++i;
             continue;
         }
-        const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                                   : lead >= 0xE0 && lead <= 0xEF ? 3
-                                   : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                                  : 0;
+        const std::size_t length = Utf8SequenceLength(lead);
         const std::string_view character = text.substr(i, length);
         const bool whole = length != 0 && character.size() == length && IsValidUtf8(character);
         if (whole && !isNonCharacter(character)) {

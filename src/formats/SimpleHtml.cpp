@@ -66,18 +66,11 @@ std::size_t CharacterLength(std::string_view html, std::size_t at)
     std::uint32_t c = 0;
     if (lead < 0x80)
         return IsCharacter(lead) ? 1 : 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1FU;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0FU;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07U;
-    } else {
+    length = Utf8SequenceLength(lead);
+    if (length == 0)
         return 0;
-    }
+    // The lead's own bits: all below its marker, five for two bytes down to three for four.
+    c = lead & (0x7FU >> length);
     if (at + length > html.size())
         return 0;
     for (std::size_t k = 1; k < length; ++k) {

@@ -70,10 +70,21 @@ double TFsrs::Retrievability(double stability, double elapsedDays) const noexcep
     return Round8(std::pow(1 + m_factor * std::max(elapsedDays, 0.0) / stability, -W(20)));
 }
 
+bool TFsrs::TrueRecallDays(std::int32_t answers) const noexcept
+{
+    return m_rule.GuessTerm && m_rule.Parameters.FittedWithGuess && GuessableAnswers(answers);
+}
+
 std::int32_t TFsrs::Interval(double stability, std::int32_t answers) const noexcept
 {
     const std::size_t place = GuessableAnswers(answers) ? static_cast<std::size_t>(answers) : 0;
-    const double days = std::round(stability * m_modifier[place]);
+    const double exact = stability * m_modifier[place];
+    // FSRS-6 rounds to the nearest day. Where R is true recall, the question falls due on the last
+    // whole day on which R has not yet fallen below R* (a target that falls on a day, to within the
+    // curve's rounding, counts as that day): no question comes sooner than the day after its last
+    // review, so one forgotten with a stability under a day is reviewed below R*, and rounding
+    // to the nearest day would leave the others around R*, their mean below it.
+    const double days = TrueRecallDays(answers) ? std::floor(exact + 1e-6) : std::round(exact);
     return static_cast<std::int32_t>(std::min<double>(std::max(1.0, days), kMaxInterval));
 }
 
@@ -115,6 +126,14 @@ double TFsrs::ForgetStability(double difficulty, double stability, double recall
 TFsrsState TFsrs::Step(const std::array<double, 4> &stabilities, double difficulty, TFsrsRating rating,
                        std::int32_t answers) const noexcept
 {
+    const auto graded = static_cast<std::size_t>(Grade(rating) - 1);
+    // FSRS-6 keeps the four grades' intervals in order, each better grade at least a day after
+    // the one below it, which puts many a short Good a day or more past the day its recall falls
+    // to the target (a first Good of the defaults: 2.3 days of stability, due after 3). Where R is
+    // true recall the graded answer takes the interval of its own stability: only Again and Good
+    // are ever graded, so there is no order of buttons to keep.
+    if (TrueRecallDays(answers))
+        return {stabilities[graded], difficulty, Interval(stabilities[graded], answers)};
     // The intervals of the four grades from their stabilities, kept in grade order: Again no
     // later than Hard, each better grade at least a day after the one below it.
     std::int32_t again = Interval(stabilities[0], answers);
@@ -132,7 +151,7 @@ TFsrsState TFsrs::Step(const std::array<double, 4> &stabilities, double difficul
     case TFsrsRating::Good: interval = good; break;
     case TFsrsRating::Easy: break;
     }
-    return {stabilities[static_cast<std::size_t>(Grade(rating) - 1)], difficulty, interval};
+    return {stabilities[graded], difficulty, interval};
 }
 
 TFsrsState TFsrs::First(TFsrsRating rating, std::int32_t answers) const noexcept

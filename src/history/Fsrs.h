@@ -61,7 +61,8 @@ inline constexpr double kDefaultDesiredRetention = 0.90;
 /// a right first click falls to R* + (1 - R*) / k: with parameters fitted with the guess term
 /// that chance is R + (1 - R) / k, so recall R falls to R*; with parameters fitted without it R
 /// is the chance itself, so R falls to R* + (1 - R*) / k. With k unknown, or the guess term off,
-/// it is FSRS-6 at R*. docs/history.md derives the intervals.
+/// it is FSRS-6 at R*. Where R is true recall the whole day is chosen so that true recall at
+/// review meets R* (TFsrs::TrueRecallDays). docs/history.md derives the intervals.
 struct TScheduleRule
 {
     TFsrsParameters Parameters;
@@ -101,8 +102,14 @@ public:
     double Retrievability(double stability, double elapsedDays) const noexcept;
     /// The recall at which a question of that many answers falls due.
     double DueRecall(std::int32_t answers) const noexcept;
-    /// Whole days, at least 1, until a question of that stability and that many answers falls due.
+    /// Whole days, at least 1, until a question of that stability and that many answers falls due:
+    /// FSRS-6's, rounded to the nearest day; where R is true recall (TrueRecallDays), the last day
+    /// on which R is still at least R*.
     std::int32_t Interval(double stability, std::int32_t answers) const noexcept;
+    /// Whether a question of that many answers is scheduled by its true recall: the guess term
+    /// on, parameters fitted with it, the number of answers known. Its due day is then the last
+    /// whole day at or above R* and its interval that of its own grade; otherwise FSRS-6's days.
+    bool TrueRecallDays(std::int32_t answers) const noexcept;
 
 private:
     TFsrsState Step(const std::array<double, 4> &stabilities, double difficulty, TFsrsRating rating,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "history/Fsrs.h"
+#include "history/FsrsEvaluation.h"
 #include "history/History.h"
 
 #include <array>
@@ -12,11 +13,6 @@
 #include <vector>
 
 namespace quenlark {
-
-/// The fit reads the history's review log (THistory::ReviewLog): each question's first-of-the-day
-/// reviews, oldest first, their days (only differences matter, and the order of days across
-/// questions gives the fit its sense of what is recent), ratings and numbers of answers.
-using TReviewLog = std::vector<TQuestionReviews>;
 
 /// First-of-the-day reviews the history holds before the trainer fits the parameters.
 inline constexpr std::size_t kMinFitReviews = 400;
@@ -71,18 +67,6 @@ struct TFitResult
     std::size_t Reviews = 0;
 };
 
-/// How well a set of parameters predicts the right first clicks of reviews.
-struct TPredictionMetrics
-{
-    /// Predictions made: every review but each question's first.
-    std::size_t Predictions = 0;
-    double LogLoss = 0;
-    /// The calibration error over fsrs-rs's and srs-benchmark's bins (interval, number of reviews,
-    /// number of lapses): the root of the squared gap between the mean prediction and the
-    /// share right in each bin, averaged with each bin's weight.
-    double RmseBins = 0;
-};
-
 /// Whether a history of `reviews` first-of-the-day reviews is fitted now: once it reaches
 /// kMinFitReviews, and again each time it has grown by a fifth since the last fit.
 bool FitWanted(std::size_t reviews, std::optional<std::size_t> lastFittedOn) noexcept;
@@ -94,20 +78,6 @@ std::size_t CountReviews(const TReviewLog &questions) noexcept;
 /// on each first rating's second reviews, then the rest by Adam on the binary cross-entropy of
 /// "right at the first try", within fsrs-rs's clamps. Checks `stop` between two batches.
 TFitResult FitFsrs(const TReviewLog &questions, const TFitOptions &options, std::stop_token stop = {});
-
-/// The log loss and RMSE (bins) of `weights` on the reviews of `questions` from day `fromDay` on
-/// (earlier reviews only build the memory states). With `guessTerm` the prediction is
-/// R + (1 - R) / k where k is known. With `recencyWeights` each prediction weighs as in fsrs-rs's
-/// evaluate (0.25 for the oldest to 1 for the newest), otherwise all weigh the same.
-TPredictionMetrics EvaluateFsrs(const TFsrsWeights &weights, const TReviewLog &questions, bool guessTerm,
-                                std::int64_t fromDay = INT64_MIN, bool recencyWeights = false);
-
-/// The day from which the last fifth of the predictions in `questions` (in time order) fall:
-/// a fit on the reviews before it is judged on the reviews from it on.
-std::int64_t HoldOutDay(const TReviewLog &questions, double heldOut = 0.2);
-
-/// `questions` with only the reviews before `day`.
-TReviewLog ReviewsBefore(const TReviewLog &questions, std::int64_t day);
 
 /// fsrs-rs's clamps on the parameters (one relearning step, short-term memory off).
 void ClampWeights(TFsrsWeights &weights) noexcept;

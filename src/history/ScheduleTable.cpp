@@ -25,6 +25,10 @@ std::string RuleText(const TScheduleRule &rule)
     text += number;
     text += rule.Parameters.FittedWithGuess ? " fitted-with-guess" : " fitted-without-guess";
     text += rule.GuessTerm ? " guess-term" : " no-guess-term";
+    // With parameters fitted with the guess term the due days are chosen by true recall (the last
+    // whole day at or above R*); a schedule kept before they were is replayed once for this mark.
+    if (rule.GuessTerm && rule.Parameters.FittedWithGuess)
+        text += " days-by-true-recall";
     return text;
 }
 

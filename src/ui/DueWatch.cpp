@@ -148,7 +148,7 @@ void TDueWatch::DueCounted(const std::shared_ptr<TDueCount> &count, const std::e
     // The window's history gives this schedule again until the history changes.
     m_history.AdoptSchedule(std::move(count->Schedule));
     emit counted(count->Due);
-    m_flow.DueCounted(count->Due);
+    m_flow.DueCounted(*count);
     // The first count after start-up says what today holds, when it holds anything.
     if (!std::exchange(m_dueTold, true) && count->Due > 0 && !m_flow.LessonRunning())
         emit firstDueFound(count->Due);

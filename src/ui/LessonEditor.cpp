@@ -12,6 +12,7 @@
 #include "ui/EditorCommands.h"
 #include "ui/EditorProblems.h"
 #include "ui/ErrorHandler.h"
+#include "ui/FileFilters.h"
 #include "ui/Fonts.h"
 #include "ui/Messages.h"
 #include "ui/ProblemListModel.h"

@@ -84,13 +84,4 @@ QString ImportChangesText(const QString &fileName, const std::vector<TImportProb
 /// The answers a true/false question imported from a question bank gets in its lesson:
 /// lesson content, in the learners' language.
 TTrueFalseWords ImportedTrueFalseWords() noexcept;
-
-/// The filters of the dialogs that open files, one for each format read (ReadFormats), the
-/// lesson's first or (for Импорт) after the banks, and "Все файлы (*)" last.
-QStringList ReadFormatFilters(bool lessonsFirst);
-
-/// The format a filter of ReadFormatFilters stands for, when a file chosen with it is read so
-/// (TReadFormat::ReadWhenChosen); nothing for all files and the others.
-std::optional<TQuestionFormat> FilterFormat(const QString &filter);
-
 } // namespace quenlark

@@ -20,65 +20,62 @@ QString Percent(double share)
 
 QString Figures(const TPredictionMetrics &metrics)
 {
-    return QString::fromUtf8("логарифмическая потеря %1, RMSE (по группам) %2")
+    return TPredictionQualityPanel::tr("логарифмическая потеря %1, RMSE (по группам) %2")
         .arg(QString::number(metrics.LogLoss, 'f', 4), QString::number(metrics.RmseBins, 'f', 4));
 }
 
-QLabel *Line(QFormLayout &form, const char *caption, const QString &text, const char *name)
+QLabel *Line(QFormLayout &form, const QString &caption, const QString &text, const char *name)
 {
     auto *label = new QLabel(text);
     label->setObjectName(QString::fromLatin1(name));
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    form.addRow(QString::fromUtf8(caption), label);
+    form.addRow(caption, label);
     return label;
 }
 
 } // namespace
 
 TPredictionQualityPanel::TPredictionQualityPanel(const std::optional<TPredictionQuality> &quality, QWidget *parent)
-    : QGroupBox(QString::fromUtf8("Точность предсказаний"), parent)
+    : QGroupBox(tr("Точность предсказаний"), parent)
 {
     setObjectName(QStringLiteral("PredictionQuality"));
     auto *form = new QFormLayout(this);
     if (!quality) {
-        Line(*form, "", QString::fromUtf8("Считается…"), "PredictionPending");
+        Line(*form, QString(), tr("Считается…"), "PredictionPending");
         return;
     }
     if (!quality->Fit) {
-        Line(*form, "Стандартные параметры:",
-             quality->Defaults.Predictions > 0 ? Figures(quality->Defaults) : QString::fromUtf8("пока нет повторений"),
+        Line(*form, tr("Стандартные параметры:"),
+             quality->Defaults.Predictions > 0 ? Figures(quality->Defaults) : tr("пока нет повторений"),
              "PredictionDefaults");
-        Line(*form, "Свои параметры:",
-             quality->NeededForFit > 0
-                 ? QString::fromUtf8("будут подобраны по вашей истории, когда в ней будет ещё %1 повторений "
-                                     "(сейчас %2 из %3)")
-                       .arg(quality->NeededForFit)
-                       .arg(quality->Reviews)
-                       .arg(kMinFitReviews)
-                 : QString::fromUtf8("подбираются"),
+        Line(*form, tr("Свои параметры:"),
+             quality->NeededForFit > 0 ? tr("будут подобраны по вашей истории, когда в ней будет ещё %1 повторений "
+                                            "(сейчас %2 из %3)")
+                                             .arg(quality->NeededForFit)
+                                             .arg(quality->Reviews)
+                                             .arg(kMinFitReviews)
+                                       : tr("подбираются"),
              "PredictionFitted");
     } else {
         const TFittedParameters &fit = *quality->Fit;
-        const QString heldOut =
-            QString::fromUtf8(" (на последних %1 ответах, которых подбор не видел)").arg(fit.HeldOut.Predictions);
-        Line(*form, "Стандартные параметры:", Figures(quality->Defaults) + heldOut, "PredictionDefaults");
-        Line(*form,
-             "Свои параметры:", Figures({fit.HeldOut.Predictions, fit.HeldOut.LogLoss, fit.HeldOut.RmseBins}) + heldOut,
+        const QString heldOut = tr(" (на последних %1 ответах, которых подбор не видел)").arg(fit.HeldOut.Predictions);
+        Line(*form, tr("Стандартные параметры:"), Figures(quality->Defaults) + heldOut, "PredictionDefaults");
+        Line(*form, tr("Свои параметры:"),
+             Figures({fit.HeldOut.Predictions, fit.HeldOut.LogLoss, fit.HeldOut.RmseBins}) + heldOut,
              "PredictionFitted");
-        Line(*form, "Подобраны:",
-             QString::fromUtf8("%1, по %2 повторениям")
+        Line(*form, tr("Подобраны:"),
+             tr("%1, по %2 повторениям")
                  .arg(QDateTime::fromSecsSinceEpoch(fit.FittedAt).toLocalTime().toString(QStringLiteral("dd.MM.yyyy")))
                  .arg(fit.Reviews),
              "PredictionFittedAt");
     }
-    Line(*form, "Вспоминается при повторении:",
+    Line(*form, tr("Вспоминается при повторении:"),
          quality->DueReviews > 0
-             ? QString::fromUtf8("%1 при желаемых %2 (с поправкой на угаданные ответы, %3 повторений в срок)")
+             ? tr("%1 при желаемых %2 (с поправкой на угаданные ответы, %3 повторений в срок)")
                    .arg(Percent(quality->TrueRetention), Percent(quality->DesiredRetention))
                    .arg(quality->DueReviews)
-             : QString::fromUtf8("пока нет повторений в срок (желаемая доля %1)")
-                   .arg(Percent(quality->DesiredRetention)),
+             : tr("пока нет повторений в срок (желаемая доля %1)").arg(Percent(quality->DesiredRetention)),
          "PredictionRetention");
 }
 

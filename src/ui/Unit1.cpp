@@ -5,6 +5,7 @@
 #include "settings/Settings.h"
 #include "ui/AnswerPanel.h"
 #include "ui/ErrorHandler.h"
+#include "ui/FileFilters.h"
 #include "ui/LanguageMenu.h"
 #include "ui/LessonEditor.h"
 #include "ui/LessonSummaryDialog.h"

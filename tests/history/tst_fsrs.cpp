@@ -114,12 +114,15 @@ void TestFsrs::matchesReference()
     const QList<QByteArray> steps = reviews.split(' ');
     QCOMPARE(steps.size(), qsizetype(expected.size()));
     // Plain FSRS-6, and every way of scheduling that is plain FSRS-6 at 0.9: the number of answers
-    // not known, the guess term off, parameters fitted with it (which aim recall itself at R*).
+    // not known, the guess term off. Parameters fitted with it aim recall itself at R*: the same
+    // memory states, but each interval the last whole day at or above R* of the graded answer's
+    // own stability, which at 0.9 is the stability's whole days.
     struct TWay
     {
         TScheduleRule Rule;
         std::int32_t Answers;
         const char *Name;
+        bool TrueRecallDays = false;
     };
     TScheduleRule off;
     off.GuessTerm = false;
@@ -129,7 +132,7 @@ void TestFsrs::matchesReference()
                                   {{}, 0, "answers not known"},
                                   {off, 2, "guess term off, 2 answers"},
                                   {off, 5, "guess term off, 5 answers"},
-                                  {fitted, 2, "fitted with the guess term"},
+                                  {fitted, 2, "fitted with the guess term", true},
                                   {{}, 1, "one answer"}};
     for (const TWay &way : ways) {
         const TFsrs fsrs(way.Rule);
@@ -148,8 +151,10 @@ void TestFsrs::matchesReference()
                      where + ": stability " + QByteArray::number(state.Stability, 'f', 8));
             QVERIFY2(qAbs(state.Difficulty - want.Difficulty) < 1e-6,
                      where + ": difficulty " + QByteArray::number(state.Difficulty, 'f', 8));
-            QVERIFY2(state.IntervalDays == want.IntervalDays,
-                     where + ": interval " + QByteArray::number(state.IntervalDays));
+            const std::int32_t interval =
+                way.TrueRecallDays ? std::max(1, static_cast<std::int32_t>(std::floor(want.Stability + 1e-6)))
+                                   : want.IntervalDays;
+            QVERIFY2(state.IntervalDays == interval, where + ": interval " + QByteArray::number(state.IntervalDays));
         }
     }
 }
@@ -219,9 +224,15 @@ void TestFsrs::dueRule()
     const double factor = std::pow(0.9, -1 / w20) - 1;
     const double due = guessTerm && !fitted && answers >= 2 ? retention + (1 - retention) / answers : retention;
     QVERIFY2(std::abs(fsrs.DueRecall(answers) - due) < 1e-12, QByteArray::number(fsrs.DueRecall(answers), 'f', 12));
+    // FSRS-6 rounds to the nearest day; where R is true recall (the guess term on, parameters
+    // fitted with it, the answers known) the interval is the last day at or above the target (one
+    // that falls on a day to within the curve's rounding counts as that day).
+    const bool guessAware = guessTerm && fitted && answers >= 2;
+    QCOMPARE(fsrs.TrueRecallDays(answers), guessAware);
     for (const double stability : {0.5, 3.0, 17.3, 100.0, 1234.0}) {
         const double days = stability * (std::pow(due, -1 / w20) - 1) / factor;
-        const auto whole = static_cast<std::int32_t>(std::clamp(std::round(days), 1.0, 36500.0));
+        const double rounded = guessAware ? std::floor(days + 1e-6) : std::round(days);
+        const auto whole = static_cast<std::int32_t>(std::clamp(rounded, 1.0, 36500.0));
         QVERIFY2(fsrs.Interval(stability, answers) == whole, "stability " + QByteArray::number(stability) + ": "
                                                                  + QByteArray::number(fsrs.Interval(stability, answers))
                                                                  + " days, not " + QByteArray::number(whole));

@@ -103,6 +103,7 @@ private slots:
     void stopsWhenAsked();
     void refitsWhenGrownByAFifth_data();
     void refitsWhenGrownByAFifth();
+    void guessAwareFitMeetsTheTarget_data();
     void guessAwareFitMeetsTheTarget();
 };
 
@@ -228,17 +229,31 @@ void TestFsrsFit::refitsWhenGrownByAFifth()
     QCOMPARE(FitWanted(static_cast<std::size_t>(reviews), last), wanted);
 }
 
+void TestFsrsFit::guessAwareFitMeetsTheTarget_data()
+{
+    // Each row: the seed of the year fitted on and of the year scheduled with the fit. Over the
+    // sixteen pairs 7/8 to 37/38 true recall at review came to 89.6 % to 90.9 %.
+    QTest::addColumn<int>("fittedOn");
+    QTest::addColumn<int>("scheduled");
+    for (const int seed : {7, 9, 11, 13, 15, 17}) {
+        const QByteArray name = "seeds " + QByteArray::number(seed) + ", " + QByteArray::number(seed + 1);
+        QTest::newRow(name.constData()) << seed << seed + 1;
+    }
+}
+
 void TestFsrsFit::guessAwareFitMeetsTheTarget()
 {
+    QFETCH(int, fittedOn);
+    QFETCH(int, scheduled);
     // A year scheduled with the defaults, 2 to 5 answers a question; then the fit, and a new
     // year of new questions scheduled with what it found.
-    test::TLearnerSetup first = Learner(7);
+    test::TLearnerSetup first = Learner(static_cast<std::uint64_t>(fittedOn));
     const test::TLearnerOutcome before = test::SimulateLearner(first);
     const TReviewLog log = test::ReviewLogOf(before);
 
     const TFitResult fitted = FitFsrs(log, TFitOptions {});
     QCOMPARE(fitted.Outcome, TFitOutcome::Fitted);
-    test::TLearnerSetup second = Learner(8);
+    test::TLearnerSetup second = Learner(static_cast<std::uint64_t>(scheduled));
     second.Rule.Parameters = {fitted.Weights, true};
     const test::TLearnerOutcome after = test::SimulateLearner(second);
     const TPredictionMetrics calibration = EvaluateFsrs(fitted.Weights, test::ReviewLogOf(after), true);
@@ -248,7 +263,7 @@ void TestFsrsFit::guessAwareFitMeetsTheTarget()
     TFitOptions plain;
     plain.GuessTerm = false;
     const TFitResult blind = FitFsrs(log, plain);
-    test::TLearnerSetup third = Learner(8);
+    test::TLearnerSetup third = Learner(static_cast<std::uint64_t>(scheduled));
     third.Rule.Parameters = {blind.Weights, false};
     third.Rule.GuessTerm = false;
     const test::TLearnerOutcome shortfall = test::SimulateLearner(third);
@@ -258,19 +273,17 @@ void TestFsrsFit::guessAwareFitMeetsTheTarget()
 
     // The predicted chance of a right first click is calibrated on reviews the fit never saw.
     QVERIFY2(calibration.RmseBins < 0.03, qPrintable(QString::number(calibration.RmseBins)));
-    // True recall at review: a question falls on a whole day, at least a day after the last
-    // review, so a lapse whose stability is under a day is reviewed late, at a recall below the
-    // target. The same simulated year with a learner who never guesses, scheduled by their true
-    // parameters, shows how near 0.9 any schedule comes: the fit brings the guessing learner
-    // within 1.5 points of that, and within 2 of 0.9 itself.
-    test::TLearnerSetup known = Learner(8);
+    // True recall at review within 1.5 points of the desired 0.9, and of what the same schedule
+    // reaches with a learner who never guesses, scheduled by their true parameters (a lapse whose
+    // stability is under a day still comes a day later, below the target: 89.3 %).
+    test::TLearnerSetup known = Learner(static_cast<std::uint64_t>(scheduled));
     known.Guessing = false;
-    known.Rule.GuessTerm = false;
+    known.Rule.Parameters.FittedWithGuess = true;
     const double ceiling = test::SimulateLearner(known).TrueRecall;
     qInfo("never guessing, true parameters: %.4f", ceiling);
     QVERIFY2(std::abs(after.TrueRecall - ceiling) <= 0.015,
              qPrintable(QStringLiteral("%1 against %2").arg(after.TrueRecall).arg(ceiling)));
-    QVERIFY2(std::abs(after.TrueRecall - 0.9) <= 0.02, qPrintable(QString::number(after.TrueRecall)));
+    QVERIFY2(std::abs(after.TrueRecall - 0.9) <= 0.015, qPrintable(QString::number(after.TrueRecall)));
     QVERIFY2(shortfall.TrueRecall < after.TrueRecall - 0.02, qPrintable(QString::number(shortfall.TrueRecall)));
 }
 

@@ -20,6 +20,8 @@ private slots:
     void trueRecallAtReview_data();
     void trueRecallAtReview();
     void unknownAnswersArePlainFsrs();
+    void trueRecallDaysMeetTheTarget_data();
+    void trueRecallDaysMeetTheTarget();
     void logIsTheTrainersView();
 };
 
@@ -108,16 +110,57 @@ void TestSimulatedLearner::unknownAnswersArePlainFsrs()
     const TLearnerOutcome plain = SimulateLearner(setup);
     QCOMPARE(unknown.Reviews, plain.Reviews);
     QCOMPARE(unknown.TrueRecall, plain.TrueRecall);
-    // Parameters fitted with the guess term aim recall itself at R*: with the default weights so
-    // marked, the schedule is plain FSRS-6's too.
+    // Parameters fitted with the guess term aim recall itself at R*, as plain FSRS-6 does, but on
+    // the last whole day at or above it: with the default weights so marked, the same memory
+    // reviewed a little sooner, never later.
     setup.Rule.GuessTerm = true;
     setup.AnswersKnown = true;
     setup.Rule.Parameters.FittedWithGuess = true;
     const TLearnerOutcome fitted = SimulateLearner(setup);
     setup.Rule.GuessTerm = false;
     const TLearnerOutcome fittedPlain = SimulateLearner(setup);
-    QCOMPARE(fitted.Reviews, fittedPlain.Reviews);
-    QCOMPARE(fitted.TrueRecall, fittedPlain.TrueRecall);
+    QCOMPARE(TFsrs(TScheduleRule {.Parameters = {DefaultFsrsWeights(), true}}).DueRecall(4), 0.9);
+    QVERIFY(fitted.Reviews > fittedPlain.Reviews);
+    QVERIFY(fitted.TrueRecall > fittedPlain.TrueRecall);
+}
+
+void TestSimulatedLearner::trueRecallDaysMeetTheTarget_data()
+{
+    QTest::addColumn<double>("retention");
+    QTest::addColumn<int>("seed");
+    for (const double retention : {0.7, 0.8, 0.9, 0.97}) {
+        for (const int seed : {1, 2}) {
+            const QByteArray name = "R* " + QByteArray::number(retention) + ", seed " + QByteArray::number(seed);
+            QTest::newRow(name.constData()) << retention << seed;
+        }
+    }
+}
+
+void TestSimulatedLearner::trueRecallDaysMeetTheTarget()
+{
+    QFETCH(double, retention);
+    QFETCH(int, seed);
+    // A learner who never guesses, scheduled by their true parameters: what the whole days alone
+    // cost. A question comes at the earliest the day after its last review, so a lapse with a
+    // stability under a day is reviewed below R* whatever the rule; FSRS-6 also rounds to the
+    // nearest day and keeps a Good at least a day after a Hard, which puts many a short Good
+    // past the day its recall reaches R* (87.5 % at 0.9). The days chosen by true recall (the
+    // last whole day at or above R*, each grade its own) bring the mean to R*.
+    TLearnerSetup setup;
+    setup.Answers = 0;
+    setup.Guessing = false;
+    setup.Seed = static_cast<std::uint64_t>(seed);
+    setup.Rule.DesiredRetention = retention;
+    setup.Rule.Parameters.FittedWithGuess = true;
+    const TLearnerOutcome byRecall = SimulateLearner(setup);
+    setup.Rule.GuessTerm = false;
+    const TLearnerOutcome fsrs = SimulateLearner(setup);
+    qInfo("R* %.2f: true recall at review %.4f (%lld reviews) by true recall's days, %.4f (%lld) by FSRS-6's",
+          retention, byRecall.TrueRecall, static_cast<long long>(byRecall.Reviews), fsrs.TrueRecall,
+          static_cast<long long>(fsrs.Reviews));
+    QVERIFY2(std::abs(byRecall.TrueRecall - retention) < 0.015, qPrintable(QString::number(byRecall.TrueRecall)));
+    if (retention >= 0.9)
+        QVERIFY2(fsrs.TrueRecall < retention - 0.02, qPrintable(QString::number(fsrs.TrueRecall)));
 }
 
 void TestSimulatedLearner::logIsTheTrainersView()

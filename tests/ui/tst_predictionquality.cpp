@@ -158,7 +158,8 @@ void TestPredictionQuality::reviewLogStopsWhenAsked()
 
 void TestPredictionQuality::abandonedWhenTheWindowCloses()
 {
-    // A history whose fit takes seconds; the window closes as soon as it started.
+    // A history whose fit takes long; the window closes as soon as it started it. (No real time is
+    // waited for: how far the fit got when the window went depends on the machine's speed.)
     QTemporaryDir dir;
     const std::string path = WriteHistory(dir, 3000, 365);
     const test::SettableClock clock;
@@ -169,7 +170,6 @@ void TestPredictionQuality::abandonedWhenTheWindowCloses()
         TParameterFitter fitter(
             receiver, clock, [&](const std::shared_ptr<TFitReport> &, const std::exception_ptr &) { handedOn = true; });
         run = fitter.Start(path, {});
-        QTest::qWait(300);
     }
     // The thread ends at the next batch, well before the fit would, and hands nothing on; the
     // fit it stopped is not kept.

@@ -386,6 +386,9 @@ void TestStatisticsDialog::statisticsFromTheMainWindow()
     ModalAnswer answer(
         [&](QWidget *modal) {
             QCOMPARE(modal->parentWidget(), window.get());
+            // The count after the last lesson may still run on a loaded machine: what it fills in
+            // is read once it has.
+            QTRY_VERIFY(!modal->findChild<QLabel *>("ScheduleCounting"));
             if (auto *view = modal->findChild<QChartView *>("ProgressChart")) {
                 const auto series = view->chart()->series();
                 auto *line = qobject_cast<QLineSeries *>(series.value(0));
@@ -430,7 +433,14 @@ void TestStatisticsDialog::drillOfTheHardestQuestions()
     QVERIFY(!QTest::currentTestFailed());
 
     ModalAnswer answer(
-        [&](QWidget *modal) { QTest::mouseClick(modal->findChild<QPushButton *>("DrillHardest"), Qt::LeftButton); },
+        [&](QWidget *modal) {
+            // The drill is on once the count after the lessons has ended, which a loaded machine
+            // may not have done yet when the window opens.
+            auto *drill = modal->findChild<QPushButton *>("DrillHardest");
+            QVERIFY(drill != nullptr);
+            QVERIFY(QTest::qWaitFor([drill] { return drill->isEnabled(); }));
+            QTest::mouseClick(drill, Qt::LeftButton);
+        },
         [](QWidget *modal) { return modal->objectName() == "StatisticsDialog"; });
     window->findChild<QAction *>("actionStatistics")->trigger();
     QCOMPARE(answer.answered(), 1);

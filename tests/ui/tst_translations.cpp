@@ -4,6 +4,7 @@
 #include "support/SettableClock.h"
 #include "support/TestText.h"
 #include "ui/ApplicationSetup.h"
+#include "ui/FileFilters.h"
 #include "ui/Messages.h"
 #include "ui/Translations.h"
 #include "ui/Unit1.h"

@@ -39,7 +39,8 @@ void Exec(const std::string &database, const std::string &sql)
 {
     sqlite3 *db = nullptr;
     char *error = nullptr;
-    if (sqlite3_open(database.c_str(), &db) != SQLITE_OK
+    // The trainer's own count may hold the database a moment: wait for it, as a trainer does.
+    if (sqlite3_open(database.c_str(), &db) != SQLITE_OK || sqlite3_busy_timeout(db, 5000) != SQLITE_OK
         || sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         std::fprintf(stderr, "quenlark_statisticsshot: %s: %s\n", sql.c_str(), error != nullptr ? error : "");
         std::exit(1);
