@@ -11,6 +11,69 @@
     </message>
 </context>
 <context>
+    <name>EditorProblems</name>
+    <message>
+        <location filename="../src/ui/EditorProblems.cpp" line="+19"/>
+        <source>текст вопроса</source>
+        <translation>the question text</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>ответ %1</source>
+        <translation>answer %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>отметьте правильный ответ</source>
+        <translation>mark the right answer</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>отмечено правильных ответов: %1, оставьте один</source>
+        <translation>%1 answers are marked right; keep one</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>нужно хотя бы два ответа</source>
+        <translation>at least two answers are needed</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>впишите текст вопроса</source>
+        <translation>type the question text</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 длиннее, чем вмещает урок, и при сохранении его конец пропадёт; сократите его</source>
+        <translation>%1 is longer than a lesson can hold, and its end will be lost on saving; shorten it</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>в файле у него не все ответы; при сохранении недостающие станут пустыми</source>
+        <translation>some of its answers are missing in the file; saving will add them as empty ones</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>знаков, которых нет в кодировке Windows-1251: %1; урок можно сохранить в UTF-8</source>
+        <translation>characters not in the Windows-1251 encoding: %1; the lesson can be saved in UTF-8</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>добавьте хотя бы один вопрос</source>
+        <translation>add at least one question</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Вопрос %1: %2</source>
+        <translation>Question %1: %2</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Вопрос %1: ответ %2 не поместится в строку тренажёра, его конец не будет виден; сократите его</source>
+        <translation>Question %1: answer %2 will not fit in the trainer’s row, and its end will not be seen; shorten it</translation>
+    </message>
+</context>
+<context>
     <name>Language</name>
     <message>
         <location filename="../src/ui/Translations.cpp" line="+66"/>
@@ -838,7 +901,7 @@
         <translation>In a lesson “/” is a line break, so the slashes in the questions (%1) became line breaks.</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location filename="../src/ui/FileFilters.cpp" line="+29"/>
         <source>Уроки</source>
         <extracomment>A filter of the dialogs that open files.</extracomment>
         <translation>Lessons</translation>
@@ -866,6 +929,417 @@
         <source>Все файлы (*)</source>
         <extracomment>The last filter of the dialogs that open files.</extracomment>
         <translation>All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>TEditorActions</name>
+    <message>
+        <location filename="../src/ui/EditorActions.cpp" line="+28"/>
+        <source>Новый</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Открыть…</source>
+        <translation>Open…</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Сохранить как…</source>
+        <translation>Save as…</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Отменить</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Повторить</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Добавить вопрос</source>
+        <translation>Add question</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Удалить вопрос</source>
+        <translation>Delete question</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Вопрос выше</source>
+        <translation>Move question up</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Вопрос ниже</source>
+        <translation>Move question down</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Ответ %1 правильный</source>
+        <extracomment>%1 is the number of the answer, 1 to 5.</extracomment>
+        <translation>Answer %1 is right</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Вставить строки таблицы</source>
+        <translation>Paste table rows</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Вставить строки таблицы как вопросы: вопрос, правильный ответ и до четырёх неверных через табуляцию (%1 в списке вопросов)</source>
+        <extracomment>%1 is the paste shortcut, as Ctrl+V.</extracomment>
+        <translation>Paste table rows as questions: the question, the right answer and up to four wrong ones, separated by tabs (%1 in the question list)</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Проверить в тренажёре</source>
+        <translation>Try in the trainer</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Файл</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&amp;Правка</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>&amp;Урок</source>
+        <translation>&amp;Lesson</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Панель редактора</source>
+        <translation>Editor toolbar</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Добавить</source>
+        <extracomment>A toolbar button&apos;s short label.</extracomment>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Удалить</source>
+        <extracomment>A toolbar button&apos;s short label.</extracomment>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Выше</source>
+        <extracomment>A toolbar button&apos;s short label: the question moves up.</extracomment>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Ниже</source>
+        <extracomment>A toolbar button&apos;s short label: the question moves down.</extracomment>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Открыть</source>
+        <extracomment>A toolbar button&apos;s short label.</extracomment>
+        <translation>Open</translation>
+    </message>
+</context>
+<context>
+    <name>TEditorBoxes</name>
+    <message>
+        <location filename="../src/ui/EditorBoxes.cpp" line="+30"/>
+        <source>Урок «%1» изменён. Сохранить изменения?</source>
+        <extracomment>%1 is the lesson&apos;s file name, or &quot;новый урок&quot;.</extracomment>
+        <translation>The lesson “%1” has been changed. Save the changes?</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+53"/>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <location line="-52"/>
+        <source>Не сохранять</source>
+        <translation>Don’t save</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+73"/>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="-61"/>
+        <source>Открыть «%1» заново? Правки, сделанные после последнего сохранения, пропадут.</source>
+        <extracomment>%1 is the lesson&apos;s file name.</extracomment>
+        <translation>Open “%1” again? The edits made since it was last saved will be lost.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Оставить правки</source>
+        <translation>Keep edits</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Отказаться от правок</source>
+        <translation>Discard edits</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Пока урок был открыт в редакторе, файл «%1» удалила или переименовала другая программа.</source>
+        <extracomment>%1 is the lesson&apos;s file name.</extracomment>
+        <translation>While the lesson was open in the editor, another program deleted or renamed the file “%1”.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Пока урок был открыт в редакторе, файл «%1» изменила другая программа. Если сохранить урок поверх, её изменения пропадут: до следующего сохранения они останутся только в резервной копии «%1~».</source>
+        <extracomment>%1 is the lesson&apos;s file name; &quot;%1~&quot; names its backup.</extracomment>
+        <translation>While the lesson was open in the editor, another program changed the file “%1”. If you save the lesson over it, those changes will be lost: until the next save they will be kept only in the backup copy “%1~”.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1
+
+Папка: %2</source>
+        <extracomment>%1 says what happened to the file, %2 is its folder.</extracomment>
+        <translation>%1
+
+Folder: %2</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location line="+35"/>
+        <source>Вернуться к правке</source>
+        <translation>Back to editing</translation>
+    </message>
+    <message>
+        <location line="-32"/>
+        <source>Сохранить поверх</source>
+        <translation>Save over it</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Сохранить как…</source>
+        <translation>Save as…</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Открыть файл заново</source>
+        <translation>Reopen the file</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>В кодировке Windows-1251 нет некоторых знаков урока. Сохранить урок в UTF-8 с меткой порядка байтов? Так его прочтёт этот тренажёр, но не программы, которые знают только Windows-1251.</source>
+        <translation>Some characters of the lesson are not in the Windows-1251 encoding. Save the lesson in UTF-8 with a byte order mark? This trainer will read it, but programs that know only Windows-1251 will not.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Сохранить в UTF-8</source>
+        <translation>Save in UTF-8</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Сохранить с ошибками</source>
+        <translation>Save anyway</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>В тренажёре идёт урок. Проверьте этот урок после того, как тот закончится или будет прерван.</source>
+        <translation>A lesson is running in the trainer. Try this lesson once that one has finished or been aborted.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Файл «%1» оформлен не по правилам. Сохранение изменит его:
+
+%2</source>
+        <extracomment>%1 is the file&apos;s name, %2 the list of what a save changes in it.</extracomment>
+        <translation>The file “%1” does not follow the lesson format. Saving will change it:
+
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>TEditorCommand</name>
+    <message>
+        <location filename="../src/ui/EditorCommands.cpp" line="+33"/>
+        <source>новый вопрос</source>
+        <extracomment>What Undo names in its tooltip, as &quot;Отменить: новый вопрос&quot;.</extracomment>
+        <translation>adding a question</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>вставку вопросов</source>
+        <extracomment>What Undo names in its tooltip, as &quot;Отменить: вставку вопросов&quot;.</extracomment>
+        <translation>pasting questions</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>удаление вопроса</source>
+        <extracomment>What Undo names in its tooltip, as &quot;Отменить: удаление вопроса&quot;.</extracomment>
+        <translation>deleting a question</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>перенос вопроса</source>
+        <extracomment>What Undo names in its tooltip, as &quot;Отменить: перенос вопроса&quot;.</extracomment>
+        <translation>moving a question</translation>
+    </message>
+</context>
+<context>
+    <name>quenlark::TAnswerPanel</name>
+    <message>
+        <location filename="../src/ui/AnswerPanel.cpp" line="+19"/>
+        <source>клавиша %1</source>
+        <extracomment>Said by a screen reader of an answer button: the key that presses it.</extracomment>
+        <translation>key %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>неверный ответ, </source>
+        <extracomment>Said by a screen reader before the key of an answer struck through as wrong.</extracomment>
+        <translation>wrong answer, </translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>Нет ответа</source>
+        <extracomment>Said by a screen reader of an answer button whose slot holds no answer.</extracomment>
+        <translation>No answer</translation>
+    </message>
+</context>
+<context>
+    <name>quenlark::TForm1</name>
+    <message>
+        <location filename="../src/ui/Unit1.cpp" line="+109"/>
+        <source>Повторить сегодня (%1)</source>
+        <extracomment>The review command with the number of questions due today.</extracomment>
+        <translation>Review today (%1)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+104"/>
+        <source>Повторить сегодня</source>
+        <translation>Review today</translation>
+    </message>
+    <message>
+        <location line="-67"/>
+        <source>Разбор урока: %1</source>
+        <extracomment>A notice after a lesson: the key that opens its summary.</extracomment>
+        <translation>Lesson summary: %1</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>Файл   </source>
+        <extracomment>The spaces after the word widen the menu bar&apos;s first menu, as they always have.</extracomment>
+        <translation>File   </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Параметры</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Импорт…</source>
+        <translation>Import…</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Сохранить ошибки как урок…</source>
+        <translation>Save mistakes as a lesson…</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Редактор уроков</source>
+        <translation>Lesson editor</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Урок</source>
+        <translation>Lesson</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Начать урок</source>
+        <translation>Start lesson</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Прервать урок</source>
+        <translation>Abort lesson</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Предыдущий ответ</source>
+        <translation>Previous answer</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Повторить ошибки</source>
+        <translation>Repeat mistakes</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Статистика</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Разбор урока</source>
+        <translation>Lesson summary</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Формат файла с уроком</source>
+        <translation>Lesson file format</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <location line="+100"/>
+        <source>Импорт вопросов</source>
+        <translation>Import questions</translation>
+    </message>
+    <message>
+        <location line="+199"/>
+        <source>Сохранить ошибки как урок</source>
+        <translation>Save mistakes as a lesson</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>-ошибки.qk</source>
+        <extracomment>Ends the name offered for the mistakes of a lesson: &quot;урок.qk&quot; gives &quot;урок-ошибки.qk&quot;.</extracomment>
+        <translation>-mistakes.qk</translation>
     </message>
 </context>
 <context>
@@ -1081,6 +1555,77 @@ Thank you in advance!
     </message>
 </context>
 <context>
+    <name>quenlark::TImportFeedback</name>
+    <message>
+        <location filename="../src/ui/ImportFeedback.cpp" line="+73"/>
+        <source>Прочитано вопросов: %1</source>
+        <extracomment>A notice after a question bank was opened: how many questions it brought.</extracomment>
+        <translation>Questions read: %1</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Идёт урок. Откройте файл после того, как урок закончится или будет прерван.</source>
+        <translation>A lesson is running. Open the file once the lesson has finished or been aborted.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>«%1» — это папка, а не файл урока.</source>
+        <translation>“%1” is a folder, not a lesson file.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>«%1» — не файл урока: у файлов уроков расширение .qk.</source>
+        <translation>“%1” is not a lesson file: lesson files end in .qk.</translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <source>Импорт вопросов</source>
+        <translation>Import questions</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Прочитано вопросов: %1. Не вошло в урок как есть: %2.</source>
+        <translation>Questions read: %1. Not taken into the lesson as they were: %2.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Что не вошло в урок</source>
+        <translation>What was not taken into the lesson</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Ок</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Сохранить отчёт…</source>
+        <translation>Save report…</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Открыть в редакторе</source>
+        <translation>Open in editor</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Сохранить отчёт</source>
+        <translation>Save report</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Текст (*.txt)</source>
+        <translation>Text (*.txt)</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Ошибки сохранены как урок:
+%1</source>
+        <translation>Mistakes saved as a lesson:
+%1</translation>
+    </message>
+</context>
+<context>
     <name>quenlark::TLanguageMenu</name>
     <message>
         <location filename="../src/ui/LanguageMenu.cpp" line="+18"/>
@@ -1095,6 +1640,136 @@ The box after choosing the window&apos;s language; %1 is the language&apos;s nam
         <location line="+1"/>
         <source>Окно будет говорить на языке «%1» со следующего запуска программы.</source>
         <translation>The window will speak %1 from the next start of the program on.</translation>
+    </message>
+</context>
+<context>
+    <name>quenlark::TLessonEditor</name>
+    <message>
+        <location filename="../src/ui/LessonEditor.cpp" line="+112"/>
+        <source>Вопросы урока</source>
+        <translation>Lesson questions</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Ош&amp;ибки урока:</source>
+        <translation>&amp;Problems:</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Ошибки урока</source>
+        <translation>Lesson problems</translation>
+    </message>
+    <message>
+        <location line="+94"/>
+        <source>Открыть урок</source>
+        <translation>Open lesson</translation>
+    </message>
+    <message>
+        <location line="+56"/>
+        <source>…и ещё %1</source>
+        <extracomment>%1 is how many more problems there are than those named.</extracomment>
+        <translation>…and %1 more</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>В уроке есть ошибки (%1):
+
+%2
+</source>
+        <extracomment>%1 is how many problems the lesson has, %2 the first of them, a line each.</extracomment>
+        <translation>The lesson has problems (%1):
+
+%2
+</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>
+Сохранение изменит файл:
+%1</source>
+        <translation>
+Saving will change the file:
+%1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>
+Вернуться к правке или сохранить урок с ними?</source>
+        <translation>
+Go back to editing, or save the lesson with them?</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Сохранить урок</source>
+        <translation>Save lesson</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Уроки (*.qk)</source>
+        <translation>Lessons (*.qk)</translation>
+    </message>
+    <message>
+        <location line="+119"/>
+        <source>В буфере обмена нет строк таблицы</source>
+        <translation>The clipboard holds no table rows</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Вставлено вопросов: %1</source>
+        <translation>Questions pasted: %1</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>; в строках %1 больше шести ячеек, лишние не вставлены</source>
+        <extracomment>Follows &quot;Вставлено вопросов: N&quot;; %1 lists the numbers of the rows.</extracomment>
+        <translation>; rows %1 have more than six cells, and the extra ones were left out</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>правильный ответ</source>
+        <extracomment>What Undo names in its tooltip: &quot;Отменить: правильный ответ&quot;.</extracomment>
+        <translation>marking the right answer</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>текст вопроса</source>
+        <extracomment>Fills %2 of &quot;Вопрос %1: %2 не помещается в урок&quot;.</extracomment>
+        <translation>the question text</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>правку вопроса</source>
+        <extracomment>What Undo names in its tooltip: &quot;Отменить: правку вопроса&quot;.</extracomment>
+        <translation>editing the question</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>ответ %1</source>
+        <extracomment>Fills %2 of &quot;Вопрос %1: %2 не помещается в урок&quot;; %1 here is the answer&apos;s number.</extracomment>
+        <translation>answer %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>правку ответа</source>
+        <extracomment>What Undo names in its tooltip: &quot;Отменить: правку ответа&quot;.</extracomment>
+        <translation>editing an answer</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Вопрос %1: %2 не помещается в урок, лишнее не принято</source>
+        <extracomment>%1 is the question&apos;s number, %2 the field, as &quot;текст вопроса&quot; or &quot;ответ 2&quot;.</extracomment>
+        <translation>Question %1: %2 does not fit in a lesson; the rest was not taken</translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>Редактор уроков — %1[*]</source>
+        <extracomment>%1 is the lesson&apos;s file name, or &quot;новый урок&quot;.</extracomment>
+        <translation>Lesson editor — %1[*]</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>новый урок</source>
+        <translation>new lesson</translation>
     </message>
 </context>
 <context>
@@ -1238,9 +1913,517 @@ The box after choosing the window&apos;s language; %1 is the language&apos;s nam
     </message>
 </context>
 <context>
+    <name>quenlark::TPredictionQualityPanel</name>
+    <message>
+        <location filename="../src/ui/PredictionQualityPanel.cpp" line="+23"/>
+        <source>логарифмическая потеря %1, RMSE (по группам) %2</source>
+        <translation>log loss %1, RMSE (binned) %2</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Точность предсказаний</source>
+        <translation>Prediction accuracy</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Считается…</source>
+        <translation>Calculating…</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+14"/>
+        <source>Стандартные параметры:</source>
+        <translation>Default parameters:</translation>
+    </message>
+    <message>
+        <location line="-13"/>
+        <source>пока нет повторений</source>
+        <translation>no reviews yet</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+12"/>
+        <source>Свои параметры:</source>
+        <translation>Your parameters:</translation>
+    </message>
+    <message>
+        <location line="-11"/>
+        <source>будут подобраны по вашей истории, когда в ней будет ещё %1 повторений (сейчас %2 из %3)</source>
+        <translation>will be fitted to your history once it has %1 more reviews (%2 of %3 now)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>подбираются</source>
+        <translation>being fitted</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source> (на последних %1 ответах, которых подбор не видел)</source>
+        <translation> (on the last %1 answers, which the fitting did not see)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Подобраны:</source>
+        <translation>Fitted:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1, по %2 повторениям</source>
+        <translation>%1, from %2 reviews</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Вспоминается при повторении:</source>
+        <translation>Recalled at review:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 при желаемых %2 (с поправкой на угаданные ответы, %3 повторений в срок)</source>
+        <translation>%1 against the desired %2 (allowing for guessed answers; %3 reviews on time)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>пока нет повторений в срок (желаемая доля %1)</source>
+        <translation>no reviews on time yet (desired retention %1)</translation>
+    </message>
+</context>
+<context>
+    <name>quenlark::TQuestionForm</name>
+    <message>
+        <location filename="../src/ui/QuestionForm.cpp" line="+112"/>
+        <source>&amp;Вопрос:</source>
+        <translation>&amp;Question:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Текст вопроса</source>
+        <translation>Question text</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Новая строка в вопросе записывается в файл знаком «/»</source>
+        <translation>A new line in the question is written to the file as “/”</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Вопрос</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Ответ %1:</source>
+        <translation>Answer %1:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+10"/>
+        <source>Ответ %1</source>
+        <translation>Answer %1</translation>
+    </message>
+    <message>
+        <location line="-9"/>
+        <source>нет ответа</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>правильный</source>
+        <translation>right</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Ответ %1 правильный</source>
+        <translation>Answer %1 is right</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>000 зн., лишних 000</source>
+        <extracomment>Never shown: the widest a counter of the fields gets, for their width.</extracomment>
+        <translation>length 000, 000 over</translation>
+    </message>
+    <message>
+        <location line="+56"/>
+        <source>лишних %1</source>
+        <translation>%1 over</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>ещё %1</source>
+        <translation>%1 left</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 зн., %2</source>
+        <extracomment>A field&apos;s counter: %1 characters, then the room left (&quot;ещё 12&quot;) or past the limit.</extracomment>
+        <translation>length %1, %2</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: знаков %2, %3</source>
+        <extracomment>Read by a screen reader: %1 names the field, %2 counts its characters, %3 is the room.</extracomment>
+        <translation>%1: length %2, %3</translation>
+    </message>
+</context>
+<context>
+    <name>quenlark::TQuestionListModel</name>
+    <message>
+        <location filename="../src/ui/QuestionListModel.cpp" line="+69"/>
+        <source>есть ошибки</source>
+        <translation>has problems</translation>
+    </message>
+</context>
+<context>
+    <name>quenlark::TStatisticsDialog</name>
+    <message>
+        <location filename="../src/ui/StatisticsCharts.cpp" line="+53"/>
+        <source>День</source>
+        <translation>Day</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>сегодня</source>
+        <translation>today</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>завтра</source>
+        <translation>tomorrow</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>График успехов урока</source>
+        <translation>Lesson progress chart</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Верно с первой попытки, по дням</source>
+        <translation>Right at the first try, by day</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Доля вопросов</source>
+        <translation>% of questions</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>%1: %2 верно с первой попытки, %3</source>
+        <translation>%1: %2 right at the first try, %3</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>урок</source>
+        <translation>lesson</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>урока</source>
+        <translation>lessons</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>уроков</source>
+        <translation>lessons</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>повтор, тренировка или повторение</source>
+        <translation>mistake repeat, drill or review</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>повтора, тренировки или повторения</source>
+        <translation>mistake repeats, drills or reviews</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>повторов, тренировок или повторений</source>
+        <translation>mistake repeats, drills or reviews</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Уроки</source>
+        <translation>Lessons</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Повторы ошибок, тренировки и повторения</source>
+        <translation>Mistake repeats, drills and reviews</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>К повторению</source>
+        <translation>Due</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>%1, %2: к повторению %3</source>
+        <translation>%1, %2: %3 due</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Вопросы к повторению, по всем урокам</source>
+        <translation>Questions due for review, all lessons</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Прогноз повторений на 14 дней</source>
+        <translation>14-day review forecast</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>за %1 дней уроков не было</source>
+        <translation>no lessons in the last %1 days</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>за %1 дней: %2 верно с первой попытки</source>
+        <translation>last %1 days: %2 right at the first try</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>завтра к повторению %1, сегодня %2, за %3 дней %4</source>
+        <translation>%1 due tomorrow, %2 today, %4 in %3 days</translation>
+    </message>
+    <message>
+        <location filename="../src/ui/StatisticsDialog.cpp" line="+94"/>
+        <source>Трудные вопросы</source>
+        <translation>Hardest questions</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Вопрос</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Правильный ответ</source>
+        <translation>Right answer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ошибок</source>
+        <translation>Mistakes</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Последняя ошибка</source>
+        <translation>Last mistake</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Вопрос %1 урока: %2</source>
+        <translation>Question %1 of the lesson: %2</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>Урок</source>
+        <translation>Lesson</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Последний раз</source>
+        <translation>Last taken</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>С первой попытки</source>
+        <translation>First try</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>К повторению сегодня</source>
+        <translation>Due today</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Считается</source>
+        <translation>Still counting</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Уроки в истории</source>
+        <translation>Lessons in the history</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>вопрос</source>
+        <extracomment>The noun counted after a number of questions: for 1 (21, 31…), for 2 to 4, for 5 and more.</extracomment>
+        <translation>question</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>вопроса</source>
+        <translation>questions</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>вопросов</source>
+        <translation>questions</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Статистика</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>Файл истории повреждён, поэтому уроки не записываются. Он оставлен как есть. «Начать историю заново» переносит его в сторону под именем с датой и начинает новую историю.</source>
+        <translation>The history file is damaged, so lessons are not recorded. It was left as it is. “Start the history anew” moves it aside under a name with the date and starts a new history.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Начать историю заново</source>
+        <translation>Start the history anew</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Урок «%1» уже начинали, но ни разу не прошли до конца: в истории есть только прерванные уроки, а их график не показывает. Пройдите урок до конца — и здесь появится график ваших успехов.</source>
+        <translation>The lesson “%1” has been started but never taken to its end: the history holds only aborted lessons, and the chart does not show them. Take the lesson to its end, and a chart of your progress will appear here.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Урок «%1» ещё не записан в историю. Пройдите его — и здесь появится график ваших успехов.</source>
+        <translation>The lesson “%1” is not in the history yet. Take it, and a chart of your progress will appear here.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>В истории ещё нет уроков. Откройте урок и пройдите его — и здесь появятся ваши успехи и вопросы к повторению.</source>
+        <translation>There are no lessons in the history yet. Open a lesson and take it, and your progress and the questions due for review will appear here.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Считается, сколько вопросов к повторению…</source>
+        <translation>Counting the questions due for review…</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Трудные вопросы урока «%1» — сначала те, что вспомнить сегодня труднее всего</source>
+        <translation>Hardest questions of the lesson “%1”, those hardest to recall today first</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>: считается…</source>
+        <translation>: counting…</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>: пока нет ни одной ошибки</source>
+        <translation>: no mistakes yet</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source> (%1). «Тренировать трудные» берёт первые %2: столько вопросов задано в параметрах.</source>
+        <translation> (%1). “Drill the hardest” takes the first %2, the number of questions set in the settings.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source> (%1). «Тренировать трудные» берёт их все.</source>
+        <translation> (%1). “Drill the hardest” takes them all.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Тренировать трудные</source>
+        <translation>Drill the hardest</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Все уроки в истории, последний пройденный первым (двойной щелчок или Enter открывает урок):</source>
+        <translation>All lessons in the history, the last one taken first (a double click or Enter opens a lesson):</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Урок «%1»: %2 к повторению не найдено в %3 — файл перемещён или изменён.</source>
+        <translation>Lesson “%1”: %2 due for review not found in %3 — the file was moved or changed.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Указать файл…</source>
+        <translation>Locate the file…</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Где теперь урок «%1»?</source>
+        <translation>Where is the lesson “%1” now?</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Повторить сегодня</source>
+        <translation>Review today</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Повторить сегодня (%1)</source>
+        <translation>Review today (%1)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <location line="+48"/>
+        <source>Повторение</source>
+        <translation>Review</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Желаемая доля вспоминаемого:</source>
+        <translation>Desired retention:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Какую долю вопросов вы хотите вспоминать, когда они приходят на повторение. Чем она выше, тем больше остаётся в памяти, но тем чаще и больше повторений.</source>
+        <translation>The share of questions you want to recall when they come up for review. The higher it is, the more stays in memory, but the more often you review, and the more.</translation>
+    </message>
+</context>
+<context>
+    <name>quenlark::TStatisticsLink</name>
+    <message>
+        <location filename="../src/ui/StatisticsLink.cpp" line="+81"/>
+        <source>В файле «%1» нет ни урока «%2», ни одного из его вопросов. История урока осталась как была.</source>
+        <translation>The file “%1” holds neither the lesson “%2” nor any of its questions. The lesson’s history was left as it was.</translation>
+    </message>
+</context>
+<context>
+    <name>quenlark::TTrainerArea</name>
+    <message>
+        <location filename="../src/ui/TrainerArea.cpp" line="+37"/>
+        <source>Quenlark — тренажёр тестов с выбором ответа, свободная программа</source>
+        <translation>Quenlark — a trainer for multiple-choice tests, free software</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Правильно:</source>
+        <translation>Right:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Неправильно:</source>
+        <translation>Wrong:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Всего попыток:</source>
+        <translation>Attempts in all:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Всего вопросов осталось:</source>
+        <translation>Questions left:</translation>
+    </message>
+</context>
+<context>
+    <name>quenlark::TTrainerDisplay</name>
+    <message>
+        <location filename="../src/ui/TrainerDisplay.cpp" line="+115"/>
+        <source>Открыть в редакторе</source>
+        <translation>Open in editor</translation>
+    </message>
+</context>
+<context>
     <name>quenlark::TWordListDialog</name>
     <message>
-        <location filename="../src/ui/WordListDialog.cpp" line="+24"/>
+        <location filename="../src/ui/WordListDialog.cpp" line="+25"/>
         <source>Список слов</source>
         <translation>Word list</translation>
     </message>
@@ -1301,7 +2484,7 @@ The box after choosing the window&apos;s language; %1 is the language&apos;s nam
         <translation>The list has no word with a translation.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+22"/>
         <source>(в списке нет других ответов, вопрос не войдёт в урок)</source>
         <translation>(the list has no other answers; the question will not go into the lesson)</translation>
     </message>

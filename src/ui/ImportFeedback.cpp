@@ -141,8 +141,15 @@ void TImportFeedback::ShowImportProblems(const std::string &path, const TImportR
     for (const TImportProblem &problem : imported.Problems)
         lines << ImportProblemLine(problem);
     list->addItems(lines);
+    // A long problem wraps within the box's width rather than running past its edge.
+    list->setWordWrap(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setResizeMode(QListView::Adjust);
+    list->setSpacing(2);
     list->setMinimumSize(560, 240);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    // Named as the trainer's other dialogs name it.
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("Ок"));
     QPushButton *save = buttons->addButton(tr("Сохранить отчёт…"), QDialogButtonBox::ActionRole);
     save->setObjectName(QStringLiteral("SaveImportReport"));
     QPushButton *edit = buttons->addButton(tr("Открыть в редакторе"), QDialogButtonBox::ActionRole);

@@ -9,6 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -585,6 +586,12 @@ void TestUnit1::importCommand()
             QVERIFY(list);
             for (int row = 0; row < list->count(); ++row)
                 problems << list->item(row)->text();
+            // A long problem wraps inside the box; its button is named as in the other dialogs.
+            QVERIFY(list->wordWrap());
+            QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            auto *buttons = modal->findChild<QDialogButtonBox *>();
+            QVERIFY(buttons);
+            QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text(), QString::fromUtf8("Ок"));
             for (const QLabel *label : modal->findChildren<QLabel *>())
                 told += label->text();
             ModalAnswer name(
