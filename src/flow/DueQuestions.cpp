@@ -229,25 +229,32 @@ std::vector<std::int64_t> DueForecast(const std::vector<TScheduledQuestion> &sch
 }
 
 TDueCount CountDue(const TClock &clock, const std::string &historyPath, TScheduleSnapshot known,
-                   const std::stop_token &stop)
+                   const std::stop_token &stop, const TStatementWatch &watch)
 {
-    TDueCount count;
     // Asked to stop before it began: the history is not even opened.
     if (stop.stop_requested())
-        return count;
+        return {};
     THistory history(clock, historyPath);
+    history.StopWhen(stop);
+    if (watch)
+        history.WatchStatements(watch);
     history.SetScheduleRule(known.Rule);
     history.AdoptSchedule(std::move(known));
+    TDueCount count;
     count.Unread = FillMissingKeys(history, stop);
     if (stop.stop_requested())
-        return count;
+        return {};
     count.Schedule = history.ScheduleSnapshot();
+    if (stop.stop_requested())
+        return {};
     count.Stamp = count.Schedule.Stamp;
     count.Lessons = history.Lessons();
     count.Today = clock.LocalToday();
     // Today's questions and the forecast's share the lesson files read: each is read once.
     TLessonReads lessons;
     TDueQuestions due = FindDueIn(lessons, count.Schedule.Questions, count.Today, 1, stop);
+    if (stop.stop_requested())
+        return {};
     count.Due = static_cast<std::int64_t>(due.Found.size());
     std::unordered_map<std::string_view, std::size_t> places;
     for (const TDueQuestion &question : due.Found) {
@@ -268,6 +275,9 @@ TDueCount CountDue(const TClock &clock, const std::string &historyPath, TSchedul
     // A file whose answers still lack their identities gives them once it is back.
     for (const auto &[path, digest] : history.LessonsWithoutKeys())
         count.LessonFiles.push_back({path, LessonFileStamp(path)});
+    // Stopped on the way: whoever asked has gone, and what was found is of no use.
+    if (stop.stop_requested())
+        return {};
     count.Failure = history.PendingFailure();
     return count;
 }

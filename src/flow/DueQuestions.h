@@ -165,9 +165,10 @@ struct TDueCount
 /// historyPath (THistory's default when empty): meant for a thread of its own, beside the
 /// window's history. A schedule known already (the window's) is taken while the history still
 /// matches it, rather than replayed from every answer; so is the one the history keeps. Once stop is asked for, the
-/// count ends as soon as it is between two pieces of a lesson file, its result of no use: whoever asked for it has
-/// gone.
+/// count ends within a few milliseconds, in a query of the history (its opening's included) as between two pieces of
+/// a lesson file, and gives an empty count: whoever asked for it has gone. A write it had begun (identities filled
+/// in, the schedule kept) is rolled back whole. watch is told each SQL statement of the count as it starts.
 TDueCount CountDue(const TClock &clock, const std::string &historyPath, TScheduleSnapshot known = {},
-                   const std::stop_token &stop = {});
+                   const std::stop_token &stop = {}, const TStatementWatch &watch = {});
 
 } // namespace quenlark

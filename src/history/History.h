@@ -54,6 +54,13 @@ public:
     /// The database file's path (empty until the first use when none was given).
     const std::string &Path() const noexcept { return m_database.Path(); }
 
+    /// Once stop is asked for, whatever the history reads or writes ends within a few
+    /// milliseconds, gives what it would for an empty history and keeps no failure; a write under
+    /// way is rolled back whole; nothing opens the database again.
+    void StopWhen(std::stop_token stop) { m_database.StopWhen(std::move(stop)); }
+    /// Tells watch each SQL statement as it starts, from the database's opening on.
+    void WatchStatements(TStatementWatch watch) { m_database.WatchStatements(std::move(watch)); }
+
     /// Records a lesson in one transaction. On failure nothing of it is recorded.
     void Record(const THistorySession &session);
 

@@ -118,6 +118,29 @@ void THistoryDatabase::Close() noexcept
     m_db = nullptr;
 }
 
+std::stop_token THistoryDatabase::StopWhen(std::stop_token stop)
+{
+    std::stop_token before = std::exchange(m_stop, std::move(stop));
+    WatchStop();
+    return before;
+}
+
+void THistoryDatabase::WatchStop() noexcept
+{
+    if (m_db == nullptr)
+        return;
+    // Every few thousand steps of a statement: a sort or a join over a million answers takes many
+    // millions, one step a few nanoseconds.
+    constexpr int kStepsBetweenLooks = 10000;
+    if (!m_stop.stop_possible()) {
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(
+        m_db, kStepsBetweenLooks,
+        [](void *stop) { return static_cast<const std::stop_token *>(stop)->stop_requested() ? 1 : 0; }, &m_stop);
+}
+
 void THistoryDatabase::Fail(TErrorKind kind, TErrorData data)
 {
     Close();
@@ -127,6 +150,12 @@ void THistoryDatabase::Fail(TErrorKind kind, TErrorData data)
 
 void THistoryDatabase::FailSqlite(int code, std::string_view step)
 {
+    // Whoever asked for the stop has gone: the statement ended on purpose, which is no failure.
+    // Closing rolls back the transaction it was in.
+    if (m_stop.stop_requested()) {
+        Close();
+        return;
+    }
     const std::string &path = m_path;
     std::string detail = m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
     // SQLite's words for a failed open ("unable to open database file") do not say why: the
@@ -159,7 +188,8 @@ bool THistoryDatabase::Open()
 {
     if (m_db != nullptr)
         return true;
-    if (m_damaged)
+    // Asked to stop: nothing more is opened (a failure closed the connection, or it never opened).
+    if (m_damaged || m_stop.stop_requested())
         return false;
     if (m_path.empty())
         m_path = DefaultPath();
@@ -229,12 +259,34 @@ bool THistoryDatabase::OpenDatabase(const std::string &file)
         FailSqlite(code, "open");
         return false;
     }
+    // The stop is looked at from the opening's first query on: reading the schema of a large
+    // history, or switching its journal mode while another trainer writes, may take a while.
+    WatchStop();
+    if (m_watch) {
+        sqlite3_trace_v2(
+            m_db, SQLITE_TRACE_STMT,
+            [](unsigned, void *watch, void *, void *text) {
+                // A trigger's statements come as comments ("-- TRIGGER ..."): they are part of the
+                // statement told already.
+                const std::string_view sql = text != nullptr ? static_cast<const char *>(text) : "";
+                if (!sql.starts_with("--"))
+                    (*static_cast<const TStatementWatch *>(watch))(sql);
+                return 0;
+            },
+            &m_watch);
+    }
     const std::span<const char *const> migrations = HistoryMigrations();
     const int schemaVersion = static_cast<int>(migrations.size());
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
 
+    // Once a stop is asked for, each step of the opening ends it before it begins (one that was
+    // under way is interrupted by SQLite): a migration begun is rolled back by the closing.
     const auto exec = [&](const char *sql, const char *step) {
+        if (Stopped()) {
+            Close();
+            return false;
+        }
         const int code = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
         if (code != SQLITE_OK)
             FailSqlite(code, step);
@@ -278,6 +330,10 @@ bool THistoryDatabase::OpenDatabase(const std::string &file)
         ours = sqlite3_column_int64(*query, 1);
         version = sqlite3_column_int(*query, 2);
     }
+    if (Stopped()) {
+        Close();
+        return false;
+    }
     if (version > schemaVersion) {
         Fail(TErrorKind::HistoryNewer, {.Number = 0, .Path = m_path, .Text = {}, .Detail = {}});
         return false;
@@ -290,7 +346,8 @@ bool THistoryDatabase::OpenDatabase(const std::string &file)
     // Switching the journal mode does not wait through the busy timeout while another trainer
     // opens the same file: it is tried again until that time has passed.
     int journal = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    for (int waited = 0; (journal == SQLITE_BUSY || journal == SQLITE_LOCKED) && waited < m_busyTimeoutMs;
+    for (int waited = 0;
+         (journal == SQLITE_BUSY || journal == SQLITE_LOCKED) && waited < m_busyTimeoutMs && !m_stop.stop_requested();
          waited += 10) {
         sqlite3_sleep(10);
         journal = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);

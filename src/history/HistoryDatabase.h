@@ -4,13 +4,18 @@
 #include "runtime/Errors.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
 struct sqlite3;
 
 namespace quenlark {
+
+/// Told the text of each SQL statement of a connection as it starts (a test's way to act at a step).
+using TStatementWatch = std::function<void(std::string_view sql)>;
 
 /// A history database that cannot be used: it cannot be created, stays locked, is read-only
 /// or damaged. Its kind says which.
@@ -46,7 +51,18 @@ public:
     /// How long a write waits for another trainer's write to end before it gives up.
     int BusyTimeoutMs() const noexcept { return m_busyTimeoutMs; }
 
-    /// Opens the database, made when missing; false on a failure, which is kept.
+    /// From now on, once stop is asked for, the statement under way ends within a few
+    /// thousand of SQLite's steps (SQLITE_INTERRUPT, its transaction rolled back with the
+    /// connection closed), no failure is kept for it, and the database is not opened again.
+    /// @return the stop watched before, for the caller to put back.
+    std::stop_token StopWhen(std::stop_token stop);
+    /// Whether the stop watched was asked for: a write then commits nothing.
+    bool Stopped() const noexcept { return m_stop.stop_requested(); }
+    /// Tells watch each statement as it starts, from the next opening on.
+    void WatchStatements(TStatementWatch watch) { m_watch = std::move(watch); }
+
+    /// Opens the database, made when missing; false on a failure, which is kept, and false once
+    /// a stop was asked for.
     bool Open();
     /// Opens an existing database for reading; false (and no file made) when there is none.
     bool OpenExisting();
@@ -80,6 +96,8 @@ public:
 private:
     /// Opens the database at file, the folder's links resolved, and brings it to this schema.
     bool OpenDatabase(const std::string &file);
+    /// Makes SQLite look at m_stop while it works (its progress handler).
+    void WatchStop() noexcept;
 
     std::string m_path;
     int m_busyTimeoutMs;
@@ -88,6 +106,8 @@ private:
     /// The first failure of the run, and whether it was thrown already.
     std::optional<HistoryError> m_failure;
     bool m_failureReported = false;
+    std::stop_token m_stop;
+    TStatementWatch m_watch;
 };
 
 } // namespace quenlark

@@ -305,6 +305,11 @@ void THistoryStore::FillQuestionFacts(std::string_view lessonSha256,
             return stepped == SQLITE_DONE ? SQLITE_OK : stepped;
         };
         for (std::size_t k = 0; code == SQLITE_OK && k < indices.size(); ++k) {
+            // Asked to stop: what was filled in so far is rolled back.
+            if (m_database.Stopped()) {
+                code = SQLITE_INTERRUPT;
+                break;
+            }
             code = update(
                 key, [&](TSqliteStatement &statement) { statement.Bind(1, facts[k].Key); }, indices[k]);
             // A count the caller does not know (0) leaves the answers' as it is.
@@ -318,6 +323,9 @@ void THistoryStore::FillQuestionFacts(std::string_view lessonSha256,
             }
         }
     }
+    // A stop asked for meanwhile fills in nothing: the answers stay as they were.
+    if (code == SQLITE_OK && m_database.Stopped())
+        code = SQLITE_INTERRUPT;
     if (code == SQLITE_OK)
         code = sqlite3_exec(m_database.Handle(), "COMMIT", nullptr, nullptr, nullptr);
     if (code != SQLITE_OK) {

@@ -122,7 +122,8 @@ void TReviewSchedule::Refresh()
     }
     if (reading && m_database.Handle() != nullptr)
         sqlite3_exec(m_database.Handle(), "COMMIT", nullptr, nullptr, nullptr);
-    if (replayedNow)
+    // Once a stop is asked for, nothing more is written.
+    if (replayedNow && !m_database.Stopped())
         m_table.Store(m_schedule);
 }
 
@@ -270,16 +271,21 @@ std::vector<TQuestionReviews> TReviewSchedule::ReviewLog(const std::stop_token &
     if (stop.stop_requested() || !m_database.OpenExisting())
         return log;
     // Every answer is sorted before the first row comes: the stop is looked at while SQLite works,
-    // too, which then ends the query (SQLITE_INTERRUPT).
-    struct TStopHandler
+    // too, which then ends the query (SQLITE_INTERRUPT). With none given, the one the database
+    // watches already (the history's own) stays.
+    struct TStopWatched
     {
-        sqlite3 *Handle;
-        ~TStopHandler() { sqlite3_progress_handler(Handle, 0, nullptr, nullptr); }
-    } stopHandler {m_database.Handle()};
-    sqlite3_progress_handler(
-        stopHandler.Handle, 10000,
-        [](void *token) { return static_cast<const std::stop_token *>(token)->stop_requested() ? 1 : 0; },
-        const_cast<std::stop_token *>(&stop));
+        THistoryDatabase &Database;
+        bool Given;
+        std::stop_token Before;
+        ~TStopWatched()
+        {
+            if (Given)
+                Database.StopWhen(std::move(Before));
+        }
+    } watched {m_database, stop.stop_possible(), {}};
+    if (watched.Given)
+        watched.Before = m_database.StopWhen(stop);
     // The answers in the order the schedule replays them, by the same rules.
     TSqliteStatement query(m_database.Handle(),
                            "SELECT a.question_key, s.ended_at, a.wrong_clicks, a.answered_right, a.answer_count "

@@ -193,6 +193,11 @@ void TScheduleTable::Store(const TScheduleSnapshot &schedule, const std::optiona
         code = insert.Prepared();
         const std::size_t count = whole ? schedule.Questions.size() : places.size();
         for (std::size_t k = 0; code == SQLITE_OK && k < count; ++k) {
+            // Asked to stop: the schedule written so far is rolled back.
+            if (m_database.Stopped()) {
+                code = SQLITE_INTERRUPT;
+                break;
+            }
             const std::size_t place = whole ? k : places[k];
             const TScheduledQuestion &question = schedule.Questions[place];
             sqlite3_reset(*insert);
@@ -236,6 +241,9 @@ void TScheduleTable::Store(const TScheduleSnapshot &schedule, const std::optiona
             code = sqlite3_step(*insert) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(m_database.Handle());
         }
     }
+    // A stop asked for meanwhile keeps nothing: the table stays as it was.
+    if (code == SQLITE_OK && m_database.Stopped())
+        code = SQLITE_INTERRUPT;
     if (code == SQLITE_OK)
         code = sqlite3_exec(m_database.Handle(), "COMMIT", nullptr, nullptr, nullptr);
     if (code != SQLITE_OK) {

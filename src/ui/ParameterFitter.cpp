@@ -30,6 +30,8 @@ std::weak_ptr<const void> TParameterFitter::Start(std::string historyPath, TSche
         std::exception_ptr failure;
         try {
             THistory history(*clock, path);
+            // Its opening stops too: the review log is read right after.
+            history.StopWhen(stop);
             const TReviewLog log = history.ReviewLog(stop);
             report->Fit = history.LatestFit();
             if (auto fitted = FitWhenWanted(log, report->Fit, clock->Now(), stop)) {
