@@ -2105,39 +2105,26 @@ Go back to editing, or save the lesson with them?</translation>
         <translation>% of questions</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+22"/>
         <source>%1: %2 верно с первой попытки, %3</source>
         <translation>%1: %2 right at the first try, %3</translation>
     </message>
-    <message>
-        <location line="+3"/>
-        <source>урок</source>
-        <translation>lesson</translation>
+    <message numerus="yes">
+        <location line="+4"/>
+        <source>%n уроков</source>
+        <extracomment>A point&apos;s tip on the progress chart: the lessons taken that day.</extracomment>
+        <translation>
+            <numerusform>%n lesson</numerusform>
+            <numerusform>%n lessons</numerusform>
+        </translation>
     </message>
-    <message>
-        <location line="+1"/>
-        <source>урока</source>
-        <translation>lessons</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>уроков</source>
-        <translation>lessons</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>повтор, тренировка или повторение</source>
-        <translation>mistake repeat, drill or review</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>повтора, тренировки или повторения</source>
-        <translation>mistake repeats, drills or reviews</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>повторов, тренировок или повторений</source>
-        <translation>mistake repeats, drills or reviews</translation>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n повторов, тренировок или повторений</source>
+        <translation>
+            <numerusform>%n mistake repeat, drill or review</numerusform>
+            <numerusform>%n mistake repeats, drills or reviews</numerusform>
+        </translation>
     </message>
     <message>
         <location line="+5"/>
@@ -2215,12 +2202,12 @@ Go back to editing, or save the lesson with them?</translation>
         <translation>Question %1 of the lesson: %2</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location filename="../src/ui/LessonListModel.cpp" line="+80"/>
         <source>Урок</source>
         <translation>Lesson</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Последний раз</source>
         <translation>Last taken</translation>
     </message>
@@ -2235,30 +2222,24 @@ Go back to editing, or save the lesson with them?</translation>
         <translation>Due today</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="-19"/>
         <source>Считается</source>
         <translation>Still counting</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../src/ui/StatisticsDialog.cpp" line="+42"/>
+        <location line="+194"/>
         <source>Уроки в истории</source>
         <translation>Lessons in the history</translation>
     </message>
-    <message>
-        <location line="+34"/>
-        <source>вопрос</source>
-        <extracomment>The noun counted after a number of questions: for 1 (21, 31…), for 2 to 4, for 5 and more.</extracomment>
-        <translation>question</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>вопроса</source>
-        <translation>questions</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>вопросов</source>
-        <translation>questions</translation>
+    <message numerus="yes">
+        <location line="-160"/>
+        <source>%n вопросов</source>
+        <extracomment>A number of questions, as in &quot;(32 вопроса)&quot;.</extracomment>
+        <translation>
+            <numerusform>%n question</numerusform>
+            <numerusform>%n questions</numerusform>
+        </translation>
     </message>
     <message>
         <location line="+9"/>
@@ -2327,6 +2308,16 @@ Go back to editing, or save the lesson with them?</translation>
     </message>
     <message>
         <location line="+8"/>
+        <source>Все уроки в истории:</source>
+        <translation>All lessons in the history:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Список уроков появится, когда будет сосчитано, сколько вопросов к повторению…</source>
+        <translation>The list of lessons appears once the questions due for review are counted…</translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>Все уроки в истории, последний пройденный первым (двойной щелчок или Enter открывает урок):</source>
         <translation>All lessons in the history, the last one taken first (a double click or Enter opens a lesson):</translation>
     </message>
@@ -2379,7 +2370,7 @@ Go back to editing, or save the lesson with them?</translation>
 <context>
     <name>quenlark::TStatisticsLink</name>
     <message>
-        <location filename="../src/ui/StatisticsLink.cpp" line="+81"/>
+        <location filename="../src/ui/StatisticsLink.cpp" line="+82"/>
         <source>В файле «%1» нет ни урока «%2», ни одного из его вопросов. История урока осталась как была.</source>
         <translation>The file “%1” holds neither the lesson “%2” nor any of its questions. The lesson’s history was left as it was.</translation>
     </message>

@@ -14,4 +14,36 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>quenlark::TStatisticsDialog</name>
+    <message numerus="yes">
+        <location filename="../src/ui/StatisticsCharts.cpp" line="+123"/>
+        <source>%n уроков</source>
+        <extracomment>A point&apos;s tip on the progress chart: the lessons taken that day.</extracomment>
+        <translation>
+            <numerusform>%n урок</numerusform>
+            <numerusform>%n урока</numerusform>
+            <numerusform>%n уроков</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n повторов, тренировок или повторений</source>
+        <translation>
+            <numerusform>%n повтор, тренировка или повторение</numerusform>
+            <numerusform>%n повтора, тренировки или повторения</numerusform>
+            <numerusform>%n повторов, тренировок или повторений</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/ui/StatisticsDialog.cpp" line="+189"/>
+        <source>%n вопросов</source>
+        <extracomment>A number of questions, as in &quot;(32 вопроса)&quot;.</extracomment>
+        <translation>
+            <numerusform>%n вопрос</numerusform>
+            <numerusform>%n вопроса</numerusform>
+            <numerusform>%n вопросов</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -115,20 +115,15 @@ TChartView *ProgressChart(const TLessonStatistics &statistics)
         for (const TDayProgress &day : days) {
             const QDate date = Day(day.Day);
             const QPointF value(static_cast<qreal>(first.daysTo(date)), 100.0 * day.FirstTryShare);
-            view->addPointTip(
-                series, value,
-                TStatisticsDialog::tr("%1: %2 верно с первой попытки, %3")
-                    .arg(DayText(date), Percent(day.FirstTryShare),
-                         lessons
-                             ? Counted(day.Lessons, QT_TRANSLATE_NOOP("quenlark::TStatisticsDialog", "урок"),
-                                       QT_TRANSLATE_NOOP("quenlark::TStatisticsDialog", "урока"),
-                                       QT_TRANSLATE_NOOP("quenlark::TStatisticsDialog", "уроков"))
-                             : Counted(
-                                 day.Lessons,
-                                 QT_TRANSLATE_NOOP("quenlark::TStatisticsDialog", "повтор, тренировка или повторение"),
-                                 QT_TRANSLATE_NOOP("quenlark::TStatisticsDialog", "повтора, тренировки или повторения"),
-                                 QT_TRANSLATE_NOOP("quenlark::TStatisticsDialog",
-                                                   "повторов, тренировок или повторений"))));
+            view->addPointTip(series, value,
+                              TStatisticsDialog::tr("%1: %2 верно с первой попытки, %3")
+                                  .arg(DayText(date), Percent(day.FirstTryShare),
+                                       lessons
+                                           //: A point's tip on the progress chart: the lessons taken that day.
+                                           ? TStatisticsDialog::tr("%n уроков", nullptr, static_cast<int>(day.Lessons))
+                                           //: A point's tip on the progress chart: the other rounds taken that day.
+                                           : TStatisticsDialog::tr("%n повторов, тренировок или повторений", nullptr,
+                                                                   static_cast<int>(day.Lessons))));
         }
     };
     auto *lessons = new QLineSeries;

@@ -185,10 +185,8 @@ QTableView *LessonList(const TLessonStatistics &statistics, QWidget *owner)
 /// "2 вопроса", "5 вопросов".
 QString Questions(std::int64_t count)
 {
-    //: The noun counted after a number of questions: for 1 (21, 31…), for 2 to 4, for 5 and more.
-    return Counted(count, QT_TRANSLATE_NOOP("quenlark::TStatisticsDialog", "вопрос"),
-                   QT_TRANSLATE_NOOP("quenlark::TStatisticsDialog", "вопроса"),
-                   QT_TRANSLATE_NOOP("quenlark::TStatisticsDialog", "вопросов"));
+    //: A number of questions, as in "(32 вопроса)".
+    return TStatisticsDialog::tr("%n вопросов", nullptr, static_cast<int>(count));
 }
 
 } // namespace

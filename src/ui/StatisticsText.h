@@ -16,9 +16,6 @@ QString Utf8(const std::string &text);
 QDate Day(const std::string &day);
 /// A date as the window writes it: "15.12.2026".
 QString DayText(QDate day);
-/// A count with its noun in the right Russian form: "1 урок", "3 урока", "5 уроков". The nouns
-/// are source texts of the statistics window's translation context (QT_TRANSLATE_NOOP).
-QString Counted(std::int64_t count, const char *one, const char *few, const char *many);
 /// A share 0 to 1 as a whole percentage: "80 %".
 QString Percent(double share);
 
