@@ -144,7 +144,14 @@ private:
             } else if (m_clock.elapsed() < 60000) {
                 Post();
             } else {
-                QTest::qFail("no nested modal window to answer opened", __FILE__, __LINE__);
+                // A failure told from a timer does not end the modal loop it runs in: the window
+                // that waits in its place is closed, so that the test ends and says why.
+                QTest::qFail(
+                    qPrintable(QStringLiteral("no nested modal window %1 opened; on top: %2")
+                                   .arg(m_name, modal != nullptr ? modal->objectName() : QStringLiteral("none"))),
+                    __FILE__, __LINE__);
+                if (modal != nullptr && modal != m_outer)
+                    modal->close();
             }
         });
     }
@@ -944,7 +951,11 @@ void TestStatisticsDialog::movedLessonPointedAtAgain()
             [&](QWidget *modal) {
                 auto *files = qobject_cast<QFileDialog *>(modal);
                 QVERIFY(files);
-                files->selectFile(to);
+                // Typed as a learner types it: selectFile() leaves the name field alone while it has
+                // the focus, and accept() then has no file to take.
+                auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(to);
                 QMetaObject::invokeMethod(files, "accept");
             },
             "RelocateDialog");
