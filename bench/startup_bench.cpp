@@ -217,6 +217,9 @@ int main(int argc, char *argv[])
     std::vector<double> bareTime, bareMemory, trainerTime, trainerMemory, lessonTime, lessonMemory;
     std::vector<double> programTime, programMemory, programLessonTime, programLessonMemory;
     std::vector<double> bareCpu, programCpu, trainerCpu;
+    // The shipped program is seen through the preloaded watch, which costs a program something of
+    // its own (under xcb about 12 ms): the bare window is timed with it too, for a like comparison.
+    std::vector<double> watchedBareTime, watchedBareMemory;
     std::string lessonName;
     if (lesson != nullptr) {
         lessonName = lesson;
@@ -255,6 +258,9 @@ int main(int argc, char *argv[])
         bareTime.push_back(bare.milliseconds);
         bareMemory.push_back(bare.peakMiB);
         bareCpu.push_back(bare.cpuMilliseconds);
+        const Sample watchedBare = RunChild(selfFile, {self, "--bare", size}, {preload});
+        watchedBareTime.push_back(watchedBare.milliseconds);
+        watchedBareMemory.push_back(watchedBare.peakMiB);
         const Sample trainer = RunChild(selfFile, {self, "--trainer"});
         trainerTime.push_back(trainer.milliseconds);
         trainerMemory.push_back(trainer.peakMiB);
@@ -275,6 +281,8 @@ int main(int argc, char *argv[])
                 platform != nullptr ? platform : "(default)", runs);
     std::printf("| Program | Start-up | Peak RSS |\n|---|---:|---:|\n");
     std::printf("| bare Qt main window, one label | %.1f ms | %.1f MiB |\n", Median(bareTime), Median(bareMemory));
+    std::printf("| bare Qt main window, the paint watch preloaded as into the program | %.1f ms | %.1f MiB |\n",
+                Median(watchedBareTime), Median(watchedBareMemory));
     std::printf("| quenlark program, no lesson | %.1f ms | %.1f MiB |\n", Median(programTime), Median(programMemory));
     std::printf("| window linked into the program, no lesson | %.1f ms | %.1f MiB |\n", Median(trainerTime),
                 Median(trainerMemory));
@@ -298,6 +306,11 @@ int main(int argc, char *argv[])
     };
     ratios("quenlark program", programTime, programMemory, programLessonMemory);
     ratios("window linked into the program", trainerTime, trainerMemory, lessonMemory);
+    std::printf("| quenlark program against the bare window with the same watch | %.2f | %.1f MiB |",
+                Median(programTime) / Median(watchedBareTime), Median(programMemory) - Median(watchedBareMemory));
+    if (lesson != nullptr)
+        std::printf(" |");
+    std::printf("\n");
     std::printf("\nWith a history of %d answers in %d sessions, against none (median of %d runs)\n",
                 bench::kSessions * bench::kAnswersPerSession, bench::kSessions, runs);
     std::printf("| Measure | No history | Large history | Ratio |\n|---|---:|---:|---:|\n");
