@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -207,8 +209,18 @@ void TestDebianPackage::installedTreeIsValid()
 
 void TestDebianPackage::passesDebiansChecker()
 {
-    // Every error and every warning fails; informational tags are not shown.
+    // Every error and every warning fails; informational tags are not shown. lintian leaves caches
+    // of its own in TMPDIR: it gets a folder of the test's, removed with it.
+    const QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    const bool hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(scratch.path()));
     const Outcome lintian = Run("lintian", {"--fail-on", "error,warning", "--no-tag-display-limit", m_deb});
+    if (hadTmpdir)
+        qputenv("TMPDIR", tmpdir);
+    else
+        qunsetenv("TMPDIR");
     const QString report = QString::fromUtf8(lintian.out + lintian.err);
     QStringList findings;
     for (const QString &line : report.split('\n', Qt::SkipEmptyParts)) {
